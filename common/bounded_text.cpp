@@ -1,0 +1,39 @@
+#include "bounded_text.h"
+
+#include <cstring>
+
+void StoreFieldN(char* field, size_t width, const char* src, size_t srcLen) {
+  if (field == nullptr || width == 0) return;
+  size_t n = 0;
+  if (src != nullptr) {
+    while (n < srcLen && n < width && src[n] != '\0') ++n;
+    memcpy(field, src, n);
+  }
+  memset(field + n, 0, width - n);
+}
+
+void StoreField(char* field, size_t width, const char* src) {
+  StoreFieldN(field, width, src, width);
+}
+
+size_t FieldLength(const char* field, size_t width) {
+  if (field == nullptr) return 0;
+  size_t n = 0;
+  while (n < width && field[n] != '\0') ++n;
+  return n;
+}
+
+void FieldToString(const char* field, size_t width, char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return;
+  size_t n = FieldLength(field, width);
+  if (n > outSize - 1) n = outSize - 1;
+  if (n > 0) memcpy(out, field, n);
+  out[n] = '\0';
+}
+
+void CopyText(char* out, size_t outSize, const char* src) {
+  if (out == nullptr || outSize == 0) return;
+  size_t n = src ? strnlen(src, outSize - 1) : 0;
+  if (n > 0) memcpy(out, src, n);
+  out[n] = '\0';
+}

@@ -1,0 +1,21 @@
+// Bounded copies between fixed-width text fields and ordinary strings.
+#pragma once
+#include <cstddef>
+
+// Stores src into a fixed-width field: at most width bytes, the rest filled with
+// NUL. A text of width characters or more fills the field with no terminator.
+void StoreField(char* field, size_t width, const char* src);
+// Same, from srcLen bytes of src (src need not be terminated).
+void StoreFieldN(char* field, size_t width, const char* src, size_t srcLen);
+
+// Length of the text in a fixed-width field (stops at NUL or at width).
+size_t FieldLength(const char* field, size_t width);
+
+// Copies a fixed-width field into a terminated string of outSize bytes (cut to fit).
+void FieldToString(const char* field, size_t width, char* out, size_t outSize);
+
+// Copies a terminated string into out, always terminated, cut to outSize - 1.
+void CopyText(char* out, size_t outSize, const char* src);
+
+// Convenience for arrays: FIELD_TO_STRING(record.Name, buf).
+#define FIELD_TO_STRING(field, out) FieldToString((field), sizeof(field), (out), sizeof(out))

@@ -1,0 +1,25 @@
+// The one source of "now" and of sleeps. Tests replace both so that timers of
+// seconds or minutes run in milliseconds.
+#pragma once
+#include <cstdint>
+
+// The daemon clock of the current main-loop turn (seconds since 1970). Every
+// delay, interval and countdown is measured against it.
+extern int64_t Now;
+
+// Wall clock in seconds since 1970 (through the replaceable hook).
+int64_t ClockSeconds();
+// Wall clock in milliseconds, for pacing loops.
+int64_t ClockMilliseconds();
+
+// Sleeps n milliseconds; n == 1 is a short yield of 400 microseconds.
+void SleepMs(unsigned n);
+void SleepSeconds(unsigned n);
+void SleepShort();
+// Writes BEL to standard output.
+void Beep();
+
+// Test hooks: nullptr restores the real clock or sleep.
+using ClockFn = int64_t (*)();
+using SleepUsFn = void (*)(uint64_t microseconds);
+void SetClockHooks(ClockFn secondsFn, ClockFn millisecondsFn, SleepUsFn sleepFn);

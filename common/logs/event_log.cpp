@@ -1,0 +1,97 @@
+#include "logs/event_log.h"
+
+#include <sys/stat.h>
+#include <syslog.h>
+
+#include <cstdio>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "ini/ini_image.h"
+#include "logs/log_line.h"
+#include "prog_dir.h"
+#include "shm/shm.h"
+
+uint16_t actual_ctrl_dev = 0xFFFF;
+uint16_t CurrentGroup = 0xFFFF;
+
+namespace {
+
+bool gSyslogOpen = false;
+
+// The name field: blank for notices (code 99), else the device being evaluated,
+// else the group being evaluated.
+const char* NameField(unsigned deviceIndex, unsigned code, unsigned groupIndex, size_t* width) {
+  *width = 0;
+  if (code == 99) return nullptr;
+  if (deviceIndex < kDeviceSlots && SM_DEV[deviceIndex] != nullptr) {
+    *width = sizeof SM_DEV[deviceIndex]->Name;
+    return SM_DEV[deviceIndex]->Name;
+  }
+  if (groupIndex < kMaxGroups) {
+    *width = sizeof INI.Groups[groupIndex].Name;
+    return INI.Groups[groupIndex].Name;
+  }
+  return nullptr;
+}
+
+void CopyToSyslog(const char* prefixName, const char* text, unsigned code) {
+  if (!gSyslogOpen) {
+    openlog("dravel", LOG_PID, LOG_DAEMON);
+    gSyslogOpen = true;
+  }
+  if (code >= 90)
+    syslog(LOG_NOTICE, "%s %s", prefixName, text);
+  else
+    syslog(LOG_ERR, "%s %02u %s", prefixName, code, text);
+}
+
+}  // namespace
+
+int EventLogWrite(const char* fileName, const char* text, long limit, unsigned deviceIndex,
+                  unsigned code, unsigned groupIndex, int systemEntry) {
+  if (fileName == nullptr || fileName[0] == '\0') return 1;
+  if (text == nullptr) text = "";
+  char path[kProgramDirSize + 32];
+  FILE* f = nullptr;
+  if (LogFilePath(path, sizeof path, fileName) == 0) {
+    f = fopen(path, "a");
+    if (f == nullptr) f = fopen(path, "w");
+  }
+  size_t width = 0;
+  const char* name = NameField(deviceIndex, code, groupIndex, &width);
+  char prefix[kLogPrefixSize];
+  FormatLogPrefix(prefix, sizeof prefix, ClockSeconds(), name, width);
+  if (f != nullptr) {
+    int written;
+    if (code >= 90)
+      written = fprintf(f, "%s    %s\n", prefix, text);
+    else if (systemEntry)
+      written = fprintf(f, "%s %02u %s %s\n", prefix, code, "SystemJQW", text);
+    else
+      written = fprintf(f, "%s %02u %s\n", prefix, code, text);
+    long size = ftell(f);
+    fclose(f);
+    if (written > 0 && size > limit) {
+      char aside[sizeof path];
+      MovedAsideName(aside, sizeof aside, path);
+      remove(aside);
+      rename(path, aside);  // a failure is retried with the next entry
+    }
+  }
+  if (INI.System.EventLog == 1) {
+    // prefix + 20 is the name field
+    CopyToSyslog(prefix + 20, text, code);
+  }
+  return 0;
+}
+
+int WriteEventLog(const char* text, unsigned code, int systemEntry) {
+  if (SMHeader == nullptr) return kLogNoHeader;
+  if (SMHeader->EventLogOn == 0) return kLogOff;
+  // The name is our own, not the header's: the segment is writable by other
+  // programs, and they must not choose which file the daemon appends to.
+  EventLogWrite(kEventLogFileName, text, kEventLogLimit, actual_ctrl_dev, code, CurrentGroup,
+                systemEntry);
+  return kLogWritten;
+}

@@ -1,0 +1,146 @@
+#include "shm/shm.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "ini/ini_image.h"
+#include "prog_dir.h"
+#include "trace.h"
+
+SM_HEADER* SMHeader = nullptr;
+SMDevice* SM_DEV[kDeviceSlots] = {};
+
+namespace {
+
+int gShmId = -1;
+unsigned char* gBase = nullptr;
+
+uint16_t* AttachCountWord(SM_HEADER* h) {
+  // The field sits at an even offset of a page-aligned segment, so it is a
+  // properly aligned word for the atomic operations.
+  return reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(h) +
+                                     offsetof(SM_HEADER, AttachCount));
+}
+
+// Gives the segment the group that owns the program directory.
+void SetOperatorGroup(int id) {
+  struct stat st {};
+  if (stat(ProgramDirectory, &st) != 0) return;
+  shmid_ds ds{};
+  if (shmctl(id, IPC_STAT, &ds) != 0) return;
+  if (ds.shm_perm.gid == st.st_gid) return;
+  ds.shm_perm.gid = st.st_gid;
+  if (shmctl(id, IPC_SET, &ds) != 0) DebugPrintf("\n\rshmctl (IPC_SET) failed: %s ", strerror(errno));
+}
+
+void Forget() {
+  gShmId = -1;
+  gBase = nullptr;
+  SMHeader = nullptr;
+  for (SMDevice*& d : SM_DEV) d = nullptr;
+}
+
+void TraceSizeMismatch(long long stored) {
+  if (TraceLevel != 0)
+    DebugPrintf("\n ERROR - not compatible module versions: %lld B <> %lld B  ", stored,
+                static_cast<long long>(kSegmentSize));
+}
+
+}  // namespace
+
+void* SM_GetObject(int kind, int index) {
+  if (gBase == nullptr) return nullptr;
+  if (kind == 0) return gBase;
+  if (kind == 1 && index >= 0 && index < kDeviceSlots)
+    return gBase + sizeof(SM_HEADER) + static_cast<size_t>(index) * sizeof(SMDevice);
+  return nullptr;
+}
+
+void SM_FreeObject(void*) {}
+
+int SM_Open() {
+  if (gBase != nullptr) return kSmOk;
+  key_t key = static_cast<key_t>(EffectivePort(INI));
+  if (DM) DebugPrintf("\n\r Shared memory - Key: %u ", static_cast<unsigned>(key));
+  bool created = false;
+  int id = shmget(key, static_cast<size_t>(kSegmentSize), IPC_CREAT | IPC_EXCL | 0660);
+  if (id >= 0) {
+    created = true;
+    DebugMessage("\nCreating SM\n");
+    SetOperatorGroup(id);
+  } else {
+    DebugMessage("\nConnecting to SM\n");
+    // Size 0 obtains a segment of any size, so one left by another layout is
+    // reported as such instead of as a missing segment.
+    id = shmget(key, 0, 0);
+    if (id < 0) {
+      int e = errno;
+      DebugPrintf("\n\r !!!!! Error %u [%X]\n\r", static_cast<unsigned>(e), static_cast<unsigned>(e));
+      perror("shmget");
+      return kSmNoSegment;
+    }
+    shmid_ds ds{};
+    if (shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_segsz != static_cast<size_t>(kSegmentSize)) {
+      TraceSizeMismatch(static_cast<long long>(ds.shm_segsz));
+      return kSmWrongSize;
+    }
+  }
+  void* addr = shmat(id, nullptr, 0);
+  if (addr == reinterpret_cast<void*>(-1)) {
+    perror("shmat");
+    return kSmNoAttach;
+  }
+  gShmId = id;
+  gBase = static_cast<unsigned char*>(addr);
+  SMHeader = static_cast<SM_HEADER*>(SM_GetObject(0, 0));
+  for (int i = 0; i < kDeviceSlots; ++i) SM_DEV[i] = static_cast<SMDevice*>(SM_GetObject(1, i));
+  if (SMHeader == nullptr) {
+    shmdt(addr);
+    Forget();
+    return kSmNoMapping;
+  }
+  if (created) {
+    SMHeader->SegmentSize = kSegmentSize;
+  } else if (SMHeader->SegmentSize != kSegmentSize) {
+    TraceSizeMismatch(static_cast<long long>(SMHeader->SegmentSize));
+    shmdt(addr);
+    Forget();
+    return kSmWrongSize;
+  } else {
+    DebugMessage("\n\rCheck compatibility of shared memory structure ... OK  ");
+  }
+  __atomic_fetch_add(AttachCountWord(SMHeader), 1, __ATOMIC_SEQ_CST);
+  return kSmOk;
+}
+
+int SM_Close() {
+  if (gBase == nullptr) return kSmNotOpen;
+  __atomic_fetch_sub(AttachCountWord(SMHeader), 1, __ATOMIC_SEQ_CST);
+  DebugMessage("A");
+  for (SMDevice* d : SM_DEV) SM_FreeObject(d);
+  SM_FreeObject(SMHeader);
+  DebugMessage("B");
+  DebugMessage("C");
+  int id = gShmId;
+  shmdt(gBase);
+  Forget();
+  // The kernel's attach count decides, so a segment left attached by a program
+  // that crashed is still removed by the last clean stop.
+  shmid_ds ds{};
+  if (shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0) {
+    DebugMessage("\nClear SM object !\n");
+    if (shmctl(id, IPC_RMID, nullptr) != 0) DebugMessage("\nshmctl (IPC_RMID) failed !");
+  }
+  return kSmOk;
+}
+
+int SM_Remove(uint16_t key) {
+  int id = shmget(static_cast<key_t>(key != 0 ? key : kDefaultPort), 0, 0);
+  if (id < 0) return 1;
+  return shmctl(id, IPC_RMID, nullptr) == 0 ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// Creating, checking, attaching and leaving the shared-memory segment.
+#pragma once
+#include <cstdint>
+
+#include "shm/shm_layout.h"
+
+enum SmResult {
+  kSmOk = 0,
+  kSmNotOpen = 1,     // SM_Close: never opened
+  kSmNoMapping = 2,   // header or slot could not be mapped
+  kSmNoSegment = 3,   // existing segment could not be obtained
+  kSmNoAttach = 4,    // segment could not be attached
+  kSmWrongSize = 5,   // the stored size differs from ours: another layout
+};
+
+extern SM_HEADER* SMHeader;             // nullptr while not attached
+extern SMDevice* SM_DEV[kDeviceSlots];  // the 16 slots inside the segment
+
+// Creates or attaches the segment whose key is the [Network] Port of INI (33000
+// when 0). The creator gives it mode 0660 and the group of the program
+// directory, so operators of that group can use it and others cannot.
+int SM_Open();
+// Leaves the segment; the last program attached removes it. 0, or 1 when it was
+// never opened.
+int SM_Close();
+
+// kind 0: the header; kind 1: slot index 0..15; anything else: nullptr.
+void* SM_GetObject(int kind, int index);
+// Nothing to release per object: the segment is released whole.
+void SM_FreeObject(void* object);
+
+// Removes the segment of a key whatever its attach count ("-clear"). 0 when a
+// segment was removed, 1 when there was none or it could not be removed.
+int SM_Remove(uint16_t key);
+
+// Byte order of UDP device data on big-endian hosts.
+int IsBigEndian();
+uint16_t SwapWord(uint16_t v);
+uint32_t SwapDword(uint32_t v);
+// Converts a device-data block between host order and little-endian wire order;
+// nothing to do on a little-endian host.
+void SwapDeviceData(uint8_t deviceType, DeviceData* data);
+// The conversion itself, on any host (applying it twice restores the block).
+void SwapDeviceDataFields(DeviceData* data);

@@ -1,0 +1,52 @@
+#include "trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "prog_dir.h"
+
+uint8_t DM = 0;
+uint8_t DL = 0;
+uint8_t TraceLevel = 0;
+uint8_t NetTraceLevel = 0;
+
+namespace {
+// Written once at start-up before any worker thread exists, read by all of them.
+char gTracePath[kProgramDirSize + 32] = "";
+}
+
+void TraceSetFile(const char* dir, const char* name) {
+  if (dir == nullptr || name == nullptr ||
+      JoinPath(gTracePath, sizeof gTracePath, dir, name) != 0) {
+    gTracePath[0] = '\0';
+  }
+}
+
+void DebugMessage(const char* text) {
+  if (text == nullptr) return;
+  if (DM) {
+    fputs(text, stdout);
+    fflush(stdout);
+  }
+  if (DL && gTracePath[0] != '\0') {
+    // Open and close on every call, so the trace survives a crash and can be
+    // read while it grows.
+    FILE* f = fopen(gTracePath, "a");
+    if (f == nullptr) f = fopen(gTracePath, "w");
+    if (f != nullptr) {
+      fputs(text, f);
+      fclose(f);
+    }
+  }
+}
+
+void DebugPrintf(const char* format, ...) {
+  if (!DM && !DL) return;
+  char buf[4096];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  DebugMessage(buf);
+}
