@@ -130,9 +130,10 @@ struct UpsConfig {
 
 // One job: the seven actions of an event with their delays and intervals. The
 // console configurator's group-event export carries it whole, so its layout is
-// fixed (little-endian).
-#pragma pack(push, 1)
-struct JobRecord {
+// fixed (little-endian). Packed, yet word-aligned so that its numbers are
+// aligned wherever a record sits.
+#define KV_RECORD __attribute__((packed, aligned(2)))
+struct KV_RECORD JobRecord {
   uint16_t Log;
   uint16_t LogDelay;
   uint16_t Execute;
@@ -161,12 +162,11 @@ struct JobRecord {
   char FileParameter[120];
 };
 
-struct GroupEventRecord {
+struct KV_RECORD GroupEventRecord {
   uint16_t Type[6];
   uint16_t Priority[6];
   JobRecord Job;
 };
-#pragma pack(pop)
 static_assert(sizeof(JobRecord) == 546, "JobRecord layout");
 static_assert(offsetof(JobRecord, File) == 10, "JobRecord layout");
 static_assert(offsetof(JobRecord, LocalMessage) == 270, "JobRecord layout");
@@ -277,3 +277,4 @@ extern IniStructure INI;
 // key 0 would be a private segment that no other program can find.
 constexpr uint16_t kDefaultPort = 33000;
 uint16_t EffectivePort(const IniStructure& ini);
+static_assert(alignof(JobRecord) == 2 && alignof(GroupEventRecord) == 2, "record alignment");

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// Packed so that no padding can creep in, and aligned so that every field
+// sits at its natural alignment wherever a record is placed.
 #pragma pack(push, 1)
 
 struct JqwCabinetRecord {
@@ -23,7 +25,7 @@ struct SensorRecord {
   uint8_t TempBE[2];  // signed 0.1 degC, big-endian in every case; 0xFFFF no value
 };
 
-struct DeviceData {
+struct __attribute__((aligned(4))) DeviceData {
   uint8_t CommStatusCopy;  // 0
   uint8_t StatusByteCopy;  // 1
   char CommTextCopy[30];   // 2

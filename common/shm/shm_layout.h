@@ -11,10 +11,12 @@ constexpr int kDeviceSlots = 16;
 constexpr int64_t kSegmentSize = 21168;
 constexpr size_t kMailboxBytes = 270;
 
+// Packed so that no padding can creep in, and aligned so that every field
+// sits at its natural alignment wherever a record is placed.
 #pragma pack(push, 1)
 
 // Raw requests and commands for devices on the serial line.
-struct CommandMailbox {
+struct __attribute__((aligned(2))) CommandMailbox {
   uint8_t PortLock;    // 0 free, 1/2 requested, 100 granted by the engine
   uint8_t Pad1;
   uint16_t Device;     // slot index 0..15
@@ -31,7 +33,7 @@ struct CommandMailbox {
 };
 
 // The same for devices of other daemons, handed to the UDP client.
-struct RemoteMailbox {
+struct __attribute__((aligned(2))) RemoteMailbox {
   uint8_t Busy;  // 0 free
   uint8_t Device;
   uint8_t DeviceType;
@@ -49,7 +51,7 @@ struct RemoteMailbox {
   uint8_t Pad2[2];
 };
 
-struct SM_HEADER {
+struct __attribute__((aligned(8))) SM_HEADER {
   int64_t SegmentSize;  // 0
   uint16_t ActivePort;  // 8
   uint16_t PassivePort;  // 10
@@ -72,7 +74,7 @@ struct SM_HEADER {
   uint8_t Reserved1454[2];
 };
 
-struct SMDevice {
+struct __attribute__((aligned(8))) SMDevice {
   DeviceData Data;          // 0
   uint8_t DecodeGuard;      // 676
   uint8_t DataValid;        // 677
@@ -159,3 +161,4 @@ static_assert(offsetof(SMDevice, SendUpsOff) == 1074, "SMDevice layout");
 static_assert(offsetof(SMDevice, ViewerArea) == 1076, "SMDevice layout");
 static_assert(sizeof(SM_HEADER) + kDeviceSlots * sizeof(SMDevice) == kSegmentSize,
               "segment size");
+static_assert(alignof(SMDevice) == 8 && alignof(SM_HEADER) == 8, "slot alignment");

@@ -1,0 +1,89 @@
+#include "testing/test_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "prog_dir.h"
+
+namespace {
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+}
+
+void RemoveTree(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+    std::string p = dir + "/" + e->d_name;
+    struct stat st {};
+    if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      RemoveTree(p);
+    else
+      unlink(p.c_str());
+  }
+  closedir(d);
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+
+std::string DataDir() { return KV_DATA_DIR; }
+
+TempProgramDir::TempProgramDir() {
+  char tmpl[] = "/tmp/kvtest-XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  path_ = std::string(made ? made : "/tmp") + "/";
+  SetProgramDirectoryFromArgv0((path_ + "prog").c_str());
+}
+
+TempProgramDir::~TempProgramDir() {
+  RemoveTree(path_.substr(0, path_.size() - 1));
+  SetProgramDirectoryFromArgv0("./prog");
+}
+
+void TempProgramDir::CopySample() const {
+  std::string sample = DataDir() + "/sample/";
+  DIR* d = opendir(sample.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    CopyFile(sample + e->d_name, path_ + e->d_name);
+  }
+  closedir(d);
+}
+
+void TempProgramDir::CopyLanguage() const {
+  CopyFile(DataDir() + "/langnew_00.ini", path_ + "langnew_00.ini");
+}
+
+void TempProgramDir::Write(const std::string& name, const std::string& content) const {
+  std::ofstream out(path_ + name, std::ios::binary);
+  out << content;
+}
+
+std::string TempProgramDir::Read(const std::string& name) const {
+  std::ifstream in(path_ + name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool TempProgramDir::Exists(const std::string& name) const {
+  return access((path_ + name).c_str(), F_OK) == 0;
+}
+
+unsigned short TestPort(unsigned salt) {
+  // Spread by process id so parallel test processes rarely meet.
+  return static_cast<unsigned short>(41000 + (static_cast<unsigned>(getpid()) * 7 + salt * 131) % 20000);
+}

@@ -1,0 +1,32 @@
+// Helpers shared by the test programs: a temporary program directory filled
+// from the shipped data, and a per-test shared-memory key.
+#pragma once
+#include <string>
+
+class TempProgramDir {
+ public:
+  // Creates a fresh directory and makes it the program directory.
+  TempProgramDir();
+  ~TempProgramDir();
+  TempProgramDir(const TempProgramDir&) = delete;
+  TempProgramDir& operator=(const TempProgramDir&) = delete;
+
+  const std::string& path() const { return path_; }  // ends with '/'
+  std::string file(const std::string& name) const { return path_ + name; }
+
+  // Copies the sample configuration and the language files into it.
+  void CopySample() const;
+  void CopyLanguage() const;
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// A port (and shared-memory key) unlikely to be used by another test process.
+unsigned short TestPort(unsigned salt = 0);
+
+// The shipped data folder (language files, sample configuration).
+std::string DataDir();

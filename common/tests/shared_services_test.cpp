@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bounded_text.h"
+#include "ini/ini_image.h"
+#include "serial_trace.h"
+#include "shm/shm.h"
+#include "startup_report.h"
+#include "string_sum.h"
+#include "testing/test_support.h"
+#include "trace.h"
+
+namespace {
+
+TEST(StringSum, SignedCharacterSum) {
+  EXPECT_EQ(StringSum("abc"), 294);
+  EXPECT_EQ(StringSum(""), 0);
+  EXPECT_EQ(StringSum("a\xE9"), static_cast<uint16_t>(97 - 23));
+  EXPECT_EQ(StringSum(nullptr), 0);
+}
+
+class TraceFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DM = 0;
+    DL = 1;
+    TraceLevel = 3;
+    TraceSetFile(dir.path().c_str(), "debug.log");
+  }
+  void TearDown() override {
+    DL = 0;
+    TraceLevel = 0;
+    TraceSetFile(nullptr, nullptr);
+  }
+  TempProgramDir dir;
+};
+
+TEST_F(TraceFile, SerialBytesInLinesOf17) {
+  for (int b = 1; b <= 18; ++b) TraceSerialByte(static_cast<uint8_t>(b), kTraceReceived);
+  std::string want;
+  for (int b = 1; b <= 17; ++b) {
+    char item[8];
+    snprintf(item, sizeof item, "<-%02X", b);
+    want += item;
+  }
+  want += "\n\r";
+  EXPECT_EQ(dir.Read("debug.log"), want);
+  TraceSerialByte(0, kTraceFlush);  // the 18th byte started a new line
+  want += "<-12\n\r";
+  for (int b = 0; b < 3; ++b) TraceSerialByte(static_cast<uint8_t>(0xA0 + b), kTraceSent);
+  TraceSerialByte(0, kTraceFlushCut);
+  want += "->A0->A1->A2 ...\n\r";
+  EXPECT_EQ(dir.Read("debug.log"), want);
+
+  // Level 2: nothing written, but the buffer still empties every 17 bytes.
+  TraceLevel = 2;
+  for (int b = 0; b < 20; ++b) TraceSerialByte(1, kTraceReceived);
+  TraceLevel = 3;
+  TraceSerialByte(0, kTraceFlush);
+  want += "<-01<-01<-01\n\r";
+  EXPECT_EQ(dir.Read("debug.log"), want);
+}
+
+TEST_F(TraceFile, UnwritableTraceFileIsSilent) {
+  TraceSetFile("/nonexistent-dir/", "debug.log");
+  DM = 1;
+  testing::internal::CaptureStdout();
+  DebugMessage("still on the console");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "still on the console");
+  DM = 0;
+  DL = 0;
+  DebugMessage("nowhere");
+  EXPECT_FALSE(dir.Exists("debug.log"));
+}
+
+TEST_F(TraceFile, StartupReportRecordsTraceSettings) {
+  DL = 0;
+  TraceLevel = 0;
+  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, true}), 1);  // no header
+  EXPECT_STREQ(ProgramTitle, "DRAVEL - Version 6.1.2");
+  EXPECT_EQ(std::string(SystemText).rfind("Unix S:", 0), 0u);
+
+  INI.Network.Port = TestPort(11);
+  SM_Remove(INI.Network.Port);
+  ASSERT_EQ(SM_Open(), kSmOk);
+  StoreField(SMHeader->ProgramDir, sizeof SMHeader->ProgramDir, dir.path().c_str());
+  INI.System.DebugMode = 4;
+  INI.System.DebugLog = 1;
+  DM = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, false}), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(DL, 1);
+  EXPECT_EQ(SMHeader->DL, 1);
+  EXPECT_EQ(SMHeader->TraceLevel, 4);
+  EXPECT_NE(out.find("Dir: " + dir.path() + " \n"), std::string::npos);
+  EXPECT_NE(out.find("\n USB support: No"), std::string::npos);
+  EXPECT_NE(out.find("\n Thread support: Yes"), std::string::npos);
+  DM = 0;
+  INI.System = SystemBlock{};
+  SM_Close();
+  SM_Remove(INI.Network.Port);
+}
+
+}  // namespace
