@@ -1,0 +1,166 @@
+#include "core/startup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "core/daemon_state.h"
+#include "core/devices.h"
+#include "core/main_loop.h"
+#include "core/options.h"
+#include "core/threads.h"
+#include "ini/ini_image.h"
+#include "ini/ini_reader.h"
+#include "lang.h"
+#include "logs/event_log.h"
+#include "prog_dir.h"
+#include "shm/shm.h"
+#include "trace.h"
+
+namespace {
+
+void OnTerminateSignal(int) { TerminationRequested = 1; }
+void OnAlarmSignal(int) { AlarmReceived = 1; }
+
+void InstallSignalHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnTerminateSignal;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = OnAlarmSignal;
+  sigaction(SIGALRM, &sa, nullptr);
+  // A peer that closes a socket must not end the daemon.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void PrintSharedMemoryError(int rc) {
+  switch (rc) {
+    case kSmNoMapping: printf("\n\rLow memory for shared data !"); break;
+    case kSmNoSegment: printf("\n\r shmget problem - cannot to connect memory !"); break;
+    case kSmNoAttach: printf("\n\r shmat problem - cannot get shared memory !"); break;
+    default: printf("\n\rCannot allocate memory for shared data !"); break;
+  }
+  fflush(stdout);
+}
+
+// "-clear": open and close the segment of the configured port at once, so a
+// segment nothing holds any more is removed.
+int ClearSegment() {
+  if (LoadIniFiles() != 0) memset(&INI, 0, sizeof INI);
+  int rc = SM_Open();
+  if (rc != kSmOk) {
+    PrintSharedMemoryError(rc);
+    return rc;
+  }
+  SM_Close();
+  return 0;
+}
+
+// Becomes a background process. The standard streams go to /dev/null rather
+// than being closed, so no later file, socket or port can take descriptors 0-2.
+void StartDaemon() {
+  DebugMessage("\n\rStart daemon\n\r");
+  fflush(stdout);
+  int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 2) close(null);
+  }
+  DM = 0;
+  pid_t pid = fork();
+  if (pid < 0) {
+    DebugMessage("\n\rUnable to fork!\n\r");
+    SMHeader->Running = 0;
+    _exit(kExitForkFailed);
+  }
+  if (pid > 0) _exit(kExitOk);  // the parent leaves the segment to the child
+  setsid();
+}
+
+void FillHeader() {
+  SMHeader->Heartbeat = ClockSeconds();
+  SMHeader->Running = 1;
+  SMHeader->ShutdownCountdown = 0xFFFF;
+  StoreField(SMHeader->ProgramDir, sizeof SMHeader->ProgramDir, ProgramDirectory);
+  SMHeader->EventLogOn = INI.System.EventLog;
+  StoreField(SMHeader->EventLogFile, sizeof SMHeader->EventLogFile, kEventLogFileName);
+}
+
+}  // namespace
+
+int DaemonMain(int argc, char** argv) {
+  RememberMainThread();
+  InstallSignalHandlers();
+  if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : "") != 0) {
+    printf("\n\rProgram directory too long !");
+    return kExitNoConfig;
+  }
+  int stop = ProcessOptions(argc, argv, ClearSegment);
+  if (stop >= 0) return stop == 6 ? kExitSharedMemory : stop;
+
+  if (LoadIniFiles() != 0) {
+    printf("\n\rCannot load initialization file !");
+    return kExitNoConfig;
+  }
+  if (AllocLanguageStrings() != 0) {
+    printf("\n\rLow memory for strings !");
+    return kExitNoTextMemory;
+  }
+  if (LoadLanguageStrings(kLangDaemon, INI.System.Language) != 0) {
+    printf("\n\rCannot load language strings file !");
+    FreeLanguageStrings();
+    return kExitNoLanguage;
+  }
+  int rc = SM_Open();
+  if (rc != kSmOk) {
+    PrintSharedMemoryError(rc);
+    FreeLanguageStrings();
+    return kExitSharedMemory;
+  }
+  // The daemon's trace file lives in its own directory.
+  TraceSetFile(ProgramDirectory, "debug.log");
+
+  if (ClockSeconds() - SMHeader->Heartbeat > 5) SMHeader->Running = 0;
+  if (SMHeader->Running) {
+    printf("\n\r\n\r%s\n\r", LangText(100));
+    Beep();
+    SM_Close();
+    FreeLanguageStrings();
+    return kExitAlreadyRunning;
+  }
+  if (INI.System.DebugLog) {
+    DM = 1;
+    DL = 1;
+    TraceLevel = INI.System.DebugMode;
+  }
+  FillHeader();
+  if (TraceLevel != 0) {
+    DebugPrintf("\n\r Program directory: %s", ProgramDirectory);
+    DebugPrintf("\n\r Configuration file: %s%s", ProgramDirectory, "dravel.ini");
+  }
+  DebugMessage("\n\r Free Linux version ! \n\r");
+  WriteEventLog(LangText(1), 99, 0);
+  if (TraceLevel != 0) {
+    DebugPrintf("\n\rPOSIX version: %ld", 200809L);
+    DebugPrintf(" (%ld)", 200809L);
+  }
+  Now = ClockSeconds();
+  InitDevices();
+  if (Settings.background && INI.Network.Nodemon == 0) StartDaemon();
+  DebugPrintf("\n\r%s\n\r", LangText(79));
+  if (Settings.testMode) {
+    Settings.testStart = ClockSeconds();
+    WriteEventLog("Test mode started", 99, 0);
+  }
+  StartThreads(kGroupAll);
+  while (RunFlag) MainLoopTick(true);
+  return StopDaemon();
+}

@@ -1,0 +1,3 @@
+#include "core/steps.h"
+
+DaemonSteps Steps = {};

@@ -1,0 +1,190 @@
+#include "core/threads.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "core/daemon_state.h"
+#include "core/steps.h"
+#include "ini/ini_image.h"
+#include "logs/event_log.h"
+#include "trace.h"
+
+std::atomic<bool> StartGate{true};
+std::atomic<int64_t> HeartbeatSerialRQ{0};
+std::atomic<int64_t> HeartbeatNetwork{0};
+std::atomic<int64_t> HeartbeatGsm{0};
+
+namespace {
+
+constexpr int64_t kHangSeconds = 60;
+
+struct Worker {
+  const char* trace;
+  int group;
+  std::atomic<int64_t>* heartbeat;  // nullptr: none of its own
+  void (*DaemonSteps::*step)();
+  pthread_t id;
+  std::atomic<bool> running;
+};
+
+Worker gWorkers[] = {
+    {"\n   Serial thread ... ", kGroupSerial, nullptr, &DaemonSteps::serialReceive, {}, {false}},
+    {"\n   Serial RQ thread ... ", kGroupSerial, &HeartbeatSerialRQ, &DaemonSteps::serialRequest, {}, {false}},
+    {"\n   Network thread ... ", kGroupNetwork, &HeartbeatNetwork, &DaemonSteps::networkStep, {}, {false}},
+    {"\n   GSM Modem thread ... ", kGroupGsm, &HeartbeatGsm, &DaemonSteps::gsmStep, {}, {false}},
+};
+
+std::atomic<bool> gThreadsRunning{false};
+pthread_t gMainThread;
+
+bool InGroup(const Worker& w, int group) { return group == kGroupAll || w.group == group; }
+
+unsigned PeriodMs(const Worker& w) {
+  if (w.step == &DaemonSteps::serialReceive) {
+    char dev[sizeof INI.Serial.Device + 1];
+    FIELD_TO_STRING(INI.Serial.Device, dev);
+    if (strcmp(dev, "USB") == 0) return 1;  // 400 microseconds: the adapter's small packets
+  }
+  return 250;
+}
+
+void ThreadPrologue() {
+  // Deferred cancellation only: a thread ends at a sleep or a blocking call,
+  // never in the middle of a write to a shared field.
+  pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+  pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+  SleepSeconds(1);
+  while (!StartGate.load()) {
+    DebugMessage("!");
+    SleepMs(250);
+  }
+}
+
+void* WorkerMain(void* arg) {
+  Worker& w = *static_cast<Worker*>(arg);
+  if (w.step == &DaemonSteps::gsmStep) {
+    if (INI.SMSConfig.Allowed == 0) {
+      DebugMessage("\n GSM Modem communication not allowed ! \n");
+      return nullptr;
+    }
+    DebugMessage("\n Start GSM Modem timer thread ... \n");
+  }
+  ThreadPrologue();
+  unsigned period = PeriodMs(w);
+  for (;;) {
+    SleepMs(period);
+    pthread_testcancel();
+    if (w.heartbeat) w.heartbeat->store(ClockSeconds());
+    void (*step)() = Steps.*(w.step);
+    if (step != nullptr && !(Settings.noComm && w.group != kGroupGsm)) step();
+  }
+  return nullptr;
+}
+
+void CheckThreadCreate(int result) {
+  if (result == 0) {
+    DebugMessage("OK");
+    return;
+  }
+  DebugPrintf("\nThread creation failed - error: %i [%X]", result, static_cast<unsigned>(result));
+  errno = result;
+  perror("Thread creation failed");
+  exit(kExitThreadCreate);
+}
+
+void JoinBriefly(Worker& w) {
+  timespec until{};
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += 3;
+  // A thread stuck outside any cancellation point is left behind rather than
+  // holding the main loop.
+  if (pthread_timedjoin_np(w.id, nullptr, &until) != 0) pthread_detach(w.id);
+  w.running.store(false);
+}
+
+}  // namespace
+
+void RememberMainThread() { gMainThread = pthread_self(); }
+bool IsMainThread() { return pthread_equal(pthread_self(), gMainThread) != 0; }
+
+void BlockDaemonSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void StartThreads(int group) {
+  if (group == kGroupAll) DebugMessage("\nStart threads:");
+  // Workers inherit this mask: the signals reach the main thread only.
+  sigset_t old;
+  pthread_sigmask(SIG_SETMASK, nullptr, &old);
+  BlockDaemonSignals();
+  int64_t now = ClockSeconds();
+  for (Worker& w : gWorkers) {
+    if (!InGroup(w, group)) continue;
+    if (w.heartbeat) w.heartbeat->store(now);
+    DebugMessage(w.trace);
+    int rc = pthread_create(&w.id, nullptr, WorkerMain, &w);
+    if (rc == 0) w.running.store(true);
+    CheckThreadCreate(rc);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (group == kGroupAll) {
+    DebugMessage("\n");
+    gThreadsRunning.store(true);
+  }
+}
+
+void CancelThreads(int group) {
+  if (!gThreadsRunning.load()) return;
+  DebugMessage("\nCancel threads:");
+  for (Worker& w : gWorkers) {
+    if (!InGroup(w, group) || !w.running.load()) continue;
+    DebugMessage(w.trace);
+    pthread_cancel(w.id);
+    JoinBriefly(w);
+  }
+  if (group == kGroupAll) gThreadsRunning.store(false);
+}
+
+void ThreadHangCheck() {
+  if (Settings.watchdogOff) return;
+  int64_t now = ClockSeconds();
+  int found = -1;
+  auto stale = [now](const std::atomic<int64_t>& hb) {
+    int64_t t = hb.load();
+    return t != 0 && now - t > kHangSeconds;
+  };
+  if (stale(HeartbeatSerialRQ)) {
+    DebugMessage("\nThread hang detected: SerialRQ ");
+    found = kGroupSerial;
+  }
+  if (stale(HeartbeatNetwork)) {
+    DebugMessage("\nThread hang detected: Network ");
+    found = kGroupNetwork;
+  }
+  if (INI.SMSConfig.Allowed != 0 && stale(HeartbeatGsm)) {
+    DebugMessage("\nThread hang detected: GSM ");
+    found = kGroupGsm;
+  }
+  if (found < 0) return;
+  char text[64];
+  snprintf(text, sizeof text, "Thread hang detected [%u] - threads restarted", static_cast<unsigned>(found));
+  WriteEventLog(text, 99, 0);
+  DebugMessage("\nThreads restarting ... ");
+  CancelThreads(found);
+  if (found == kGroupSerial && Steps.resetSerialGroup) Steps.resetSerialGroup();
+  if (found == kGroupNetwork && Steps.resetNetworkGroup) Steps.resetNetworkGroup();
+  StartThreads(found);
+}

@@ -1,0 +1,27 @@
+// Starting the real daemon binary in a temporary program directory.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/test_support.h"
+
+// Prepares a program directory with the sample configuration, the language
+// file and a per-test port; returns the port (also the shared-memory key).
+unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt);
+
+// Starts the daemon as dir/Korvanix (so that dir is its program directory)
+// with its standard output in dir/stdout.txt.
+pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::string>& args);
+
+// Waits for the process to end; returns its exit status, or -1 after timeoutMs
+// (the process is then killed).
+int WaitExit(pid_t pid, int timeoutMs);
+
+// Runs the daemon to its end.
+int RunDaemon(const TempProgramDir& dir, const std::vector<std::string>& args, int timeoutMs = 15000);
+
+// Polls cond every 50 ms for up to timeoutMs.
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs);

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <ctime>
+#include <string>
+
+#include "daemon_process.h"
+#include "lang.h"
+#include "shm/shm_layout.h"
+
+namespace {
+
+// A view of the daemon's segment from the test, attached without taking part
+// in its attach count.
+struct SegmentView {
+  explicit SegmentView(unsigned short key) : key(key) {}
+  ~SegmentView() { Detach(); }
+  SM_HEADER* Attach() {
+    if (header) return header;
+    int id = shmget(key, 0, 0);
+    if (id < 0) return nullptr;
+    void* p = shmat(id, nullptr, 0);
+    if (p == reinterpret_cast<void*>(-1)) return nullptr;
+    header = static_cast<SM_HEADER*>(p);
+    return header;
+  }
+  void Detach() {
+    if (header) shmdt(header);
+    header = nullptr;
+  }
+  bool Exists() const { return shmget(key, 0, 0) >= 0; }
+  unsigned short key;
+  SM_HEADER* header = nullptr;
+};
+
+std::string Text(int n) {
+  // The shipped daemon texts, as the daemon prints and logs them.
+  static bool loaded = false;
+  if (!loaded) {
+    TempProgramDir d;
+    d.CopyLanguage();
+    AllocLanguageStrings();
+    LoadLanguageStrings(kLangDaemon, 0);
+    loaded = true;
+  }
+  return LangText(n);
+}
+
+bool WaitRunning(SegmentView& view) {
+  return WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000);
+}
+
+TEST(DaemonRun, StartFailures) {
+  struct Case { const char* name; std::function<void(TempProgramDir&)> spoil; int status; const char* message; } cases[] = {
+      {"no configuration", [](TempProgramDir& d) { unlink(d.file("dravel.ini").c_str()); }, 2,
+       "Cannot load initialization file !"},
+      {"no language file", [](TempProgramDir& d) { unlink(d.file("langnew_00.ini").c_str()); }, 5,
+       "Cannot load language strings file !"},
+  };
+  for (const Case& c : cases) {
+    TempProgramDir dir;
+    PrepareDaemonDir(dir, 1);
+    c.spoil(dir);
+    EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), c.status) << c.name;
+    EXPECT_NE(dir.Read("stdout.txt").find(c.message), std::string::npos) << c.name;
+  }
+}
+
+TEST(DaemonRun, UnsupportedOptionsAndClear) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 2);
+  // A segment left behind by a crashed run: nothing holds it.
+  int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0600);
+  ASSERT_GE(id, 0);
+  void* p = shmat(id, nullptr, 0);
+  static_cast<SM_HEADER*>(p)->SegmentSize = kSegmentSize;
+  shmdt(p);
+  EXPECT_EQ(RunDaemon(dir, {"somefile.txt", "-clear", "-install"}), 0);
+  EXPECT_NE(dir.Read("stdout.txt").find(" -install - This parameter not supported !"), std::string::npos);
+  EXPECT_LT(shmget(port, 0, 0), 0);  // cleared
+  EXPECT_EQ(RunDaemon(dir, {"-remove"}), 0);
+  EXPECT_FALSE(dir.Exists("event.log"));  // never started
+}
+
+TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 3);
+  SegmentView view(port);
+  pid_t first = StartDaemonProcess(dir, {"-nocomm"});
+  ASSERT_TRUE(WaitRunning(view));
+  EXPECT_EQ(std::string(view.header->ProgramDir), dir.path());
+  EXPECT_EQ(std::string(view.header->EventLogFile), "event.log");
+  EXPECT_EQ(view.header->ShutdownCountdown, 0xFFFF);
+
+  TempProgramDir second;
+  PrepareDaemonDir(second, 3);  // same port
+  EXPECT_EQ(RunDaemon(second, {"-nocomm"}), 8);
+  EXPECT_NE(second.Read("stdout.txt").find(Text(100)), std::string::npos);
+  EXPECT_EQ(view.header->Running, 1);  // the first one's segment stays
+
+  view.Detach();  // no viewer attached: the daemon's stop removes the segment
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(WaitExit(first, 10000), 90);
+  std::string log = dir.Read("event.log");
+  size_t start = log.find(Text(1));
+  size_t received = log.find("Received termination signal");
+  size_t stop = log.find(Text(5));
+  EXPECT_NE(start, std::string::npos);
+  EXPECT_NE(received, std::string::npos);
+  EXPECT_NE(stop, std::string::npos);
+  EXPECT_LT(start, received);
+  EXPECT_LT(received, stop);
+  EXPECT_FALSE(view.Exists());
+}
+
+TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 4);
+  int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0660);
+  ASSERT_GE(id, 0);
+  auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
+  h->SegmentSize = kSegmentSize;
+  h->Running = 1;
+  h->Heartbeat = time(nullptr);  // fresh: a daemon that was just killed
+  EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
+  h->Heartbeat = time(nullptr) - 10;  // stale
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  EXPECT_TRUE(WaitFor([&] { return h->Heartbeat > time(nullptr) - 3; }, 10000));
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+  shmdt(h);
+  shmctl(id, IPC_RMID, nullptr);
+}
+
+TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
+  TempProgramDir dir;
+  PrepareDaemonDir(dir, 5);
+  time_t before = time(nullptr);
+  EXPECT_EQ(RunDaemon(dir, {"-test", "-nocomm"}, 40000), 0);
+  time_t took = time(nullptr) - before;
+  EXPECT_GE(took, 19);
+  EXPECT_LE(took, 30);
+  std::string out = dir.Read("stdout.txt");
+  EXPECT_NE(out.find("Start threads:"), std::string::npos);
+  EXPECT_NE(out.find("Main loop stops"), std::string::npos);
+  std::string log = dir.Read("event.log");
+  EXPECT_NE(log.find("Test mode started"), std::string::npos);
+  EXPECT_NE(log.find("Test mode stops"), std::string::npos);
+  EXPECT_TRUE(dir.Exists("debug.log"));  // "-test" also logs the trace
+}
+
+}  // namespace
