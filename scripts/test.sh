@@ -15,3 +15,8 @@ cmake -S . -B build-asan -DKV_WERROR=ON -DKV_SANITIZE=ON -DKV_BUILD_QT=OFF -DCMA
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The daemon's threads once more under ThreadSanitizer.
+cmake -S . -B build-tsan -DKV_WERROR=ON -DKV_TSAN=ON -DKV_BUILD_QT=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-tsan -j"$jobs" --target daemon_tests Korvanix
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(Watchdog|DaemonRun|Devices)\.")
