@@ -3,7 +3,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <dirent.h>
+
 #include <ctime>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include "daemon_process.h"
@@ -149,6 +153,40 @@ TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
   EXPECT_NE(log.find("Test mode started"), std::string::npos);
   EXPECT_NE(log.find("Test mode stops"), std::string::npos);
   EXPECT_TRUE(dir.Exists("debug.log"));  // "-test" also logs the trace
+}
+
+// The process whose first argument is argv0, found through /proc.
+pid_t FindProcess(const std::string& argv0) {
+  DIR* d = opendir("/proc");
+  pid_t found = 0;
+  while (dirent* e = d ? readdir(d) : nullptr) {
+    pid_t pid = static_cast<pid_t>(atoi(e->d_name));
+    if (pid <= 0) continue;
+    std::ifstream f("/proc/" + std::string(e->d_name) + "/cmdline");
+    std::string first;
+    std::getline(f, first, '\0');
+    if (first == argv0) found = pid;
+  }
+  if (d) closedir(d);
+  return found;
+}
+
+TEST(DaemonRun, BecomesABackgroundProcess) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 6);
+  dir.Write("dravel.ini", std::regex_replace(dir.Read("dravel.ini"), std::regex("Nodemon=1"), "Nodemon=0"));
+  SegmentView view(port);
+  EXPECT_EQ(RunDaemon(dir, {"-nocomm"}, 10000), 0);  // the parent returns at once
+  ASSERT_TRUE(WaitRunning(view));
+  pid_t child = FindProcess(dir.file("Korvanix"));
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(getsid(child), child);  // detached from our session
+  view.Detach();
+  kill(child, SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(5)) != std::string::npos; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return !view.Exists(); }, 5000));
+  // After the fork nothing more reaches the terminal the daemon was started from.
+  EXPECT_EQ(dir.Read("stdout.txt").find(Text(79)), std::string::npos);
 }
 
 }  // namespace
