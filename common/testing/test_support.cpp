@@ -79,6 +79,8 @@ std::string TempProgramDir::Read(const std::string& name) const {
   return ss.str();
 }
 
+void TempProgramDir::CopyFileTo(const std::string& from, const std::string& to) { CopyFile(from, to); }
+
 bool TempProgramDir::Exists(const std::string& name) const {
   return access((path_ + name).c_str(), F_OK) == 0;
 }

@@ -20,6 +20,7 @@ class TempProgramDir {
   void Write(const std::string& name, const std::string& content) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  static void CopyFileTo(const std::string& from, const std::string& to);
 
  private:
   std::string path_;

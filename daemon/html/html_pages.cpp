@@ -1,0 +1,295 @@
+#include "html/html_pages.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "html/html_text.h"
+#include "ini/ini_image.h"
+#include "prog_dir.h"
+#include "shm/shm.h"
+#include "startup_report.h"
+#include "trace.h"
+
+namespace {
+
+constexpr const char* kGreen = "00FF00";
+constexpr const char* kYellow = "FFFF00";
+constexpr const char* kGrey = "808080";
+constexpr const char* kRed = "FF000F";
+constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm"};
+
+DeviceData gKept[kDeviceSlots];
+bool gFirstUpdate = true;
+int64_t gLastUpdate = 0;
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  return buf;
+}
+
+template <size_t N>
+std::string Text(const char (&field)[N]) {
+  return std::string(field, FieldLength(field, N));
+}
+
+bool Configured(int d) {
+  return d >= 0 && d < kDeviceSlots && SM_DEV[d] != nullptr && SM_DEV[d]->Name[0] != '\0';
+}
+
+std::string NameOrUndefined(int d) { return Configured(d) ? HtmlEscape(Text(SM_DEV[d]->Name)) : "Undefined"; }
+
+std::string Connection(int d) {
+  if (!Configured(d)) return "";
+  const SMDevice& s = *SM_DEV[d];
+  switch (s.ConnectionKind) {
+    case 0: return HtmlEscape("L," + Text(INI.Ups[d].Port));
+    case 1: return "?";
+    case 2: return HtmlEscape(Fmt("S,%s,%u", Text(s.AddressText).c_str(), s.RemoteDevice));
+    case 3: case 4: case 5: return HtmlEscape(Fmt("T,%s,%u", Text(s.AddressText).c_str(), s.RemoteDevice));
+    default: return "";
+  }
+}
+
+std::string OverviewValue(int n) {
+  if (n == 0 || n == 36) return "<!--";
+  if (n == 1 || n == 37) return "";
+  if (n == 2) return "log2_02.png";
+  if (n == 3 || n == 38) return "-->";
+  if (n >= 4 && n < 36) {
+    int d = (n - 4) / 2;
+    if ((n - 4) % 2 == 0) return Configured(d) ? Fmt("ups_%02i.htm", d + 1) : "undef.htm";
+    return NameOrUndefined(d);
+  }
+  return "?";
+}
+
+std::string ParameterValue(int n) {
+  if (n == 0) return HtmlEscape(ProgramTitle);
+  if (n == 1) return HtmlEscape(SystemText);
+  if (n >= 2 && n < 50) {
+    int d = (n - 2) / 3;
+    switch ((n - 2) % 3) {
+      case 0: return NameOrUndefined(d);
+      case 1: return Connection(d);
+      default: return Configured(d) ? HtmlEscape(Text(SM_DEV[d]->StatusText)) : "";
+    }
+  }
+  return "?";
+}
+
+std::string MonitorValue(int n) {
+  char when[32] = "";
+  time_t t = static_cast<time_t>(Now);
+  struct tm lt {};
+  localtime_r(&t, &lt);
+  strftime(when, sizeof when, "%d.%m.%Y %H:%M:%S", &lt);
+  switch (n) {
+    case 0: return HtmlEscape(Text(INI.System.Name));
+    case 1: return HtmlEscape(Text(INI.System.Location));
+    case 2: return HtmlEscape(Text(INI.System.Contact));
+    case 3: return HtmlEscape(ProgramTitle);
+    case 4: return when;
+    default: return "?";
+  }
+}
+
+const char* BitColour(uint16_t word, int bit) {
+  if (!((word >> bit) & 1)) return kGrey;
+  return (bit == 12 || bit == 13) ? kGreen : kRed;
+}
+
+bool ThreePhase(const SMDevice& s) {
+  if (s.DeviceType == 14) return true;
+  const char* gi = s.Data.GiChars;
+  return s.DeviceType == 21 && (gi[1] == '3' || gi[1] == '4') && gi[0] != '1';
+}
+
+std::string DeviceValue(int i, int n) {
+  if (!Configured(i)) return "?";
+  const SMDevice& s = *SM_DEV[i];
+  const DeviceData& d = s.Data;
+  bool three = ThreePhase(s);
+  unsigned capacity = s.BatteryPercent;
+  switch (n) {
+    case 0: return HtmlEscape(Text(s.Name));
+    case 1: return HtmlEscape(Text(s.SerialNumber));
+    case 2: return HtmlEscape(Text(s.PRTK));
+    case 3: return Connection(i);
+    case 4: return HtmlEscape(Text(s.StatusText));
+    case 20: return Fmt("%u", d.Vin[0]);
+    case 21: case 25: case 28: case 32: case 36: case 39: case 43: return "pointg.gif";
+    case 22: return Fmt("%d", Percent(d.Vin[0], 150, 150));
+    case 23: case 34: case 51: return three ? "" : "<!--";
+    case 24: return Fmt("%u", d.Vin[1]);
+    case 26: return Fmt("%d", Percent(d.Vin[1], 150, 150));
+    case 27: return Fmt("%u", d.Vin[2]);
+    case 29: return Fmt("%d", Percent(d.Vin[2], 150, 150));
+    case 30: case 41: case 56: return three ? "" : "-->";
+    case 31: return Fmt("%u", d.Load[0]);
+    case 33: return Fmt("%d", Percent(d.Load[0], 0, 110));
+    case 35: return Fmt("%u", d.Load[1]);
+    case 37: return Fmt("%d", Percent(d.Load[1], 0, 110));
+    case 38: return Fmt("%u", d.Load[2]);
+    case 40: return Fmt("%d", Percent(d.Load[2], 0, 110));
+    case 42: return capacity <= 254 ? Fmt("%u", capacity) : "?";
+    case 44: return capacity <= 254 ? Fmt("%d", Percent(static_cast<int>(capacity), 0, 100)) : "0";
+    case 45: return s.BatteryMinutes >= 121 ? kGreen : (s.BatteryMinutes < 31 ? kRed : kYellow);
+    case 46: return s.BatteryMinutes != 0xFFFF ? Fmt("%u", s.BatteryMinutes) : "?";
+    case 47: return Fmt("%.1f", d.Fout / 10.0);
+    case 48: return Fmt("%.1f", d.Fbypass / 10.0);
+    case 49: return Fmt("%u", d.Vout[0]);
+    case 50: return Fmt("%u", d.Vbypass[0]);
+    case 52: return Fmt("%u", d.Vout[1]);
+    case 53: return Fmt("%u", d.Vbypass[1]);
+    case 54: return Fmt("%u", d.Vout[2]);
+    case 55: return Fmt("%u", d.Vbypass[2]);
+    case 57:
+      return HtmlEscape(Fmt("[%X] %s [%s]", s.CS, Text(s.CommText).c_str(), Text(s.LastAnswerText).c_str()));
+    default: break;
+  }
+  if (n >= 5 && n <= 15) return BitColour(s.StatusWord, n - 5);
+  if (n >= 16 && n <= 19) return BitColour(s.StatusWord, n - 4);
+  return "?";
+}
+
+// Output folder: HTTPPath with a trailing '/', or the program directory.
+std::string OutputDir() {
+  std::string path = Text(INI.Network.HTTPPath);
+  if (path.empty()) return ProgramDirectory;
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+std::string TemplateDir() { return std::string(ProgramDirectory) + "html/"; }
+
+bool WriteFromTemplate(int page, const std::string& templ, const std::string& out) {
+  FILE* in = fopen(templ.c_str(), "r");
+  if (in == nullptr) {
+    if (TraceLevel > 3)
+      DebugPrintf(" HtmlData - Error during open: %s: %X ! ", templ.c_str(), static_cast<unsigned>(errno));
+    return false;
+  }
+  FILE* f = fopen(out.c_str(), "w");
+  if (f == nullptr) {
+    if (TraceLevel > 3)
+      DebugPrintf(" HtmlData - Error during open: %s: %X ! ", out.c_str(), static_cast<unsigned>(errno));
+    fclose(in);
+    return true;
+  }
+  int n = 0;
+  int c;
+  while ((c = fgetc(in)) != EOF) {
+    if (c == '$')
+      fputs(HtmlPageValue(page, n++).c_str(), f);
+    else
+      fputc(c, f);
+  }
+  fclose(in);
+  if (fclose(f) != 0 && TraceLevel > 3) DebugPrintf(" HtmlData - Error during write: %s ", out.c_str());
+  return true;
+}
+
+}  // namespace
+
+int Percent(int a, int b, int c) {
+  if (c == 0) return 1;
+  int p = (a - b) * 100 / c;
+  return p < 1 ? 1 : (p > 100 ? 100 : p);
+}
+
+std::string HtmlPageValue(int page, int n) {
+  if (page >= 0 && page < kDeviceSlots) return DeviceValue(page, n);
+  if (page == kPageOverview) return OverviewValue(n);
+  if (page == kPageParameters) return ParameterValue(n);
+  if (page == kPageMonitor) return MonitorValue(n);
+  return "?";
+}
+
+void CopyFileIfMissing(const char* src, const char* dst) {
+  FILE* probe = fopen(dst, "r");
+  if (probe != nullptr) {
+    fclose(probe);
+    return;
+  }
+  FILE* in = fopen(src, "rb");
+  if (in == nullptr) return;  // nothing to copy: leave no empty file behind
+  FILE* out = fopen(dst, "wb");
+  if (out == nullptr) {
+    fclose(in);
+    return;
+  }
+  char buf[8192];
+  size_t n;
+  bool ok = true;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+    if (fwrite(buf, 1, n, out) != n) ok = false;
+  fclose(in);
+  if (fclose(out) != 0) ok = false;
+  if (!ok) remove(dst);  // a half copy would never be replaced
+}
+
+int HtmlData(int page) {
+  std::string outDir = OutputDir();
+  std::string tplDir = TemplateDir();
+  // The static files come from the daemon's own program directory only.
+  for (const char* f : kStaticFiles) CopyFileIfMissing((tplDir + f).c_str(), (outDir + f).c_str());
+  std::string out, templ;
+  if (page >= 0 && page < kDeviceSlots) {
+    char name[16];
+    snprintf(name, sizeof name, "ups_%02i.htm", page + 1);
+    out = outDir + name;
+    templ = tplDir + (Configured(page) ? "upsdef.htm" : "undef.htm");
+  } else if (page == kPageOverview) {
+    out = outDir + "main.htm";
+    templ = tplDir + "maindef.htm";
+  } else if (page == kPageParameters) {
+    out = outDir + "param.htm";
+    templ = tplDir + "paramdef.htm";
+  } else if (page == kPageMonitor) {
+    out = outDir + "dravel.htm";
+    templ = tplDir + "dravdef.htm";
+  } else {
+    return -1;
+  }
+  DebugMessage("\nUpdate HTML file:");
+  DebugMessage(out.c_str());
+  return WriteFromTemplate(page, templ, out) ? 0 : -1;
+}
+
+int UpdateHtmlPages() {
+  if (INI.Network.HTTP == 0) return 1;
+  if (!gFirstUpdate && Now - gLastUpdate <= 4) return 0;
+  if (TraceLevel > 3) DebugMessage(":H");
+  bool anyPage = false;
+  for (int d = 0; d < kDeviceSlots; ++d) {
+    if (!Configured(d)) continue;
+    if (!gFirstUpdate && memcmp(&gKept[d], &SM_DEV[d]->Data, sizeof(DeviceData)) == 0) continue;
+    HtmlData(d);
+    memcpy(&gKept[d], &SM_DEV[d]->Data, sizeof(DeviceData));
+    anyPage = true;
+  }
+  if (gFirstUpdate || anyPage) {
+    HtmlData(kPageOverview);
+    HtmlData(kPageParameters);
+    HtmlData(kPageMonitor);
+  }
+  gFirstUpdate = false;
+  gLastUpdate = Now;
+  return 0;
+}
+
+void ResetHtmlPages() {
+  memset(gKept, 0, sizeof gKept);
+  gFirstUpdate = true;
+  gLastUpdate = 0;
+}
