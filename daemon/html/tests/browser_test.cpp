@@ -1,0 +1,90 @@
+// The pages as a person sees them: written by the daemon's code, served on a
+// loopback port and loaded by headless Chromium, which reports the values it
+// shows and every picture that did not load.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "html/html_pages.h"
+#include "html_fixture.h"
+
+namespace {
+
+const char* kCheckPage = R"(<!DOCTYPE html><html><body><div id="out">PENDING</div><script>
+const pages = ["ups_01.htm", "ups_02.htm", "main.htm", "param.htm", "dravel.htm"];
+const results = [];
+let i = 0;
+function next() {
+  if (i >= pages.length) { document.getElementById("out").textContent = "DONE " + results.join(" | "); return; }
+  const f = document.createElement("iframe");
+  f.onload = () => {
+    const d = f.contentDocument;
+    const imgs = Array.from(d.images);
+    const broken = imgs.filter(im => !(im.complete && im.naturalWidth > 0)).map(im => im.getAttribute("src"));
+    const v = d.getElementById("vin1");
+    results.push(pages[i] + " title=" + d.title + " images=" + imgs.length + " broken=[" + broken.join(",") + "]" +
+                 (v ? " vin1=" + v.textContent : ""));
+    i++;
+    next();
+  };
+  f.src = pages[i];
+  document.body.appendChild(f);
+}
+window.onload = next;
+</script></body></html>)";
+
+std::string RunCapture(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+class Browser : public HtmlFixture {};
+
+TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
+  ASSERT_EQ(access("/usr/bin/chromium", X_OK), 0) << "Debian's chromium package is needed";
+  SMDevice& a = Slot(0, "UPS <one>", 14);
+  a.Data.Vin[0] = 231;
+  a.BatteryPercent = 80;
+  Slot(1, "Second", 21);
+  for (int p : {0, 1, kPageOverview, kPageParameters, kPageMonitor}) ASSERT_EQ(HtmlData(p), 0);
+  dir.Write("check.html", kCheckPage);
+
+  unsigned short port = TestPort(43);
+  pid_t server = fork();
+  if (server == 0) {
+    freopen("/dev/null", "w", stderr);
+    execl("/usr/bin/python3", "python3", "-m", "http.server", std::to_string(port).c_str(), "--bind",
+          "127.0.0.1", "--directory", dir.path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string url = "http://127.0.0.1:" + std::to_string(port) + "/check.html";
+  std::string dom;
+  for (int attempt = 0; attempt < 20 && dom.find("DONE") == std::string::npos; ++attempt) {
+    usleep(200000);  // the server may still be starting
+    dom = RunCapture("/usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                     "--disable-background-networking --disable-component-update --disable-sync "
+                     "--user-data-dir=" + dir.path() + "chrome --virtual-time-budget=10000 --dump-dom " + url +
+                     " 2>/dev/null");
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+
+  ASSERT_NE(dom.find("DONE"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("ups_01.htm title=UPS device images=5 broken=[] vin1=231 V"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("main.htm title=UPS overview images=1 broken=[]"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("param.htm title=UPS parameters"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("dravel.htm title=UPS monitor"), std::string::npos) << dom;
+  EXPECT_EQ(dom.find("broken=[p"), std::string::npos) << dom;
+  EXPECT_EQ(dom.find("broken=[l"), std::string::npos) << dom;
+}
+
+}  // namespace
