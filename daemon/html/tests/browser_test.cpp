@@ -55,13 +55,13 @@ TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
   a.Data.Vin[0] = 231;
   a.BatteryPercent = 80;
   Slot(1, "Second", 21);
-  for (int p : {0, 1, kPageOverview, kPageParameters, kPageMonitor}) ASSERT_EQ(HtmlData(p), 0);
+  for (int p : {0, 1, int(kPageOverview), int(kPageParameters), int(kPageMonitor)}) ASSERT_EQ(HtmlData(p), 0);
   dir.Write("check.html", kCheckPage);
 
   unsigned short port = TestPort(43);
   pid_t server = fork();
   if (server == 0) {
-    freopen("/dev/null", "w", stderr);
+    if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
     execl("/usr/bin/python3", "python3", "-m", "http.server", std::to_string(port).c_str(), "--bind",
           "127.0.0.1", "--directory", dir.path().c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -79,7 +79,9 @@ TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
   waitpid(server, nullptr, 0);
 
   ASSERT_NE(dom.find("DONE"), std::string::npos) << dom;
-  EXPECT_NE(dom.find("ups_01.htm title=UPS device images=5 broken=[] vin1=231 V"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("ups_01.htm title=UPS device images=7 broken=[] vin1=231 V"), std::string::npos) << dom;
+  // Single-phase: the phase 2 and 3 rows are comments, their bars not loaded.
+  EXPECT_NE(dom.find("ups_02.htm title=UPS device images=3 broken=[]"), std::string::npos) << dom;
   EXPECT_NE(dom.find("main.htm title=UPS overview images=1 broken=[]"), std::string::npos) << dom;
   EXPECT_NE(dom.find("param.htm title=UPS parameters"), std::string::npos) << dom;
   EXPECT_NE(dom.find("dravel.htm title=UPS monitor"), std::string::npos) << dom;
