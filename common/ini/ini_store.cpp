@@ -260,3 +260,13 @@ void SetIniValue(IniStructure& ini, int kind, int section, int slot, int group, 
     memcpy(dst, &w, sizeof w);
   }
 }
+
+bool GetIniField(IniStructure& ini, int kind, int section, int slot, int group, IniField* out) {
+  if (out == nullptr) return false;
+  *out = IniField{nullptr, false, 0};
+  unsigned char* base = nullptr;
+  FieldDesc f{};
+  if (!Resolve(ini, kind, section, slot, group, &base, &f)) return false;
+  *out = IniField{base + f.offset, f.type == kText, f.width};
+  return true;
+}

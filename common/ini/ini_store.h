@@ -13,3 +13,13 @@ void SetIniValue(IniStructure& ini, int kind, int section, int slot, int group, 
 // to the first non-digit; no digits gives 0. Callers keep the low 8 or 16 bits,
 // so a negative number ends as its two's complement.
 uint32_t ParseIniNumber(const char* value);
+
+// The field that a (file kind, section, key slot, group) triple names, so that
+// the configuration writer prints exactly the fields the reader fills.
+struct IniField {
+  unsigned char* data;  // first byte of the field
+  bool isText;          // fixed-width text; otherwise an unsigned number
+  unsigned width;       // text width in bytes, or 1 / 2 for numbers
+};
+// false when the triple names no field (out is then cleared).
+bool GetIniField(IniStructure& ini, int kind, int section, int slot, int group, IniField* out);

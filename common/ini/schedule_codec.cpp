@@ -1,5 +1,8 @@
 #include "ini/schedule_codec.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "bounded_text.h"
 #include "ini/ini_image.h"
 
@@ -34,5 +37,21 @@ void DecodeSchedules(IniStructure& ini) {
     e.Recurrence = b[7];
     e.Day = b[8];
     e.LastRun = 0;
+  }
+}
+
+void EncodeSchedules(IniStructure& ini) {
+  for (ScheduleEntry& e : ini.Schedules) {
+    if (e.Action == 0) {
+      memset(&e, 0, sizeof e);
+      continue;
+    }
+    uint32_t t = static_cast<uint32_t>(static_cast<uint64_t>(e.Time) & 0xFFFFFFFFu);
+    char text[sizeof e.Data];
+    snprintf(text, sizeof text, "%08X%02X%02X%02X%02X%02X", static_cast<unsigned>(t),
+             static_cast<unsigned>(e.UpsIndex >> 8), static_cast<unsigned>(e.UpsIndex & 0xFFu),
+             static_cast<unsigned>(e.Action), static_cast<unsigned>(e.Recurrence),
+             static_cast<unsigned>(e.Day));
+    StoreField(e.Data, sizeof e.Data, text);  // the bytes after the digits are cleared
   }
 }
