@@ -1,0 +1,49 @@
+// Codes and limits shared by the modules of the UPS port: open results,
+// communication status values of a device slot, control characters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Result of COM_OpenPort.
+enum ComOpenResult {
+  kComOpenOk = 0,          // opened, or nothing to open ([Serial] Device empty)
+  kComOpenNoLine = 1,      // no device on a serial or modem line
+  kComOpenFailed = 20,     // the port could not be opened or configured
+  kComOpenNoAdapter = 21,  // "USB": no USB-to-serial adapter support in this build
+};
+
+// Communication status (CS) of a device slot. Above 200 = communication lost.
+enum CommStatus : uint8_t {
+  kCsOk = 0,
+  kCsBadCheck = 1,
+  kCsNak = 2,
+  kCsWrongPassword = 251,  // UDP client
+  kCsBadBeyondLimit = 253,  // NAK or bad check beyond the retry limit
+  kCsTimeout = 254,
+  kCsGeneralError = 255,
+};
+
+// RQStatus of the command mailbox.
+enum MailboxStatus : uint8_t {
+  kRqAnswered = 0,
+  kRqTimeout = 3,
+  kRqSent = 254,
+  kRqWaiting = 255,
+};
+
+constexpr uint8_t kPortLockFree = 0;
+constexpr uint8_t kPortLockGranted = 100;
+constexpr uint16_t kRawCommandA = 3001;
+constexpr uint16_t kRawCommandB = 3002;
+
+constexpr uint8_t kStx = 0x02;
+constexpr uint8_t kEtx = 0x03;
+constexpr uint8_t kNak = 0x15;
+
+// Pseudo device type of raw VARKO frames built by the UPS command senders.
+constexpr uint8_t kTypeRawVarko = 99;
+
+constexpr int kRetryLimitSerial = 5;
+constexpr int kRetryLimitAdapter = 8;
+
+inline bool IsVarkoType(unsigned type) { return type == 21 || type == 30 || type == 31; }

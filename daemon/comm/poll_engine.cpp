@@ -1,0 +1,416 @@
+#include "poll_engine.h"
+
+#include <cstring>
+
+#include "bounded_text.h"
+#include "check_value.h"
+#include "clock.h"
+#include "command_sequence.h"
+#include "comm_codes.h"
+#include "frame_layer.h"
+#include "ini/ini_image.h"
+#include "serial_port.h"
+#include "serial_trace.h"
+#include "shm/shm.h"
+#include "slot_status.h"
+#include "status_word.h"
+#include "trace.h"
+#include "varko_decode.h"
+
+uint8_t CommDisabled = 0;
+
+namespace {
+
+constexpr int64_t kLockHoldSeconds = 4;
+constexpr int kMaxBytesPerReceiveStep = 4096;
+
+// Engine state: touched only by the request step (and COM_Reset before it).
+bool gOutstanding = false;
+bool gOutstandingRaw = false;
+int64_t gLastRequestTime = 0;  // start of the current exchange
+int64_t gLastSendTime = 0;     // start of the last cyclic request
+int64_t gLockTime = 0;         // when the port lock was granted; 0 none
+unsigned gAnswerTimeout = 5;
+int gPolled = 15;  // the engine's own copy; the header's Dev_RRQ_i mirrors it
+bool gNetworkOpen = false;
+bool gSnmpOpen = false;
+
+enum Action { kNone = 0, kSameDevice = 1, kNextDevice = 2, kNextAndUnlock = 3, kDoneNext = 4 };
+
+// Bytes of the mailbox are shared with other processes.
+uint8_t LoadByte(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
+void StoreByte(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+
+bool TraceOn(int level) { return TraceLevel >= level; }
+
+void TraceTiming(const char* text, int level) {
+  if (TraceOn(level) || DM) TraceTimestamp(text);
+}
+
+SMDevice* Slot(int i) { return (i >= 0 && i < kDeviceSlots) ? SM_DEV[i] : nullptr; }
+
+bool Named(const SMDevice* d) { return d != nullptr && d->Name[0] != '\0'; }
+
+bool OnLine(const SMDevice* d) { return Named(d) && d->ConnectionKind == 0; }
+
+void SetPolled(int i) {
+  gPolled = i;
+  if (SMHeader) SMHeader->Dev_RRQ_i = static_cast<uint16_t>(i);
+}
+
+void CountError(SMDevice* d) {
+  if (d->ErrorCount < 255) ++d->ErrorCount;
+}
+
+// The status text after a good answer: the one the decoder committed, so that
+// "on battery" stays shown; the normal text when it committed none.
+void SetGoodStatusText(int slot, SMDevice* d) {
+  const char* committed = CommittedStatusText(slot);
+  SetStatusText(d, committed ? committed : StatusTextOf(80));
+}
+
+int HandleTimeout(int64_t now) {
+  if (gOutstandingRaw) {
+    FL_EndExchange();
+    CommandMailbox& mb = SMHeader->Mailbox;
+    if (LoadByte(&mb.RQStatus) == kRqSent) StoreByte(&mb.RQStatus, kRqTimeout);
+    gLastRequestTime = now;
+    TraceTiming("Timeout           ", 2);
+    return kNextDevice;
+  }
+  FL_EndExchange();
+  SMDevice* d = Slot(gPolled);
+  if (d == nullptr) return kNextDevice;
+  int action = kNextDevice;
+  CountError(d);
+  if (d->ErrorCount > d->RetryLimit) {
+    action = kNextAndUnlock;
+    SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+    SetStatusText(d, StatusTextOf(91));
+  }
+  if (d->DeviceType != 255) {
+    gLastRequestTime = now;
+    TraceTiming("Timeout           ", 2);
+  }
+  AdvanceStep(gPolled, d);
+  return action;
+}
+
+int HandleRawAnswer(size_t n) {
+  CommandMailbox& mb = SMHeader->Mailbox;
+  size_t m = n < kMailboxBytes ? n : kMailboxBytes;
+  memcpy(mb.Answer, FL_AnswerBytes(), m);
+  mb.AnswerLength = static_cast<uint16_t>(m);
+  TraceTiming("Received D answer ", 2);
+  StoreByte(&mb.RQStatus, kRqAnswered);
+  return kDoneNext;
+}
+
+int HandleAnswer(AnswerOutcome outcome, size_t n) {
+  int slot = gPolled;
+  SMDevice* d = Slot(slot);
+  if (d == nullptr) return kDoneNext;
+  int r = VARKO_Decode(slot, outcome, FL_AnswerBytes(), n);
+  int action;
+  if (r == kDecodeDone) {
+    d->DataValid = 1;
+    d->ErrorCount = 0;
+    SetCommStatus(d, kCsOk, "OK");
+    SetGoodStatusText(slot, d);
+    TraceTiming("Received answer   ", 2);
+    action = kDoneNext;
+  } else {
+    CountError(d);
+    if (r == kDecodeNak) {
+      SetCommStatus(d, kCsNak, "! NAK !");
+      TraceTiming("NAK for answer    ", 2);
+    } else {
+      // A bad check value, or an answer the decoder could not take.
+      SetCommStatus(d, kCsBadCheck, "! BAD CRC !");
+      TraceTiming("BAD CRC in answer ", 2);
+    }
+    if (d->ErrorCount > d->RetryLimit) {
+      char text[sizeof d->CommText + 1];
+      FieldToString(d->CommText, sizeof d->CommText, text, sizeof text);
+      SetCommStatus(d, kCsBadBeyondLimit, text);
+      SetStatusText(d, StatusTextOf(91));
+      action = kNextDevice;
+    } else {
+      action = kSameDevice;
+    }
+  }
+  AdvanceStep(slot, d);
+  return action;
+}
+
+// A raw request that cannot be carried out is refused at once.
+bool RawRequestValid(const CommandMailbox& mb) {
+  uint16_t command = mb.Command;
+  uint16_t length = mb.RequestLength;
+  return mb.Device < kDeviceSlots && SM_DEV[mb.Device] != nullptr &&
+         (command == kRawCommandA || command == kRawCommandB) && length > 0;
+}
+
+void ServeRawRequest(int64_t now) {
+  CommandMailbox& mb = SMHeader->Mailbox;
+  memset(mb.Answer, 0, sizeof mb.Answer);
+  if (now - gLastSendTime < INI.Serial.CheckRate) return;
+  if (!RawRequestValid(mb)) {
+    if (TraceOn(2) || DM) DebugMessage("Refused RAW request ");
+    mb.AnswerLength = 0;
+    StoreByte(&mb.RQStatus, kRqTimeout);
+    return;
+  }
+  TraceTiming("Send RAW request  ", 2);
+  StoreByte(&mb.RQStatus, kRqSent);
+  RQ_SendRequest(mb.Device, mb.Command);
+}
+
+// Sends the polled slot's next command; a slot that is not polled is passed.
+int SendCyclic() {
+  SMDevice* d = Slot(gPolled);
+  if (!Named(d)) return kDoneNext;
+  int count = SequenceLength(d->DeviceType);
+  if (d->ConnectionKind != 0 || d->DeviceType == 255 || count == 0) return kDoneNext;
+  if (d->NP >= count) d->NP = 0;
+  TraceTiming("Send request      ", 2);
+  RQ_SendRequest(gPolled, SequenceCommand(d->DeviceType, d->NP));
+  return kNone;
+}
+
+void RunAction(int action) {
+  switch (action) {
+    case kSameDevice: RQ_EndExchange(false, false); break;
+    case kNextDevice: RQ_EndExchange(true, false); break;
+    case kNextAndUnlock: RQ_EndExchange(true, true); break;
+    case kDoneNext:
+      gOutstanding = false;
+      Next_dev();
+      break;
+    default: break;
+  }
+}
+
+size_t BuildPloxaRequest(const SMDevice* d, uint8_t* frame) {
+  unsigned addr = d->SerialAddress;
+  switch (d->PloxaVariant) {
+    case 1: frame[0] = static_cast<uint8_t>(0xF0 + addr); return 1;
+    case 2: {
+      const uint8_t longRequest[5] = {0xB0, 0x67, 0x01, 0x00, 0x18};
+      memcpy(frame, longRequest, sizeof longRequest);
+      return sizeof longRequest;
+    }
+    default: frame[0] = static_cast<uint8_t>(0xC0 + addr); return 1;
+  }
+}
+
+// STX, 0x20, address + 0x21, two letters, "00", four check characters, ETX.
+size_t BuildVarkoRequest(const SMDevice* d, const char* letters, int crc, uint8_t* frame, size_t size) {
+  if (size < 12) return 0;
+  frame[0] = kStx;
+  frame[1] = 0x20;
+  frame[2] = static_cast<uint8_t>(d->SerialAddress + 0x21);
+  frame[3] = static_cast<uint8_t>(letters[0]);
+  frame[4] = static_cast<uint8_t>(letters[1]);
+  frame[5] = '0';
+  frame[6] = '0';
+  if (COM_AppendCheck(d->DeviceType, frame, size, 7, crc) != 0) return 0;
+  frame[11] = kEtx;
+  return 12;
+}
+
+}  // namespace
+
+int COM_PolledSlot() { return gPolled; }
+unsigned COM_AnswerTimeout() { return gAnswerTimeout; }
+
+bool RQ_CanSend() { return !gOutstanding; }
+
+bool RQ_AnswerReady() { return gOutstanding && FL_AnswerReady(nullptr, nullptr); }
+
+void Next_dev() {
+  if (gOutstanding) return;
+  int start = (gPolled >= 0 && gPolled < kDeviceSlots) ? gPolled : kDeviceSlots - 1;
+  for (int k = 1; k <= kDeviceSlots; ++k) {
+    SleepMs(1);
+    int i = (start + k) % kDeviceSlots;
+    if (OnLine(SM_DEV[i])) {
+      SetPolled(i);
+      break;
+    }
+  }
+  if (TraceOn(4)) DebugPrintf("Next_dev function -> Dev_RRQ_i:%d ", gPolled);
+}
+
+void RQ_EndExchange(bool next, bool unlock) {
+  if (unlock && SMHeader) {
+    StoreByte(&SMHeader->Mailbox.PortLock, kPortLockFree);
+    COM_Flush(1);
+  }
+  gOutstanding = false;
+  gOutstandingRaw = false;
+  if (next) Next_dev();
+  FL_EndExchange();
+}
+
+int RQ_SendRequest(int slot, uint16_t command) {
+  if (SMHeader == nullptr) return 1;
+  int64_t now = ClockSeconds();
+  uint8_t frame[kSendBufferSize];
+  ExchangeSpec spec{};
+  size_t length = 0;
+  if (command == kRawCommandA || command == kRawCommandB) {
+    CommandMailbox& mb = SMHeader->Mailbox;
+    SMDevice* d = Slot(slot);
+    if (d == nullptr) return 1;
+    length = mb.RequestLength;
+    if (length > kMailboxBytes) length = kMailboxBytes;  // the request field holds no more
+    memcpy(frame, mb.Request, length);
+    spec.Type = mb.DeviceType;
+    spec.Raw = 1;
+    spec.RawFirstByte = length > 0 ? frame[0] : 0;
+    spec.Slot = static_cast<uint8_t>(slot);
+    spec.Address = d->SerialAddress;
+    gOutstandingRaw = true;
+  } else {
+    SMDevice* d = Slot(slot);
+    if (d == nullptr) return 1;
+    uint8_t type = d->DeviceType;
+    if (type == 14) {
+      length = BuildPloxaRequest(d, frame);
+    } else if (IsVarkoType(type)) {
+      const char* letters = VarkoLetters(command);
+      if (letters == nullptr) return 1;
+      CurrentCommand = VarkoCommandIndex(command);
+      // The identification always goes with the byte sum; afterwards the
+      // device's own identification tells whether it wants the CRC.
+      spec.Crc = (command != kCmdGI && d->Data.GiChars[4] == '1') ? 1 : 0;
+      length = BuildVarkoRequest(d, letters, spec.Crc, frame, sizeof frame);
+    }
+    if (length == 0) return 1;
+    spec.Type = type;
+    spec.Slot = static_cast<uint8_t>(slot);
+    spec.Address = d->SerialAddress;
+    spec.Variant = d->PloxaVariant <= 2 ? d->PloxaVariant : 0;
+    gOutstandingRaw = false;
+    gLastSendTime = now;
+  }
+  gOutstanding = true;
+  gLastRequestTime = now;
+  return COM_SendFrame(spec, frame, length) == 0 ? 0 : -1;
+}
+
+void RQ_Poll() {
+  if (SMHeader == nullptr) return;
+  int64_t now = ClockSeconds();
+  for (SMDevice* d : SM_DEV)
+    if (Named(d)) CalcStatusWord(d);
+  SleepMs(1);
+
+  CommandMailbox& mb = SMHeader->Mailbox;
+  uint8_t lock = LoadByte(&mb.PortLock);
+  if (lock == kPortLockFree) {
+    gLockTime = 0;
+  } else if (lock != kPortLockGranted) {
+    StoreByte(&mb.PortLock, kPortLockGranted);
+    lock = kPortLockGranted;
+    gLockTime = now;
+  } else if (gLockTime == 0) {
+    gLockTime = now;  // granted by another party: it expires all the same
+  }
+  if (lock != kPortLockFree && gLockTime != 0 && now - gLockTime > kLockHoldSeconds) {
+    if (TraceOn(3) || DM)
+      DebugPrintf("Hard unlock of port locking [Port:%d RQStatus:%d] !", 1, LoadByte(&mb.RQStatus));
+    StoreByte(&mb.PortLock, kPortLockFree);
+    gLockTime = 0;
+    return;
+  }
+
+  int action = kNone;
+  AnswerOutcome outcome = kAnswerNone;
+  size_t n = 0;
+  if (gOutstanding && FL_AnswerReady(&outcome, &n)) {
+    gOutstanding = false;
+    gLastRequestTime = now;
+    action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n);
+  } else if (gOutstanding && now - gLastRequestTime > static_cast<int64_t>(gAnswerTimeout)) {
+    // Only a request that was sent can time out.
+    action = HandleTimeout(now);
+  }
+
+  if (action == kNone && RQ_CanSend()) {
+    if (LoadByte(&mb.RQStatus) == kRqWaiting) {
+      ServeRawRequest(now);
+    } else if (lock == kPortLockFree) {
+      if (now - gLastSendTime < INI.Serial.CheckRate) return;
+      action = SendCyclic();
+    }
+  }
+  RunAction(action);
+}
+
+void COM_StepBody() {
+  RQ_Poll();
+  int64_t now = ClockSeconds();
+  for (SMDevice* d : SM_DEV)
+    if (OnLine(d)) d->LastSeenTime = now;
+}
+
+void COM_Step() {
+  if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
+  if (TraceOn(4)) DebugMessage("%");
+  if (!CommDisabled) COM_StepBody();
+}
+
+void COM_ReceiveStep() {
+  if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
+  for (int i = 0; i < kMaxBytesPerReceiveStep; ++i) {
+    if (TraceOn(4)) DebugMessage(".");
+    int b = COM_ReadByte();
+    if (b < 0) break;
+    COM_ReceiveByte(static_cast<uint8_t>(b));
+  }
+}
+
+void COM_SetChannelState(int networkOpen, int snmpOpen) {
+  gNetworkOpen = networkOpen != 0;
+  gSnmpOpen = snmpOpen != 0;
+}
+
+void COM_StampDevices() {
+  bool portOpen = COM_OpenResult() == 0;
+  for (SMDevice* d : SM_DEV) {
+    if (!Named(d)) continue;
+    unsigned kind = d->ConnectionKind;
+    if ((kind == 0 && portOpen) || (kind > 2 && gNetworkOpen) || (kind == 2 && gSnmpOpen)) d->LastSeenTime = Now;
+  }
+}
+
+void COM_ResetAfterRestart() {
+  gOutstanding = false;
+  gOutstandingRaw = false;
+  FL_EndExchange();
+}
+
+void COM_Reset() {
+  if (SMHeader) StoreByte(&SMHeader->Mailbox.PortLock, kPortLockFree);
+  gOutstanding = false;
+  gOutstandingRaw = false;
+  FL_Reset();
+  gAnswerTimeout = INI.Serial.CheckRate + 4u;
+  bool adapter = COM_IsAdapter() != 0;
+  for (SMDevice* d : SM_DEV) {
+    if (!Named(d) || (d->ConnectionKind != 0 && d->ConnectionKind != 1)) continue;
+    d->DecodeGuard = 0;
+    d->RetryLimit = adapter ? kRetryLimitAdapter : kRetryLimitSerial;
+    d->ErrorCount = 0;
+  }
+  ResetSkipCounts();
+  ResetSlotStatus();
+  CurrentCommand = 0;
+  gLockTime = 0;
+  gLastSendTime = 0;
+  SetPolled(kDeviceSlots - 1);
+  Next_dev();
+  gLastRequestTime = ClockSeconds();
+}

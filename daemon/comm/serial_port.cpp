@@ -1,0 +1,253 @@
+#include "serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "bounded_text.h"
+#include "comm_codes.h"
+#include "ini/ini_image.h"
+#include "poll_engine.h"
+#include "port_name.h"
+#include "shm/shm.h"
+#include "trace.h"
+
+const PortTransport* AdapterTransport = nullptr;
+
+namespace {
+
+// ---- serial terminal transport ---------------------------------------------
+
+int gFd = -1;
+termios gSaved{};
+bool gHaveSaved = false;
+constexpr int kWriteWaitMs = 1000;
+
+speed_t SpeedOf(unsigned baud) {
+  switch (baud) {
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    default: return B9600;  // device set-up never produces another rate
+  }
+}
+
+int SerialOpen(const char* path, unsigned baud) {
+  // Non-blocking descriptor: waiting is done with poll, so a read never hangs
+  // after the other thread discarded the input, and a single-threaded loop can
+  // use the same port.
+  int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    DebugPrintf("Unable to open port %s [Error: %i] !\n", path, fd);
+    return -1;
+  }
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) {
+    DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);
+    close(fd);
+    return -1;
+  }
+  termios t{};
+  t.c_iflag = IGNPAR;
+  t.c_oflag = 0;
+  t.c_lflag = 0;
+  t.c_cflag = CS8 | CREAD | CLOCAL;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  speed_t speed = SpeedOf(baud);
+  cfsetispeed(&t, speed);
+  cfsetospeed(&t, speed);
+  tcflush(fd, TCIFLUSH);
+  if (tcsetattr(fd, TCSANOW, &t) != 0) {
+    DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);
+    close(fd);
+    return -1;
+  }
+  gSaved = saved;
+  gHaveSaved = true;
+  gFd = fd;
+  return 0;
+}
+
+void SerialClose() {
+  if (gFd < 0) return;
+  tcflush(gFd, TCIFLUSH);
+  if (gHaveSaved) tcsetattr(gFd, TCSANOW, &gSaved);
+  close(gFd);
+  gFd = -1;
+  gHaveSaved = false;
+}
+
+int SerialWrite(const uint8_t* data, size_t n) {
+  int fd = gFd;
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(fd, data + done, n - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, kWriteWaitMs) > 0) continue;
+    }
+    return -1;
+  }
+  return 0;
+}
+
+int SerialReadByte(unsigned waitMs) {
+  int fd = gFd;
+  if (fd < 0) return -1;
+  pollfd p{fd, POLLIN, 0};
+  int r;
+  do {
+    r = poll(&p, 1, static_cast<int>(waitMs));
+  } while (r < 0 && errno == EINTR);
+  if (r <= 0 || (p.revents & POLLIN) == 0) return -1;
+  uint8_t b = 0;
+  ssize_t got;
+  do {
+    got = read(fd, &b, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? b : -1;
+}
+
+void SerialFlush() {
+  if (gFd >= 0) tcflush(gFd, TCIFLUSH);
+}
+
+int SerialIsOpen() { return gFd >= 0; }
+
+const PortTransport kSerialTransport = {SerialOpen, SerialClose, SerialWrite,
+                                        SerialReadByte, SerialFlush, SerialIsOpen};
+
+// ---- the port --------------------------------------------------------------
+
+const PortTransport* gTransport = nullptr;  // the one in use while open
+char gPortName[kPortNameSize] = "";
+int gOpenResult = -1;
+unsigned gReadWaitMs = 100;
+
+bool IsLocalSlot(const SMDevice* d) {
+  return d != nullptr && d->Name[0] != '\0' && (d->ConnectionKind == 0 || d->ConnectionKind == 1);
+}
+
+void ConfiguredDevice(char* out, size_t outSize) {
+  FieldToString(INI.Serial.Device, sizeof INI.Serial.Device, out, outSize);
+}
+
+}  // namespace
+
+int COM_IsAdapter() {
+  char name[sizeof INI.Serial.Device + 1];
+  ConfiguredDevice(name, sizeof name);
+  return strcmp(name, "USB") == 0;
+}
+
+int COM_LocalLineCount() {
+  int n = 0;
+  for (const SMDevice* d : SM_DEV)
+    if (IsLocalSlot(d)) ++n;
+  return n;
+}
+
+int COM_OpenResult() { return gOpenResult; }
+
+int COM_IsOpen() { return gTransport != nullptr && gTransport->IsOpen(); }
+
+void COM_SetReadWait(unsigned ms) { gReadWaitMs = ms; }
+
+int COM_Open(unsigned baud) {
+  char configured[sizeof INI.Serial.Device + 1];
+  ConfiguredDevice(configured, sizeof configured);
+  char path[kPortNameSize];
+  int kind = ResolvePortName(configured, path, sizeof path);
+  if (kind == kPortAdapter) {
+    DebugMessage("\nUSB communication is used !");
+    if (AdapterTransport == nullptr) {
+      DebugMessage("\nUSB-RS232 adapter not supported by this build !");
+      return -2;
+    }
+    gTransport = AdapterTransport;
+    if (gTransport->Open(path, baud) != 0 || !gTransport->IsOpen())
+      DebugMessage("\nUSB-RS232 adapter not found or cannot to open !");
+    return 0;  // writes open the adapter again later
+  }
+  if (kind != kPortPath) {
+    DebugPrintf("Unable to open port %s [Error: %i] !\n", configured, -1);
+    return -1;
+  }
+  if (kSerialTransport.Open(path, baud) != 0) return -1;
+  gTransport = &kSerialTransport;
+  return 0;
+}
+
+void COM_Close() {
+  if (gTransport == nullptr) return;
+  gTransport->Close();
+  if (gTransport == AdapterTransport) DebugMessage("\nUSB communication is closed !");
+  gTransport = nullptr;
+}
+
+int COM_Flush(int) {
+  if (gTransport != nullptr) gTransport->Flush();
+  return 0;
+}
+
+int COM_Write(const uint8_t* data, size_t n) {
+  if (data == nullptr || gTransport == nullptr) return -1;
+  return gTransport->Write(data, n);
+}
+
+int COM_WriteByte(uint8_t byte) { return COM_Write(&byte, 1); }
+
+int COM_ReadByte() {
+  if (gTransport == nullptr) return -1;
+  return gTransport->ReadByte(gReadWaitMs);
+}
+
+int COM_OpenPort() {
+  if (COM_LocalLineCount() == 0) {
+    DebugMessage("\n\rDevice(s) is not have serial connection !\n\r");
+    gOpenResult = kComOpenNoLine;
+    return gOpenResult;
+  }
+  char configured[sizeof INI.Serial.Device + 1];
+  ConfiguredDevice(configured, sizeof configured);
+  if (configured[0] == '\0') {
+    // Nothing to open; the engine still gets its limits and time-out, so the
+    // devices of the line time out and show as lost instead of staying unknown.
+    COM_Reset();
+    gOpenResult = kComOpenOk;
+    return gOpenResult;
+  }
+  CopyText(gPortName, sizeof gPortName, configured);
+  DebugPrintf("\n\rOpen serial port %s [%u Bd]... ", gPortName, static_cast<unsigned>(INI.Serial.Baudrate));
+  int r = COM_Open(INI.Serial.Baudrate);
+  if (r != 0) {
+    gOpenResult = (r == -2) ? kComOpenNoAdapter : kComOpenFailed;
+    return gOpenResult;
+  }
+  DebugMessage("OK");
+  if (COM_IsAdapter() && INI.Serial.CheckRate <= 2) INI.Serial.CheckRate = 3;
+  COM_Reset();
+  gOpenResult = kComOpenOk;
+  return gOpenResult;
+}
+
+void COM_ClosePort() {
+  COM_Close();
+  gOpenResult = -1;
+}

@@ -1,0 +1,53 @@
+// The one UPS port of the daemon: a serial terminal device driven through
+// termios, or (later) a USB-to-serial adapter behind the same transport table.
+// All devices polled by the engine share it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What a port needs from the thing that moves the bytes. The serial terminal is
+// built in; the USB adapter plugs in here.
+struct PortTransport {
+  int (*Open)(const char* path, unsigned baud);  // 0 or -1
+  void (*Close)();
+  int (*Write)(const uint8_t* data, size_t n);   // 0 or -1
+  int (*ReadByte)(unsigned waitMs);              // 0..255, or -1 when nothing came
+  void (*Flush)();                               // discard unread input
+  int (*IsOpen)();
+};
+
+// The USB-to-serial adapter; nullptr while this build has none.
+extern const PortTransport* AdapterTransport;
+
+// Start-up open of the configured port ([Serial] Device and Baudrate), then the
+// reset of the polling engine. kComOpenOk, kComOpenNoLine, kComOpenFailed or
+// kComOpenNoAdapter (comm_codes.h); the result is kept for the thread steps.
+int COM_OpenPort();
+void COM_ClosePort();
+// Opens and configures the port at the given rate (raw, 8N1, no modem
+// control); 0 or -1.
+int COM_Open(unsigned baud);
+// Restores the terminal settings found at open time and closes the port.
+void COM_Close();
+// Discards received but unread input; the port number is not used. Always 0.
+int COM_Flush(int port);
+// 0 written, -1 failed or not open (the engine's time-out notices the missing
+// answer, so callers need not act on it).
+int COM_WriteByte(uint8_t byte);
+int COM_Write(const uint8_t* data, size_t n);
+// One received byte, or -1 when none came within the read wait.
+int COM_ReadByte();
+
+// How long COM_ReadByte waits for a byte: the worker threads wait a little so
+// that they neither spin nor block for ever; a single-threaded loop passes 0.
+void COM_SetReadWait(unsigned ms);
+
+// Number of configured slots on a serial or modem line (ConnectionKind 0 or 1).
+int COM_LocalLineCount();
+// Result of the last COM_OpenPort; -1 before it ran. The thread steps run only
+// while it is 0.
+int COM_OpenResult();
+// The port is the USB adapter: [Serial] Device is exactly "USB".
+int COM_IsAdapter();
+// The port is open and can carry bytes.
+int COM_IsOpen();

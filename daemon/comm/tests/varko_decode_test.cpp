@@ -1,0 +1,260 @@
+// VARKO answers: status characters and what they commit, the measures of each
+// command, short answers, and the order of the commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "command_sequence.h"
+#include "comm_test_support.h"
+#include "frame_layer.h"
+#include "ini/ini_image.h"
+#include "slot_status.h"
+#include "status_word.h"
+#include "varko_decode.h"
+
+namespace {
+
+constexpr uint8_t kAddr = 1;
+
+// RS data of a type-21 device: status characters, then the measures.
+std::string Rs21(const std::string& status, unsigned autonomy = 30, bool threePhase = false) {
+  std::string s = status + "00000" + Nibbles(500, 3) + Nibbles(230, 3) + Nibbles(500, 3) + Nibbles(231, 3) +
+                  Nibbles(35, 2) + Nibbles(499, 3) + Nibbles(229, 3) + Nibbles(816, 4) + Nibbles(100, 2) +
+                  Nibbles(autonomy, 3) + Nibbles(25, 2);
+  if (threePhase) {
+    s += Nibbles(232, 3) + Nibbles(233, 3);
+    s += Nibbles(234, 3) + Nibbles(36, 2) + Nibbles(235, 3) + Nibbles(236, 3) + Nibbles(37, 2) + Nibbles(237, 3);
+  }
+  return s;
+}
+
+std::string Gi(char crcFlag, char vaFlag = '1') {
+  std::string id = "SIM21-001       ";
+  std::string model = "SimUPS 3000VA   ";
+  std::string version = "V1.00       ";
+  std::string config = "110000160100";
+  config[0] = vaFlag;
+  config[4] = crcFlag;
+  return id + model + version + config;
+}
+
+class VarkoDecode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadDaemonTexts();
+    ResetSlotStatus();
+    ResetSkipCounts();
+    INI.System.DelayOfAlarm = 5;
+    SetUpSlot(&slots[0], "UPS V", 21, kAddr);
+  }
+  int Decode(const Bytes& f, int slot = 0) {
+    ExchangeSpec s{};
+    s.Type = slots[slot].DeviceType;
+    s.Address = slots[slot].SerialAddress;
+    FL_BeginExchange(s);
+    return VARKO_Decode(slot, kAnswerGood, f.data(), f.size());
+  }
+  void DecodeSettled(const Bytes& f) {
+    ASSERT_EQ(Decode(f), kDecodeDone);
+    clock.Advance(INI.System.DelayOfAlarm + 1);
+    ASSERT_EQ(Decode(f), kDecodeDone);
+  }
+  ManualClock clock;
+  LocalSlots slots;
+};
+
+struct RsCase {
+  const char* name;
+  const char* status;
+  unsigned autonomy;
+  uint8_t flags;  // committed status byte
+  const char* text;
+  uint16_t wordBits;
+};
+
+void PrintTo(const RsCase& c, std::ostream* os) { *os << c.name; }
+
+class VarkoStatus : public VarkoDecode, public ::testing::WithParamInterface<RsCase> {};
+
+TEST_P(VarkoStatus, CommitsFlagsTextAndStatusWord) {
+  const RsCase& c = GetParam();
+  DecodeSettled(VarkoAnswer(kAddr, "RS", 0x24, Rs21(c.status, c.autonomy)));
+  EXPECT_EQ(slots[0].StatusByte, c.flags);
+  EXPECT_STREQ(slots[0].StatusText, c.text);
+  EXPECT_STREQ(slots[0].Data.StatusTextCopy, c.text);
+  EXPECT_EQ(slots[0].StatusWord & c.wordBits, c.wordBits) << std::hex << slots[0].StatusWord;
+  EXPECT_EQ(slots[0].Data.StatusBits, slots[0].StatusWord & 0xFF);
+  EXPECT_EQ(slots[0].Data.StatusFlags[3], (slots[0].StatusWord >> 2) & 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VarkoStatus,
+    ::testing::Values(RsCase{"on battery", ":0000", 30, 0x04, "On battery - backup 30 min", kStatusOnBattery},
+                      RsCase{"on battery without autonomy", ":0000", 0xFFF, 0x04, "On battery", kStatusOnBattery},
+                      RsCase{"battery low", ";0000", 2, 0x06, "Battery low", 0x0006},
+                      RsCase{"output off", "00000", 40, 0x20, "UPS output off", 0x0020},
+                      RsCase{"bypass", "88000", 40, 0x08, "Load on bypass", 0x0008},
+                      RsCase{"fault wins", ";8004", 40, 0x0F, "UPS fault", 0x0001},
+                      RsCase{"flags without text", "8000:", 40, 0x50, "Normal operation", 0x0050}),
+    [](const ::testing::TestParamInfo<RsCase>& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(VarkoDecode, NormalStatusNeverCommits) {
+  DecodeSettled(VarkoAnswer(kAddr, "RS", 0x24, Rs21("80000")));
+  EXPECT_EQ(slots[0].StatusByte, 0);
+  EXPECT_STREQ(slots[0].StatusText, "");
+}
+
+TEST_F(VarkoDecode, ReturnToTheCommittedFlagsCancels) {
+  Bytes battery = VarkoAnswer(kAddr, "RS", 0x24, Rs21(":0000"));
+  Bytes normal = VarkoAnswer(kAddr, "RS", 0x24, Rs21("80000"));
+  Decode(battery);
+  clock.Advance(4);
+  Decode(normal);
+  clock.Advance(4);
+  Decode(battery);
+  EXPECT_EQ(slots[0].StatusByte, 0);
+  clock.Advance(6);
+  Decode(battery);
+  EXPECT_EQ(slots[0].StatusByte, 4);
+}
+
+TEST_F(VarkoDecode, IdentificationSetsTheDevicesCheckMode) {
+  ASSERT_EQ(Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('1'))), kDecodeDone);
+  const DeviceData& d = slots[0].Data;
+  EXPECT_STREQ(d.IdCode, "SIM21-001       ");
+  EXPECT_STREQ(d.Model, "SimUPS 3000VA  ") << "the 16th character gives way to the terminator";
+  EXPECT_STREQ(d.SoftwareVersion, "V1.00       ");
+  EXPECT_STREQ(d.GiChars, "11001016010");
+  EXPECT_EQ(d.GiChars[4], '1');
+  EXPECT_EQ(d.BatteryCount, 6);
+}
+
+TEST_F(VarkoDecode, NominalPowerInVaOrHundreds) {
+  std::string gn = Nibbles(3000, 5) + Nibbles(2700, 5) + Nibbles(72, 3) + Nibbles(9, 3) + Nibbles(230, 3) +
+                   Nibbles(50, 3);
+  Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0', '1')));
+  Decode(VarkoAnswer(kAddr, "GN", 0x16, gn));
+  EXPECT_EQ(slots[0].Data.NominalPower, 3000);
+  EXPECT_EQ(slots[0].Data.NominalActivePower, 2700);
+  EXPECT_EQ(slots[0].Data.NominalVBatt, 72);
+  EXPECT_EQ(slots[0].Data.GnValue3, 50);
+  Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0', '0')));
+  Decode(VarkoAnswer(kAddr, "GN", 0x16, gn));
+  EXPECT_EQ(slots[0].Data.NominalPower, 30);
+  EXPECT_EQ(slots[0].Data.NominalActivePower, 27);
+}
+
+TEST_F(VarkoDecode, MeasuresOfRsByLength) {
+  Decode(VarkoAnswer(kAddr, "RS", 0x2B, Rs21("80000", 30, true)));
+  const DeviceData& d = slots[0].Data;
+  EXPECT_EQ(d.Fin, 500);
+  EXPECT_EQ(d.Vin[0], 230);
+  EXPECT_EQ(d.Fout, 500);
+  EXPECT_EQ(d.Vout[0], 231);
+  EXPECT_EQ(d.Load[0], 35);
+  EXPECT_EQ(d.Vbat, 816);
+  EXPECT_EQ(d.Autonomy, 30);
+  EXPECT_EQ(d.Vin[2], 233);
+  EXPECT_EQ(d.Vbypass[2], 237);
+  // L of 36: single phase, the other phases are cleared.
+  Decode(VarkoAnswer(kAddr, "RS", 0x24, Rs21("00000", 0xFFF)));
+  EXPECT_EQ(d.Vin[1], 0);
+  EXPECT_EQ(d.Vin[2], 0);
+  EXPECT_EQ(d.Vout[2], 0);
+  EXPECT_EQ(d.Vbypass[1], 0);
+  EXPECT_EQ(d.Fout, 0) << "output off: no output frequency";
+  EXPECT_EQ(d.Autonomy, 0xFFFF);
+}
+
+TEST_F(VarkoDecode, ReMarksInputCurrentsUnavailable) {
+  Decode(VarkoAnswer(kAddr, "RE", 0x1C, std::string(16, '0') + Nibbles(46, 4) + Nibbles(0, 4) + Nibbles(1, 4)));
+  const DeviceData& d = slots[0].Data;
+  EXPECT_EQ(d.Iin[0], 0xFFFF);
+  EXPECT_EQ(d.Ipkout[2], 0xFFFF);
+  EXPECT_EQ(d.Iout[0], 46);
+  EXPECT_EQ(d.Iout[2], 1);
+}
+
+TEST_F(VarkoDecode, RcFillsTwentyTwoBytes) {
+  std::string rc;
+  for (int j = 0; j < 22; ++j) rc += Nibbles(static_cast<unsigned>(j * 11), 2);
+  Decode(VarkoAnswer(kAddr, "RC", 0x2C, rc));
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(slots[0].Data.StatusBytesText);
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[21], 231);
+}
+
+TEST_F(VarkoDecode, ShortAnswerIsRejectedAndChangesNothing) {
+  std::string rs = Rs21(":0000");
+  EXPECT_EQ(VarkoNeededChars(21, 3, 0x24), static_cast<int>(rs.size()));
+  DeviceData before = slots[0].Data;
+  Bytes shortRs = VarkoAnswer(kAddr, "RS", 0x24, rs.substr(0, rs.size() - 1));
+  EXPECT_EQ(Decode(shortRs), kDecodeRejected);
+  EXPECT_EQ(0, memcmp(&before, &slots[0].Data, sizeof before));
+  EXPECT_EQ(slots[0].LastAnswerTime, 0);
+  EXPECT_EQ(Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0').substr(0, 55))), kDecodeRejected);
+}
+
+TEST_F(VarkoDecode, OutcomesOfTheFrameLayerComeFirst) {
+  ExchangeSpec s{};
+  s.Type = 21;
+  FL_BeginExchange(s);
+  Bytes f = VarkoAnswer(kAddr, "RS", 0x24, Rs21("80000"));
+  EXPECT_EQ(VARKO_Decode(0, kAnswerNak, f.data(), f.size()), kDecodeNak);
+  EXPECT_EQ(VARKO_Decode(0, kAnswerBadCheck, f.data(), f.size()), kDecodeBadCheck);
+  slots[0].ConnectionKind = 3;
+  EXPECT_EQ(VARKO_Decode(0, kAnswerGood, f.data(), f.size()), kDecodeRejected) << "not a device of the line";
+}
+
+TEST_F(VarkoDecode, AnswerTimeAndCommunicationStatus) {
+  slots[0].CS = 254;
+  ASSERT_EQ(Decode(VarkoAnswer(kAddr, "RE", 0x1C, std::string(28, '0'))), kDecodeDone);
+  EXPECT_EQ(slots[0].CS, 0);
+  EXPECT_EQ(slots[0].LastAnswerTime, clock.Seconds());
+  EXPECT_NE(slots[0].LastAnswerText[0], '\0');
+}
+
+TEST(CommandSequence, IdentificationOnceInTenPasses) {
+  LocalSlots slots;
+  ResetSkipCounts();
+  SetUpSlot(&slots[0], "UPS", 21, 1);
+  std::string sent;
+  for (int pass = 0; pass < 12; ++pass) {
+    for (int k = 0; k < 5 && sent.size() < 200; ++k) {
+      uint16_t cmd = SequenceCommand(21, slots[0].NP);
+      const char* l = VarkoLetters(cmd);
+      sent += l;
+      if (cmd == kCmdGI || cmd == kCmdGN) SkipCountAdd(0, slots[0].NP);
+      AdvanceStep(0, &slots[0]);
+      if (cmd == kCmdRC) break;
+    }
+    sent += "|";
+  }
+  EXPECT_EQ(sent.substr(0, 13), "GIGNRSRERC|RS") << sent;
+  // Passes 2 to 10 leave out GI and GN; pass 11 asks again.
+  size_t second = sent.find("GI", 2);
+  EXPECT_EQ(sent.substr(0, second).size(), 10 + 1 + 9 * (6 + 1)) << sent;
+}
+
+TEST(CommandSequence, SkipCountersArePerSlot) {
+  LocalSlots slots;
+  ResetSkipCounts();
+  SetUpSlot(&slots[0], "A", 21, 1);
+  SetUpSlot(&slots[1], "B", 21, 2);
+  SkipCountAdd(0, 0);  // slot 0 answered its identification and nominal data
+  SkipCountAdd(0, 1);
+  slots[0].NP = 4;
+  AdvanceStep(0, &slots[0]);
+  slots[1].NP = 4;
+  AdvanceStep(1, &slots[1]);
+  EXPECT_EQ(slots[0].NP, 2) << "GI and GN passed over";
+  EXPECT_EQ(slots[1].NP, 0) << "the other device still gets its own identification";
+}
+
+}  // namespace
