@@ -1,0 +1,99 @@
+#include "gsm_alphabet.h"
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+// Unicode code point of each default-alphabet septet (0x1B is the escape).
+constexpr uint32_t kDefaultTable[128] = {
+    0x40,  0xA3,  0x24,  0xA5,  0xE8,  0xE9,  0xF9,  0xEC,  0xF2,  0xC7,  0x0A,  0xD8,  0xF8,  0x0D,  0xC5,  0xE5,
+    0x394, 0x5F,  0x3A6, 0x393, 0x39B, 0x3A9, 0x3A0, 0x3A8, 0x3A3, 0x398, 0x39E, kNone, 0xC6,  0xE6,  0xDF,  0xC9,
+    0x20,  0x21,  0x22,  0x23,  0xA4,  0x25,  0x26,  0x27,  0x28,  0x29,  0x2A,  0x2B,  0x2C,  0x2D,  0x2E,  0x2F,
+    0x30,  0x31,  0x32,  0x33,  0x34,  0x35,  0x36,  0x37,  0x38,  0x39,  0x3A,  0x3B,  0x3C,  0x3D,  0x3E,  0x3F,
+    0xA1,  0x41,  0x42,  0x43,  0x44,  0x45,  0x46,  0x47,  0x48,  0x49,  0x4A,  0x4B,  0x4C,  0x4D,  0x4E,  0x4F,
+    0x50,  0x51,  0x52,  0x53,  0x54,  0x55,  0x56,  0x57,  0x58,  0x59,  0x5A,  0xC4,  0xD6,  0xD1,  0xDC,  0xA7,
+    0xBF,  0x61,  0x62,  0x63,  0x64,  0x65,  0x66,  0x67,  0x68,  0x69,  0x6A,  0x6B,  0x6C,  0x6D,  0x6E,  0x6F,
+    0x70,  0x71,  0x72,  0x73,  0x74,  0x75,  0x76,  0x77,  0x78,  0x79,  0x7A,  0xE4,  0xF6,  0xF1,  0xFC,  0xE0,
+};
+
+struct ExtensionEntry {
+  uint8_t septet;
+  uint32_t codePoint;
+};
+
+constexpr ExtensionEntry kExtensionTable[] = {
+    {0x14, 0x5E}, {0x28, 0x7B}, {0x29, 0x7D}, {0x2F, 0x5C}, {0x3C, 0x5B},
+    {0x3D, 0x7E}, {0x3E, 0x5D}, {0x40, 0x7C}, {0x65, 0x20AC},
+};
+
+// Decodes one UTF-8 character at *p and advances past it; an invalid or
+// overlong sequence yields kNone and advances one byte.
+uint32_t NextCodePoint(const unsigned char*& p) {
+  unsigned char b = *p;
+  if (b < 0x80) {
+    ++p;
+    return b;
+  }
+  int extra;
+  uint32_t cp;
+  uint32_t min;
+  if ((b & 0xE0) == 0xC0) {
+    extra = 1, cp = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2, cp = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3, cp = b & 0x07, min = 0x10000;
+  } else {
+    ++p;
+    return kNone;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminator
+      ++p;
+      return kNone;
+    }
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF) {
+    ++p;
+    return kNone;
+  }
+  p += extra + 1;
+  return cp;
+}
+
+}  // namespace
+
+size_t TextToSeptets(const char* text, uint8_t* septets, size_t maxSeptets) {
+  if (text == nullptr || septets == nullptr) return 0;
+  size_t n = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    uint32_t cp = NextCodePoint(p);
+    int code = -1;
+    for (int i = 0; i < 128 && cp != kNone; ++i) {
+      if (kDefaultTable[i] == cp) {
+        code = i;
+        break;
+      }
+    }
+    if (code >= 0 || cp == kNone) {
+      if (n >= maxSeptets) break;
+      septets[n++] = static_cast<uint8_t>(code >= 0 ? code : kGsmUnknown);
+      continue;
+    }
+    uint8_t ext = 0;
+    for (const ExtensionEntry& e : kExtensionTable) {
+      if (e.codePoint == cp) ext = e.septet;
+    }
+    if (ext != 0) {
+      if (n + 2 > maxSeptets) break;  // an escape pair is never split
+      septets[n++] = kGsmEscape;
+      septets[n++] = ext;
+    } else {
+      if (n >= maxSeptets) break;
+      septets[n++] = kGsmUnknown;
+    }
+  }
+  return n;
+}

@@ -1,0 +1,58 @@
+// The SMS action of a running daemon reaching the simulated modem.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "daemon_process.h"
+#include "sim_peer.h"
+
+namespace {
+
+TEST(GsmDaemon, SmsActionReachesTheModem) {
+  TempProgramDir dir;
+  PrepareDaemonDir(dir, 41);
+  GsmSimPeer sim(dir.path());
+  ASSERT_TRUE(sim.Started());
+
+  std::string ini = dir.Read("dravel.ini");
+  ini = std::regex_replace(ini, std::regex("\\[SMSConfig\\]\nAllowed=0\nPort=\"[^\"]*\"\nSMSCentre=\"\""),
+                           "[SMSConfig]\nAllowed=1\nPort=\"" + sim.link() + "\"\nSMSCentre=\"+420603052000\"");
+  ASSERT_NE(ini.find("Allowed=1\nPort=\"" + sim.link()), std::string::npos);
+  ini += "\n[SMS_01]\nName=\"Second\"\nTelNumber=\"0601234567\"\n";
+  // The sample's devices are group members whose own jobs give way to the
+  // group's; here they run their own.
+  ini = std::regex_replace(ini, std::regex("\nDeviceActions=1\n"), "\nDeviceActions=0\n");
+  dir.Write("dravel.ini", ini);
+  // Job 0 (communication lost: the sample's UPS line does not exist) sends an SMS.
+  std::string jobs = dir.Read("jobs.ini");
+  size_t at = jobs.find("\nSMS=0\n");
+  ASSERT_NE(at, std::string::npos);
+  jobs.replace(at, 7, "\nSMS=1\n");
+  dir.Write("jobs.ini", jobs);
+
+  pid_t pid = StartDaemonProcess(dir, {"-debug"});
+  ASSERT_GT(pid, 0);
+  // Both devices lose communication: each one's text goes to both recipients.
+  bool arrived = sim.WaitRecords("sms", 4, 30000);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 15000), 90);
+  ASSERT_TRUE(arrived) << dir.Read("stdout.txt");
+  std::set<std::pair<std::string, std::string>> got;
+  for (const auto& r : sim.Records("sms")) {
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[1], "+420603052000");
+    got.insert({r[0], r[2].substr(0, 7)});
+  }
+  EXPECT_EQ(got, (std::set<std::pair<std::string, std::string>>{{"+420600000001", "UPS-A: "},
+                                                                 {"+420600000001", "UPS-B: "},
+                                                                 {"0601234567", "UPS-A: "},
+                                                                 {"0601234567", "UPS-B: "}}));
+  EXPECT_TRUE(sim.Records("bad").empty());
+  // The stop closed the modem's port.
+  EXPECT_NE(dir.Read("stdout.txt").find("GSM Modem communication port close ... OK"), std::string::npos);
+}
+
+}  // namespace
