@@ -1,0 +1,348 @@
+#include "mail/smtp_client.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "mail/mail_codes.h"
+#include "mail/smtp_session.h"
+#include "mail/smtp_settings.h"
+#include "mail/smtp_text.h"
+#include "mail/smtp_trace.h"
+#include "mail/smtp_wait.h"
+
+std::atomic<uint8_t> SmtpTestMailStatus{0};
+
+namespace {
+
+// The queue and the thread's existence are shared by the e-mail action and
+// the client thread; the lock is held only for copies, never over network I/O,
+// so queueing a text never waits for the server.
+std::mutex gLock;
+char gQueue[kMailQueueSize][kMailTextSize];
+int gCount = 0;
+bool gThreadExists = false;
+pthread_t gThread;
+std::atomic<uint8_t> gRunning{0};
+
+constexpr unsigned kTurnMs = 100;
+constexpr unsigned kRetryPauseMs = 10000;
+constexpr int kStopJoinSeconds = 15;
+
+enum MessageStep : uint8_t {
+  kStepNone = 0,
+  kStepMailFrom = 1,
+  kStepMailFromReply = 2,
+  kStepRcpt = 3,
+  kStepRcptReply = 4,
+  kStepNextRcpt = 5,
+  kStepData = 6,
+  kStepDataReply = 7,
+  kStepHeaders = 8,
+  kStepBody = 9,
+  kStepEnd = 10,
+  kStepEndReply = 11,
+  kStepFinish = 12,
+};
+
+struct MessageState {
+  uint8_t step;
+  int recipient;
+  bool timedOut;  // a reply never came: the connection is out of step
+};
+
+void EnqueueLocked(const char* text) {
+  if (gCount >= kMailQueueSize) {
+    SmtpTrace("\n\rSMTP ERROR : SMTP queue buffer is full !");
+    return;
+  }
+  CopyText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
+  ++gCount;
+}
+
+void CopyOldest(char* out, size_t size) {
+  std::lock_guard<std::mutex> hold(gLock);
+  CopyText(out, size, gCount > 0 ? gQueue[0] : "");
+}
+
+// Removes the oldest text; returns how many remain.
+int DropOldest() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gCount > 0) {
+    memmove(gQueue[0], gQueue[1], sizeof gQueue[0] * static_cast<size_t>(gCount - 1));
+    --gCount;
+    memset(gQueue[gCount], 0, sizeof gQueue[gCount]);
+  }
+  return gCount;
+}
+
+// With the queue empty the thread stops accepting texts until the next e-mail
+// action marks it running; checked and cleared under the lock, so a text is
+// either queued before this or refused and the action restarts the thread.
+bool ParkWhenEmpty() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gCount > 0) return false;
+  gRunning.store(0);
+  return true;
+}
+
+void Park() {
+  std::lock_guard<std::mutex> hold(gLock);
+  gRunning.store(0);
+}
+
+// A pause that a stop request ends early.
+void Pause(unsigned ms) {
+  for (unsigned waited = 0; waited < ms && !SmtpStopRequested(); waited += kTurnMs) SleepMs(kTurnMs);
+}
+
+int NextRecipient(const MailSettings& settings, int from) {
+  for (int i = from < 0 ? 0 : from; i < kMaxRecipients; ++i) {
+    if (RecipientComplete(settings, i)) return i;
+  }
+  return -1;
+}
+
+// Waits for the reply of a message step; a time-out marks the connection as
+// out of step.
+bool StepReplyGood(MessageState& m, int expected) {
+  int r = SMTP_WaitResponse(expected);
+  if (r == kReplyTimeout) m.timedOut = true;
+  return r == kReplyGood;
+}
+
+bool SendHeaders(const MailSettings& s) {
+  char line[1600];
+  FormatDateHeader(line, sizeof line, ClockSeconds());
+  if (SMTP_SendCommand(line) == 0) return false;
+  snprintf(line, sizeof line, "From: \"%s\" <%s>\r\n", s.name, s.address);
+  if (SMTP_SendCommand(line) == 0) return false;
+  size_t used = 0;
+  used += static_cast<size_t>(snprintf(line, sizeof line, "To: "));
+  bool first = true;
+  for (int i = 0; i < kMaxRecipients; ++i) {
+    if (!RecipientComplete(s, i) || used >= sizeof line) continue;
+    used += static_cast<size_t>(snprintf(line + used, sizeof line - used, "%s\"%s\" <%s>", first ? "" : ",",
+                                         s.recipients[i].name, s.recipients[i].address));
+    first = false;
+  }
+  if (used < sizeof line) snprintf(line + used, sizeof line - used, "\r\n");
+  if (SMTP_SendCommand(line) == 0) return false;
+  snprintf(line, sizeof line, "Subject: %s \r\n", s.subject);
+  return SMTP_SendCommand(line) != 0;
+}
+
+// One step of the message of the oldest queued text; returns the next step.
+uint8_t RunStep(MessageState& m) {
+  const MailSettings& s = SmtpSessionState().settings;
+  char line[400];
+  switch (m.step) {
+    case kStepMailFrom:
+      SmtpTrace("\n\rSend email message by SMTP ");
+      SmtpTrace("  Steps: 1");
+      m.recipient = 0;
+      snprintf(line, sizeof line, "MAIL FROM:<%s>\r\n", s.address);
+      return SMTP_SendCommand(line) != 0 ? kStepMailFromReply : kStepFinish;
+    case kStepMailFromReply:
+      if (!StepReplyGood(m, 354)) return kStepFinish;
+      SmtpTrace("2");
+      return kStepRcpt;
+    case kStepRcpt:
+      m.recipient = NextRecipient(s, m.recipient);
+      if (m.recipient < 0) return kStepNextRcpt;
+      SmtpTrace("3");
+      snprintf(line, sizeof line, "RCPT TO:<%s>\r\n", s.recipients[m.recipient].address);
+      return SMTP_SendCommand(line) != 0 ? kStepRcptReply : kStepFinish;
+    case kStepRcptReply: {
+      bool good = StepReplyGood(m, 354);
+      ++m.recipient;
+      if (!good) return kStepFinish;
+      SmtpTrace("4");
+      return kStepNextRcpt;
+    }
+    case kStepNextRcpt:
+      SmtpTrace("5");
+      // Every recipient that has a name and an address gets the message, as
+      // the To header says, even behind an empty entry.
+      return (m.recipient >= 0 && NextRecipient(s, m.recipient) >= 0) ? kStepRcpt : kStepData;
+    case kStepData:
+      SmtpTrace("6");
+      return SMTP_SendCommand("DATA\r\n") != 0 ? kStepDataReply : kStepFinish;
+    case kStepDataReply:
+      if (!StepReplyGood(m, 354)) return kStepFinish;
+      SmtpTrace("7");
+      return kStepHeaders;
+    case kStepHeaders:
+      SmtpTrace("8");
+      return SendHeaders(s) ? kStepBody : kStepFinish;
+    case kStepBody: {
+      SmtpTrace("9");
+      if (SMTP_SendCommand("\r\n") == 0) return kStepFinish;
+      char text[kMailTextSize];
+      CopyOldest(text, sizeof text);
+      if (text[0] != '\0') {
+        char body[kBodyBufferSize];
+        FormatMessageBody(body, sizeof body, text);
+        if (SMTP_SendCommand(body) == 0) return kStepFinish;
+      }
+      return kStepEnd;
+    }
+    case kStepEnd:
+      SmtpTrace("A");
+      return SMTP_SendCommand("\r\n.\r\n") != 0 ? kStepEndReply : kStepFinish;
+    case kStepEndReply:
+      if (!StepReplyGood(m, 250)) return kStepFinish;
+      SmtpTraceDetail("\n\rSMTP - email accepted by SMTP server ");
+      SmtpTrace("B");
+      SmtpTestMailStatus.store(kSmtpMessageAccepted);
+      return kStepFinish;
+    case kStepFinish:
+    default: {
+      SmtpTrace("C");
+      SmtpTrace(" End");
+      if (m.timedOut) {
+        // The missing reply may still come and would answer the next command.
+        SmtpDropConnection();
+      } else if (SMTP_IsConnected() && SMTP_SendCommand("RSET\r\n") != 0) {
+        SMTP_WaitResponse(250);
+      }
+      m.timedOut = false;
+      return DropOldest() > 0 ? kStepMailFrom : kStepNone;
+    }
+  }
+}
+
+// (Re)connects and logs in; false when the connection failed.
+bool EnsureSession(MessageState& m) {
+  if (SMTP_IsConnected()) return true;
+  SmtpTrace("\n\rSMTP socket not connected ! Reconnect !");
+  SMTP_Disconnect();
+  int rc = SMTP_Connect();
+  if (rc != kSmtpOk) {
+    SmtpTestMailStatus.store(static_cast<uint8_t>(rc));
+    Pause(kRetryPauseMs);
+    SMTP_Disconnect();
+    // The daemon waits for the next e-mail action; the configurator's test
+    // e-mail keeps trying.
+    if (SmtpCurrentOptions().retryConnection == 0) Park();
+    return false;
+  }
+  m.step = kStepNone;
+  m.timedOut = false;
+  if (SmtpSessionState().settings.authAllowed) {
+    int auth = SMTP_AuthLogin();
+    if (auth != kAuthOk) {
+      SmtpTestMailStatus.store(static_cast<uint8_t>(auth));
+      m.step = kStepFinish;
+    }
+  }
+  return true;
+}
+
+void* SMTP_Thread(void*) {
+  MessageState m{kStepNone, 0, false};
+  for (;;) {
+    SleepMs(kTurnMs);
+    if (SmtpStopRequested()) break;
+    if (gRunning.load() == 0) continue;
+    // A connection lost in the middle of a message ends that message: its
+    // text was tried, and a server that always hangs up at the same point
+    // would otherwise be asked again without end.
+    if (m.step > kStepMailFrom && !SMTP_IsConnected()) {
+      m.step = kStepFinish;
+      m.step = RunStep(m);
+    }
+    if (!EnsureSession(m)) continue;
+    if (ParkWhenEmpty()) {
+      SMTP_Disconnect();
+      m.step = kStepNone;
+      continue;
+    }
+    if (m.step == kStepNone) m.step = kStepMailFrom;
+    m.step = RunStep(m);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int MAPI_InitApplication() {
+  if (SmtpAllowed() == 0) return 0;
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gThreadExists) {
+    gRunning.store(1);
+    return 0;
+  }
+  SmtpRequestStop(false);
+  // The client thread takes no process signals: termination is the main
+  // thread's, and a peer that closes the socket is an error, not a SIGPIPE.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGPIPE);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &block, &old);
+  int rc = pthread_create(&gThread, nullptr, SMTP_Thread, nullptr);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (rc != 0) {
+    SmtpTrace("\r\nSMTP ERROR: Cannot create SMTP thread ! \r\n");
+    gRunning.store(0);
+    return 1;
+  }
+  gThreadExists = true;
+  gRunning.store(1);
+  return 0;
+}
+
+int SmtpThreadRunning() { return gRunning.load() != 0 ? 1 : 0; }
+
+int SMTP_SendEmail(const char* text, int n) {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gRunning.load() == 0) return 1;
+  if (n > kMailCountLimit) return 2;
+  if (SmtpAllowed() != 0) EnqueueLocked(text);
+  return 0;
+}
+
+void SMTP_QueueMessage(const char* text) {
+  std::lock_guard<std::mutex> hold(gLock);
+  EnqueueLocked(text);
+}
+
+void SMTP_StopThread() {
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    gRunning.store(0);
+    if (!gThreadExists) return;
+    gThreadExists = false;
+  }
+  SmtpRequestStop(true);
+  timespec until{};
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += kStopJoinSeconds;
+  if (pthread_timedjoin_np(gThread, nullptr, &until) == 0) {
+    SmtpRequestStop(false);
+    SMTP_Disconnect();
+  } else {
+    // Still inside a name lookup: leave it behind with the session.
+    pthread_detach(gThread);
+  }
+}
+
+int SmtpQueueCount() {
+  std::lock_guard<std::mutex> hold(gLock);
+  return gCount;
+}
+
+void SmtpClearQueue() {
+  std::lock_guard<std::mutex> hold(gLock);
+  memset(gQueue, 0, sizeof gQueue);
+  gCount = 0;
+}

@@ -1,0 +1,61 @@
+#include "mail/smtp_settings.h"
+
+#include <cstring>
+
+#include "bounded_text.h"
+#include "mail/mail_codes.h"
+
+namespace {
+
+SmtpOptions DefaultOptions() {
+  return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, 0, kSmtpNotAllowed};
+}
+
+SmtpOptions gOptions = DefaultOptions();
+
+}  // namespace
+
+void SmtpConfigure(const SmtpOptions* options) {
+  gOptions = DefaultOptions();
+  if (options == nullptr) return;
+  if (options->config != nullptr) gOptions.config = options->config;
+  if (options->recipients != nullptr) gOptions.recipients = options->recipients;
+  gOptions.trace = options->trace;
+  gOptions.traceEverything = options->traceEverything;
+  gOptions.retryConnection = options->retryConnection;
+  gOptions.notAllowedCode = options->notAllowedCode;
+}
+
+const SmtpOptions& SmtpCurrentOptions() { return gOptions; }
+
+uint8_t SmtpAllowed() { return gOptions.config->Allowed; }
+
+void TakeMailSettings(MailSettings* out) {
+  const EmailConfigBlock& c = *gOptions.config;
+  memset(out, 0, sizeof *out);
+  out->allowed = c.Allowed;
+  out->timeout = c.Timeout;
+  out->authAllowed = c.AuthAllowed;
+  out->crypto = c.Crypto;
+  out->port = c.Port;
+  FIELD_TO_STRING(c.Server, out->server);
+  FIELD_TO_STRING(c.Domain, out->domain);
+  FIELD_TO_STRING(c.Name, out->name);
+  FIELD_TO_STRING(c.Address, out->address);
+  FIELD_TO_STRING(c.Subject, out->subject);
+  FIELD_TO_STRING(c.Login, out->login);
+  FIELD_TO_STRING(c.Password, out->password);
+  for (int i = 0; i < kMaxRecipients; ++i) {
+    FIELD_TO_STRING(gOptions.recipients[i].Name, out->recipients[i].name);
+    FIELD_TO_STRING(gOptions.recipients[i].EmailAddress, out->recipients[i].address);
+  }
+}
+
+bool RecipientComplete(const MailSettings& settings, int index) {
+  if (index < 0 || index >= kMaxRecipients) return false;
+  return settings.recipients[index].name[0] != '\0' && settings.recipients[index].address[0] != '\0';
+}
+
+int64_t ReplyLimitMs(const MailSettings& settings) {
+  return (settings.timeout > 0 ? settings.timeout : 1) * int64_t{1000};
+}

@@ -1,0 +1,389 @@
+// The SMTP client against real peers on loopback: the aiosmtpd server for the
+// transports and refusals, a scripted server for replies in pieces, misleading
+// reply texts and a reply that never comes.
+#include "mail/smtp_client.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "ini/ini_image.h"
+#include "mail/mail_codes.h"
+#include "mail/smtp_settings.h"
+#include "mail/smtp_text.h"
+#include "smtp_peer.h"
+
+namespace {
+
+std::mutex gTraceLock;
+std::string gTrace;
+
+void CaptureTrace(const char* text) {
+  std::lock_guard<std::mutex> hold(gTraceLock);
+  gTrace += text;
+}
+
+std::string Trace() {
+  std::lock_guard<std::mutex> hold(gTraceLock);
+  return gTrace;
+}
+
+bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+// Sleeps a twentieth of what was asked: the client's 10 s pause after a failed
+// connection takes half a second. Replies are still timed by the real clock.
+void FastSleep(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us / 20 + 1)); }
+
+bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+struct MailSetup {
+  unsigned short port;
+  uint8_t crypto = 0;
+  uint8_t auth = 0;
+  const char* server = "localhost";
+  const char* password = "secret";
+  uint8_t timeout = 5;
+};
+
+class SmtpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Certificates().made) << "openssl could not make the test certificates";
+    memset(&INI.EmailConfig, 0, sizeof INI.EmailConfig);
+    memset(INI.EmailRecipients, 0, sizeof INI.EmailRecipients);
+    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed};
+    SmtpConfigure(&options);
+    SmtpTestMailStatus.store(0);
+    SmtpClearQueue();
+    std::lock_guard<std::mutex> hold(gTraceLock);
+    gTrace.clear();
+  }
+
+  void TearDown() override {
+    SMTP_StopThread();
+    SmtpClearQueue();
+    SetClockHooks(nullptr, nullptr, nullptr);
+    SmtpConfigure(nullptr);
+  }
+
+  // Email_00 and Email_02 complete, Email_01 empty.
+  static void Configure(const MailSetup& m) {
+    EmailConfigBlock& c = INI.EmailConfig;
+    c.Allowed = 1;
+    c.Timeout = m.timeout;
+    StoreField(c.Server, sizeof c.Server, m.server);
+    StoreField(c.Domain, sizeof c.Domain, "example.org");
+    c.Port = m.port;
+    StoreField(c.Name, sizeof c.Name, "UPS monitor");
+    StoreField(c.Address, sizeof c.Address, "ups@example.org");
+    StoreField(c.Subject, sizeof c.Subject, "UPS alarm");
+    c.AuthAllowed = m.auth;
+    StoreField(c.Login, sizeof c.Login, "bob");
+    char stored[64] = {};
+    CopyText(stored, sizeof stored, m.password);
+    ScramblePassword(stored, sizeof stored - 1);
+    StoreField(c.Password, sizeof c.Password, stored);
+    c.Crypto = m.crypto;
+    SetRecipient(0, "Operator", "operator@example.org");
+    SetRecipient(1, "", "");
+    SetRecipient(2, "Third", "third@example.org");
+  }
+
+  static void SetRecipient(int i, const char* name, const char* address) {
+    StoreField(INI.EmailRecipients[i].Name, sizeof INI.EmailRecipients[i].Name, name);
+    StoreField(INI.EmailRecipients[i].EmailAddress, sizeof INI.EmailRecipients[i].EmailAddress, address);
+  }
+
+  // What the e-mail action does.
+  static void SendAsAction(const char* text) {
+    if (!SmtpThreadRunning()) {
+      ASSERT_EQ(0, MAPI_InitApplication());
+    }
+    ASSERT_EQ(0, SMTP_SendEmail(text, 10));
+  }
+
+  static bool WaitStatus(int timeoutMs = 20000) {
+    return WaitUntil([] { return SmtpTestMailStatus.load() != 0; }, timeoutMs);
+  }
+};
+
+RealServerOptions Serve(const std::string& mode, const std::string& cert = "", const std::string& key = "",
+                        const std::string& user = "", const std::string& password = "",
+                        bool requireStartTls = false) {
+  RealServerOptions o;
+  o.mode = mode;
+  o.cert = cert;
+  o.key = key;
+  o.user = user;
+  o.password = password;
+  o.requireStartTls = requireStartTls;
+  return o;
+}
+
+constexpr const char* kAlarmText = "On battery\n.\nRCPT TO:<evil@example.org>";
+
+TEST_F(SmtpClientTest, DeliversOverEveryTransport) {
+  const TestCertificates& certs = Certificates();
+  const struct {
+    const char* name;
+    RealServerOptions server;
+    uint8_t crypto, auth;
+    const char* serverName;
+    bool tls;
+  } cases[] = {
+      {"plain, HELO", Serve("plain"), 0, 0, "localhost", false},
+      {"plain with AUTH", Serve("plain", "", "", "bob", "secret"), 0, 1, "localhost", false},
+      {"STARTTLS with AUTH", Serve("plain", certs.goodCert, certs.goodKey, "bob", "secret", true), 1, 1, "localhost", true},
+      // Asked for STARTTLS without AUTH: still encrypted, never plain HELO.
+      {"STARTTLS without AUTH", Serve("plain", certs.goodCert, certs.goodKey, "", "", true), 1, 0, "localhost", true},
+      {"implicit TLS by address", Serve("tls", certs.goodCert, certs.goodKey, "bob", "secret"), 2, 1, "127.0.0.1", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealSmtpServer server;
+    ASSERT_TRUE(server.Start(c.server));
+    MailSetup m{server.port()};
+    m.crypto = c.crypto;
+    m.auth = c.auth;
+    m.server = c.serverName;
+    Configure(m);
+    SmtpTestMailStatus.store(0);
+    SendAsAction(kAlarmText);
+    ASSERT_TRUE(WaitStatus()) << Trace();
+    EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+    std::vector<std::string> got = server.Messages();
+    ASSERT_EQ(1u, got.size()) << Trace();
+    const std::string& msg = got[0];
+    EXPECT_TRUE(Contains(msg, "\"helo\": \"example.org\"")) << msg;
+    EXPECT_TRUE(Contains(msg, std::string("\"tls\": ") + (c.tls ? "true" : "false"))) << msg;
+    EXPECT_TRUE(Contains(msg, std::string("\"login\": \"") + (c.auth ? "bob" : "") + "\"")) << msg;
+    EXPECT_TRUE(Contains(msg, "\"mail_from\": \"ups@example.org\"")) << msg;
+    // Every complete recipient, also behind the empty Email_01; nothing from the text.
+    EXPECT_TRUE(Contains(msg, "\"rcpt_tos\": [\"operator@example.org\", \"third@example.org\"]")) << msg;
+    EXPECT_TRUE(Contains(msg, "From: \\\"UPS monitor\\\" <ups@example.org>\\r\\n")) << msg;
+    EXPECT_TRUE(Contains(msg, "To: \\\"Operator\\\" <operator@example.org>,\\\"Third\\\" <third@example.org>\\r\\n"))
+        << msg;
+    EXPECT_TRUE(Contains(msg, "Subject: UPS alarm \\r\\n")) << msg;
+    EXPECT_TRUE(Contains(msg, "\\r\\n\\r\\nOn battery\\r\\n.\\r\\nRCPT TO:<evil@example.org>")) << msg;
+    SMTP_StopThread();
+  }
+  // Neither the password nor its encoded form ever reaches the trace.
+  std::string trace = Trace();
+  EXPECT_FALSE(Contains(trace, "secret"));
+  EXPECT_FALSE(Contains(trace, "c2VjcmV0"));
+  EXPECT_TRUE(Contains(trace, "SMTP REQUEST: ********"));
+}
+
+TEST_F(SmtpClientTest, RefusedSessionReportsItsStepAndSendsNothing) {
+  const TestCertificates& certs = Certificates();
+  const struct {
+    const char* name;
+    RealServerOptions server;
+    uint8_t crypto, auth;
+    const char* password;
+    int status;
+    const char* traced;
+  } cases[] = {
+      {"wrong password", Serve("plain", "", "", "bob", "secret"), 0, 1, "wrong", kAuthPasswordRefused,
+       "SMTP ERROR ! [535 "},
+      {"STARTTLS, certificate of another host", Serve("plain", certs.otherCert, certs.otherKey, "bob", "secret"), 1, 1,
+       "secret", kSmtpStartTlsHandshake, "hostname mismatch"},
+      {"implicit TLS, certificate of another host", Serve("tls", certs.otherCert, certs.otherKey), 2, 0, "secret",
+       kSmtpTlsFirstHandshake, "hostname mismatch"},
+      {"implicit TLS, self-signed and not trusted", Serve("tls", certs.untrustedCert, certs.untrustedKey), 2, 0,
+       "secret", kSmtpTlsFirstHandshake, "self-signed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealSmtpServer server;
+    ASSERT_TRUE(server.Start(c.server));
+    MailSetup m{server.port()};
+    m.crypto = c.crypto;
+    m.auth = c.auth;
+    m.password = c.password;
+    Configure(m);
+    {
+      std::lock_guard<std::mutex> hold(gTraceLock);
+      gTrace.clear();
+    }
+    SmtpTestMailStatus.store(0);
+    SendAsAction("refused");
+    ASSERT_TRUE(WaitStatus()) << Trace();
+    EXPECT_EQ(c.status, SmtpTestMailStatus.load()) << Trace();
+    EXPECT_TRUE(Contains(Trace(), c.traced)) << Trace();
+    SMTP_StopThread();
+    EXPECT_TRUE(server.Messages().empty());
+    // A failed TLS session never falls back to plain text.
+    if (c.crypto != 0) {
+      EXPECT_FALSE(Contains(Trace(), "MAIL FROM")) << Trace();
+    }
+    SmtpClearQueue();
+  }
+  EXPECT_FALSE(Contains(Trace(), "wrong"));
+}
+
+TEST_F(SmtpClientTest, ServerClosingMidDialogueDropsOnlyThatText) {
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure({server.port()});
+  SetRecipient(0, "Gone", "drop@example.org");  // the server hangs up at this RCPT
+  SendAsAction("first");
+  ASSERT_TRUE(WaitUntil([] { return SmtpQueueCount() == 0 && !SmtpThreadRunning(); }, 20000)) << Trace();
+  EXPECT_TRUE(server.Messages().empty());
+  EXPECT_NE(kSmtpMessageAccepted, SmtpTestMailStatus.load());
+
+  SetRecipient(0, "Operator", "operator@example.org");
+  SendAsAction("second");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_TRUE(Contains(got[0], "\\r\\n\\r\\nsecond")) << got[0];
+}
+
+TEST_F(SmtpClientTest, SilentServerTimesOutAndNeverHoldsTheAction) {
+  SetClockHooks(nullptr, nullptr, FastSleep);
+  // Listens but never accepts: the connection stands, no greeting ever comes.
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(0, bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  socklen_t len = sizeof a;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+  ASSERT_EQ(0, listen(silent, 4));
+  MailSetup m{ntohs(a.sin_port)};
+  m.timeout = 1;
+  Configure(m);
+
+  auto started = std::chrono::steady_clock::now();
+  SendAsAction("never sent");
+  ASSERT_TRUE(WaitStatus(10000)) << Trace();
+  EXPECT_EQ(kSmtpNoGreeting, SmtpTestMailStatus.load());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(Contains(Trace(), "SMTP ERROR: TIMEOUT !"));
+
+  // After the failure the thread waits for the next e-mail; the text is kept.
+  ASSERT_TRUE(WaitUntil([] { return !SmtpThreadRunning(); }, 10000));
+  EXPECT_EQ(1, SmtpQueueCount());
+  SmtpTestMailStatus.store(0);
+  auto before = std::chrono::steady_clock::now();
+  SendAsAction("second");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+  EXPECT_EQ(2, SmtpQueueCount());
+  // The next action's restart tries the server again.
+  ASSERT_TRUE(WaitStatus(10000));
+  EXPECT_EQ(kSmtpNoGreeting, SmtpTestMailStatus.load());
+  SMTP_StopThread();
+  close(silent);
+}
+
+// Greeting, EHLO and end-of-data replies arrive in pieces, multi-line.
+TEST_F(SmtpClientTest, MultiLineRepliesInPiecesAreReadWhole) {
+  ScriptedServer server({Script{
+      {"", "220-mail.test ESMTP|\r\n220-second|line\r\n220 ready\r\n"},
+      {"EHLO example.org", "250-mail.test|\r\n250-AUTH LOGIN PLAIN\r\n25|0-SIZE 1000\r|\n250 OK\r\n"},
+      {"AUTH LOGIN", "334 VXNlcm5hbWU6\r\n"},
+      {"Ym9i", "334 UGFzc3dvcmQ6\r\n"},
+      {"c2VjcmV0", "235 2.7.0 Authenticated\r\n"},
+      {"MAIL FROM:<ups@example.org>", "250 2.1.0 OK\r\n"},
+      {"RCPT TO:<operator@example.org>", "250 OK\r\n"},
+      {"RCPT TO:<third@example.org>", "250-accepted|\r\n250 OK\r\n"},
+      {"DATA", "354 go|\r\n"},
+      {"<data>", "250-queued|\r\n250 as 12345\r\n"},
+      {"RSET", "250 OK\r\n"},
+      {"QUIT", "221 bye\r\n"},
+  }});
+  MailSetup m{server.port()};
+  m.auth = 1;
+  Configure(m);
+  SendAsAction("pieces");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+  ASSERT_TRUE(WaitUntil([&] { return server.Finished(); }, 10000)) << Trace();
+}
+
+// "250" inside a refusal's text is no acceptance; the refused message ends
+// with RSET, and its reply is read, so the next reply is not taken for it.
+TEST_F(SmtpClientTest, ReplyCodeDecidesNotDigitsInTheText) {
+  ScriptedServer server({Script{
+      {"", "220 ready\r\n"},
+      {"HELO example.org", "250 hello\r\n"},
+      {"MAIL FROM:<ups@example.org>", "250 OK\r\n"},
+      {"RCPT TO:<operator@example.org>", "550 5.1.1 <user2501@example.org> unknown\r\n"},
+      {"RSET", "250 reset\r\n"},
+      {"QUIT", "221 bye\r\n"},
+  }});
+  Configure({server.port()});
+  SendAsAction("refused recipient");
+  ASSERT_TRUE(WaitUntil([&] { return server.Finished(); }, 15000)) << Trace();
+  EXPECT_EQ(0, SmtpTestMailStatus.load());
+  for (const std::string& line : server.Received()) EXPECT_NE("DATA", line);
+}
+
+// The server never answers the final ".": the connection is dropped (a late
+// answer would otherwise be read as the reply to the next command) and the
+// next text goes out over a new connection.
+TEST_F(SmtpClientTest, UnansweredEndOfDataMovesOnToTheNextText) {
+  Script opening = {
+      {"", "220 ready\r\n"},
+      {"HELO example.org", "250 hello\r\n"},
+      {"MAIL FROM:<ups@example.org>", "250 OK\r\n"},
+      {"RCPT TO:<operator@example.org>", "250 OK\r\n"},
+      {"RCPT TO:<third@example.org>", "250 OK\r\n"},
+      {"DATA", "354 go\r\n"},
+  };
+  Script first = opening;
+  first.push_back({"<data>", ""});
+  first.push_back({"<close>", ""});
+  Script second = opening;
+  second.push_back({"<data>", "250 queued\r\n"});
+  second.push_back({"RSET", "250 reset\r\n"});
+  second.push_back({"QUIT", "221 bye\r\n"});
+  ScriptedServer server({first, second});
+  MailSetup m{server.port()};
+  m.timeout = 1;
+  Configure(m);
+  ASSERT_EQ(0, MAPI_InitApplication());
+  SMTP_QueueMessage("first text");
+  SMTP_QueueMessage("second text");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load());
+  ASSERT_TRUE(WaitUntil([&] { return server.Finished(); }, 10000)) << Trace();
+  std::vector<std::string> got = server.Received();
+  std::string all;
+  for (const std::string& line : got) all += line + "\n";
+  size_t split = all.find("--\n");
+  ASSERT_NE(std::string::npos, split) << all;
+  EXPECT_TRUE(Contains(all.substr(0, split), "first text\n<closed>\n")) << all;
+  EXPECT_TRUE(Contains(all.substr(split), "second text\n")) << all;
+  EXPECT_EQ(0, SmtpQueueCount());
+}
+
+TEST_F(SmtpClientTest, QueueTakesTwentyTextsAndNeedsARunningThread) {
+  // E-mail not allowed: nothing starts, nothing is queued through the action.
+  EXPECT_EQ(0, MAPI_InitApplication());
+  EXPECT_EQ(0, SmtpThreadRunning());
+  EXPECT_EQ(1, SMTP_SendEmail("text", 10));
+
+  for (int i = 0; i < 21; ++i) SMTP_QueueMessage("queued");
+  EXPECT_EQ(kMailQueueSize, SmtpQueueCount());
+  EXPECT_TRUE(Contains(Trace(), "SMTP ERROR : SMTP queue buffer is full !"));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""A real SMTP server on a loopback port for the e-mail client's tests.
+
+Modes: plain (optionally offering STARTTLS when a certificate is given) and
+tls (TLS from the first byte). Every accepted message is appended to --out as
+one JSON line. A recipient whose address starts with "drop" makes the server
+close the connection at once (a server that goes away mid-dialogue). The
+server ends by itself after --lifetime seconds so a test can never leave it
+behind.
+"""
+import argparse
+import asyncio
+import json
+import os
+import signal
+import ssl
+import sys
+import time
+import warnings
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, SMTP
+
+
+class Recorder:
+    def __init__(self, out):
+        self.out = out
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("drop"):
+            server.transport.close()
+            return "421 closing"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        record = {
+            "helo": session.host_name,
+            "tls": (session.ssl is not None
+                    or server.transport.get_extra_info("ssl_object") is not None),
+            "auth": session.authenticated,
+            "login": getattr(session, "kv_login", ""),
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": list(envelope.rcpt_tos),
+            "content": envelope.content.decode("utf-8", "replace"),
+        }
+        with open(self.out, "a", encoding="utf-8") as f:
+            f.write(json.dumps(record) + "\n")
+        return "250 Message accepted"
+
+
+def make_authenticator(user, password):
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        login = auth_data.login.decode("utf-8", "replace")
+        ok = login == user and auth_data.password.decode("utf-8", "replace") == password
+        if ok:
+            session.kv_login = login
+        return AuthResult(success=ok, handled=False, auth_data=auth_data)
+    return authenticator
+
+
+def main():
+    warnings.simplefilter("ignore")
+    p = argparse.ArgumentParser()
+    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--mode", choices=["plain", "tls"], default="plain")
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--user")
+    p.add_argument("--password")
+    p.add_argument("--require-starttls", action="store_true")
+    p.add_argument("--out", required=True)
+    p.add_argument("--ready", required=True)
+    p.add_argument("--lifetime", type=float, default=120.0)
+    a = p.parse_args()
+
+    context = None
+    if a.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(a.cert, a.key)
+
+    kwargs = dict(hostname="127.0.0.1", port=a.port, server_hostname="testserver",
+                  ready_timeout=10.0)
+    smtp_kwargs = dict(auth_require_tls=False)
+    if a.user is not None:
+        smtp_kwargs["authenticator"] = make_authenticator(a.user, a.password or "")
+        smtp_kwargs["auth_required"] = True
+    if a.mode == "tls":
+        kwargs["ssl_context"] = context
+    elif context is not None:
+        smtp_kwargs["tls_context"] = context
+        smtp_kwargs["require_starttls"] = a.require_starttls
+    controller = Controller(Recorder(a.out), **kwargs, **smtp_kwargs)
+    controller.start()
+
+    stop = {"now": False}
+    signal.signal(signal.SIGTERM, lambda *_: stop.update(now=True))
+    with open(a.ready + ".tmp", "w") as f:
+        f.write("ready\n")
+    os.rename(a.ready + ".tmp", a.ready)
+    end = time.monotonic() + a.lifetime
+    while not stop["now"] and time.monotonic() < end:
+        time.sleep(0.05)
+    controller.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

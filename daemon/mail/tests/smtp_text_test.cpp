@@ -1,0 +1,153 @@
+#include "mail/smtp_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(SmtpText, Base64MatchesTheStandardVectors) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
+  for (const auto& c : cases) {
+    char out[32];
+    size_t n = Base64Encode(out, sizeof out, reinterpret_cast<const unsigned char*>(c.in), strlen(c.in));
+    EXPECT_STREQ(c.out, out) << c.in;
+    EXPECT_EQ(strlen(c.out), n);
+  }
+  char small[8];
+  EXPECT_EQ(0u, Base64Encode(small, sizeof small, reinterpret_cast<const unsigned char*>("foobar"), 6));
+  EXPECT_STREQ("", small);  // "Zm9vYmFy" needs 9 bytes with its terminator
+}
+
+TEST(SmtpText, StoredPasswordTurnsBackExactly) {
+  // Stored form: each byte plus its position, modulo 256.
+  const struct {
+    std::string stored;
+    std::string clear;
+  } cases[] = {
+      {"", ""},
+      {"sfeuiy", "secret"},
+      {std::string("a\x01\xff", 3), "a"},  // 0x01 - 1 = 0 ends the text
+      {std::string("\xff\x00", 2), "\xff"},                                 // a stored 0 ends it too
+      {std::string("\x01\x01\x02", 3), "\x01"},
+  };
+  for (const auto& c : cases) {
+    char buf[64] = {};
+    memcpy(buf, c.stored.data(), c.stored.size());
+    EXPECT_EQ(c.clear.size(), UnscramblePassword(buf, sizeof buf - 1)) << c.stored;
+    EXPECT_EQ(c.clear, std::string(buf)) << c.stored;
+  }
+  // Wrapping past 255 and back, and the round trip of the configurators' form.
+  char text[64] = "p\xfa\xfb\xfc\xfd\xfe\xff";
+  std::string original = text;
+  ScramblePassword(text, sizeof text - 1);
+  EXPECT_NE(original, std::string(text));
+  UnscramblePassword(text, sizeof text - 1);
+  EXPECT_EQ(original, std::string(text));
+  // A full field without terminator is taken up to its width.
+  char full[4] = {'a', 'c', 'e', 'g'};
+  EXPECT_EQ(4u, UnscramblePassword(full, sizeof full));
+  EXPECT_EQ(0, memcmp(full, "abcd", 4));
+}
+
+// Feeds a stream one byte at a time, as the slowest server would send it.
+static size_t FeedBytewise(SmtpReplyReader& r, const std::string& s) {
+  size_t used = 0;
+  while (used < s.size() && !r.complete) used += ReplyFeed(r, s.data() + used, 1);
+  return used;
+}
+
+TEST(SmtpText, MultiLineReplyIsReadUpToItsFinalLine) {
+  static SmtpReplyReader r;
+  const std::string stream = "250-mail.test\r\n250-AUTH LOGIN\r\n250 OK\r\n354 next reply\r\n";
+  ReplyStart(r);
+  size_t used = FeedBytewise(r, stream);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(250, r.code);
+  EXPECT_EQ(stream.find("354"), used);  // the next reply stays with the caller
+  EXPECT_STREQ("250-mail.test\r\n250-AUTH LOGIN\r\n250 OK\r\n", r.text);
+
+  // Bare LF, a code-only final line, and lines without a code.
+  const struct {
+    const char* stream;
+    bool complete;
+    int code;
+  } cases[] = {
+      {"220-a\n220 b\n", true, 220}, {"235\r\n", true, 235}, {"220-a\r\n220-b\r\n", false, 0},
+      {"hello\r\n", true, 0},        {"25\r\n", true, 0},    {"221 bye", false, 0},
+  };
+  for (const auto& c : cases) {
+    ReplyStart(r);
+    ReplyFeed(r, c.stream, strlen(c.stream));
+    EXPECT_EQ(c.complete, r.complete) << c.stream;
+    if (c.complete) {
+      EXPECT_EQ(c.code, r.code) << c.stream;
+    }
+  }
+}
+
+TEST(SmtpText, OverlongReplyKeepsItsCodeAndIsCutToTheBuffer) {
+  static SmtpReplyReader r;
+  std::string stream;
+  for (int i = 0; i < 400; ++i) stream += "250-" + std::string(60, 'x') + "\r\n";
+  stream += "250 done\r\n";
+  ReplyStart(r);
+  EXPECT_EQ(stream.size(), ReplyFeed(r, stream.data(), stream.size()));
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(250, r.code);
+  EXPECT_EQ(kReplyBufferSize - 1, r.textLength);
+}
+
+TEST(SmtpText, ReplyIsJudgedByItsCodeNotByDigitsInItsText) {
+  static SmtpReplyReader r;
+  const struct {
+    const char* reply;
+    int expected;
+    bool accepted;
+  } cases[] = {
+      {"354 go ahead\r\n", 354, true},
+      {"250 OK\r\n", 354, true},  // MAIL FROM answered 250 while 354 is awaited
+      {"251 forwarded\r\n", 354, true},
+      {"550 5.1.1 <user2501@x> unknown\r\n", 354, false},
+      {"535 5.7.8 bad credentials 235\r\n", 235, false},
+      {"250-x\r\n550 refused\r\n", 250, false},
+      {"235 2.7.0 accepted\r\n", 235, true},
+  };
+  for (const auto& c : cases) {
+    ReplyStart(r);
+    ReplyFeed(r, c.reply, strlen(c.reply));
+    EXPECT_EQ(c.accepted, ReplyAccepts(r, c.expected)) << c.reply;
+  }
+}
+
+TEST(SmtpText, BodyEndsLinesWithCrlfAndDoublesLeadingDots) {
+  const struct {
+    const char* text;
+    const char* body;
+  } cases[] = {
+      {"On battery", "On battery"},
+      {"a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd"},
+      {".\nRCPT TO:<x@y>", "..\r\nRCPT TO:<x@y>"},
+      {"line\r\n.\r\nQUIT", "line\r\n..\r\nQUIT"},
+      {".start and a.dot", "..start and a.dot"},
+  };
+  for (const auto& c : cases) {
+    char out[kBodyBufferSize];
+    FormatMessageBody(out, sizeof out, c.text);
+    EXPECT_STREQ(c.body, out) << c.text;
+  }
+  std::string dots(600, '\n');
+  char out[kBodyBufferSize];
+  EXPECT_EQ(2 * kBodyTextLimit, FormatMessageBody(out, sizeof out, dots.c_str()));
+}
+
+TEST(SmtpText, DateHeaderInUtc) {
+  char line[64];
+  FormatDateHeader(line, sizeof line, 1709626150);  // 2024-03-05 08:09:10 UTC
+  EXPECT_STREQ("Date: 05 MAR 24 08:09:10 UT\r\n", line);
+  FormatDateHeader(line, sizeof line, 946684799);  // 1999-12-31 23:59:59 UTC
+  EXPECT_STREQ("Date: 31 DEC 99 23:59:59 UT\r\n", line);
+}
