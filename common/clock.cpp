@@ -5,6 +5,7 @@
 #include <ctime>
 
 int64_t Now = 0;
+void (*LongWaitHook)() = nullptr;
 
 namespace {
 ClockFn gSeconds = nullptr;

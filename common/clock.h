@@ -19,6 +19,11 @@ void SleepShort();
 // Writes BEL to standard output.
 void Beep();
 
+// Called by waits that can keep their thread busy for seconds (a modem's
+// answer, for one), so that a program can show it is alive meanwhile: the
+// daemon refreshes its heartbeat when the wait runs on its main thread.
+extern void (*LongWaitHook)();
+
 // Test hooks: nullptr restores the real clock or sleep.
 using ClockFn = int64_t (*)();
 using SleepUsFn = void (*)(uint64_t microseconds);

@@ -25,6 +25,12 @@
 namespace {
 
 void OnTerminateSignal(int) { TerminationRequested = 1; }
+
+// A long wait on the main thread (an SMS to a silent modem) keeps the heartbeat
+// fresh, so no viewer takes the daemon for stopped and no second daemon starts.
+void KeepHeartbeat() {
+  if (IsMainThread() && SMHeader != nullptr) SMHeader->Heartbeat = ClockSeconds();
+}
 void OnAlarmSignal(int) { AlarmReceived = 1; }
 
 void InstallSignalHandlers() {
@@ -99,6 +105,7 @@ void FillHeader() {
 int DaemonMain(int argc, char** argv) {
   RememberMainThread();
   InstallSignalHandlers();
+  LongWaitHook = KeepHeartbeat;
   if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : "") != 0) {
     printf("\n\rProgram directory too long !");
     return kExitNoConfig;
