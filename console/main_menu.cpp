@@ -1,0 +1,126 @@
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "brennet.h"
+#include "clock.h"
+#include "config_trace.h"
+#include "console_input.h"
+#include "ini/ini_reader.h"
+#include "ini/ini_writer.h"
+#include "lang.h"
+#include "prog_dir.h"
+#include "screen.h"
+
+IniStructure INI1;
+uint32_t ConfigChanged = 0;
+
+namespace {
+
+constexpr const char* kVersionText = "v 6.1.2 02/2020";
+constexpr int kMainOffset = 10;
+constexpr int kMainLeave = 7;
+constexpr int kMainStops[] = {1, 2, 3, 4, 5, kMainLeave};
+
+void ShowMainMenu(int position) {
+  PutTermCode(kTermClear);
+  GotoXY(4, 0, 0);
+  PrintLine(1);
+  PrintTitle(T(0));
+  char title[64];
+  snprintf(title, sizeof title, "Brennet %s", kVersionText);
+  PrintTitle(title);
+  PrintLine(3);
+  PrintTitle(T(0));
+  PrintLine(1);
+  Out("\n\r      1 - %s", T(17));
+  Out("\n\r      2 - %s", T(127));
+  Out("\n\r      3 - %s", T(197));
+  Out("\n\r      4 - %s", T(65));
+  Out("\n\r      5 - %s", T(161));
+  PrintLine(0);
+  Out("\n\r      0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kMainOffset);
+}
+
+}  // namespace
+
+void MainMenu() {
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBlackBackground);
+  PutTermCode(kTermBoldWhite);
+  int pos = 1;
+  ShowMainMenu(pos);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) break;
+    if (key != kKeyEnter) {
+      MoveMarker(key, kMainStops, 6, &pos, kMainOffset);
+      continue;
+    }
+    if (pos == kMainLeave) break;
+    switch (pos) {
+      case 1: SystemMenu(); break;
+      case 2: DeviceListMenu(); break;
+      case 3: CommunicationMenu(); break;
+      case 4: ScheduleListMenu(); break;
+      case 5: JobsMenu(); break;
+      default: break;
+    }
+    if (ConsoleInputEnded()) break;
+    ShowMainMenu(pos);
+  }
+  ConfigChanged = memcmp(&INI1, &INI, sizeof INI) != 0 ? 1 : 0;
+  PutTermCode(kTermClear);
+  PutTermCode(kTermShowCursor);
+  TermLineMode();
+}
+
+int BrennetMain(int argc, char** argv) {
+  // Every file lives beside the program; a directory that does not fit its
+  // buffer whole is refused rather than cut to some other directory.
+  if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : nullptr) != 0) {
+    Out("\n\rProgram directory path too long !");
+    return kExitNoConfig;
+  }
+  ConfigTraceStart(0, 0);
+  if (LoadIniFiles() != 0) {
+    Out("\n\rCannot load initialization file !");
+    return kExitNoConfig;
+  }
+  if (AllocLanguageStrings() != 0) {
+    Out("\n\rLow memory for strings !");
+    return kExitNoMemory;
+  }
+  if (LoadLanguageStrings(kLangConfigurator, INI.System.Language) != 0) {
+    Out("\n\rCannot load language strings file !");
+    FreeLanguageStrings();
+    return kExitNoLanguage;
+  }
+  memcpy(&INI1, &INI, sizeof INI);
+
+  MainMenu();
+
+  if (ConfigChanged) {
+    Out("\n\r%s %s : ", T(11), FormatChoicePrompt(T(316), T(317)));
+    char answer = ReadKey();
+    char yes = static_cast<char>(toupper(static_cast<unsigned char>(T(316)[0])));
+    if (answer != 0 && answer == yes) {
+      memcpy(&INI, &INI1, sizeof INI);
+      int err = SaveAllINI();
+      Out("\n\r%s", T(err != 0 ? 12 : 15));
+      Out("\n\r");
+      fflush(ConsoleOut());
+      SleepMs(1000);
+    } else {
+      ConfigChanged = 0;
+    }
+  }
+  Out("\n\r");
+  fflush(ConsoleOut());
+  FreeLanguageStrings();
+  return ConfigChanged ? kExitSaved : kExitNoChange;
+}

@@ -1,0 +1,266 @@
+#include "screen.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "console_input.h"
+#include "lang.h"
+#include "string_sum.h"
+
+namespace {
+
+// Length byte, then up to ten bytes of the sequence.
+struct TermSequence {
+  uint8_t length;
+  char bytes[10];
+};
+const TermSequence kTermCodes[10] = {
+    {4, {27, '[', '2', 'J'}},
+    {6, {27, '[', '?', '2', '5', 'l'}},
+    {6, {27, '[', '?', '2', '5', 'h'}},
+    {5, {27, '[', '4', '0', 'm'}},
+    {7, {27, '[', '1', ';', '3', '7', 'm'}},
+    {10, {27, '[', '0', ';', '3', '7', ';', '4', '0', 'm'}},
+    {7, {27, '[', '1', ';', '3', '6', 'm'}},
+    {7, {27, '[', '1', ';', '3', '2', 'm'}},
+    {7, {27, '[', '1', ';', '3', '1', 'm'}},
+    {10, {27, '[', '0', ';', '3', '1', ';', '4', '0', 'm'}},
+};
+
+constexpr unsigned kRefusalPauseMs = 2000;
+constexpr size_t kLineSize = 260;
+
+// stty is started directly, from its usual places, never through a shell or
+// the search path; it works on our standard input, the terminal.
+void Stty(const char* a, const char* b) {
+  if (!isatty(STDIN_FILENO)) return;
+  fflush(ConsoleOut());
+  static const char* const kStty[] = {"/bin/stty", "/usr/bin/stty"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    char* argv[] = {const_cast<char*>("stty"), const_cast<char*>(a), const_cast<char*>(b),
+                    nullptr};
+    for (const char* path : kStty) execv(path, argv);
+    _exit(127);
+  }
+  if (pid < 0) return;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+const char* T(int n) { return LangText(n); }
+
+void Out(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(ConsoleOut(), format, args);
+  va_end(args);
+}
+
+void PutTermCode(int index) {
+  if (index < 0 || index >= 10) return;
+  const TermSequence& code = kTermCodes[index];
+  for (int i = 0; i < code.length; ++i) fputc(code.bytes[i], ConsoleOut());
+}
+
+void GotoXY(unsigned row, unsigned column, unsigned rowOffset) {
+  unsigned r = (row + rowOffset) % 100;
+  Out("\x1b[%02u;%02uH", r, column % 100);
+}
+
+void TermRawMode() { Stty("-echo", "-icanon"); }
+void TermLineMode() { Stty("echo", "icanon"); }
+void TermLineModeNoEcho() { Stty("-echo", "icanon"); }
+
+MenuKey ReadMenuKey() {
+  for (;;) {
+    int c = ConsoleGetByte();
+    if (c < 0) return kKeyEnd;
+    if (c == '\n') return kKeyEnter;
+    if (c != 27) continue;
+    ConsoleGetByte();  // '[' or 'O'
+    int code = ConsoleGetByte();
+    if (code < 0) return kKeyEnd;
+    if (code == 'A') return kKeyUp;
+    if (code == 'B') return kKeyDown;
+  }
+}
+
+void DrawMarker(int pos, int offset) {
+  GotoXY(static_cast<unsigned>(pos), 3, static_cast<unsigned>(offset));
+  Out("-->");
+}
+
+void MoveMarker(MenuKey key, const int* stops, int count, int* pos, int offset) {
+  int next = *pos;
+  if (key == kKeyDown) {
+    for (int i = 0; i < count; ++i)
+      if (stops[i] > *pos) {
+        next = stops[i];
+        break;
+      }
+  } else if (key == kKeyUp) {
+    for (int i = count - 1; i >= 0; --i)
+      if (stops[i] < *pos) {
+        next = stops[i];
+        break;
+      }
+  }
+  if (next == *pos) return;
+  GotoXY(static_cast<unsigned>(*pos), 3, static_cast<unsigned>(offset));
+  Out("   ");
+  *pos = next;
+  DrawMarker(*pos, offset);
+}
+
+void ShowValue(const char* text) {
+  Out("     ");
+  PutTermCode(kTermBoldCyan);
+  Out("%s", text);
+  PutTermCode(kTermBoldWhite);
+}
+
+void ShowNumber(unsigned value) {
+  Out("     ");
+  PutTermCode(kTermBoldCyan);
+  Out("%u", value);
+  PutTermCode(kTermBoldWhite);
+}
+
+void ShowField(const char* field, size_t width) {
+  char text[kLineSize];
+  FieldToString(field, width, text, sizeof text);
+  ShowValue(text);
+}
+
+void PlainRow(const char* head, const char* caption, const char* tail) {
+  PutTermCode(kTermPlainWhite);
+  Out("%s%s%s", head, caption, tail);
+  PutTermCode(kTermBoldWhite);
+}
+
+void ShowSwitch(bool on, int onText, int offText) {
+  PutTermCode(on ? kTermBoldGreen : kTermBoldRed);
+  Out("%s", T(on ? onText : offText));
+  PutTermCode(kTermBoldWhite);
+  Out("]");
+}
+
+void Refuse(const char* text) {
+  Out("\a\n%s\n", text);
+  fflush(ConsoleOut());
+  SleepMs(kRefusalPauseMs);
+}
+
+void ShowFieldHeader(const char* caption) {
+  PutTermCode(kTermClear);
+  GotoXY(7, 0, 0);
+  PrintLine(1);
+  PrintLine(3);
+  PrintTitle(caption);
+  PrintLine(3);
+  PrintLine(1);
+  PrintLine(0);
+  Out("\n\r      %s:\t", caption);
+  PutTermCode(kTermBoldCyan);
+}
+
+void BeginEntry(const char* caption, const char* value) {
+  ShowFieldHeader(caption);
+  Out("%s", value);
+  PutTermCode(kTermBoldWhite);
+  PrintLine(0);
+  Out("\n\r");
+}
+
+void BeginNumberEntry(const char* caption, unsigned value) {
+  ShowFieldHeader(caption);
+  Out("%u", value);
+  PutTermCode(kTermBoldWhite);
+  PrintLine(0);
+  Out("\n\r");
+}
+
+uint16_t ReadEntryNumber(uint16_t current, uint16_t minimum, uint16_t maximum, PromptStyle style) {
+  PutTermCode(kTermShowCursor);
+  TermLineMode();
+  Out(style == kPromptTab ? "\n\r%s [%u-%u]\t" : "\n\r%s [%u-%u] : ", T(332),
+      static_cast<unsigned>(minimum), static_cast<unsigned>(maximum));
+  PutTermCode(kTermBoldCyan);
+  uint16_t value = ReadNumberDefault(minimum, maximum, current, nullptr, T(333));
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBoldWhite);
+  return value;
+}
+
+void ReadEntryText(char* field, int width) {
+  PutTermCode(kTermShowCursor);
+  TermLineMode();
+  char line[kLineSize];
+  memset(line, 0, sizeof line);
+  if (width > static_cast<int>(sizeof line)) width = sizeof line;
+  ReadTextColor(line, width, T(332));
+  size_t kept = 0;
+  for (size_t i = 0; line[i] != '\0'; ++i) {
+    if (line[i] == '"')
+      Out("\a");
+    else
+      line[kept++] = line[i];
+  }
+  line[kept] = '\0';
+  if (kept > 0) StoreField(field, static_cast<size_t>(width), line);
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBoldWhite);
+}
+
+uint16_t EditNumber(const char* caption, uint16_t current, uint16_t minimum, uint16_t maximum,
+                    PromptStyle style) {
+  BeginNumberEntry(caption, current);
+  return ReadEntryNumber(current, minimum, maximum, style);
+}
+
+void EditText(const char* caption, char* field, int width) {
+  char value[260];
+  FieldToString(field, static_cast<size_t>(width), value, sizeof value);
+  BeginEntry(caption, value);
+  ReadEntryText(field, width);
+}
+
+uint16_t PasswordEntry(int width) {
+  MenuFrame(9, 0, T(342));
+  Out("\n\r");
+  PutTermCode(kTermShowCursor);
+  TermLineModeNoEcho();
+  char text[kLineSize];
+  memset(text, 0, sizeof text);
+  if (width > static_cast<int>(sizeof text)) width = sizeof text;
+  ReadTextColor(text, width, T(332));
+  uint16_t sum = text[0] != '\0' ? StringSum(text) : 0;
+  memset(text, 0, sizeof text);
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBoldWhite);
+  return sum;
+}
+
+void MenuFrame(unsigned row, unsigned column, const char* title) {
+  PutTermCode(kTermClear);
+  GotoXY(row, column, 0);
+  PrintLine(1);
+  PrintLine(3);
+  PrintTitle(title);
+  PrintLine(3);
+  PrintLine(1);
+}

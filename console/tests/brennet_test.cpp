@@ -1,0 +1,442 @@
+// Brennet end to end: the real program in a tmux pane on a temporary program
+// directory, driven by keys and checked through the saved files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "bounded_text.h"
+#include "ini/ini_image.h"
+#include "ini/ini_reader.h"
+#include "ini/ini_writer.h"
+#include "string_sum.h"
+#include "testing/test_support.h"
+#include "tmux_pane.h"
+
+namespace {
+
+std::string Field(const char* field, size_t width) {
+  char text[300];
+  FieldToString(field, width, text, sizeof text);
+  return text;
+}
+#define FIELD(f) Field((f), sizeof(f))
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class BrennetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.CopySample();
+    dir_.CopyLanguage();
+    ASSERT_EQ(symlink(BRENNET_BIN, dir_.file("Brennet").c_str()), 0);
+  }
+
+  // Brennet runs in the pane from a small script that records its exit status
+  // and the terminal's modes before and after it.
+  void Start() {
+    const std::string d = dir_.path();
+    dir_.Write("run.sh", "stty -a > " + d + "stty_before.txt\n" + d + "Brennet\necho $? > " + d +
+                             "exit.tmp\nstty -a > " + d + "stty_after.txt\nmv " + d + "exit.tmp " +
+                             d + "exit.txt\n");
+    dravel_ = dir_.Read("dravel.ini");
+    dravelInode_ = Inode(dir_.file("dravel.ini"));
+    group_ = dir_.Read("group_00.ini");
+    ASSERT_TRUE(pane_.Start("sh " + d + "run.sh"));
+    ASSERT_TRUE(pane_.WaitMarker("1 - System")) << pane_.Screen();
+  }
+
+  // Exit status of Brennet, -1 when it did not end in time.
+  int WaitExit(int timeoutMs = 10000) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+      if (dir_.Exists("exit.txt")) return std::stoi(dir_.Read("exit.txt"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  void ExpectTerminalRestored() {
+    EXPECT_FALSE(dir_.Read("stty_before.txt").empty());
+    EXPECT_EQ(dir_.Read("stty_after.txt"), dir_.Read("stty_before.txt"));
+  }
+
+  void ExpectFilesUntouched() {
+    EXPECT_EQ(dir_.Read("dravel.ini"), dravel_);
+    EXPECT_EQ(Inode(dir_.file("dravel.ini")), dravelInode_);
+    EXPECT_EQ(dir_.Read("group_00.ini"), group_);
+  }
+
+  void Enter() { pane_.Keys({"Enter"}); }
+
+  // Down to the row, then Enter.
+  void Choose(const std::string& row) {
+    ASSERT_TRUE(pane_.MoveTo(row)) << row << "\n" << pane_.Screen();
+    Enter();
+  }
+
+  // A line entry: waits for its prompt, types the line.
+  void Entry(const std::string& text) {
+    ASSERT_TRUE(pane_.WaitText("New value")) << pane_.Screen();
+    pane_.TypeLine(text);
+  }
+
+  // Leaves menus by their "0 - Return" rows until the main menu is left,
+  // then answers the save question when asked.
+  void LeaveAll(int menus, const std::string& answer) {
+    for (int i = 0; i < menus; ++i) {
+      Choose("0 - Return");
+      // The menu below shows its marker on the row that opened this one.
+      if (i + 1 < menus) {
+        ASSERT_TRUE(pane_.WaitScreen([&](const std::string&) {
+          std::string line = pane_.MarkerLine();
+          return !line.empty() && line.find("0 - Return") == std::string::npos;
+        })) << pane_.Screen();
+      }
+    }
+    if (!answer.empty()) {
+      ASSERT_TRUE(pane_.WaitText("[y=Yes,n=No] :")) << pane_.Screen();
+      pane_.TypeLine(answer);
+    }
+  }
+
+  void Reload() { ASSERT_EQ(LoadIniFiles(), 0); }
+
+  TempProgramDir dir_;
+  TmuxPane pane_;
+  std::string dravel_, group_;
+  ino_t dravelInode_ = 0;
+};
+
+TEST_F(BrennetTest, LeavingWithoutChangeAsksNothing) {
+  Start();
+  LeaveAll(1, "");
+  EXPECT_EQ(WaitExit(), 0);
+  ExpectFilesUntouched();
+  ExpectTerminalRestored();
+}
+
+TEST_F(BrennetTest, ChangedNameIsSavedOnYes) {
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Server room A"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Rack 7")) << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  ExpectTerminalRestored();
+  Reload();
+  EXPECT_EQ(FIELD(INI.System.Name), "Rack 7");
+  EXPECT_EQ(FIELD(INI.System.Location), "Building 2, basement");
+  EXPECT_EQ(FIELD(INI.Ups[1].Name), "UPS-B");
+  EXPECT_EQ(INI.Groups[0].Members[1], 2);
+  EXPECT_EQ(INI.Schedules[0].Action, 3);
+}
+
+TEST_F(BrennetTest, AnswerNoDiscardsTheChange) {
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("Rack 7"));
+  LeaveAll(2, "n");
+  EXPECT_EQ(WaitExit(), 0);
+  ExpectFilesUntouched();
+  ExpectTerminalRestored();
+}
+
+TEST_F(BrennetTest, LanguagesOfferedAreThoseThatLoadAndDataLogStaysInOrder) {
+  std::string lang = dir_.Read("langnew_00.ini");
+  dir_.Write("langnew_01.ini", "Deutsch" + lang.substr(lang.find('\n')));
+  std::string broken = lang;
+  broken.replace(broken.find("[Brennet]"), 9, "[Other]");
+  dir_.Write("langnew_02.ini", "Broken" + broken.substr(broken.find('\n')));
+  dir_.Write("langnew_03.ini", "Dansk" + lang.substr(lang.find('\n')));
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Choose("4 - Language");
+  ASSERT_TRUE(pane_.WaitMarker("English"));
+  std::string screen = pane_.Screen();
+  EXPECT_NE(screen.find("Deutsch"), std::string::npos);
+  EXPECT_EQ(screen.find("Broken"), std::string::npos);
+  EXPECT_EQ(screen.find("Dansk"), std::string::npos);  // the list ends at the gap
+  Choose("Deutsch");
+  ASSERT_TRUE(pane_.WaitMarker("4 - Language:     Deutsch")) << pane_.Screen();
+
+  // A minimum above the maximum (48) becomes the maximum less one.
+  Choose("6.2 - Data log: hours kept");
+  Entry("50");
+  ASSERT_TRUE(pane_.WaitText("must not be above"));
+  ASSERT_TRUE(pane_.WaitMarker("6.2 - Data log: hours kept after trimming:     47", 6000))
+      << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.System.Language, 1);
+  EXPECT_EQ(INI.System.DataLogMin, 47);
+  EXPECT_EQ(INI.System.DataLogMax, 48);
+}
+
+TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Choose("5 - - not used -");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
+  Enter();
+  Entry("UPS-C");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
+
+  // An identification of no known family is asked again.
+  Choose("2 - Device identification");
+  Entry("PLOXA");
+  ASSERT_TRUE(pane_.WaitText("Unknown device identification !"));
+  ASSERT_TRUE(pane_.WaitScreen([](const std::string& s) {
+    return s.find("New value") != std::string::npos && s.find("PLOXA") == std::string::npos;
+  })) << pane_.Screen();
+  pane_.TypeLine("PLOXA 3kVA-XX");
+  ASSERT_TRUE(pane_.WaitMarker("2 - Device identification:     PLOXA 3kVA-XX")) << pane_.Screen();
+
+  Choose("4 - Connection");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Connection:     [Local port]"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("[TCP/IP]"));
+  Choose("2.1 - Network address");
+  Entry("192.0.2.7");
+  ASSERT_TRUE(pane_.WaitMarker("2.1 - Network address:     192.0.2.7"));
+  Choose("2.2 - Device number");
+  Entry("4");
+  ASSERT_TRUE(pane_.WaitMarker("2.2 - Device number:     4"));
+  Choose("2.3 - Password");
+  ASSERT_TRUE(pane_.WaitMarker("2.3 - Password:     [Yes]"));
+  Choose("2.3.1 - Enter the password");
+  ASSERT_TRUE(pane_.WaitText("New value"));
+  pane_.Keys({"-l", "s3cret"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pane_.Screen().find("s3cret"), std::string::npos) << "password echoed";
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("2.3.1 - Enter the password"));
+  ASSERT_TRUE(pane_.WaitText("[TCP/IP]"));
+  LeaveAll(1, "");
+  ASSERT_TRUE(pane_.WaitMarker("4 - Connection"));
+  LeaveAll(1, "");
+  ASSERT_TRUE(pane_.WaitText("3 - UPS-C")) << pane_.Screen();
+  EXPECT_NE(pane_.Screen().find("TCP/IP - 192.0.2.7 - 4"), std::string::npos);
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+
+  Reload();
+  const UpsConfig& ups = INI.Ups[2];
+  EXPECT_EQ(FIELD(ups.Name), "UPS-C");
+  EXPECT_EQ(FIELD(ups.Type), "PLOXA 3kVA-XX");
+  EXPECT_EQ(ups.Connection, 3);
+  EXPECT_EQ(FIELD(ups.IPAddress), "192.0.2.7");
+  EXPECT_EQ(ups.Device, 4);
+  EXPECT_EQ(ups.Password, StringSum("s3cret"));
+  EXPECT_EQ(ups.SystemShutdownDelay, 5);
+  EXPECT_EQ(ups.MessageRate, 60);
+  EXPECT_EQ(ups.UPSReboot, 1);
+  EXPECT_EQ(INI.Ups[3].Name[0], '\0');
+  EXPECT_EQ(dir_.Read("dravel.ini").find("s3cret"), std::string::npos);
+}
+
+TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Choose("7 - Network");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  Choose("3 - UDP port");
+  Entry("66536");
+  ASSERT_TRUE(pane_.WaitText("Value out of range !"));
+  ASSERT_TRUE(pane_.WaitMarker("3 - UDP port:     33000", 6000)) << pane_.Screen();
+  LeaveAll(2, "");
+  ASSERT_TRUE(pane_.WaitMarker("1 - System"));
+
+  // UPS-A: UPS switch-off after 120 s, lead 5 min. 301 s need 6 minutes.
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  Choose("7.1 - UPS switch-off delay");
+  Entry("301");
+  ASSERT_TRUE(pane_.WaitText("lead time must cover"));
+  ASSERT_TRUE(pane_.WaitMarker("7.1 - UPS switch-off delay (seconds):     301", 6000));
+  EXPECT_NE(pane_.Screen().find("6.1 - Battery time left at shutdown (minutes):     6"),
+            std::string::npos)
+      << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.Network.Port, 33000);
+  EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, 301);
+  EXPECT_EQ(INI.Ups[0].SystemShutdownLead, 6);
+}
+
+TEST_F(BrennetTest, SmsRecipientsAreAddedAndRemoved) {
+  Start();
+  Choose("3 - Communication");
+  ASSERT_TRUE(pane_.WaitMarker("1 - SMS recipients"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
+  Choose("2 - - not used -");
+  Entry("Night shift");
+  ASSERT_TRUE(pane_.WaitText("Telephone number"));
+  Entry("+420600000002");
+  ASSERT_TRUE(pane_.WaitMarker("Night shift")) << pane_.Screen();
+  ASSERT_TRUE(pane_.MoveTo("1 - Name:", "Up"));
+  Enter();
+  Entry("*");
+  ASSERT_TRUE(pane_.WaitMarker("1 - - not used -")) << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(FIELD(INI.SmsRecipients[0].Name), "Night shift");
+  EXPECT_EQ(FIELD(INI.SmsRecipients[0].TelNumber), "+420600000002");
+  EXPECT_EQ(INI.SmsRecipients[1].Name[0], '\0');
+}
+
+TEST_F(BrennetTest, DeviceOfAGroupIsNotRemoved) {
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  Enter();
+  Entry("*");
+  ASSERT_TRUE(pane_.WaitText("cannot be removed"));
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A", 6000));
+  LeaveAll(3, "");
+  EXPECT_EQ(WaitExit(), 0);
+  ExpectFilesUntouched();
+}
+
+TEST_F(BrennetTest, RemovedDeviceTakesItsReferencesAlong) {
+  // Three devices; the group and a JQW system use A and C, B has a schedule
+  // and a sensor, C has a schedule and a sensor.
+  ASSERT_EQ(LoadIniFiles(), 0);
+  INI.Ups[2] = INI.Ups[1];
+  StoreField(INI.Ups[2].Name, sizeof INI.Ups[2].Name, "UPS-C");
+  INI.Groups[0].Members[1] = 3;
+  StoreField(INI.Modular[0].Name, sizeof INI.Modular[0].Name, "Cabinets");
+  INI.Modular[0].BPUIndex[0] = 3;
+  INI.Schedules[0].UpsIndex = 1;
+  INI.Schedules[1] = INI.Schedules[0];
+  INI.Schedules[1].UpsIndex = 2;
+  INI.Schedules[1].Action = 2;
+  INI.Sensors[0].IndexUPS = 2;
+  INI.Sensors[1] = INI.Sensors[0];
+  StoreField(INI.Sensors[1].Name, sizeof INI.Sensors[1].Name, "Battery room");
+  INI.Sensors[1].IndexUPS = 1;
+  ASSERT_EQ(SaveAllINI(), 0);
+
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Choose("2 - UPS-B");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-B"));
+  Enter();
+  Entry("*");
+  ASSERT_TRUE(pane_.WaitMarker("2 - UPS-C")) << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+
+  Reload();
+  EXPECT_EQ(FIELD(INI.Ups[0].Name), "UPS-A");
+  EXPECT_EQ(FIELD(INI.Ups[1].Name), "UPS-C");
+  EXPECT_EQ(INI.Ups[2].Name[0], '\0');
+  EXPECT_EQ(INI.Groups[0].Members[0], 1);
+  EXPECT_EQ(INI.Groups[0].Members[1], 2);
+  EXPECT_EQ(INI.Modular[0].BPUIndex[0], 2);
+  EXPECT_EQ(INI.Schedules[0].Action, 2);
+  EXPECT_EQ(INI.Schedules[0].UpsIndex, 1);
+  EXPECT_EQ(INI.Schedules[1].Action, 0);
+  EXPECT_EQ(FIELD(INI.Sensors[0].Name), "Rack temperature");
+  EXPECT_EQ(INI.Sensors[0].IndexUPS, 1);
+  EXPECT_EQ(INI.Sensors[1].Name[0], '\0');
+}
+
+// ---- Without a terminal ----
+
+// Runs Brennet as argv0 with stdin from input (closed after it) and its output
+// in dir/out.txt; the exit status, or -1 when it did not end in 10 s.
+int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::string& input) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+    close(fds[1]);
+    int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) dup2(out, 1);
+    char* argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
+    execv(BRENNET_BIN, argv);
+    _exit(127);
+  }
+  close(fds[0]);
+  if (!input.empty() && write(fds[1], input.data(), input.size()) < 0) return -1;
+  close(fds[1]);
+  for (int waited = 0; waited < 10000; waited += 20) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(BrennetStart, FailuresEndWithTheirStatus) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no dravel.ini", 2, "Cannot load initialization file !"},
+      {"no language file", 5, "Cannot load language strings file !"},
+      {"no [Brennet] section", 5, "Cannot load language strings file !"},
+      {"directory too long", 2, "Program directory path too long !"},
+  };
+  for (const Case& c : cases) {
+    TempProgramDir dir;
+    dir.CopySample();
+    dir.CopyLanguage();
+    std::string argv0 = dir.file("Brennet");
+    std::string what = c.what;
+    if (what == "no dravel.ini") unlink(dir.file("dravel.ini").c_str());
+    if (what == "no language file") unlink(dir.file("langnew_00.ini").c_str());
+    if (what == "no [Brennet] section") {
+      std::string lang = dir.Read("langnew_00.ini");
+      lang.replace(lang.find("[Brennet]"), 9, "[Other]");
+      dir.Write("langnew_00.ini", lang);
+    }
+    if (what == "directory too long") argv0 = "/" + std::string(300, 'd') + "/Brennet";
+    EXPECT_EQ(RunPiped(dir, argv0, ""), c.status) << c.what;
+    EXPECT_NE(dir.Read("out.txt").find(c.text), std::string::npos) << c.what;
+  }
+}
+
+TEST(BrennetStart, EndOfInputLeavesWithoutSaving) {
+  TempProgramDir dir;
+  dir.CopySample();
+  dir.CopyLanguage();
+  std::string before = dir.Read("dravel.ini");
+  // System menu, name entry, a new name, then the input ends.
+  EXPECT_EQ(RunPiped(dir, dir.file("Brennet"), "\n\nOther name\n"), 0);
+  EXPECT_EQ(dir.Read("dravel.ini"), before);
+}
+
+}  // namespace
