@@ -1,8 +1,57 @@
 // Korvanix, the UPS monitoring daemon.
+#include "comm/poll_engine.h"
+#include "comm/serial_port.h"
+#include "core/daemon_state.h"
 #include "core/startup.h"
 #include "core/steps.h"
+#include "net/net_wiring.h"
+#include "events/event_seams.h"
+#include "events/events_wiring.h"
+#include "gsm/gsm_modem.h"
+#include "mail/smtp_client.h"
+#include "html/data_log_tick.h"
+#include "html/html_pages.h"
+#include "sched/scheduler.h"
+
+namespace {
+
+int (*gOpenNetwork)() = nullptr;
+
+// The polling engine stamps the devices whose channel opened.
+int OpenNetworkAndTell() {
+  int rc = gOpenNetwork ? gOpenNetwork() : 1;
+  COM_SetChannelState(rc == 0, 0);
+  return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The subsystems built into this program plug in here; the others stay empty.
+  Steps.serialReceive = COM_ReceiveStep;
+  Steps.serialRequest = COM_Step;
+  Steps.openSerialPort = [] {
+    CommDisabled = Settings.noComm;  // "-nocomm": the line is opened but not polled
+    return COM_OpenPort();
+  };
+  Steps.closeSerialPort = COM_ClosePort;
+  Steps.stampDevices = COM_StampDevices;
+  Steps.resetSerialGroup = COM_ResetAfterRestart;
+  Seams.dataLogStep = DataLogTick;
+  Seams.clearDataLogTimers = ResetDataLogTimers;
+  Seams.updateHtml = [] { UpdateHtmlPages(); };
+  Seams.schedulerTick = SchedulerTick;
+  Steps.gsmStep = GSM_ThreadStep;
+  Steps.closeGsm = GSM_Close;
+  Senders.smsInit = GSM_EnsureInitialised;
+  Senders.smsBusy = GSM_IsBusy;
+  Senders.smsSend = GSM_SendText;
+  Senders.emailRunning = SmtpThreadRunning;
+  Senders.emailStart = MAPI_InitApplication;
+  Senders.emailQueue = SMTP_SendEmail;
+  InstallNetwork();  // networkStep, openNetwork, resetNetworkGroup, UDP UPS commands
+  InstallEventSteps();  // supervisor, initDeviceJobs
+  gOpenNetwork = Steps.openNetwork;
+  Steps.openNetwork = OpenNetworkAndTell;
   return DaemonMain(argc, argv);
 }

@@ -84,7 +84,7 @@ void* WorkerMain(void* arg) {
     pthread_testcancel();
     if (w.heartbeat) w.heartbeat->store(ClockSeconds());
     void (*step)() = Steps.*(w.step);
-    if (step != nullptr && !(Settings.noComm && w.group != kGroupGsm)) step();
+    if (step != nullptr) step();  // "-nocomm" is honoured inside the steps
   }
   return nullptr;
 }

@@ -1,0 +1,171 @@
+// Answers per second and answer latency of GET_DEVDATA for one client on
+// loopback, beside a plain UDP echo of the same sizes measured in the same run.
+// The server side is the daemon's receive and dispatch, driven as fast as
+// datagrams arrive; the daemon itself runs it in steps of 250 ms (at most six
+// datagrams per socket and step).
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "bounded_text.h"
+#include "core/devices.h"
+#include "core/steps.h"
+#include "ini/ini_image.h"
+#include "net/net_ports.h"
+#include "net/udp_receive.h"
+#include "shm/shm.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Bound(uint16_t port) {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+  return s;
+}
+
+uint16_t PortOf(int s) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  return ntohs(a.sin_port);
+}
+
+// Serves one socket until stop: fn handles the datagrams waiting on it.
+std::thread Server(int s, std::atomic<bool>& stop, std::function<void()> fn) {
+  return std::thread([s, &stop, fn] {
+    while (!stop.load()) {
+      pollfd p{s, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) fn();
+    }
+  });
+}
+
+struct Figures {
+  double perSecond;
+  double meanUs, p50Us, p99Us;
+  int lost;
+};
+
+// One request at a time: every answer's latency, and answers per second.
+Figures PingPong(uint16_t port, const std::vector<uint8_t>& request, size_t answerSize, int count) {
+  int c = Bound(0);
+  timeval tv{1, 0};
+  setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  std::vector<double> us;
+  us.reserve(static_cast<size_t>(count));
+  uint8_t buf[4096];
+  int lost = 0;
+  auto begin = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    auto t0 = Clock::now();
+    sendto(c, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ssize_t n = recv(c, buf, sizeof buf, 0);
+    if (n != static_cast<ssize_t>(answerSize)) {
+      ++lost;
+      continue;
+    }
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  close(c);
+  std::sort(us.begin(), us.end());
+  Figures f{};
+  f.lost = lost;
+  f.perSecond = static_cast<double>(us.size()) / seconds;
+  if (!us.empty()) {
+    double sum = 0;
+    for (double v : us) sum += v;
+    f.meanUs = sum / static_cast<double>(us.size());
+    f.p50Us = us[us.size() / 2];
+    f.p99Us = us[us.size() * 99 / 100];
+  }
+  return f;
+}
+
+void Print(const char* what, const Figures& f) {
+  printf("%-28s %9.0f answers/s   latency us: mean %7.1f  p50 %7.1f  p99 %7.1f   lost %d\n", what, f.perSecond,
+         f.meanUs, f.p50Us, f.p99Us, f.lost);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int count = argc > 1 ? atoi(argv[1]) : 20000;
+  if (count <= 0) count = 20000;
+  TempProgramDir dir;
+  INI = IniStructure{};
+  uint16_t port = TestPort(90);
+  INI.Network.Port = port;
+  INI.Network.Server = 1;
+  UpsConfig& u = INI.Ups[0];
+  StoreField(u.Name, sizeof u.Name, "Bench-UPS");
+  StoreField(u.Type, sizeof u.Type, "PLOXA 10kVA-01");
+  u.Connection = 0;
+  SM_Remove(port);
+  if (SM_Open() != kSmOk) {
+    fprintf(stderr, "no shared memory\n");
+    return 1;
+  }
+  Steps.openNetwork = NET_OpenPorts;
+  InitDevices();
+  if (PassiveSocket <= 0) {
+    fprintf(stderr, "passive port %u not open\n", port);
+    return 1;
+  }
+
+  // The plain reference: the same request and answer sizes, no protocol.
+  int echo = Bound(0);
+  std::atomic<bool> stop{false};
+  std::thread daemonSide = Server(PassiveSocket, stop, [] {
+    while (UDP_Receive(PassiveSocket) == kUdpHandled) {
+    }
+  });
+  std::thread echoSide = Server(echo, stop, [echo] {
+    uint8_t in[64], out[kDevDataAnswerSize] = {};
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    while (recvfrom(echo, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
+      sendto(echo, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
+      len = sizeof from;
+    }
+  });
+
+  std::vector<uint8_t> request = {4, 0, 1, 0, 0, 0, 1, 0, 22, 0, 0, 0, 0, 0, 0, 0, '*', '*', '0', '2', '0', '0'};
+  printf("%d requests of 22 bytes, answers of %zu bytes, one client on loopback\n", count, kDevDataAnswerSize);
+  PingPong(port, request, kDevDataAnswerSize, count / 10);  // warm-up
+  PingPong(PortOf(echo), request, kDevDataAnswerSize, count / 10);
+  Print("GET_DEVDATA (daemon)", PingPong(port, request, kDevDataAnswerSize, count));
+  Print("UDP echo (reference)", PingPong(PortOf(echo), request, kDevDataAnswerSize, count));
+  printf("In the daemon the network step runs every 250 ms and answers at most 6 datagrams per socket,\n"
+         "so one socket answers at most 24 requests/s there, each within about 250 ms.\n");
+
+  stop.store(true);
+  daemonSide.join();
+  echoSide.join();
+  close(echo);
+  NET_Shutdown();
+  SM_Close();
+  SM_Remove(port);
+  return 0;
+}

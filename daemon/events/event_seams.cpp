@@ -1,0 +1,4 @@
+#include "events/event_seams.h"
+
+EventSeams Seams = {};
+MessageSenders Senders = {};

@@ -1,0 +1,172 @@
+#include "events/shutdown.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "clock.h"
+#include "core/daemon_state.h"
+#include "core/threads.h"
+#include "events/job_state.h"
+#include "events/supervisor.h"
+#include "events/ups_commands.h"
+#include "events/user_scripts.h"
+#include "ini/ini_image.h"
+#include "lang.h"
+#include "logs/event_log.h"
+#include "prog_dir.h"
+#include "shm/shm.h"
+#include "trace.h"
+
+namespace {
+
+void SendUpsOffToGroup(uint16_t g) {
+  if (g >= kGroupCount) return;
+  const GroupConfig& group = INI.Groups[g];
+  if (!group.AllowedUPSShutdown) return;
+  const uint16_t restart = group.AllowedUPSReboot ? 1 : 0xFFFF;
+  for (int m = 0; m < kGroupMembers; ++m) {
+    const uint16_t v = group.Members[m];
+    if (v == 0 || v > kDeviceCount) continue;  // no member, or not a slot
+    DebugPrintf("\n\rTarvinUPSOFF (G:%X) ... Device:%i(%i)  Delay:%i Reboot:%i", g, m, v - 1,
+                group.UPSShutdownDelay, restart);
+    TarvinUPSOFF(v - 1, group.UPSShutdownDelay, restart);
+    SleepMs(500);
+  }
+}
+
+void SendUpsOffToMarked() {
+  for (int i = 0; i < kDeviceCount; ++i) {
+    SMDevice* s = SM_DEV[i];
+    if (s == nullptr || s->Name[0] == '\0' || s->SendUpsOff != 1) continue;
+    DebugPrintf("\n\rSendUpsOff ... Device:%i", i);
+    if (s->UpsShutdownDelay != 0 && s->UpsShutdownDelay != 0xFFFF) {
+      TarvinUPSOFF(i, s->UpsShutdownDelay, s->UpsRestart);
+      SleepMs(500);
+    }
+    s->SendUpsOff = 2;
+  }
+}
+
+void RunShutdownScript() {
+  char path[kProgramDirSize + 32];
+  if (ProgramFilePath(path, sizeof path, kShutdownScriptName) != 0) return;
+  if (GetFileLength(path) == 0) return;
+  char quoted[4 * sizeof path + 2];
+  if (ShellQuote(quoted, sizeof quoted, path) != 0) return;
+  DebugMessage("\n\rRun shutdown script");
+  RunCommand(quoted);
+}
+
+// Back to monitoring after the computer woke up: every event starts again as
+// if newly seen, with its delays and once-per-activation actions.
+void ResumeFromHibernation() {
+  DebugMessage("\n\rNot exit - hibernate mode\n\r");
+  WriteEventLog("Hibernation state forced", 99, 0);
+  SMHeader->Running = 1;
+  Now = ClockSeconds();
+  // The long wait is not a hung thread.
+  const uint8_t watchdog = Settings.watchdogOff;
+  Settings.watchdogOff = 1;
+  for (std::atomic<int64_t>* hb : {&HeartbeatSerialRQ, &HeartbeatNetwork, &HeartbeatGsm})
+    if (hb->load() != 0) hb->store(Now);
+  Settings.watchdogOff = watchdog;
+  SMHeader->ShutdownCountdown = 0xFFFF;
+  for (SMDevice* s : SM_DEV)
+    if (s != nullptr) memset(&s->StatusWord, 0, 16);
+  for (int d = 0; d < kDeviceCount; ++d) {
+    for (int e = 0; e < kEventsPerDevice; ++e) {
+      for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) {
+        j->Active = 0;
+        ResetTiming(&j->FirstSeen, j->Slots);
+      }
+    }
+  }
+  for (auto& group : GroupJobState) {
+    for (GroupEventJob& j : group) {
+      j.Active = 0;
+      ResetTiming(&j.FirstSeen, j.Slots);
+    }
+  }
+  Pass.ShutdownRequest = 0;
+  Pass.CountdownMin = 0xFFFF;
+}
+
+}  // namespace
+
+static_assert(offsetof(SMDevice, ShutdownDelaySeconds) - offsetof(SMDevice, StatusWord) == 16,
+              "the battery block cleared on resume is 16 bytes");
+
+int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {
+  const int d = actual_ctrl_dev;
+  if (d >= kDeviceCount || SM_DEV[d] == nullptr || a == nullptr || b == nullptr || c == nullptr) return 0xFFFF;
+  const SMDevice& s = *SM_DEV[d];
+  const UpsConfig& u = INI.Ups[d];
+  const int64_t firstSeen = DeviceJobState[d][2].FirstSeen;
+  // Minutes to seconds in 64 bits: a long allowed time never wraps into a short one.
+  const int64_t batteryLife = static_cast<int64_t>(u.SystemShutdownDelay) * 60;
+  int64_t result = 0xFFFF;
+  if (TraceLevel > 5) {
+    DebugPrintf("\n\rCalculateShutdownTime - RT: %ld  Start_time: %ld  DIFF: %ld ", static_cast<long>(Now),
+                static_cast<long>(firstSeen), static_cast<long>(Now - firstSeen));
+    DebugPrintf("\n\rCalculateShutdownTime - actual_ctrl_dev: %d  SystemSh: %d  ShutType: %d ", d,
+                u.SystemShutdown, s.ShutdownRules);
+    DebugPrintf("\n\rCalculateShutdownTime - UPSShutStatus.Battime (m): %d  BatteryLife (s): %ld  "
+                "ShutdownBattTime (m): %d ",
+                s.BatteryMinutes, static_cast<long>(batteryLife), s.ShutdownLeadMinutes);
+    DebugPrintf("\n\rCalculateShutdownTime - Num0: %ld  Num1: %ld  Num2: %ld   Pom: %ld ", static_cast<long>(*a),
+                static_cast<long>(*b), static_cast<long>(*c), static_cast<long>(result));
+  }
+  if (u.SystemShutdown) {
+    if (s.ShutdownRules & 1) *a = firstSeen + batteryLife - Now;
+    // 0 means "not reported yet" and 0xFFFF "unknown": neither gives a value.
+    if ((s.ShutdownRules & 2) && s.BatteryMinutes != 0 && s.BatteryMinutes != 0xFFFF) {
+      if (s.BatteryMinutes <= s.ShutdownLeadMinutes)
+        *b = 0;
+      else
+        *b = (static_cast<int64_t>(s.BatteryMinutes) - s.ShutdownLeadMinutes) * 60;
+    }
+    if (s.ShutdownRules & 4) *c = 0xFFFF;
+    result = *a < *b ? *a : *b;
+    if (result < 0) result = 0;
+    if (result > 0xFFFF) result = 0xFFFF;
+  }
+  if (TraceLevel > 5)
+    DebugPrintf("\n\rCalculateShutdownTime - Num0: %ld  Num1: %ld  Num2: %ld   Pom: %ld ", static_cast<long>(*a),
+                static_cast<long>(*b), static_cast<long>(*c), static_cast<long>(result));
+  return result;
+}
+
+int SystemShutdownProcedure(int mode) {
+  DebugMessage("\n\rStart system shutdown procedure");
+  char line[kLanguageTextSize + 40];
+  if (ProcedureReason == 2)
+    snprintf(line, sizeof line, "%s             [%u-%u]", LangText(12), ProcedureReason, ShutdownKind);
+  else
+    snprintf(line, sizeof line, "%s             [%u]", LangText(12), ProcedureReason);
+  WriteEventLog(line, 98, 0);
+  if (SMHeader != nullptr) SMHeader->Running = 0;
+
+  if (mode == kShutdownGroupMembers)
+    SendUpsOffToGroup(ProcedureGroup);
+  else if (mode == kShutdownMarkedDevices)
+    SendUpsOffToMarked();
+  SleepSeconds(2);
+  SleepSeconds(1);
+
+  RunShutdownScript();
+  DebugMessage("\n\rWaiting 30 secs for execute shutdown script ... ");
+  SleepSeconds(30);
+  DebugMessage("\n\rWait ends.");
+  SleepSeconds(1);
+
+  if (INI.System.HibernateSupport == 0 || SMHeader == nullptr) {
+    // The daemon goes on with its main loop until the script has brought the
+    // computer down; the next pass sets the running flag again.
+    DebugMessage("\n\rExit of program\n\r");
+    return 0;
+  }
+  ResumeFromHibernation();
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The battery rules of the system-shutdown countdown, and the system shutdown
+// procedure: log it, send the UPS-off commands, run ups_shut.scr and wait for
+// the computer to go down (or, in hibernation mode, take up monitoring again).
+#pragma once
+#include <cstdint>
+
+constexpr const char* kShutdownScriptName = "ups_shut.scr";
+
+enum ShutdownMode {
+  kShutdownMarkedDevices = 0,  // UPS off to the devices marked for it
+  kShutdownGroupMembers = 2,   // UPS off to the members of ProcedureGroup
+};
+
+// For device actual_ctrl_dev on battery: a = seconds left of the allowed time
+// on battery, b = seconds left by the remaining battery time (each only when
+// its rule is on; callers preset all three to 0xFFFF; c is left as it is).
+// Returns the smaller, limited to 0..0xFFFF; 0xFFFF when the device has no
+// system shutdown.
+int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c);
+
+// The procedure; always 0. Blocks for at least 33 seconds of the clock.
+int SystemShutdownProcedure(int mode);

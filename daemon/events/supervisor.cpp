@@ -1,0 +1,251 @@
+#include "events/supervisor.h"
+
+#include "clock.h"
+#include "events/event_seams.h"
+#include "events/job_state.h"
+#include "events/job_timers.h"
+#include "events/shutdown.h"
+#include "ini/device_type.h"
+#include "ini/ini_image.h"
+#include "logs/event_log.h"
+#include "shm/shm.h"
+
+SupervisorPass Pass;
+int64_t DeviceShutdownSeconds = 0xFFFF;
+uint8_t ShutdownKind = 0;
+uint8_t ProcedureState = 0;
+uint8_t ProcedureReason = 98;
+uint16_t ProcedureGroup = kNone16;
+int64_t LastPass = 0;
+uint16_t CurrentGroupEvent = kNone16;
+
+namespace {
+
+// Status-word bit of each of the events 0..21 of jobs.ini.
+constexpr uint8_t kEventBit[22] = {15, 15, 2, 2, 1, 1, 0, 0, 3, 3, 4, 4, 6, 6, 7, 7, 8, 8, 9, 9, 11, 11};
+
+// Devices whose UPS-off mark a Shutdown action set in the current pass.
+uint16_t gMarkedByAction = 0;
+
+constexpr SupervisorPass kPassStart = {0, 98, kNone16, kNone16, kNone16, 0};
+
+uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+
+bool Bit(unsigned value, unsigned n) { return ((value >> n) & 1u) != 0; }
+
+// The condition of status event i (0..21) of device slot s.
+bool StatusCondition(const SMDevice& s, int i) {
+  const unsigned word = s.StatusWord;
+  bool cond = Bit(word, kEventBit[i]);
+  // Some ASCII UPS types report eco mode with the bypass bit: while bit 12 is
+  // set and bit 5 clear, the bypass pair counts as "not on bypass".
+  if ((i == 8 || i == 9) && s.DeviceType == kDevVarko &&
+      (s.Data.GiChars[1] == '3' || s.Data.GiChars[1] == '4') && Bit(word, 12) && !Bit(word, 5))
+    cond = false;
+  return cond;
+}
+
+// Sets Active, and on activation the partner's Blocked and FirstSeen.
+void Activate(JobState* table, int i, bool condition, int partner) {
+  JobState& j = table[i];
+  j.Active = static_cast<uint8_t>((condition ? 1 : 0) ^ (j.Negate ? 1 : 0));
+  if (!j.Active) return;
+  if (partner >= 0 && partner < kEventsPerDevice) table[partner].Blocked = 0;
+  if (j.FirstSeen == 0) j.FirstSeen = Now;
+}
+
+}  // namespace
+
+void LowerCountdown(int64_t seconds) {
+  if (seconds < Pass.CountdownMin) Pass.CountdownMin = Clamp16(seconds);
+  if (seconds < DeviceShutdownSeconds) DeviceShutdownSeconds = seconds;
+}
+
+void ShowCountdownIfNone() {
+  if (SMHeader != nullptr && SMHeader->ShutdownCountdown == 0xFFFF)
+    SMHeader->ShutdownCountdown = Pass.CountdownMin;
+}
+
+void NoteUpsOffMarkedByAction(int device) {
+  if (device >= 0 && device < kDeviceCount) gMarkedByAction = static_cast<uint16_t>(gMarkedByAction | (1u << device));
+}
+
+int IsDeviceInGroup() {
+  if (actual_ctrl_dev >= kDeviceCount) return 0;
+  for (const GroupConfig& g : INI.Groups)
+    for (uint16_t member : g.Members)
+      if (member == actual_ctrl_dev + 1) return 1;
+  return 0;
+}
+
+bool SingleShutdownSuppressed() {
+  return INI.System.DisableShutdownForSingleUPS != 0 && IsDeviceInGroup() != 0;
+}
+
+int ExtraEventCondition(int event) {
+  const int d = actual_ctrl_dev;
+  if (d >= kDeviceCount || SM_DEV[d] == nullptr || event < 0 || event >= 12) return 0;
+  const DeviceData& data = SM_DEV[d]->Data;
+  const uint8_t b222 = data.Jqw.JqwSystemBits[4];
+  const uint8_t b223 = data.Jqw.JqwSystemBits[5];
+  uint8_t cabinets = 0;  // flag byte +4 of the four cabinet records, or-ed
+  for (const JqwCabinetRecord& c : data.JqwCabinet) cabinets = static_cast<uint8_t>(cabinets | c.Flags[4]);
+  switch (event / 2) {
+    case 0: return Bit(b223, 4);
+    case 1: return Bit(cabinets, 2);
+    case 2: return Bit(cabinets, 3);
+    case 3: return Bit(b222, 6);
+    case 4: return Bit(b222, 7);
+    case 5: return (b222 & 0x34) != 0;
+    default: return 0;
+  }
+}
+
+int DeviceEvents() {
+  const int d = actual_ctrl_dev;
+  if (d >= kDeviceCount || SM_DEV[d] == nullptr) return 0;
+  SMDevice& s = *SM_DEV[d];
+  const int count = s.Data.Sensors[0].Kind != 255 ? kJobsUps : kJobsUps - 8;
+  const bool member = IsDeviceInGroup() != 0;
+  const bool ownJobsOff = member && INI.System.DeviceActions != 0;
+  JobState* own = DeviceJobState[d];
+  JobState* sys = SystemJobState[d];
+
+  for (int i = 0; i < count; ++i) {
+    bool condition = false, systemCondition = false;
+    if (i <= 21) {
+      condition = StatusCondition(s, i);
+      systemCondition = s.DeviceType == kDevJqw && ExtraEventCondition(i) != 0;
+    } else if (Seams.sensorEvent != nullptr) {
+      condition = Seams.sensorEvent(i) != 0;
+    }
+    Activate(own, i, condition, PartnerEvent(kDevPloxa, i));
+    Activate(sys, i, systemCondition, i <= 21 ? (i ^ 1) : -1);
+    if (!ownJobsOff) RunJobTimers(i);
+  }
+  if (!ownJobsOff && Seams.sensorCommandSwitch != nullptr) Seams.sensorCommandSwitch();
+  if (ownJobsOff) return 1;
+  if (member && INI.System.DisableShutdownForSingleUPS) return 2;
+
+  // Battery rules of a device on battery.
+  const bool onBattery = own[2].Active != 0;
+  const bool batteryLow = own[4].Active != 0;
+  const bool systemShutdown = INI.Ups[d].SystemShutdown != 0;
+  if (onBattery && systemShutdown) {
+    int64_t a = 0xFFFF, b = 0xFFFF, c = 0xFFFF;
+    CalculateShutdownTime(&a, &b, &c);
+    // The job timers of event 2 already lowered DeviceShutdownSeconds to the
+    // same value in this pass, so an equal value still names its rule.
+    const int64_t smaller = a < b ? a : b;
+    if (smaller < 0xFFFF && smaller <= DeviceShutdownSeconds) {
+      if (a < b) {
+        DeviceShutdownSeconds = a;
+        ShutdownKind = 0;
+      } else {
+        DeviceShutdownSeconds = b;
+        ShutdownKind = 1;
+      }
+    }
+  }
+  if (DeviceShutdownSeconds < 0) DeviceShutdownSeconds = 0;
+  if (onBattery && batteryLow) {
+    DeviceShutdownSeconds = 0;
+    ShutdownKind = 3;
+  }
+
+  bool due = false;
+  if (systemShutdown) {
+    uint16_t left = Clamp16(DeviceShutdownSeconds);
+    if (left < Pass.CountdownMin) Pass.CountdownMin = left;
+    due = DeviceShutdownSeconds == 0;
+  }
+  if (due) {
+    Pass.ShutdownRequest = 1;
+    if (onBattery) Pass.ShutdownReason = batteryLow ? 4 : 2;
+    Pass.DecidingDevice = static_cast<uint16_t>(d);
+    Pass.CountdownMin = 0;
+    if (s.UpsShutdownDelay != 0xFFFF) s.SendUpsOff = 1;
+  } else if (!(gMarkedByAction & (1u << d))) {
+    // A mark that a Shutdown action set in this pass stays for the procedure.
+    s.SendUpsOff = 0;
+  }
+  return 0;
+}
+
+int Supervisor() {
+  Pass = kPassStart;
+  gMarkedByAction = 0;
+  if (Now == 0) Now = ClockSeconds();
+  if (SMHeader == nullptr) return 0;
+  SMHeader->Heartbeat = Now;
+  SMHeader->Running = 1;
+  if (Now - LastPass <= 0) return 0;
+  LastPass = Now;
+
+  bool upsEvaluated = false;
+  for (int i = 0; i < kDeviceCount; ++i) {
+    SMDevice* s = SM_DEV[i];
+    if (s == nullptr || s->Name[0] == '\0') continue;
+    if (Seams.clearSensorAlarmFlag != nullptr) Seams.clearSensorAlarmFlag();
+    actual_ctrl_dev = static_cast<uint16_t>(i);
+    if (s->DeviceType == kDevSts) {
+      if (Seams.processType30 != nullptr) Seams.processType30();
+      continue;
+    }
+    if (s->DeviceType == kDevKzd) {
+      if (Seams.processType31 != nullptr) Seams.processType31();
+      continue;
+    }
+    DeviceShutdownSeconds = 0xFFFF;
+    DeviceEvents();
+    if (INI.System.DataLog != 0 && !(s->StatusWord & 0x8000) && Seams.dataLogStep != nullptr)
+      Seams.dataLogStep(i);
+    s->ShutdownRequired = INI.Ups[i].SystemShutdown ? Clamp16(DeviceShutdownSeconds) : 0xFFFF;
+    upsEvaluated = true;
+  }
+  if (!upsEvaluated) {
+    actual_ctrl_dev = kNone16;
+    return 0;
+  }
+
+  if (INI.System.EnabledGroups != 0 && Seams.groupEvents != nullptr) Seams.groupEvents();
+  actual_ctrl_dev = kNone16;
+  CurrentGroup = kNone16;
+  CurrentGroupEvent = kNone16;
+  SMHeader->ShutdownCountdown = Pass.CountdownMin;
+  if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) Pass.CancelShutdown = 1;
+
+  if (Pass.ShutdownRequest) {
+    ProcedureState = 1;
+    ProcedureReason = Pass.ShutdownReason;
+    ProcedureGroup = Pass.DecidingGroup;
+    const bool byGroup = Pass.DecidingDevice == kNone16 && Pass.DecidingGroup != kNone16;
+    SystemShutdownProcedure(byGroup ? kShutdownGroupMembers : kShutdownMarkedDevices);
+    return 1;
+  }
+  if (Pass.CancelShutdown) {
+    Pass.CountdownMin = 0xFFFF;
+    if (ProcedureState == 1) {
+      SMHeader->ShutdownCountdown = 0xFFFF;
+      ProcedureState = 0;
+    }
+  }
+  if (Seams.updateHtml != nullptr) Seams.updateHtml();
+  if (Seams.schedulerTick != nullptr) Seams.schedulerTick();
+  return 0;
+}
+
+void SupervisorStep() { Supervisor(); }
+
+void ResetSupervisor() {
+  Pass = kPassStart;
+  gMarkedByAction = 0;
+  DeviceShutdownSeconds = 0xFFFF;
+  ShutdownKind = 0;
+  ProcedureState = 0;
+  ProcedureReason = 98;
+  ProcedureGroup = kNone16;
+  LastPass = 0;
+  CurrentGroupEvent = kNone16;
+  ResetSmsSender();
+}

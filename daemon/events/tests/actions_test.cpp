@@ -1,0 +1,159 @@
+// The actions of a job: messages through the user scripts and ups.msg, the
+// Execute program with its expanded parameter, e-mail and SMS.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "bounded_text.h"
+#include "events/event_seams.h"
+#include "events/job_state.h"
+#include "events/job_timers.h"
+#include "events/user_scripts.h"
+#include "events_fixture.h"
+#include "logs/event_log.h"
+#include "prog_dir.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr uint16_t kOnBattery = 0x0004;
+
+// Each script copies its argument and the message file it names.
+constexpr const char* kCopyScript = "d=$(dirname \"$0\"); echo \"$1\" >> \"$d/$(basename \"$0\").args\"; "
+                                    "cat \"$1\" >> \"$d/$(basename \"$0\").text\"";
+
+class Actions : public EventsFixture {
+ protected:
+  JobRecord& Job(int e) { return INI.Jobs[e]; }
+  void OnBattery() {
+    Start();
+    SetWord(0, kOnBattery);
+    Turns(1);
+  }
+};
+
+TEST_F(Actions, MessagesThroughTheScripts) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  Job(2).LocalMessage = 1;
+  Job(2).NetMessage = 1;
+  Job(2).Email = 1;  // [EmailConfig] Allowed 0: through ups_eml.scr
+  StoreField(Job(3).Message, sizeof Job(3).Message, "Back on mains: $NAME");
+  Job(3).LocalMessage = 1;
+  Script("ups_loc.scr", kCopyScript);
+  Script("ups_eml.scr", kCopyScript);
+  dir.Write("ups_mess.scr", "");  // empty: not run
+  OnBattery();
+  SetWord(0, 0);
+  Turns(1);
+  const std::string msg = dir.file("ups.msg");
+  EXPECT_EQ(Lines("ups_loc.scr.args"), (Texts{msg, msg}));
+  EXPECT_EQ(Lines("ups_loc.scr.text"),
+            (Texts{"UPS-A: Mains failure - operation on battery", "UPS-A: Back on mains: UPS-A"}));
+  EXPECT_EQ(Lines("ups_eml.scr.text"), (Texts{"UPS-A: Mains failure - operation on battery"}));
+  EXPECT_FALSE(dir.Exists("ups_mess.scr.args"));
+  EXPECT_EQ(dir.Read("ups.msg"), "UPS-A: Back on mains: UPS-A\n");
+}
+
+TEST_F(Actions, MessageFileAndScriptRules) {
+  // No script: the message file is still written.
+  EXPECT_EQ(RunScriptLocal("first"), 0);
+  EXPECT_EQ(dir.Read("ups.msg"), "first\n");
+  // An empty text keeps the message file, and the script gets it as it is.
+  Script("ups_mess.scr", std::string(kCopyScript) + "; exit 3");
+  EXPECT_EQ(RunScriptNet(""), 3);
+  EXPECT_EQ(Lines("ups_mess.scr.text"), (Texts{"first"}));
+  EXPECT_EQ(GetFileLength(dir.file("nothing-here").c_str()), 0);
+  EXPECT_EQ(GetFileLength(dir.file("ups.msg").c_str()), 6);
+
+  // A program directory with blanks and quotes still runs its scripts.
+  std::string odd = dir.path() + "it's a dir/";
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  ASSERT_EQ(SetProgramDirectoryFromArgv0((odd + "Korvanix").c_str()), 0);
+  Script("it's a dir/ups_sms.scr", "cat \"$1\" > \"$(dirname \"$0\")/sms.out\"");
+  EXPECT_EQ(RunScriptSms("text for sms"), 0);
+  EXPECT_EQ(Lines("it's a dir/sms.out"), (Texts{"text for sms"}));
+}
+
+TEST_F(Actions, ExecuteExpandsAndQuotesItsParameter) {
+  Device(0, "A'B $(touch x)", "PLOXA 10kVA-01").SystemShutdown = 1;
+  INI.Ups[0].SystemShutDelayAllow = 1;
+  INI.Ups[0].SystemShutdownDelay = 5;
+  Job(2).Execute = 1;
+  Job(2).ExecuteInterval = 5;
+  StoreField(Job(2).File, sizeof Job(2).File, dir.file("prog.sh").c_str());
+  StoreField(Job(2).FileParameter, sizeof Job(2).FileParameter, "--ups $NAME --left $SHUTTIME_s $STH_h $BOGUS");
+  Script("prog.sh", "cd \"$(dirname \"$0\")\"; for a in \"$@\"; do echo \"$a\" >> args.out; done");
+  OnBattery();
+  // An unknown macro is the administrator's text: the shell sees it as written.
+  EXPECT_EQ(Lines("args.out"), (Texts{"--ups", "A'B $(touch x)", "--left", "300s", "0h"}));
+  EXPECT_FALSE(dir.Exists("x"));
+
+  // A program that is missing or empty runs nothing, and the daemon goes on.
+  StoreField(Job(2).File, sizeof Job(2).File, dir.file("missing.sh").c_str());
+  actual_ctrl_dev = 0;
+  EXPECT_EQ(ExecuteFile(2, "A", 0), 99);
+  dir.Write("empty.sh", "");
+  StoreField(Job(2).File, sizeof Job(2).File, dir.file("empty.sh").c_str());
+  EXPECT_EQ(ExecuteFile(2, "A", 0), 99);
+  StoreField(Job(2).File, sizeof Job(2).File, "");
+  EXPECT_EQ(ExecuteFile(2, "A", 0), 99);
+  actual_ctrl_dev = 0xFFFF;
+  Turns(10);
+  EXPECT_EQ(Lines("args.out").size(), 5u);
+}
+
+TEST_F(Actions, GroupEventExecuteUsesTheGroupsJob) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  Start();
+  GroupEventRecord& ev = INI.Groups[1].Events[50];
+  StoreField(INI.Groups[1].Name, sizeof INI.Groups[1].Name, "Pair");
+  StoreField(ev.Job.File, sizeof ev.Job.File, dir.file("prog.sh").c_str());
+  StoreField(ev.Job.FileParameter, sizeof ev.Job.FileParameter, "$NAME $REMTIME");
+  Script("prog.sh", "echo \"$1|$2\" > \"$(dirname \"$0\")/group.out\"");
+  actual_ctrl_dev = 0xFFFF;
+  CurrentGroup = 1;
+  ExecuteAction(50, kActExecute, 0);
+  CurrentGroup = 9;  // a group without this job: nothing
+  EXPECT_EQ(ExecuteFile(40, "G", 0), 99);
+  CurrentGroup = 0xFFFF;
+  EXPECT_EQ(Lines("group.out"), (Texts{"Pair|?"}));
+}
+
+TEST_F(Actions, EmailAndSmsSenders) {
+  static std::vector<std::string> mails, sms;
+  static int starts, inits, busyPolls;
+  mails.clear();
+  sms.clear();
+  starts = inits = busyPolls = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  Job(2).Email = 1;
+  Job(2).SMS = 1;
+  INI.EmailConfig.Allowed = 1;
+  Script("ups_eml.scr", kCopyScript);
+  // Without built-in senders the actions are traced and skipped.
+  OnBattery();
+  SetWord(0, 0);
+  Turns(1);
+
+  Senders.emailRunning = [] { return starts > 0 ? 1 : 0; };
+  Senders.emailStart = [] { return ++starts, 0; };
+  Senders.emailQueue = [](const char* text, int priority) { return mails.emplace_back(text), priority == 10 ? 0 : 1; };
+  Senders.smsInit = [] { return ++inits, 0; };
+  Senders.smsBusy = [] { return ++busyPolls, 1; };  // never free: sent after 20 polls anyway
+  Senders.smsSend = [](const char* text) { sms.emplace_back(text); };
+  SetWord(0, kOnBattery);
+  Turns(1);
+  SetWord(0, 0);
+  Turns(1);
+  SetWord(0, kOnBattery);
+  Turns(1);
+  EXPECT_FALSE(dir.Exists("ups_eml.scr.args"));
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(busyPolls, 40);
+  EXPECT_EQ(mails, (Texts{"UPS-A: Mains failure - operation on battery", "UPS-A: Mains failure - operation on battery"}));
+  EXPECT_EQ(sms, mails);
+}
+
+}  // namespace

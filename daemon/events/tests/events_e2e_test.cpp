@@ -1,0 +1,170 @@
+// The whole road of an event, at real pace: the real daemon polls a simulated
+// UPS over a pseudo-terminal; the UPS goes on battery, comes back, and goes
+// on battery with a low battery, which makes the daemon send the UPS-off
+// command and run its shutdown script, and then keep running.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "daemon_process.h"
+#include "shm/shm_layout.h"
+
+namespace {
+
+// The daemon's segment seen from the test, without joining its attach count.
+struct SegmentView {
+  explicit SegmentView(unsigned short key) : key(key) {}
+  ~SegmentView() {
+    if (header != nullptr) shmdt(header);
+  }
+  SM_HEADER* Attach() {
+    if (header != nullptr) return header;
+    int id = shmget(key, 0, 0);
+    if (id < 0) return nullptr;
+    void* p = shmat(id, nullptr, 0);
+    if (p == reinterpret_cast<void*>(-1)) return nullptr;
+    header = static_cast<SM_HEADER*>(p);
+    return header;
+  }
+  SMDevice* Slot(int i) {
+    return reinterpret_cast<SMDevice*>(reinterpret_cast<char*>(header) + sizeof(SM_HEADER) + i * sizeof(SMDevice));
+  }
+  unsigned short key;
+  SM_HEADER* header = nullptr;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (daemon_ > 0) {
+      kill(daemon_, SIGTERM);
+      WaitExit(daemon_, 10000);
+    }
+    if (sim_ > 0) {
+      kill(sim_, SIGTERM);
+      WaitExit(sim_, 5000);
+    }
+  }
+
+  void WriteConfiguration(unsigned short port) {
+    const std::string d = dir.path();
+    dir.Write("dravel.ini",
+              "[System]\nName=\"Lab\"\nLocation=\"Rack 7\"\nLanguage=0\nEventLog=2\nDataLog=0\n"
+              "EnabledGroups=0\nHibernateSupport=0\nNodemon=1\nDebugLog=1\nDebugMode=3\nDelayOfAlarm=0\n"
+              "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n"
+              "[Network]\nCheckRate=5\nServer=0\nPort=" + std::to_string(port) + "\n"
+              "[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n"
+              "[UPS_00]\nName=\"UPS'1 $(touch pwn)\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\n"
+              "Port=\"" + d + "ups-link\"\nAddress=1\nSystemShutdown=1\nSystemShutDelayAllow=1\n"
+              "SystemShutdownDelay=10\nUPSShutdown=1\nUPSShutdownDelay=120\nUPSReboot=0\n");
+    dir.Write("jobs.ini",
+              "[Job_02]\nLog=1\nLocalMessage=1\nExecute=1\nFile=\"" + d + "prog.sh\"\n"
+              "FileParameter=\"--ups $NAME --left $SHUTTIME\"\n"
+              "[Job_03]\nLog=1\n[Job_04]\nLog=1\n");
+    Script("ups_loc.scr", "cat \"$1\" >> \"$(dirname \"$0\")/loc.out\"; echo \"$1\" >> \"$(dirname \"$0\")/loc.args\"");
+    Script("prog.sh", "cd \"$(dirname \"$0\")\"; for a in \"$@\"; do echo \"$a\" >> prog.out; done");
+    Script("ups_shut.scr", "date > \"$(dirname \"$0\")/shut.marker\"");
+  }
+  void Script(const std::string& name, const std::string& body) {
+    dir.Write(name, "#!/bin/sh\n" + body + "\n");
+    chmod(dir.file(name).c_str(), 0755);
+  }
+  void StartSimulator() {
+    sim_ = fork();
+    if (sim_ == 0) {
+      int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+      }
+      execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--control", dir.file("ctl").c_str(),
+            "--record", dir.file("record.txt").c_str(), "1:ploxa0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("sim.out"), "ready"); }, 5000));
+  }
+  void Control(const std::string& line) {
+    int fd = open(dir.file("ctl").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::string text = line + "\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+  }
+
+  TempProgramDir dir;
+  pid_t sim_ = -1;
+  pid_t daemon_ = -1;
+};
+
+TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
+  dir.CopyLanguage();
+  const unsigned short port = TestPort(61);
+  WriteConfiguration(port);
+  StartSimulator();
+  daemon_ = StartDaemonProcess(dir, {});
+  SegmentView view(port);
+  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
+  SMDevice* ups = view.Slot(0);
+  ASSERT_TRUE(WaitFor([&] { return ups->CS == 0 && ups->LastAnswerTime != 0; }, 20000)) << dir.Read("debug.log");
+  EXPECT_EQ(view.header->ShutdownCountdown, 0xFFFF);
+
+  // On battery: the log line, the local message, the program, the countdown.
+  Control("1 battery");
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 Mains failure - operation on battery"); },
+                      20000));
+  // The program runs before the local message; both have ended once loc.args is written.
+  ASSERT_TRUE(WaitFor([&] { return dir.Exists("loc.args"); }, 5000));
+  const uint16_t shown = view.header->ShutdownCountdown;
+  EXPECT_GT(shown, 500);
+  EXPECT_LE(shown, 600);
+  EXPECT_EQ(dir.Read("loc.out"), "UPS'1 $(touch pwn): Mains failure - operation on battery\n");
+  EXPECT_EQ(dir.Read("loc.args"), dir.file("ups.msg") + "\n");
+  const std::string args = dir.Read("prog.out");
+  const std::string head = "--ups\nUPS'1 $(touch pwn)\n--left\n";
+  EXPECT_EQ(args.substr(0, head.size()), head);
+  const int left = std::stoi(args.substr(args.rfind("--left\n") + 7));
+  EXPECT_GT(left, 500);
+  EXPECT_LE(left, 600);
+  EXPECT_FALSE(dir.Exists("pwn"));
+  sleep(2);
+  EXPECT_LT(view.header->ShutdownCountdown, shown);
+
+  // Mains back before the end: countdown cancelled, return logged.
+  Control("1 normal");
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "03 Mains restored"); }, 20000));
+  EXPECT_TRUE(WaitFor([&] { return view.header->ShutdownCountdown == 0xFFFF; }, 3000));
+  EXPECT_FALSE(Contains(dir.Read("event.log"), "System shutdown procedure"));
+
+  // Battery low on battery: shutdown at once.
+  Control("1 lowbattery");
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "System shutdown procedure started             [4]"); },
+                      20000))
+      << dir.Read("event.log");
+  EXPECT_TRUE(Contains(dir.Read("event.log"), "04 Battery low"));
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("record.txt"), "1 B1 06 78 00 2F"); }, 20000))
+      << dir.Read("record.txt");
+  ASSERT_TRUE(WaitFor([&] { return dir.Exists("shut.marker"); }, 10000));
+  // After the 30-second wait the daemon takes up its loop again.
+  const int64_t beat = view.header->Heartbeat;
+  ASSERT_TRUE(WaitFor([&] { return view.header->Heartbeat > beat + 1; }, 45000));
+  EXPECT_EQ(kill(daemon_, 0), 0);
+  Control("1 normal");
+  EXPECT_TRUE(WaitFor([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; }, 45000));
+  // It still stops cleanly, and nothing went wrong inside it on the way.
+  kill(daemon_, SIGTERM);
+  EXPECT_EQ(WaitExit(daemon_, 10000), 90);
+  daemon_ = -1;
+  EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
+}
+
+}  // namespace

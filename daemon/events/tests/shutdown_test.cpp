@@ -1,0 +1,198 @@
+// The system shutdown procedure: its log line, the UPS-off commands, the
+// shutdown script, the wait, and what follows (going on, or hibernation).
+#include <string>
+#include <vector>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "events/job_state.h"
+#include "events/shutdown.h"
+#include "events/supervisor.h"
+#include "events_fixture.h"
+#include "status_word.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Frame = std::vector<uint8_t>;
+
+constexpr uint16_t kOnBattery = 0x0004;
+const std::string kStarted = "System shutdown procedure started             ";
+
+class Shutdown : public EventsFixture {
+ protected:
+  // A PLOXA UPS (address 1) in slot 0, one minute on battery allowed, UPS off
+  // 120 s after the shutdown.
+  UpsConfig& Ups() {
+    UpsConfig& u = Device(0, "UPS-A", "PLOXA 10kVA-01");
+    u.SystemShutdown = 1;
+    u.SystemShutDelayAllow = 1;
+    u.SystemShutdownDelay = 1;
+    u.UPSShutdown = 1;
+    u.UPSShutdownDelay = 120;
+    return u;
+  }
+  int64_t Seconds() const { return FakeMicroseconds() / 1000000; }
+};
+
+TEST_F(Shutdown, ProcedureAfterTheCountdown) {
+  Ups().UPSReboot = 1;
+  Script("ups_shut.scr", "echo done > \"$(dirname \"$0\")/shut.marker\"");
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 60);
+  Turns(59);
+  EXPECT_FALSE(dir.Exists("shut.marker"));
+  const int64_t before = Seconds();
+  Turns(1);
+  EXPECT_GE(Seconds() - before, 34);  // the procedure's own 33 s, and the turn
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]"}));
+  // UPS off with restart: the restart time first (1 minute), then the delay.
+  EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x02, 0x01, 0x00, 0xB4}, {0xB1, 0x01, 0x78, 0x00, 0x2A}}));
+  EXPECT_EQ(Peer.running, (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(SM_DEV[0]->SendUpsOff, 2);
+  EXPECT_EQ(Lines("shut.marker"), (Texts{"done"}));
+  EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
+  EXPECT_EQ(SMHeader->Running, 0);
+  // The daemon goes on; while the cause holds, the next pass starts it again.
+  Turns(1);
+  EXPECT_EQ(LogTexts().size(), 2u);
+  EXPECT_EQ(Peer.frames.size(), 4u);
+  SetWord(0, 0);
+  Turns(1);
+  EXPECT_EQ(SMHeader->Running, 1);
+  EXPECT_EQ(Countdown(), 0xFFFF);
+}
+
+TEST_F(Shutdown, MainsBackCancelsAStartedProcedure) {
+  Ups();
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(61);
+  EXPECT_EQ(ProcedureState, 1);
+  EXPECT_EQ(Countdown(), 0);
+  SetWord(0, 0);
+  Turns(1);
+  EXPECT_EQ(ProcedureState, 0);
+  EXPECT_EQ(Countdown(), 0xFFFF);
+  EXPECT_EQ(SM_DEV[0]->SendUpsOff, 0);
+}
+
+// A job's Shutdown action: its delay is counted down in the header, and the
+// device it marks gets its UPS-off command even without a battery rule.
+TEST_F(Shutdown, ShutdownActionOfAnEvent) {
+  UpsConfig& u = Ups();
+  u.SystemShutdown = 0;
+  INI.Jobs[0].Shutdown = 1;
+  INI.Jobs[0].ShutdownDelay = 20;
+  Start();
+  SetWord(0, 0x8000);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 20);
+  Turns(10);
+  EXPECT_EQ(Countdown(), 10);
+  Turns(10);
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]"}));
+  EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x06, 0x78, 0x00, 0x2F}}));
+}
+
+TEST_F(Shutdown, UpsOffOnlyWhereConfigured) {
+  UpsConfig& u = Ups();
+  u.UPSShutdown = 0;  // marked? no: nothing to send
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(61);
+  EXPECT_TRUE(Peer.frames.empty());
+  EXPECT_EQ(SM_DEV[0]->SendUpsOff, 0);
+
+  // A mark on a device whose delay is 0 is used up without a command.
+  SM_DEV[0]->SendUpsOff = 1;
+  SM_DEV[0]->UpsShutdownDelay = 0;
+  ProcedureReason = 98;
+  SystemShutdownProcedure(kShutdownMarkedDevices);
+  EXPECT_TRUE(Peer.frames.empty());
+  EXPECT_EQ(SM_DEV[0]->SendUpsOff, 2);
+}
+
+TEST_F(Shutdown, GroupModeSendsToTheMembers) {
+  Device(0, "A", "PLOXA 10kVA-01");
+  Device(1, "B", "PLOXA 10kVA-01");
+  GroupConfig& g = INI.Groups[2];
+  StoreField(g.Name, sizeof g.Name, "Pair");
+  g.Members[0] = 2;
+  g.Members[3] = 17;  // not a slot: ignored
+  g.Members[5] = 1;
+  g.AllowedUPSShutdown = 1;
+  g.UPSShutdownDelay = 30;
+  Start();
+  ProcedureGroup = 2;
+  ProcedureReason = 202;
+  SystemShutdownProcedure(kShutdownGroupMembers);
+  EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB2, 0x06, 0x1E, 0x00, 0xD6}, {0xB1, 0x06, 0x1E, 0x00, 0xD5}}));
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[202]"}));
+  ProcedureGroup = 10;  // out of range: no command, no crash
+  SystemShutdownProcedure(kShutdownGroupMembers);
+  EXPECT_EQ(Peer.frames.size(), 2u);
+}
+
+TEST_F(Shutdown, HibernationRestartsTheEvents) {
+  Ups();
+  INI.System.HibernateSupport = 1;
+  INI.Jobs[2].LocalMessage = 1;  // once per activation
+  Script("ups_loc.scr", "echo run >> \"$(dirname \"$1\")/loc.out\"");
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(61);
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]", "Hibernation state forced"}));
+  EXPECT_EQ(Countdown(), 0xFFFF);
+  EXPECT_EQ(SM_DEV[0]->StatusWord, 0);
+  EXPECT_EQ(SMHeader->Running, 1);
+  EXPECT_FALSE(DeviceJobState[0][2].Active);
+  EXPECT_EQ(DeviceJobState[0][2].FirstSeen, 0);
+  // The UPS is still on battery after the wake-up: a new activation, with its
+  // full countdown and its once-actions again.
+  SetWord(0, kOnBattery);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 60);
+  EXPECT_EQ(Lines("loc.out").size(), 2u);
+}
+
+// Communication lost while counting down: the last status bits stay, so the
+// time on battery keeps counting; the remaining battery time is no longer
+// known, so a countdown of that rule alone goes away until it comes back.
+TEST_F(Shutdown, CommunicationLostDuringTheCountdown) {
+  INI.Jobs[0].Log = 1;
+  Ups();
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(21);
+  EXPECT_EQ(Countdown(), 40);
+  SM_DEV[0]->CS = 254;
+  CalcStatusWord(SM_DEV[0]);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 39);
+  Turns(39);
+  EXPECT_EQ(LogTexts(), (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]"}));
+
+  INI.Ups[0].SystemShutDelayAllow = 0;
+  INI.Ups[0].SystemShutLeadAllow = 1;
+  INI.Ups[0].SystemShutdownLead = 5;
+  ResetSupervisor();
+  Start();
+  SM_DEV[0]->BatteryMinutes = 25;
+  SetWord(0, kOnBattery);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 1200);
+  SM_DEV[0]->CS = 254;
+  CalcStatusWord(SM_DEV[0]);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 0xFFFF);
+  SM_DEV[0]->CS = 0;
+  SM_DEV[0]->BatteryMinutes = 20;
+  SetWord(0, kOnBattery);
+  Turns(1);
+  EXPECT_EQ(Countdown(), 900);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "events/ups_commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "check_value.h"
+#include "clock.h"
+#include "core/main_loop.h"
+#include "core/steps.h"
+#include "ini/device_type.h"
+#include "shm/shm.h"
+#include "trace.h"
+
+int (*SendUdpUpsShutdown)(int device, uint16_t delay, uint16_t restart) = nullptr;
+int (*SendUdpUpsCommand)(int device, uint16_t command, uint16_t value) = nullptr;
+int (*SendUdpRawRequest)(int device) = nullptr;
+
+namespace {
+
+constexpr uint16_t kRawCommand = 3002;
+constexpr uint16_t kValueLimit = 0xF000;
+constexpr int kWaitSeconds = 14;
+constexpr uint8_t kLockRequested = 1;
+constexpr uint8_t kStatusWaiting = 255;
+constexpr uint8_t kStatusTimeout = 3;
+// The frame-check type of raw ASCII frames built here.
+constexpr uint8_t kRawVarkoCheckType = 99;
+
+uint16_t Limit(uint16_t v) { return v > kValueLimit ? kValueLimit : v; }
+
+// The slot of a configured device, or nullptr for an index out of range or a
+// free slot.
+SMDevice* ConfiguredSlot(int index) {
+  if (index < 0 || index >= kDeviceSlots || SMHeader == nullptr) return nullptr;
+  SMDevice* s = SM_DEV[index];
+  return s != nullptr && s->Name[0] != '\0' ? s : nullptr;
+}
+
+enum Channel { kChannelNone, kChannelSerial, kChannelUdp };
+
+// Serial or modem line: our polling engine. Another daemon or a UDP peer: the
+// UDP layer. SNMP devices, devices that are only listened to (kind 4) and
+// unknown kinds have no command channel: a frame for them must never go out
+// on the serial line, where another UPS may have the same address.
+Channel ChannelOf(const SMDevice& s) {
+  switch (s.ConnectionKind) {
+    case 0: case 1: return kChannelSerial;
+    case 3: case 5: return kChannelUdp;
+    default: return kChannelNone;
+  }
+}
+
+// The mailbox bytes are shared with other threads and processes.
+uint8_t Load(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
+void Store(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+
+// Waits in 250 ms steps until the lock byte is free, taking it over after 14 s
+// from a requester that died.
+void WaitFree(uint8_t* lock) {
+  const int64_t start = ClockSeconds();
+  while (Load(lock) != 0) {
+    if (ClockSeconds() - start > kWaitSeconds) {
+      Store(lock, 0);
+      break;
+    }
+    SleepMs(250);
+  }
+}
+
+// Waits until *status is 200 or below; each step keeps the main loop going.
+void WaitStatus(uint8_t* status) {
+  const int64_t start = ClockSeconds();
+  while (Load(status) > 200) {
+    MainLoopTick(false);
+    if (Steps.stampDevices) Steps.stampDevices();
+    SleepMs(250);
+    if (ClockSeconds() - start > kWaitSeconds) Store(status, kStatusTimeout);
+  }
+}
+
+// One mailbox request: the caller holds the port lock.
+void MailboxRequest(int device, uint8_t type, const uint8_t* frame, size_t length) {
+  CommandMailbox& m = SMHeader->Mailbox;
+  Store(&m.PortLock, kLockRequested);
+  m.Device = static_cast<uint16_t>(device);
+  m.DeviceType = type;
+  m.Command = kRawCommand;
+  m.Flags = 0;
+  if (length > sizeof m.Request) length = sizeof m.Request;
+  memcpy(m.Request, frame, length);
+  m.RequestLength = static_cast<uint16_t>(length);
+  WaitCommandDone();
+}
+
+bool UsesCrc(const SMDevice& s) { return s.Data.GiChars[4] == '1'; }
+
+bool IsVarkoFamily(uint8_t type) { return type == kDevVarko || type == kDevSts || type == kDevKzd; }
+
+// The PLOXA command byte of a UPS command; 0 for none.
+uint8_t PloxaCommandByte(uint16_t command) {
+  switch (command) {
+    case 4: return 0x04;
+    case 6: return 0x05;
+    case 11: return 0x03;
+    default: return 0;
+  }
+}
+
+struct VarkoCommand {
+  uint16_t command;
+  const char* letters;
+  const char* data;
+};
+
+constexpr VarkoCommand kVarkoCommands[] = {
+    {3, "TG", ""},   {4, "TB", "005"}, {5, "TP", ""},   {6, "CD", ""},
+    {7, "CA", "1"},  {8, "CA", "0"},   {9, "CB", "E"},  {10, "CB", "D"},
+    {11, "CB", "B"}, {12, "CB", "I"},
+};
+
+const VarkoCommand* FindVarkoCommand(uint16_t command) {
+  for (const VarkoCommand& c : kVarkoCommands)
+    if (c.command == command) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+void BuildPloxaCommand(uint8_t address, uint8_t command, uint16_t value, uint8_t out[5]) {
+  out[0] = static_cast<uint8_t>(0xB0 + address);
+  out[1] = command;
+  out[2] = static_cast<uint8_t>(value & 0xFF);
+  out[3] = static_cast<uint8_t>(value >> 8);
+  out[4] = static_cast<uint8_t>(out[0] + out[1] + out[2] + out[3]);
+}
+
+void VarkoValueChars(uint16_t value, char out[5]) {
+  uint8_t chars[4];
+  EncodeCheckChars(value, chars);
+  memcpy(out, chars, 4);
+  out[4] = '\0';
+}
+
+size_t BuildVarkoCommand(uint8_t address, const char* letters, const char* data, int crc, uint8_t* out,
+                         size_t outSize) {
+  if (letters == nullptr || strlen(letters) != 2 || data == nullptr) return 0;
+  const size_t dataLen = strlen(data);
+  const size_t length = 7 + dataLen + 4 + 1;
+  if (dataLen > 99 || out == nullptr || outSize < length) return 0;
+  out[0] = 0x02;
+  out[1] = 0x20;
+  out[2] = static_cast<uint8_t>(address + 0x21);
+  out[3] = static_cast<uint8_t>(letters[0]);
+  out[4] = static_cast<uint8_t>(letters[1]);
+  out[5] = static_cast<uint8_t>('0' + dataLen / 10);
+  out[6] = static_cast<uint8_t>('0' + dataLen % 10);
+  memcpy(out + 7, data, dataLen);
+  if (COM_AppendCheck(kRawVarkoCheckType, out, outSize, 7 + dataLen, crc) != 0) return 0;
+  out[length - 1] = 0x03;
+  return length;
+}
+
+void WaitCommandDone() {
+  if (SMHeader == nullptr) return;
+  CommandMailbox& m = SMHeader->Mailbox;
+  Store(&m.RQStatus, kStatusWaiting);
+  WaitStatus(&m.RQStatus);
+}
+
+int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
+  if (delay == 0 || delay == 0xFFFF) return kCommandRefused;
+  SMDevice* slot = ConfiguredSlot(index);
+  if (slot == nullptr) return kCommandRefused;
+  const SMDevice& s = *slot;
+  DebugPrintf("\n\rTarvinUPSOFF(index=%u,delay=%u,reboot=%u)", static_cast<unsigned>(index), delay, restart);
+
+  // A UPS that is on battery does not restart by itself (one firmware does).
+  const bool onBattery = (s.Data.StatusByteCopy & 0x04) != 0;
+  if (s.DeviceType == kDevPloxa && onBattery) restart = 0xFFFF;
+  if (IsVarkoFamily(s.DeviceType) && onBattery && memcmp(s.Data.SoftwareVersion, "ZRT048", 6) != 0)
+    restart = 0xFFFF;
+
+  switch (ChannelOf(s)) {
+    case kChannelNone: return kCommandRefused;
+    case kChannelUdp:
+      if (SendUdpUpsShutdown == nullptr) {
+        DebugMessage("\n\rTarvinUPSOFF: no network layer");
+        return kCommandRefused;
+      }
+      SendUdpUpsShutdown(index, delay, restart);
+      SMHeader->Remote.Status = 0;
+      return kCommandSent;
+    case kChannelSerial: break;
+  }
+  if (s.DeviceType != kDevPloxa && !IsVarkoFamily(s.DeviceType)) return kCommandSent;
+
+  CommandMailbox& m = SMHeader->Mailbox;
+  WaitFree(&m.PortLock);
+  uint8_t frame[32];
+  if (s.DeviceType == kDevPloxa) {
+    if (restart != 0xFFFF) {
+      BuildPloxaCommand(s.SerialAddress, 0x02, Limit(restart), frame);
+      MailboxRequest(index, kDevPloxa, frame, 5);
+      BuildPloxaCommand(s.SerialAddress, 0x01, Limit(delay), frame);
+    } else {
+      BuildPloxaCommand(s.SerialAddress, 0x06, Limit(delay), frame);
+    }
+    MailboxRequest(index, kDevPloxa, frame, 5);
+  } else {
+    char data[9];
+    VarkoValueChars(Limit(delay), data);
+    const char* letters = "CS";
+    if (restart != 0xFFFF) {
+      VarkoValueChars(Limit(restart), data + 4);
+      letters = "CR";
+    }
+    size_t length = BuildVarkoCommand(s.SerialAddress, letters, data, UsesCrc(s), frame, sizeof frame);
+    if (length != 0) MailboxRequest(index, kDevVarko, frame, length);
+  }
+  Store(&m.PortLock, 0);
+  return kCommandSent;
+}
+
+int SendUpsCommand(int index, uint16_t command, uint16_t value) {
+  SMDevice* slot = ConfiguredSlot(index);
+  if (slot == nullptr) return kCommandRefused;
+  const SMDevice& s = *slot;
+  switch (ChannelOf(s)) {
+    case kChannelNone: return kCommandRefused;
+    case kChannelUdp:
+      if (SendUdpUpsCommand == nullptr) {
+        DebugMessage("\n\rSendUpsCommand: no network layer");
+        return kCommandRefused;
+      }
+      SendUdpUpsCommand(index, command, value);
+      SMHeader->Remote.Status = 0;
+      return kCommandSent;
+    case kChannelSerial: break;
+  }
+  uint8_t frame[32];
+  size_t length = 0;
+  uint8_t type = 0;
+  if (s.DeviceType == kDevPloxa) {
+    uint8_t code = PloxaCommandByte(command);
+    if (code != 0) {
+      BuildPloxaCommand(s.SerialAddress, code, 0, frame);
+      length = 5;
+      type = kDevPloxa;
+    }
+  } else if (s.DeviceType == kDevVarko) {
+    if (const VarkoCommand* c = FindVarkoCommand(command)) {
+      length = BuildVarkoCommand(s.SerialAddress, c->letters, c->data, UsesCrc(s), frame, sizeof frame);
+      type = kDevVarko;
+    }
+  }
+  if (length == 0) return kCommandSent;  // no frame for this family
+  CommandMailbox& m = SMHeader->Mailbox;
+  WaitFree(&m.PortLock);
+  MailboxRequest(index, type, frame, length);
+  Store(&m.PortLock, 0);
+  return kCommandSent;
+}
+
+int SendMailboxCommand(int device) {
+  const SMDevice* slot = ConfiguredSlot(device);
+  if (slot == nullptr) return 1;
+  const SMDevice& s = *slot;
+  if (ChannelOf(s) != kChannelUdp) return 1;
+  CommandMailbox& m = SMHeader->Mailbox;
+  RemoteMailbox& r = SMHeader->Remote;
+  WaitFree(&r.Busy);
+  Store(&r.Busy, 1);
+  r.Device = static_cast<uint8_t>(device);
+  r.DeviceType = m.DeviceType;
+  r.Command = m.Command;
+  r.Flags = m.Flags;
+  r.Status = m.RQStatus;
+  memcpy(r.Request, m.Request, sizeof r.Request);
+  r.RequestLength = m.RequestLength > sizeof r.Request ? sizeof r.Request : m.RequestLength;
+  memcpy(r.Answer, m.Answer, sizeof r.Answer);
+  r.AnswerLength = m.AnswerLength > sizeof r.Answer ? sizeof r.Answer : m.AnswerLength;
+  Store(&m.PortLock, 100);
+  static_assert(sizeof r.Address == sizeof s.AddressText, "address text width");
+  memcpy(r.Address, s.AddressText, sizeof r.Address);
+  r.RemoteDevice = s.RemoteDevice;
+
+  Store(&r.Status, kStatusWaiting);
+  if (SendUdpRawRequest == nullptr || SendUdpRawRequest(device) != 0) Store(&r.Status, kStatusTimeout);
+  WaitStatus(&r.Status);
+
+  m.DeviceType = r.DeviceType;
+  m.Command = r.Command;
+  m.Flags = r.Flags;
+  memcpy(m.Request, r.Request, sizeof m.Request);
+  m.RequestLength = r.RequestLength;
+  memcpy(m.Answer, r.Answer, sizeof m.Answer);
+  m.AnswerLength = r.AnswerLength > sizeof m.Answer ? sizeof m.Answer : r.AnswerLength;
+  m.Device = r.Device;
+  Store(&m.PortLock, Load(&r.Busy));
+  Store(&m.RQStatus, Load(&r.Status));
+  Store(&r.Busy, 0);
+  return 0;
+}

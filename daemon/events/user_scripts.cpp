@@ -1,0 +1,101 @@
+#include "events/user_scripts.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "prog_dir.h"
+#include "trace.h"
+
+namespace {
+constexpr size_t kPathSize = kProgramDirSize + 32;
+// A quoted path can be up to four times as long as the path itself.
+constexpr size_t kQuotedPathSize = 4 * kPathSize + 2;
+}  // namespace
+
+int ShellQuote(char* out, size_t outSize, const char* value) {
+  if (out == nullptr || outSize == 0) return 1;
+  out[0] = '\0';
+  if (value == nullptr) value = "";
+  size_t n = 0;
+  auto put = [&](const char* s) {
+    size_t len = strlen(s);
+    if (n + len >= outSize) return false;
+    memcpy(out + n, s, len);
+    n += len;
+    return true;
+  };
+  bool ok = put("'");
+  for (const char* p = value; ok && *p != '\0'; ++p) {
+    char one[2] = {*p, '\0'};
+    ok = *p == '\'' ? put("'\\''") : put(one);
+  }
+  ok = ok && put("'");
+  if (!ok) {
+    out[0] = '\0';
+    return 1;
+  }
+  out[n] = '\0';
+  return 0;
+}
+
+int WriteMessageFile(const char* text) {
+  char path[kPathSize];
+  if (ProgramFilePath(path, sizeof path, kMessageFileName) != 0) return 1;
+  FILE* f = fopen(path, "w");
+  if (f == nullptr) return 1;
+  bool ok = fputs(text != nullptr ? text : "", f) >= 0 && fputc('\n', f) != EOF;
+  if (fclose(f) != 0) ok = false;
+  return ok ? 0 : 1;
+}
+
+long GetFileLength(const char* path) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  if (TraceLevel > 4) DebugPrintf("\n\rFile %s exist: ", path);
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) {
+    if (TraceLevel > 4) DebugMessage("NO !!! ");
+    return 0;
+  }
+  long length = 0;
+  if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
+  fclose(f);
+  if (length < 0) length = 0;
+  if (TraceLevel > 4) DebugPrintf("Yes - Length: %lu By", static_cast<unsigned long>(length));
+  return length;
+}
+
+int RunCommand(const char* commandLine) {
+  if (commandLine == nullptr || commandLine[0] == '\0') return -1;
+  fflush(stdout);
+  int status = system(commandLine);
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+int RunUserScript(const char* name, const char* text) {
+  if (text != nullptr && text[0] != '\0') WriteMessageFile(text);
+  char script[kPathSize];
+  char scriptName[64];
+  snprintf(scriptName, sizeof scriptName, "%s.scr", name != nullptr ? name : "");
+  if (ProgramFilePath(script, sizeof script, scriptName) != 0) return 0;
+  if (GetFileLength(script) == 0) return 0;
+  char messageFile[kPathSize];
+  if (ProgramFilePath(messageFile, sizeof messageFile, kMessageFileName) != 0) return 0;
+  // Both paths are quoted: the program directory may hold blanks or other
+  // characters the shell would take apart.
+  char quotedScript[kQuotedPathSize], quotedFile[kQuotedPathSize];
+  if (ShellQuote(quotedScript, sizeof quotedScript, script) != 0 ||
+      ShellQuote(quotedFile, sizeof quotedFile, messageFile) != 0)
+    return 0;
+  char command[2 * kQuotedPathSize + 2];
+  snprintf(command, sizeof command, "%s %s", quotedScript, quotedFile);
+  return RunCommand(command);
+}
+
+int RunScriptLocal(const char* text) { return RunUserScript("ups_loc", text); }
+int RunScriptNet(const char* text) { return RunUserScript("ups_mess", text); }
+int RunScriptEmail(const char* text) { return RunUserScript("ups_eml", text); }
+int RunScriptSms(const char* text) { return RunUserScript("ups_sms", text); }

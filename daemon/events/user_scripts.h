@@ -1,0 +1,27 @@
+// The message file ups.msg and the user scripts in the program directory that
+// receive it: ups_loc.scr (local message), ups_mess.scr (network message),
+// ups_eml.scr (e-mail without the built-in client), ups_sms.scr.
+#pragma once
+#include <cstddef>
+
+constexpr const char* kMessageFileName = "ups.msg";
+
+// Replaces ups.msg with text and a line feed. 0, or 1 when it cannot be written.
+int WriteMessageFile(const char* text);
+// Length of a file in bytes; 0 when it cannot be opened.
+long GetFileLength(const char* path);
+// Writes a non-empty text to ups.msg, then runs <ProgramDirectory><name>.scr
+// with the path of ups.msg as its only argument when the script exists and is
+// not empty. The script's exit status, or 0 when there is no script.
+int RunUserScript(const char* name, const char* text);
+int RunScriptLocal(const char* text);
+int RunScriptNet(const char* text);
+int RunScriptEmail(const char* text);
+int RunScriptSms(const char* text);
+// Runs a command line through the shell and waits for it: its exit status,
+// or -1 when the shell could not run it or it ended by a signal.
+int RunCommand(const char* commandLine);
+
+// Writes value as one shell word in single quotes (a quote inside becomes
+// '\''). 0, or 1 when it does not fit in outSize (out is then empty).
+int ShellQuote(char* out, size_t outSize, const char* value);

@@ -1,0 +1,19 @@
+// The daemon's two UDP sockets and the network step of the network thread.
+#pragma once
+
+// 0 while not open. Opened once at start-up and kept until the process ends.
+extern int PassiveSocket;  // serves requests, at [Network] Port (only when Server is set)
+extern int ActiveSocket;   // polls network devices, at Port + 2 (only when there are some)
+
+// Opens the sockets at start-up: 0, or 1 when one could not be opened.
+int NET_OpenPorts();
+// Nothing to do at the stop: the sockets end with the process.
+void NET_ClosePorts();
+// One network step: up to six datagrams per socket, then one polling step.
+void NET_Step();
+// After the watchdog restarted the network thread: clears its re-entry flags
+// and gives back a port lock or relay mailbox the old thread left held.
+void NET_ResetGroup();
+// Closes the sockets and forgets the network state (tests only; the daemon
+// keeps its sockets until it ends).
+void NET_Shutdown();

@@ -1,0 +1,311 @@
+// The daemon polling devices of other daemons and UDP peers, sending them
+// commands and relaying raw requests; the peers are test sockets that answer
+// with bytes laid out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "bounded_text.h"
+#include "lang.h"
+#include "net/net_ports.h"
+#include "net/udp_client.h"
+#include "net_fixture.h"
+#include "status_word.h"
+
+namespace {
+
+using Client = NetFixture;
+
+// A device-data block as a peer sends it.
+Bytes DeviceDataBytes(uint16_t vin, const char* model, uint8_t cs = 0, const char* comm = "OK",
+                      const char* status = "On line", uint8_t statusByte = 0x11) {
+  Bytes d(676, 0);
+  d[0] = cs;
+  d[1] = statusByte;
+  PutText(d, 2, 30, comm);
+  PutText(d, 66, 30, status);
+  Put16(d, 250, vin);
+  PutText(d, 506, 17, model);
+  return d;
+}
+
+// Reads the next request at the peer and checks its header.
+Bytes ExpectRequest(Peer& peer, uint16_t ident, uint16_t dev, uint16_t password, size_t size) {
+  Bytes b = peer.Receive(1000);
+  EXPECT_EQ(b.size(), size);
+  EXPECT_EQ(U16(b, 0), ident);
+  EXPECT_EQ(U16(b, 2), dev);
+  EXPECT_EQ(U16(b, 4), 0);
+  EXPECT_EQ(U16(b, 6), 1);
+  EXPECT_EQ(U32(b, 8), size);
+  EXPECT_EQ(U16(b, 12), password);
+  EXPECT_EQ(U16(b, 14), 0);
+  return b;
+}
+
+TEST_F(Client, PollsEachKindAtItsPortRoundRobin) {
+  INI.Network.Server = 0;  // kind 3 peers listen on the daemon's own port number
+  Device(0, "Kind3", "PLOXA 10kVA-01", 3, "127.0.0.1", 2);
+  Device(1, "Kind4", "PLOXA 10kVA-01", 4, "localhost", 3);
+  Device(2, "Kind5", "VARKO62xxxxxxx", 5, "127.0.0.1", 4).Password = 77;
+  Peer kind3(port), kind4(static_cast<uint16_t>(port - 2)), kind5(static_cast<uint16_t>(port - 4));
+  Start();
+  struct Expect { Peer* peer; uint16_t dev; uint16_t password; } order[] = {
+      {&kind3, 2, 0}, {&kind4, 3, 0}, {&kind5, 4, 77}, {&kind3, 2, 0}};
+  for (const Expect& e : order) {
+    NET_Step();
+    Bytes b = ExpectRequest(*e.peer, 4, e.dev, e.password, 22);
+    EXPECT_EQ(Text(b, 16, 6), "**0200");
+    for (Peer* other : {&kind3, &kind4, &kind5})
+      if (other != e.peer) {
+        EXPECT_TRUE(other->Receive(20).empty());  // one request per step
+      }
+  }
+  kind3.Reply(Answer(4, 2, 0, DeviceDataBytes(230, "THREE")));
+  kind4.Reply(Answer(4, 3, 0, DeviceDataBytes(231, "FOUR", 0, "OK", "On battery", 0x22)));
+  kind5.Reply(Answer(4, 4, 77, DeviceDataBytes(232, "FIVE")));
+  Steps(150);
+  struct Got { int slot; uint16_t vin; const char* model; const char* status; uint8_t statusByte; } got[] = {
+      {0, 230, "THREE", "On line", 0x11}, {1, 231, "FOUR", "On battery", 0x22}, {2, 232, "FIVE", "On line", 0x11}};
+  for (const Got& g : got) {
+    SMDevice& s = Slot(g.slot);
+    SCOPED_TRACE(g.model);
+    EXPECT_EQ(s.Data.Vin[0], g.vin);
+    EXPECT_STREQ(s.Data.Model, g.model);
+    EXPECT_EQ(s.CS, 0);
+    EXPECT_STREQ(s.CommText, "OK");
+    EXPECT_STREQ(s.StatusText, g.status);
+    EXPECT_EQ(s.StatusByte, g.statusByte);
+    EXPECT_EQ(s.DataValid, 1);
+    EXPECT_EQ(s.ErrorCount, 0);
+    EXPECT_NE(s.LastAnswerText[0], '\0');
+    EXPECT_EQ(s.StatusWord & kStatusCommLost, 0);
+  }
+}
+
+TEST_F(Client, LostAfterFiveMissedPeriodsAndRecovers) {
+  INI.Network.CheckRate = 10;
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
+  Peer peer(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
+  Start();
+  NET_Step();  // the first request
+  ASSERT_FALSE(peer.Receive(500).empty());
+  SMDevice& s = Slot(0);
+  struct Tick { int64_t at; uint8_t errors; uint8_t cs; } ticks[] = {
+      {1014, 0, 0}, {1015, 1, 0}, {1029, 1, 0}, {1030, 2, 0}, {1045, 3, 0}, {1060, 4, 0}, {1074, 4, 0}, {1075, 4, 254}};
+  for (const Tick& t : ticks) {
+    FakeClock::Set(t.at);
+    NET_Step();
+    EXPECT_EQ(s.ErrorCount, t.errors) << "at " << t.at;
+    EXPECT_EQ(s.CS, t.cs) << "at " << t.at;
+  }
+  EXPECT_STREQ(s.CommText, "! Timeout !");
+  EXPECT_STREQ(s.StatusText, "TCPIP timeout !");
+  EXPECT_EQ(s.Data.CommStatusCopy, 254);
+  EXPECT_STREQ(s.Data.StatusTextCopy, "TCPIP timeout !");
+  EXPECT_NE(s.StatusWord & kStatusCommLost, 0);
+
+  while (!peer.Receive(50).empty()) {
+  }
+  peer.Reply(Answer(4, 1, 0, DeviceDataBytes(229, "BACK")));
+  Steps(100);
+  EXPECT_EQ(s.CS, 0);
+  EXPECT_EQ(s.ErrorCount, 0);
+  EXPECT_EQ(s.StatusWord & kStatusCommLost, 0);
+}
+
+TEST_F(Client, PasswordsAndErrorAnswers) {
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = 77;
+  Peer peer(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
+  Start();
+  SMDevice& s = Slot(0);
+  Bytes good = DeviceDataBytes(231, "GOOD");
+  struct Case { const char* what; Bytes answer; uint8_t cs; uint8_t errors; const char* comm; const char* status; } cases[] = {
+      {"answer without a password value", Answer(4, 1, 0, good), 0, 0, "OK", "On line"},
+      {"answer with the value held", Answer(4, 1, 77, good), 0, 0, "OK", "On line"},
+      {"answer with another value", Answer(4, 1, 78, good), 251, 255, nullptr, nullptr},
+      {"refused for the password", Answer(250, 1, 0, {4, 4, 0}), 251, 255, nullptr, nullptr},
+      {"other error answer", Answer(250, 1, 0, {4, 2, 0}), 255, 0, "TCPIP Error", LangText(91)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.CS = 0;
+    s.ErrorCount = 0;
+    memset(s.Data.Model, 0, sizeof s.Data.Model);
+    NET_Step();
+    ASSERT_FALSE(peer.Receive(500).empty());
+    peer.Reply(c.answer);
+    Steps(100);
+    EXPECT_EQ(s.CS, c.cs);
+    EXPECT_EQ(s.ErrorCount, c.errors);
+    if (c.comm) {
+      EXPECT_STREQ(s.CommText, c.comm);
+    }
+    if (c.status) {
+      EXPECT_STREQ(s.StatusText, c.status);
+    }
+    EXPECT_EQ(std::string(s.Data.Model) == "GOOD", c.cs == 0);  // a refused answer is not applied
+  }
+  // A device left in the wrong-password state shows so once it counts as lost.
+  NET_Step();
+  ASSERT_FALSE(peer.Receive(500).empty());
+  peer.Reply(Answer(4, 1, 78, good));
+  Steps(100);
+  ASSERT_EQ(s.CS, 251);
+  FakeClock::Set(1010);
+  NET_Step();
+  EXPECT_EQ(s.CS, 251);
+  EXPECT_STREQ(s.StatusText, LangText(116));
+  EXPECT_STREQ(s.CommText, LangText(116));
+  EXPECT_NE(s.StatusWord & kStatusCommLost, 0);
+}
+
+TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
+  Peer peer(static_cast<uint16_t>(port - 4)), stranger;
+  Start();
+  SMDevice& s = Slot(0);
+  const uint16_t active = static_cast<uint16_t>(port + 2);
+  stranger.SendTo(active, Answer(4, 1, 0, DeviceDataBytes(1, "EARLY")));  // before any request
+  Steps(50);
+  while (!peer.Receive(50).empty()) {
+  }
+  Bytes otherDirection = Answer(4, 1, 0, DeviceDataBytes(4, "RR2"));
+  Put16(otherDirection, 14, 2);
+  Bytes good = Answer(4, 1, 0, DeviceDataBytes(6, "GOOD"));
+  Bytes cut(good.begin(), good.end() - 1);
+  stranger.SendTo(active, Answer(4, 1, 0, DeviceDataBytes(2, "STRANGER")));
+  peer.SendTo(active, Answer(4, 2, 0, DeviceDataBytes(3, "OTHERDEV")));
+  peer.SendTo(active, otherDirection);
+  peer.SendTo(active, cut);
+  Steps(150);
+  EXPECT_EQ(s.Data.Vin[0], 0);
+  EXPECT_EQ(s.Data.Model[0], '\0');
+  peer.SendTo(active, good);
+  Steps(100);
+  EXPECT_STREQ(s.Data.Model, "GOOD");
+}
+
+TEST_F(Client, IdentificationAnswerFillsTheIdentBlock) {
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
+  Peer peer(static_cast<uint16_t>(port - 4));
+  Start();
+  NET_Step();
+  ASSERT_FALSE(peer.Receive(500).empty());
+  Bytes id(127, 0);
+  PutText(id, 0, 20, "Far UPS");
+  PutText(id, 20, 20, "10.0.0.9");
+  Put16(id, 40, 12);
+  id[42] = 3;
+  PutText(id, 43, 30, "Unix S:Linux");
+  id[73] = 21;
+  id[74] = 0;
+  Put16(id, 75, 0xBEEF);
+  PutText(id, 77, 14, "DRAVEL - 6.1.2");
+  Put16(id, 91, 77);
+  PutText(id, 107, 20, "VARKO62");
+  peer.Reply(Answer(1, 1, 0, id));
+  Steps(100);
+  IdentBlockView b;
+  memcpy(&b, Slot(0).IdentBlock, sizeof b);
+  EXPECT_EQ(std::string(b.Name, 7), "Far UPS");
+  EXPECT_EQ(b.RemoteDevice, 12);
+  EXPECT_EQ(b.SerialAddress, 3);
+  EXPECT_EQ(b.DeviceType, 21);
+  EXPECT_EQ(b.IdentWord, 0xBEEF);
+  EXPECT_EQ(std::string(b.ProgramText, 14), "DRAVEL - 6.1.2");
+  EXPECT_EQ(b.ShutdownCountdown, 77);
+  EXPECT_EQ(std::string(b.PRTK, 7), "VARKO62");
+  EXPECT_STREQ(Slot(0).Name, "Remote");  // the daemon keeps its own fields
+}
+
+TEST_F(Client, UpsCommandsToNetworkDevices) {
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 6).Password = 77;
+  Device(1, "Local", "PLOXA 10kVA-01", 0);
+  Peer peer(static_cast<uint16_t>(port - 4));
+  Start();
+  ASSERT_EQ(NET_SendUpsShutdown(0, 120, 5), 0);
+  Bytes off = ExpectRequest(peer, 14, 6, 77, 20);
+  EXPECT_EQ(U16(off, 16), 120);
+  EXPECT_EQ(U16(off, 18), 5);
+  ASSERT_EQ(NET_SendUpsCommand(0, 4, 9), 0);
+  Bytes cmd = ExpectRequest(peer, 15, 6, 77, 20);
+  EXPECT_EQ(U16(cmd, 16), 4);
+  EXPECT_EQ(U16(cmd, 18), 9);
+  for (uint8_t before : {254, 3}) {
+    SMHeader->Remote.Status = before;
+    peer.Reply(Answer(15, 6, 0, {0}));
+    Steps(100);
+    EXPECT_EQ(SMHeader->Remote.Status, before == 254 ? 0 : before);
+  }
+  EXPECT_EQ(NET_SendUpsCommand(1, 4, 0), 1);  // on the serial line: not a network command
+  EXPECT_EQ(NET_SendUpsCommand(16, 4, 0), 1);
+  EXPECT_EQ(NET_SendUpsShutdown(-1, 60, 0), 1);
+}
+
+// The daemon serving the relayed device: answers the next SET_RQ as told.
+enum class PeerMode { Answer, Refuse, Silent };
+
+TEST_F(Client, RelayedRawRequest) {
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 3).Password = 77;
+  Peer client;
+  Peer peer(static_cast<uint16_t>(port - 4));
+  Start();
+  InstallFastClock();  // the 14-second wait of the silent case passes in a moment
+  Bytes rq(286, 0);
+  rq[0] = 1;
+  rq[2] = 14;
+  Put16(rq, 4, 3002);
+  rq[7] = 255;
+  rq[8] = 0xB1;
+  rq[9] = 0x04;
+  Put16(rq, 278, 2);
+  struct Case { PeerMode mode; uint8_t status; uint16_t length; } cases[] = {
+      {PeerMode::Answer, 0, 3}, {PeerMode::Refuse, 3, 0}, {PeerMode::Silent, 3, 0}};
+  for (const Case& c : cases) {
+    Bytes seen;
+    std::thread remote([&] {
+      for (;;) {
+        Bytes b = peer.Receive(3000);
+        if (b.empty() || U16(b, 0) == 5) {
+          seen = b;
+          break;
+        }
+      }
+      if (c.mode == PeerMode::Answer) {
+        Bytes a(273, 0);
+        a[0] = 0xC1;
+        a[1] = 0xC2;
+        a[2] = 0xC3;
+        Put16(a, 270, 3);
+        a[272] = 0;
+        peer.Reply(Answer(5, 3, 0, a));
+      } else if (c.mode == PeerMode::Refuse) {
+        peer.Reply(Answer(250, 3, 0, {5, 5, 0}));
+      }
+    });
+    Bytes b = Ask(client, Request(5, 1, 0, rq), 3000);
+    remote.join();
+    ASSERT_EQ(seen.size(), 302u);
+    EXPECT_EQ(U16(seen, 2), 3);
+    EXPECT_EQ(U32(seen, 8), 302u);
+    EXPECT_EQ(U16(seen, 12), 77);
+    EXPECT_EQ(U16(seen, 16 + 4), 3002);
+    EXPECT_EQ(seen[16 + 8], 0xB1);
+    EXPECT_EQ(U16(seen, 16 + 278), 2);
+    ASSERT_EQ(b.size(), 289u);
+    EXPECT_EQ(U16(b, 0), 5);
+    EXPECT_EQ(b[288], c.status);
+    EXPECT_EQ(U16(b, 286), c.length);
+    if (c.length == 3) {
+      EXPECT_EQ(b[18], 0xC3);
+    }
+    EXPECT_EQ(SMHeader->Remote.Busy, 0);
+    EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);  // the serial line was never held for it
+  }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Real daemons on loopback: one polls a device of the other, relays a raw
+// request through it, and notices when it stops; browsing by broadcast inside
+// a network namespace of the test's own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "daemon_process.h"
+#include "shm/shm_layout.h"
+#include "string_sum.h"
+#include "wire_peer.h"
+
+namespace {
+
+// The daemon's segment, seen from the test without taking part in its count.
+class SegmentView {
+ public:
+  explicit SegmentView(uint16_t key) : key_(key) {}
+  ~SegmentView() {
+    if (header_ != nullptr) shmdt(header_);
+  }
+  SM_HEADER* Header() {
+    if (header_ != nullptr) return header_;
+    int id = shmget(key_, 0, 0);
+    if (id < 0) return nullptr;
+    void* p = shmat(id, nullptr, 0);
+    if (p != reinterpret_cast<void*>(-1)) header_ = static_cast<SM_HEADER*>(p);
+    return header_;
+  }
+  SMDevice* Slot(int i) {
+    SM_HEADER* h = Header();
+    if (h == nullptr) return nullptr;
+    return reinterpret_cast<SMDevice*>(reinterpret_cast<uint8_t*>(h) + sizeof(SM_HEADER)) + i;
+  }
+
+ private:
+  uint16_t key_;
+  SM_HEADER* header_ = nullptr;
+};
+
+std::string Section(int i, const char* name, const char* type, int connection, int device, uint16_t password) {
+  char text[512];
+  snprintf(text, sizeof text,
+           "[UPS_%02d]\nName=\"%s\"\nType=\"%s\"\nSerial=\"SN%02d\"\nConnection=%d\nPort=\"\"\nAddress=1\n"
+           "IPAddress=\"127.0.0.1\"\nDevice=%d\nPassword=%u\n\n",
+           i, name, type, i, connection, device, password);
+  return text;
+}
+
+// A program directory whose daemon listens on port and owns the devices given.
+void PrepareDaemon(const TempProgramDir& dir, uint16_t port, uint16_t password, const std::string& devices) {
+  dir.CopyLanguage();
+  std::string ini = "[System]\nName=\"Test\"\nLanguage=0\nEventLog=2\nIgnoreRemoteUPSCommands=0\n"
+                    "PasswordProtection=" + std::to_string(password) +
+                    "\nDebugMode=0\nDebugLog=0\nNodemon=1\n\n[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n\n"
+                    "[Network]\nCheckRate=1\nServer=1\nPort=" + std::to_string(port) + "\n\n" + devices;
+  dir.Write("dravel.ini", ini);
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  WaitExit(pid, 10000);
+}
+
+Bytes RawRequest(const Bytes& request) {
+  Bytes p(286, 0);
+  p[2] = 14;
+  Put16(p, 4, 3002);
+  p[7] = 255;
+  for (size_t i = 0; i < request.size(); ++i) p[8 + i] = request[i];
+  Put16(p, 278, static_cast<uint16_t>(request.size()));
+  return p;
+}
+
+// A UDP device outside the suite whose data the test sets; it also answers
+// raw requests.
+class FarDevice {
+ public:
+  explicit FarDevice(uint16_t port) : peer_(port), thread_([this] { Run(); }) {}
+  ~FarDevice() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<int> rawRequests{0};
+
+ private:
+  void Run() {
+    while (!stop_) {
+      Bytes b = peer_.Receive(50);
+      if (b.size() < 16) continue;
+      uint16_t dev = U16(b, 2);
+      if (U16(b, 0) == 4) {
+        Bytes d(676, 0);
+        PutText(d, 2, 30, "OK");
+        PutText(d, 66, 30, "On line");
+        Put16(d, 250, 233);
+        PutText(d, 506, 17, "FAR-MODEL");
+        peer_.Reply(Answer(4, dev, 0, d));
+      } else if (U16(b, 0) == 5 && b.size() == 302) {
+        ++rawRequests;
+        Bytes a(273, 0);
+        a[0] = 0xB1;
+        a[1] = static_cast<uint8_t>(b[16 + 8] ^ 0xFF);  // shows which request it answers
+        Put16(a, 270, 2);
+        peer_.Reply(Answer(5, dev, 0, a));
+      }
+    }
+  }
+  Peer peer_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
+  const uint16_t portA = TestPort(70);
+  const uint16_t portB = static_cast<uint16_t>(portA - 4);  // A reaches B as a kind-5 peer
+  const uint16_t secretB = StringSum("b-secret");
+  FarDevice far(static_cast<uint16_t>(portB - 4));
+  TempProgramDir dirB, dirA;
+  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
+  PrepareDaemon(dirA, portA, 0,
+                Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB) +
+                    Section(1, "Wrong-Pw", "PLOXA 10kVA-01", 5, 2, static_cast<uint16_t>(secretB + 1)));
+  pid_t b = StartDaemonProcess(dirB, {"-debug"});
+  pid_t a = StartDaemonProcess(dirA, {"-debug"});
+  SegmentView viewA(portA), viewB(portB);
+
+  auto hasFarData = [](SMDevice* s) {
+    return s != nullptr && s->CS == 0 && s->Data.Vin[0] == 233 && strcmp(s->Data.Model, "FAR-MODEL") == 0;
+  };
+  EXPECT_TRUE(WaitFor([&] { return hasFarData(viewB.Slot(0)); }, 15000)) << dirB.Read("stdout.txt");
+  EXPECT_TRUE(WaitFor([&] { return hasFarData(viewA.Slot(0)); }, 15000)) << dirA.Read("stdout.txt");
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(1) != nullptr && viewA.Slot(1)->CS == 251; }, 15000));
+
+  // A viewer asking A sees B's device; a raw request goes A -> B -> device.
+  Peer viewer;
+  viewer.SendTo(portA, Request(4, 1, 0));
+  Bytes data = viewer.Receive(3000);
+  ASSERT_EQ(data.size(), 692u);
+  EXPECT_EQ(U16(data, 16 + 250), 233);
+  viewer.SendTo(portA, Request(5, 1, 0, RawRequest({0x5A, 0x04})));
+  Bytes answer;
+  for (int i = 0; i < 40 && U16(answer, 0) != 5; ++i) answer = viewer.Receive(500);
+  ASSERT_EQ(answer.size(), 289u);
+  EXPECT_EQ(answer[288], 0);
+  EXPECT_EQ(U16(answer, 286), 2);
+  EXPECT_EQ(answer[16], 0xB1);
+  EXPECT_EQ(answer[17], 0x5A ^ 0xFF);
+  EXPECT_EQ(far.rawRequests.load(), 1);
+
+  // B stops: A declares its device lost after five missed periods.
+  Stop(b);
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->CS == 254; }, 45000));
+  EXPECT_STREQ(viewA.Slot(0)->StatusText, "TCPIP timeout !");
+  Stop(a);
+}
+
+// Runs body on a thread that lives in network namespace name.
+bool InNamespace(const std::string& name, const std::function<void()>& body) {
+  bool entered = false;
+  std::thread t([&] {
+    int fd = open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    entered = setns(fd, CLONE_NEWNET) == 0;
+    close(fd);
+    if (entered) body();
+  });
+  t.join();
+  return entered;
+}
+
+TEST(Daemons, BrowseByBroadcastInOwnNamespace) {
+  const std::string ns = "kvnet" + std::to_string(getpid());
+  const std::string ip = "ip -n " + ns + " ";
+  if (system(("ip netns add " + ns + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "network namespaces not permitted here";
+  bool ready = system((ip + "link set lo up && " + ip + "link add kva type veth peer name kvb && " + ip +
+                       "addr add 10.77.0.1/24 broadcast 10.77.0.255 dev kva && " + ip + "link set kva up && " + ip +
+                       "link set kvb up && " + ip + "route add default dev kva")
+                          .c_str()) == 0;
+  const uint16_t port = TestPort(71);
+  TempProgramDir dir;
+  PrepareDaemon(dir, port, StringSum("secret"),
+                Section(0, "Browse-A", "PLOXA 10kVA-01", 5, 1, 0) + Section(1, "Modular", "VARKO5xxxxxxx", 5, 2, 0) +
+                    Section(2, "Browse-C", "VARKO62xxxxxxx", 5, 3, 0));
+  std::vector<Bytes> round;
+  bool entered = ready && InNamespace(ns, [&] {
+    pid_t pid = StartDaemonProcess(dir, {"-debug"});
+    Peer browser(static_cast<uint16_t>(port + 10));
+    // Until the daemon answers at all; then one clean round.
+    for (int i = 0; i < 20 && browser.ReceiveAll(500).empty(); ++i)
+      browser.SendTo(port, Request(16, 0xFFFF, 0), "255.255.255.255");
+    browser.ReceiveAll(300);
+    browser.SendTo(port, Request(16, 0xFFFF, 0), "255.255.255.255");
+    round = browser.ReceiveAll(1500);
+    Stop(pid);
+  });
+  system(("ip netns del " + ns).c_str());
+  if (!entered) GTEST_SKIP() << "could not enter the test's network namespace";
+  ASSERT_EQ(round.size(), 3u) << dir.Read("stdout.txt");
+  EXPECT_EQ(Text(round[0], 16 + 124, 20), "Browse-A");
+  EXPECT_EQ(Text(round[1], 16 + 124, 20), "Browse-C");
+  EXPECT_EQ(round[1], round[2]);
+  for (const Bytes& r : round) {
+    EXPECT_EQ(U16(r, 12), 0);  // the protected daemon does not tell its password value
+    EXPECT_EQ(r[16 + 246], 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// The daemon answering requests, read by a client that knows only the bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "bounded_text.h"
+#include "net/net_ports.h"
+#include "net/udp_server.h"
+#include "net/udp_socket.h"
+#include "net_fixture.h"
+#include "startup_report.h"
+#include "string_sum.h"
+
+namespace {
+
+using Server = NetFixture;
+
+Bytes RqPayload(uint8_t device, uint8_t type, uint16_t command, const Bytes& request) {
+  Bytes p(286, 0);
+  p[0] = 1;  // busy, as copied from the sender's mailbox
+  p[1] = device;
+  p[2] = type;
+  Put16(p, 4, command);
+  p[6] = 0;
+  p[7] = 255;
+  for (size_t i = 0; i < request.size(); ++i) p[8 + i] = request[i];
+  Put16(p, 278, static_cast<uint16_t>(request.size()));
+  return p;
+}
+
+void ExpectAnswerHeader(const Bytes& b, uint16_t ident, uint16_t dev, size_t total) {
+  ASSERT_EQ(b.size(), total);
+  EXPECT_EQ(U16(b, 0), ident);
+  EXPECT_EQ(U16(b, 2), dev);
+  EXPECT_EQ(U16(b, 4), 0);
+  EXPECT_EQ(U16(b, 6), 1);
+  EXPECT_EQ(U32(b, 8), total - 16);
+  EXPECT_EQ(U16(b, 14), 1);
+}
+
+TEST_F(Server, IdentificationStatusAndDeviceData) {
+  UpsConfig& u = Device(0, "UPS-Alpha", "PLOXA 10kVA-01", 0, "10.1.2.3", 9);
+  u.Address = 7;
+  Start();
+  SMDevice& s = Slot(0);
+  s.DataValid = 1;
+  s.StatusByte = 0x21;
+  StoreField(s.StatusText, sizeof s.StatusText, "On line");
+  s.CS = 0;
+  StoreField(s.CommText, sizeof s.CommText, "OK");
+  s.IdentWord = 0x1234;
+  s.Data.Vin[0] = 231;
+  s.Data.Fout = 500;
+  StoreField(s.Data.Model, sizeof s.Data.Model, "MODEL-X");
+  SMHeader->ShutdownCountdown = 300;
+  CopyText(SystemText, sizeof SystemText, "Unix S:Linux H:x86_64 R:6.1 V:#1 SMP Version 7 and more");
+  Peer client;
+
+  for (const Bytes& payload : {Bytes{'*', '*', '0', '2', '0', '0'}, Bytes{}}) {
+    Bytes id = Ask(client, Request(1, 1, 0, payload));
+    ExpectAnswerHeader(id, 1, 1, 143);
+    EXPECT_EQ(U16(id, 12), 0);
+    EXPECT_EQ(Text(id, 16, 20), "UPS-Alpha");
+    EXPECT_EQ(Text(id, 36, 20), "10.1.2.3");
+    EXPECT_EQ(U16(id, 56), 9);
+    EXPECT_EQ(id[58], 7);
+    EXPECT_EQ(Text(id, 59, 30), "Unix S:Linux H:x86_64 R:6.1 V:");  // 30 bytes, no terminator
+    EXPECT_EQ(id[89], 14);
+    EXPECT_EQ(id[90], 0);
+    EXPECT_EQ(U16(id, 91), 0x1234);
+    EXPECT_EQ(Text(id, 93, 14), "DRAVEL - 6.1.2");
+    EXPECT_EQ(U16(id, 107), 300);
+    for (size_t i = 109; i < 123; ++i) EXPECT_EQ(id[i], 0) << i;
+    EXPECT_EQ(Text(id, 123, 20), "PLOXA 10kVA-01");
+  }
+
+  Bytes st = Ask(client, Request(3, 1, 0));
+  ExpectAnswerHeader(st, 3, 1, 97);
+  EXPECT_EQ(st[16], 1);
+  EXPECT_EQ(st[17], 0x21);
+  EXPECT_EQ(Text(st, 18, 30), "On line");
+  EXPECT_EQ(st[48], 0);
+  EXPECT_EQ(Text(st, 49, 30), "OK");
+  EXPECT_EQ(U16(st, 79), 300);
+  for (size_t i = 81; i < 97; ++i) EXPECT_EQ(st[i], 0) << i;
+
+  Bytes dd = Ask(client, Request(4, 1, 0));
+  ExpectAnswerHeader(dd, 4, 1, 692);
+  EXPECT_EQ(memcmp(dd.data() + 16, &s.Data, 676), 0);
+  EXPECT_EQ(U16(dd, 16 + 250), 231);
+  EXPECT_EQ(U16(dd, 16 + 288), 500);
+  EXPECT_EQ(Text(dd, 16 + 506, 17), "MODEL-X");
+}
+
+TEST_F(Server, PasswordProtectedDaemon) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  // A protected daemon never lets its value out to a requester without it.
+  auto disclosed = [secret](const Bytes& b) {
+    for (size_t i = 0; i + 1 < b.size(); ++i)
+      if (U16(b, i) == secret) return true;
+    return false;
+  };
+  struct Case { uint16_t sent; bool answered; } cases[] = {{0, false}, {static_cast<uint16_t>(secret + 1), false},
+                                                          {secret, true}};
+  for (const Case& c : cases) {
+    for (uint16_t ident : {1, 3, 4}) {
+      Bytes b = Ask(client, Request(ident, 1, c.sent));
+      if (c.answered) {
+        EXPECT_EQ(U16(b, 0), ident);
+        EXPECT_EQ(U16(b, 12), secret);
+      } else {
+        ExpectAnswerHeader(b, 250, 1, 19);
+        EXPECT_EQ(b[16], ident);
+        EXPECT_EQ(U16(b, 17), 4);
+        EXPECT_FALSE(disclosed(b)) << "sent " << c.sent;
+      }
+    }
+    // Browsing needs no password, and tells nothing about it.
+    client.SendTo(port, Request(16, 0xFFFF, c.sent));
+    Steps(200);
+    std::vector<Bytes> records = client.ReceiveAll(200);
+    ASSERT_EQ(records.size(), 2u);
+    for (const Bytes& r : records) {
+      ExpectAnswerHeader(r, 16, 0xFFFF, 264);
+      EXPECT_EQ(U16(r, 12), 0);
+      EXPECT_EQ(r[16 + 246], 0);
+      EXPECT_FALSE(disclosed(r));
+    }
+  }
+
+  // Without a password of its own the daemon takes any value and sends 0.
+  INI.System.PasswordProtection = 0;
+  Bytes b = Ask(client, Request(3, 1, 4711));
+  EXPECT_EQ(U16(b, 0), 3);
+  EXPECT_EQ(U16(b, 12), 0);
+}
+
+TEST_F(Server, ErrorAnswers) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  struct Case { const char* what; Bytes request; uint16_t dev; uint8_t ident; uint16_t code; } cases[] = {
+      {"device 0", Request(3, 0, 0), 0, 3, 1},
+      {"device 17", Request(4, 17, 0), 17, 4, 1},
+      {"slot without device", Request(3, 3, 0), 3, 3, 2},
+      {"identification of a free slot", Request(1, 16, 0), 16, 1, 2},
+      {"raw request for a free slot", Request(5, 3, 0, RqPayload(0, 14, 3002, {0xB1, 0x04})), 3, 5, 2},
+      {"raw request, own index out of range", Request(5, 0xFFFF, 0, RqPayload(20, 14, 3002, {0xB1})), 0xFFFF, 5, 1},
+      {"unknown type", Request(77, 1, 0), 1, 77, 99},
+      {"unknown wide type", Request(0x1234, 1, 0), 1, 0x34, 99},
+  };
+  for (const Case& c : cases) {
+    Bytes b = Ask(client, c.request);
+    SCOPED_TRACE(c.what);
+    ExpectAnswerHeader(b, 250, c.dev, 19);
+    EXPECT_EQ(U16(b, 12), 0);
+    EXPECT_EQ(b[16], c.ident);
+    EXPECT_EQ(U16(b, 17), c.code);
+  }
+}
+
+TEST_F(Server, NothingToAnswer) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  Bytes full = Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1}));
+  Bytes truncated(full.begin(), full.end() - 1);
+  Bytes otherDirection = Request(3, 1, 0);
+  Put16(otherDirection, 14, 2);
+  Bytes oversize = Request(3, 1, 0, Bytes(3000, 'x'));
+  for (const Bytes& b : {Request(1, 0xFFFF, 0), Request(3, 0xFFFF, 0), Request(4, 0xFFFF, 0), truncated,
+                         Request(14, 1, 0, Bytes{1, 0, 2}), otherDirection, Bytes(15, 0), Bytes{}, oversize}) {
+    EXPECT_TRUE(Ask(client, b, 150).empty()) << "a datagram of " << b.size() << " bytes was answered";
+  }
+  EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
+  EXPECT_EQ(Ask(client, Request(3, 1, 0)).size(), 97u);  // nothing was left waiting
+}
+
+TEST_F(Server, SixDatagramsPerStep) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  for (int i = 0; i < 7; ++i) client.SendTo(port, Request(3, 1, 0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  NET_Step();
+  EXPECT_EQ(client.ReceiveAll(100).size(), 6u);
+  NET_Step();
+  EXPECT_EQ(client.ReceiveAll(100).size(), 1u);
+}
+
+TEST_F(Server, BrowseAnswers) {
+  UpsConfig& a = Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  StoreField(a.Serial, sizeof a.Serial, "SN-0001");
+  Device(1, "Modular", "VARKO5xxxxxxx", 0);
+  Device(3, "Remote-C", "VARKO62xxxxxxx", 5, "127.0.0.1", 2);
+  Start();
+  StoreField(Slot(3).StatusText, sizeof Slot(3).StatusText, "On battery");
+  SMHeader->ShutdownCountdown = 120;
+  Peer client;
+  client.SendTo(port, Request(16, 0xFFFF, 0));
+  Steps(200);
+  std::vector<Bytes> got = client.ReceiveAll(200);
+  ASSERT_EQ(got.size(), 3u);  // the modular system is not listed; the last record comes twice
+  EXPECT_EQ(got[1], got[2]);
+  const Bytes& first = got[0];
+  ExpectAnswerHeader(first, 16, 0xFFFF, 264);
+  const size_t p = 16;
+  EXPECT_EQ(Text(first, p, 32), "DRAVEL - Version 6.1.2");
+  EXPECT_EQ(Text(first, p + 104, 20), std::string(OwnAddressText()));
+  EXPECT_EQ(Text(first, p + 124, 20), "UPS-A");
+  EXPECT_EQ(first[p + 144], 14);
+  EXPECT_EQ(first[p + 145], 0);
+  EXPECT_EQ(Text(first, p + 146, 16), "SN-0001");
+  EXPECT_EQ(U16(first, p + 162), 1);
+  EXPECT_EQ(Text(first, p + 164, 20), "PLOXA 10kVA-01");
+  EXPECT_EQ(U16(first, p + 244), 120);
+  EXPECT_EQ(first[p + 247], 0);
+  const Bytes& second = got[1];
+  EXPECT_EQ(Text(second, p + 124, 20), "Remote-C");
+  EXPECT_EQ(second[p + 145], 5);
+  EXPECT_EQ(U16(second, p + 162), 4);
+  EXPECT_EQ(Text(second, p + 214, 30), "On battery");
+}
+
+struct Call {
+  int index;
+  uint16_t a, b;
+};
+Call gOff{-1, 0, 0}, gCommand{-1, 0, 0};
+
+TEST_F(Server, RemoteUpsCommands) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  Start();
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  Peer client;
+  auto payload = [](uint16_t a, uint16_t b) {
+    Bytes p(4);
+    Put16(p, 0, a);
+    Put16(p, 2, b);
+    return p;
+  };
+  struct Case { const char* what; Bytes request; bool ignore; uint8_t result; Call off, command; } cases[] = {
+      {"shutdown", Request(14, 2, 0, payload(120, 5)), false, 0, {1, 120, 5}, {-1, 0, 0}},
+      {"command for a free slot", Request(15, 3, 0, payload(4, 0)), false, 0, {-1, 0, 0}, {2, 4, 0}},
+      {"all devices", Request(15, 0xFFFF, 0, payload(4, 0)), false, 1, {-1, 0, 0}, {-1, 0, 0}},
+      {"ignored", Request(14, 1, 0, payload(60, 0xFFFF)), true, 1, {-1, 0, 0}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gOff = gCommand = Call{-1, 0, 0};
+    INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
+    Bytes b = Ask(client, c.request);
+    ExpectAnswerHeader(b, U16(c.request, 0), U16(c.request, 2), 17);
+    EXPECT_EQ(b[16], c.result);
+    EXPECT_EQ(gOff.index, c.off.index);
+    EXPECT_EQ(gOff.a, c.off.a);
+    EXPECT_EQ(gOff.b, c.off.b);
+    EXPECT_EQ(gCommand.index, c.command.index);
+    EXPECT_EQ(gCommand.a, c.command.a);
+    EXPECT_EQ(gCommand.b, c.command.b);
+  }
+}
+
+// The polling engine's side of the CommandMailbox, on its own thread.
+class Engine {
+ public:
+  Engine() : thread_([this] { Run(); }) {}
+  ~Engine() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<int> served{0};
+  CommandMailbox seen{};
+
+ private:
+  void Run() {
+    CommandMailbox& m = SMHeader->Mailbox;
+    while (!stop_) {
+      for (uint8_t requested : {1, 2}) {
+        uint8_t expected = requested;
+        __atomic_compare_exchange_n(&m.PortLock, &expected, 100, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+      }
+      if (__atomic_load_n(&m.RQStatus, __ATOMIC_ACQUIRE) == 255) {
+        memcpy(&seen, &m, sizeof seen);
+        for (int i = 0; i < 4; ++i) m.Answer[i] = static_cast<uint8_t>(0xA0 + i);
+        m.AnswerLength = 4;
+        __atomic_store_n(&m.RQStatus, 0, __ATOMIC_RELEASE);
+        ++served;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(Server, RawRequestForASerialDevice) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  Engine engine;
+  struct Case { uint16_t dev; uint8_t ownIndex; uint16_t slot; } cases[] = {{2, 0, 1}, {0xFFFF, 0, 0}};
+  for (const Case& c : cases) {
+    Bytes b = Ask(client, Request(5, c.dev, 0, RqPayload(c.ownIndex, 14, 3002, {0xB1, 0x04, 0x00, 0x00, 0xB5})));
+    ExpectAnswerHeader(b, 5, c.dev, 289);
+    EXPECT_EQ(b[16], 0xA0);
+    EXPECT_EQ(b[19], 0xA3);
+    EXPECT_EQ(U16(b, 286), 4);
+    EXPECT_EQ(b[288], 0);
+    EXPECT_EQ(engine.seen.Device, c.slot);
+    EXPECT_EQ(engine.seen.DeviceType, 14);
+    EXPECT_EQ(engine.seen.Command, 3002);
+    EXPECT_EQ(engine.seen.RequestLength, 5);
+    EXPECT_EQ(engine.seen.Request[4], 0xB5);
+    EXPECT_EQ(__atomic_load_n(&SMHeader->Mailbox.PortLock, __ATOMIC_ACQUIRE), 0);
+  }
+  // A request starting with 0xE0 keeps the port; the next one goes ahead on it.
+  Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0xE0, 0x01})));
+  EXPECT_NE(__atomic_load_n(&SMHeader->Mailbox.PortLock, __ATOMIC_ACQUIRE), 0);
+  Bytes next = Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0x02, 0x20})));
+  EXPECT_EQ(next.size(), 289u);
+  EXPECT_EQ(engine.served.load(), 4);
+}
+
+TEST_F(Server, RawRequestsThatAreRefused) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Device(1, "SNMP-B", "PLOXA 10kVA-01", 2, "127.0.0.1");
+  Start();
+  Peer client;
+  SMHeader->Mailbox.RQStatus = 0;
+  SMHeader->Mailbox.Request[0] = 0x55;
+  struct Case { const char* what; uint16_t dev; bool ignore; Bytes request; } cases[] = {
+      {"remote commands ignored", 1, true, {0xB1, 0x06, 0x78, 0x00, 0x2F}},
+      {"device not served by this daemon", 2, false, {0xB1, 0x04}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
+    Bytes b = Ask(client, Request(5, c.dev, 0, RqPayload(0, 14, 3002, c.request)));
+    ExpectAnswerHeader(b, 5, c.dev, 289);
+    EXPECT_EQ(U16(b, 286), 0);
+    EXPECT_EQ(b[288], 3);
+    EXPECT_EQ(SMHeader->Mailbox.Request[0], 0x55);  // the mailbox was not touched
+    EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
+  }
+  // Too long a request is refused as well.
+  Bytes tooLong = RqPayload(0, 14, 3002, {0xB1});
+  Put16(tooLong, 278, 271);
+  INI.System.IgnoreRemoteUPSCommands = 0;
+  Bytes b = Ask(client, Request(5, 1, 0, tooLong));
+  EXPECT_EQ(b[288], 3);
+  EXPECT_EQ(SMHeader->Mailbox.Request[0], 0x55);
+}
+
+TEST_F(Server, PortLockHeldByAnotherRequester) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  FakeClock::Install(1000);
+  Peer client;
+  for (uint8_t lock : {1, 100}) {
+    SMHeader->Mailbox.PortLock = lock;
+    Bytes b = Ask(client, Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x04})));
+    ExpectAnswerHeader(b, 250, 1, 19);
+    EXPECT_EQ(U16(b, 17), 5);
+    EXPECT_EQ(SMHeader->Mailbox.PortLock, lock);  // left to its holder
+  }
+}
+
+TEST_F(Server, SocketsByConfiguration) {
+  INI.Network.Server = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  EXPECT_EQ(PassiveSocket, 0);
+  EXPECT_EQ(ActiveSocket, 0);
+  EXPECT_EQ(SMHeader->ActivePort, 0);
+}
+
+TEST_F(Server, PortInUseMarksTheNetworkDevices) {
+  Peer squatter(static_cast<uint16_t>(port + 2));  // the active port
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
+  Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  Start();
+  EXPECT_EQ(ActiveSocket, 0);
+  EXPECT_EQ(PassiveSocket, 0);  // not tried after the active one failed
+  EXPECT_EQ(Slot(0).CS, 255);
+  EXPECT_STREQ(Slot(0).CommText, "! General error !");
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include "net/udp_client.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "ini/ini_image.h"
+#include "lang.h"
+#include "net/net_ports.h"
+#include "net/net_trace.h"
+#include "net/udp_socket.h"
+#include "shm/shm.h"
+#include "status_word.h"
+
+bool NetIdentifyMode = false;
+
+namespace {
+
+constexpr uint64_t kDestValid = 1ull << 63;
+
+// Where the last request of each slot went, as address and port in one word, so
+// that the network thread reads what the main thread's UPS commands wrote
+// without tearing.
+std::atomic<uint64_t> gSlotDest[kDeviceSlots];
+std::atomic<uint64_t> gRelayDest{0};
+std::atomic<uint16_t> gRelayDev{0};
+// The outcome of the relayed request in flight: -1 while it waits. Kept here
+// rather than read back from the shared mailbox, which other programs write.
+std::atomic<int> gRelayOutcome{-1};
+std::atomic<bool> gRelayPending{false};
+std::atomic<bool> gPolling{false};
+int gLastPolled = kDeviceSlots - 1;
+
+uint64_t DestKey(const sockaddr_in& a) {
+  return kDestValid | (static_cast<uint64_t>(a.sin_addr.s_addr) << 16) | a.sin_port;
+}
+
+SMDevice* Slot(int index) {
+  if (index < 0 || index >= kDeviceSlots) return nullptr;
+  return SM_DEV[index];
+}
+
+bool Configured(const SMDevice* s) { return s != nullptr && s->Name[0] != '\0'; }
+
+uint16_t BasePort() {
+  uint16_t port = SMHeader != nullptr ? SMHeader->PassivePort : 0;
+  return port != 0 ? port : EffectivePort(INI);
+}
+
+void StoreStatus(RemoteMailbox& m, uint8_t v) { __atomic_store_n(&m.Status, v, __ATOMIC_RELEASE); }
+
+// The slot's communication status and texts, with their copies in DeviceData
+// that travel on to whoever polls this daemon.
+void SetSlotComm(SMDevice* s, uint8_t cs, const char* commText, const char* statusText) {
+  s->CS = cs;
+  CopyText(s->CommText, sizeof s->CommText, commText);
+  CopyText(s->StatusText, sizeof s->StatusText, statusText);
+  s->Data.CommStatusCopy = cs;
+  memcpy(s->Data.CommTextCopy, s->CommText, sizeof s->CommText);
+  memcpy(s->Data.StatusTextCopy, s->StatusText, sizeof s->StatusText);
+  CalcStatusWord(s);
+}
+
+void MarkWrongPassword(SMDevice* s) {
+  s->CS = 251;
+  s->ErrorCount = 255;
+  CalcStatusWord(s);
+}
+
+void LocalTimeText(int64_t now, char* out, size_t size) {
+  time_t t = static_cast<time_t>(now);
+  char text[32] = "";
+  if (ctime_r(&t, text) == nullptr) text[0] = '\0';
+  for (char* p = text; *p != '\0'; ++p)
+    if (*p == '\n') *p = '\0';
+  StoreField(out, size, text);
+}
+
+char SlotName(const SMDevice* s, char (&out)[21]) {
+  FIELD_TO_STRING(s->Name, out);
+  return out[0];
+}
+
+void ApplyDeviceData(SMDevice* s, int index, const uint8_t* payload, uint16_t number) {
+  char name[21];
+  SlotName(s, name);
+  NetTrace(2, "Receive RS UDP GET_DEVDATA packet for device %u [%s] - index in SM_DEV: %u ... ",
+           number, name, static_cast<unsigned>(index));
+  DeviceData d;
+  memcpy(&d, payload, sizeof d);
+  SwapDeviceData(s->DeviceType, &d);
+  s->Data = d;
+  s->CS = d.CommStatusCopy;
+  StoreFieldN(s->CommText, sizeof s->CommText, d.CommTextCopy, sizeof d.CommTextCopy);
+  StoreFieldN(s->StatusText, sizeof s->StatusText, d.StatusTextCopy, sizeof d.StatusTextCopy);
+  int64_t now = ClockSeconds();
+  s->LastAnswerTime = now;
+  if (s->CS == 0) {
+    s->DataValid = 1;
+    s->ErrorCount = 0;
+    LocalTimeText(now, s->LastAnswerText, sizeof s->LastAnswerText);
+    s->StatusByte = d.StatusByteCopy;
+    CalcStatusWord(s);
+  } else if (s->CS > 200) {
+    s->Data.CommStatusCopy = s->CS;
+    memcpy(s->Data.StatusTextCopy, s->StatusText, sizeof s->StatusText);
+    memcpy(s->Data.CommTextCopy, s->CommText, sizeof s->CommText);
+    CalcStatusWord(s);
+  }
+}
+
+void ApplyIdentif(SMDevice* s, int index, const uint8_t* payload) {
+  NetTrace(2, "Receive RS UDP GET_IDENTIF packet ... ");
+  IdentifRecord r;
+  memcpy(&r, payload, sizeof r);
+  IdentBlockView b;
+  memcpy(&b, s->IdentBlock, sizeof b);
+  memcpy(b.Name, r.Name, sizeof b.Name);
+  memcpy(b.Address, r.Address, sizeof b.Address);
+  b.RemoteDevice = LeWord(r.RemoteDevice);
+  b.SerialAddress = r.SerialAddress;
+  memcpy(b.SystemText, r.SystemText, sizeof b.SystemText);
+  b.DeviceType = r.DeviceType;
+  b.ConnectionKind = r.ConnectionKind;
+  b.IdentWord = LeWord(r.IdentWord);
+  memcpy(b.ProgramText, r.ProgramText, sizeof b.ProgramText);
+  b.ShutdownCountdown = LeWord(r.ShutdownCountdown);
+  memcpy(b.PRTK, r.PRTK, sizeof b.PRTK);
+  memcpy(s->IdentBlock, &b, sizeof b);
+  UDP_ApplyIdentif(index);
+}
+
+void ApplyError(SMDevice* s, const uint8_t* payload) {
+  ErrorRecord e;
+  memcpy(&e, payload, sizeof e);
+  uint16_t code = LeWord(e.Code);
+  NetTrace(2, "RS UDP ERROR [%u] : %s", code, UdpErrorText(code));
+  s->LastAnswerTime = ClockSeconds();
+  if (code == kUdpWrongPassword) {
+    MarkWrongPassword(s);
+  } else if (s->CS < 200) {
+    SetSlotComm(s, 255, "TCPIP Error", LangText(91));
+  }
+  CalcStatusWord(s);
+}
+
+}  // namespace
+
+bool IsNetworkKind(uint8_t kind) { return kind >= 3 && kind <= 5; }
+
+int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t number,
+                    const uint8_t* payload, size_t length, uint8_t kind, uint16_t password,
+                    sockaddr_in* sentTo) {
+  if (socket <= 0) return 9;
+  uint8_t datagram[kUdpHeaderSize + sizeof(RQRequest)];
+  if (payload == nullptr) {
+    payload = reinterpret_cast<const uint8_t*>(kUdpPollPayload);
+    length = kUdpPollPayloadSize;
+  }
+  if (length > sizeof datagram - kUdpHeaderSize) return 1;
+  UDPHeader h{type, number, 0, 1, static_cast<uint32_t>(kUdpHeaderSize + length), password, kUdpRequest};
+  UDP_SwapHeader(&h);
+  memcpy(datagram, &h, sizeof h);
+  if (length > 0) memcpy(datagram + kUdpHeaderSize, payload, length);
+
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  if (address == nullptr || ResolveAddressText(address, &to.sin_addr) != 0) {
+    NetTrace(2, "ERROR  : Bad request IP address [%s] for device [%u] ", address ? address : "", number);
+    return 1;
+  }
+  uint16_t base = BasePort();
+  switch (kind) {
+    case 3: to.sin_port = htons(base); break;
+    case 4: to.sin_port = htons(static_cast<uint16_t>(base - 2)); break;
+    case 5: to.sin_port = htons(static_cast<uint16_t>(base - 4)); break;
+    default: return 1;
+  }
+  if (sentTo != nullptr) *sentTo = to;
+  NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, IP_ToText(to.sin_addr));
+  size_t n = kUdpHeaderSize + length;
+  NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(n), IP_ToText(to.sin_addr));
+  NetTraceBytes("", datagram, n);
+  if (sendto(socket, datagram, n, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0)
+    NetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
+  return 0;
+}
+
+int NET_SendToSlot(int index, uint16_t type, const uint8_t* payload, size_t length, sockaddr_in* sentTo) {
+  SMDevice* s = Slot(index);
+  if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) return 1;
+  char address[sizeof s->AddressText + 1];
+  FIELD_TO_STRING(s->AddressText, address);
+  sockaddr_in to{};
+  int rc = UDP_SendRequest(ActiveSocket, type, address, s->RemoteDevice, payload, length, s->ConnectionKind,
+                           s->Password, &to);
+  if (rc == 0) {
+    gSlotDest[index].store(DestKey(to));
+    if (sentTo != nullptr) *sentTo = to;
+  }
+  return rc;
+}
+
+int NET_SendUpsShutdown(int index, uint16_t delay, uint16_t restart) {
+  UpsCommandRecord r{LeWord(delay), LeWord(restart)};
+  return NET_SendToSlot(index, SET_UPSSHUTDOWN, reinterpret_cast<const uint8_t*>(&r), sizeof r);
+}
+
+int NET_SendUpsCommand(int index, uint16_t command, uint16_t value) {
+  UpsCommandRecord r{LeWord(command), LeWord(value)};
+  return NET_SendToSlot(index, SET_UPSCOMMAND, reinterpret_cast<const uint8_t*>(&r), sizeof r);
+}
+
+int NET_SendRawRequest(int index) {
+  if (SMHeader == nullptr || Slot(index) == nullptr) return 1;
+  const RemoteMailbox& m = SMHeader->Remote;
+  RQRequest wire;
+  memcpy(&wire, &m, sizeof wire);
+  wire.Command = LeWord(m.Command);
+  wire.RequestLength = LeWord(m.RequestLength > kMailboxBytes ? kMailboxBytes : m.RequestLength);
+  sockaddr_in dest{};
+  int rc = NET_SendToSlot(index, SET_RQ, reinterpret_cast<const uint8_t*>(&wire), sizeof wire, &dest);
+  if (rc == 0) NET_BeginRelay(dest, Slot(index)->RemoteDevice);
+  return rc;
+}
+
+int NET_PollRemote() {
+  if (gPolling.exchange(true)) return 1;
+  if (ActiveSocket <= 0 || SMHeader == nullptr) {
+    gPolling.store(false);
+    return 2;
+  }
+  int64_t now = ClockSeconds();
+  int64_t period = SMHeader->RemotePollPeriod;
+  int result = 0;
+  for (int k = 1; k <= kDeviceSlots && result == 0; ++k) {
+    int i = (gLastPolled + k) % kDeviceSlots;
+    SMDevice* s = SM_DEV[i];
+    if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+    char name[21];
+    SlotName(s, name);
+    if (s->LastRequestTime != 0 && now - s->LastAnswerTime >= period + 5) {
+      s->LastAnswerTime = now;
+      if (s->ErrorCount <= 3) {
+        ++s->ErrorCount;
+      } else if (s->CS == 251 && s->ErrorCount == 255) {
+        SetSlotComm(s, 251, LangText(116), LangText(116));
+      } else {
+        NetTrace(1, "TIMEOUT Dev:%02i %15s %02u %02u CS:%u", i, name, s->RemoteDevice, s->ErrorCount, s->CS);
+        SetSlotComm(s, 254, "! Timeout !", "TCPIP timeout !");
+      }
+    }
+    if (now - s->LastRequestTime >= period) {
+      char address[sizeof s->AddressText + 1];
+      FIELD_TO_STRING(s->AddressText, address);
+      NetTrace(2, "RQ Dev:%02i %20s %15s %02u %02u CS:%u", i, name, address, s->RemoteDevice, s->ErrorCount,
+               s->CS);
+      NET_SendToSlot(i, GET_DEVDATA, nullptr, 0);
+      // Misses are counted from the first request, not from the start of time.
+      if (s->LastRequestTime == 0) s->LastAnswerTime = now;
+      s->LastRequestTime = now;
+      gLastPolled = i;
+      result = 1;
+    }
+  }
+  gPolling.store(false);
+  return result;
+}
+
+void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, const sockaddr_in& from) {
+  NetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", IP_ToText(from.sin_addr));
+  NetTrace(4, "*A  UDP:  Ident=%u  Device=%u  RecvBuffer=%p ", h.Ident, h.Dev, static_cast<const void*>(bytes));
+  NetTrace(4, "*C");
+  if (bytes == nullptr || n < MinAnswerSize(h.Ident) || h.RR != kUdpResponse) {
+    NetTrace(2, " malformed answer dropped ");
+    return;
+  }
+  uint64_t key = DestKey(from);
+  bool matched = false;
+  bool refused = false;
+  for (int i = 0; i < kDeviceSlots; ++i) {
+    SMDevice* s = SM_DEV[i];
+    if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+    if (s->RemoteDevice != h.Dev || gSlotDest[i].load() != key) continue;
+    NetTrace(4, "*D");
+    matched = true;
+    if (h.Password != 0 && h.Password != s->Password) {
+      NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
+      MarkWrongPassword(s);
+      refused = true;
+      continue;
+    }
+    UDP_HandleResponse(bytes, n, i, h);
+  }
+  if (!matched) NetTrace(2, " device not found in table");
+
+  // The answer to the relayed raw request, or its refusal.
+  if (gRelayDest.load() != key || gRelayDev.load() != h.Dev || SMHeader == nullptr) return;
+  if (h.Ident == SET_RQ && !refused) {
+    NetTrace(2, " <- RS \n");
+    UDP_SetRQResponse(bytes, n);
+  } else if (h.Ident == SET_RQ || (h.Ident == UDP_ERROR && bytes[kUdpHeaderSize] == SET_RQ)) {
+    if (gRelayPending.exchange(false)) {
+      StoreStatus(SMHeader->Remote, 3);
+      gRelayOutcome.store(3);
+    }
+  }
+}
+
+void UDP_HandleResponse(const uint8_t* bytes, size_t n, int index, const UDPHeader& h) {
+  SMDevice* s = Slot(index);
+  if (s == nullptr || bytes == nullptr || n < MinAnswerSize(h.Ident)) return;
+  const uint8_t* payload = bytes + kUdpHeaderSize;
+  switch (h.Ident) {
+    case GET_IDENTIF: ApplyIdentif(s, index, payload); break;
+    case GET_STATUS: NetTrace(2, "Receive RS UDP GET_STATUS packet ... "); break;
+    case GET_DEVDATA: ApplyDeviceData(s, index, payload, h.Dev); break;
+    case SET_RQ: NetTrace(2, "Receive RS UDP SET_RQ packet ... "); break;
+    case SET_UPSSHUTDOWN:
+    case SET_UPSCOMMAND: {
+      NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
+                                             : "Receive RS UDP SET_UPSCOMMAND packet ... ");
+      if (SMHeader != nullptr) {
+        uint8_t sent = 254;
+        __atomic_compare_exchange_n(&SMHeader->Remote.Status, &sent, 0, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE);
+      }
+      break;
+    }
+    case UDP_ERROR: ApplyError(s, payload); break;
+    default: NetTrace(2, "\n\rReceive UNKNOW response [Ident=%u] : ", h.Ident); break;
+  }
+}
+
+void UDP_SetRQResponse(const uint8_t* bytes, size_t n) {
+  if (SMHeader == nullptr || bytes == nullptr || n < kSetRqAnswerSize) return;
+  RemoteMailbox& m = SMHeader->Remote;
+  if (!gRelayPending.exchange(false)) return;  // no relay waiting: a late or stray answer
+  RQAnswer a;
+  memcpy(&a, bytes + kUdpHeaderSize, sizeof a);
+  uint16_t length = LeWord(a.AnswerLength);
+  memcpy(m.Answer, a.Answer, sizeof m.Answer);
+  m.AnswerLength = length > kMailboxBytes ? kMailboxBytes : length;
+  // A finished status ends the wait; anything else cannot be an outcome.
+  uint8_t status = a.RQStatus <= 200 ? a.RQStatus : 3;
+  StoreStatus(m, status);
+  gRelayOutcome.store(status);
+}
+
+int UDP_ApplyIdentif(int index) {
+  SMDevice* s = Slot(index);
+  if (!NetIdentifyMode || s == nullptr) return 1;
+  IdentBlockView b;
+  memcpy(&b, s->IdentBlock, sizeof b);
+  memcpy(s->Name, b.Name, sizeof s->Name);
+  s->SerialAddress = b.SerialAddress;
+  memcpy(s->AddressText, b.Address, sizeof s->AddressText);
+  memcpy(s->ViewerArea + (1108 - 1076), b.SystemText, sizeof b.SystemText);
+  s->DeviceType = b.DeviceType;
+  s->ConnectionKind = b.ConnectionKind;
+  memcpy(s->SerialNumber, b.Serial, sizeof s->SerialNumber);
+  s->RemoteDevice = b.RemoteDevice;
+  memcpy(s->ViewerArea, b.ProgramText, sizeof b.ProgramText);
+  s->IdentWord = b.IdentWord;
+  memcpy(s->PRTK, b.PRTK, sizeof s->PRTK);
+  return 0;
+}
+
+void NET_BeginRelay(const sockaddr_in& dest, uint16_t dev) {
+  gRelayOutcome.store(-1);
+  gRelayDev.store(dev);
+  gRelayDest.store(DestKey(dest));
+  gRelayPending.store(true);
+}
+
+int NET_RelayOutcome() { return gRelayOutcome.load(); }
+
+void NET_EndRelay() {
+  gRelayPending.store(false);
+  gRelayDest.store(0);
+}
+
+void NET_StartRemoteSlots() {
+  for (int i = 0; i < kDeviceSlots; ++i) {
+    gSlotDest[i].store(0);
+    SMDevice* s = SM_DEV[i];
+    if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+    s->LastRequestTime = 0;
+    s->LastAnswerTime = 0;
+    s->ErrorCount = 0;
+  }
+  gLastPolled = kDeviceSlots - 1;
+}
+
+void NET_ResetClient() {
+  gPolling.store(false);
+  NET_EndRelay();
+}

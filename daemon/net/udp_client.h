@@ -1,0 +1,93 @@
+// The client side: polling the devices of other daemons (ConnectionKind 3, 4
+// and 5) from the active socket, sending them UPS commands and relayed raw
+// requests, and applying their answers to the device slots.
+#pragma once
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/udp_wire.h"
+
+// The identification block of a slot (SMDevice +858): what a peer's
+// GET_IDENTIF answer told about its device.
+#pragma pack(push, 1)
+struct IdentBlockView {
+  uint8_t Unused0[2];
+  char Name[20];         // +860
+  char Address[20];      // +880
+  char SystemText[30];   // +900
+  char ProgramText[14];  // +930
+  uint8_t SerialAddress;   // +944
+  uint8_t DeviceType;      // +945
+  uint8_t ConnectionKind;  // +946
+  uint8_t Unused947;
+  char Serial[16];          // +948
+  uint16_t RemoteDevice;    // +964
+  uint16_t IdentWord;       // +966
+  char PRTK[20];            // +968
+  uint16_t ShutdownCountdown;  // +988
+  uint8_t Unused990[18];
+};
+#pragma pack(pop)
+static_assert(sizeof(IdentBlockView) == 150, "identification block size");
+static_assert(offsetof(IdentBlockView, SerialAddress) == 944 - 858 &&
+                  offsetof(IdentBlockView, Serial) == 948 - 858 &&
+                  offsetof(IdentBlockView, RemoteDevice) == 964 - 858 &&
+                  offsetof(IdentBlockView, PRTK) == 968 - 858 &&
+                  offsetof(IdentBlockView, ShutdownCountdown) == 988 - 858,
+              "identification block layout");
+
+// Whether a ConnectionKind is polled over UDP.
+bool IsNetworkKind(uint8_t kind);
+
+// Builds and sends a request to the daemon at address (host name or dotted
+// text), port by kind. payload nullptr sends "**0200". 0 sent (or the send
+// failed), 1 bad address or kind, 9 no socket. sentTo receives the destination.
+int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t number,
+                    const uint8_t* payload, size_t length, uint8_t kind, uint16_t password,
+                    sockaddr_in* sentTo = nullptr);
+// A request from the active socket to the daemon serving slot index, with the
+// slot's address, remote device number, kind and password value. Answers are
+// applied only when they come back from where this went.
+int NET_SendToSlot(int index, uint16_t type, const uint8_t* payload, size_t length,
+                   sockaddr_in* sentTo = nullptr);
+
+// The network path of the UPS commands: SET_UPSSHUTDOWN (delay s, restart min)
+// and SET_UPSCOMMAND (command, value) to the daemon serving slot index.
+// 0 sent, 1 refused (index, kind or address), 9 no socket.
+int NET_SendUpsShutdown(int index, uint16_t delay, uint16_t restart);
+int NET_SendUpsCommand(int index, uint16_t command, uint16_t value);
+
+// SET_RQ with the RemoteMailbox of the header, as it stands, for network
+// device index; its answer is stored back into the mailbox by the network
+// thread. For requesters other than the network thread. 0 sent.
+int NET_SendRawRequest(int index);
+
+// One polling step: 1 a request was sent (or already inside), 2 no socket,
+// 0 nothing due.
+int NET_PollRemote();
+
+// An answer (RR 1) of n bytes received from a peer: applied to the slots whose
+// request went to that peer, for the device it names.
+void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& header,
+                          const sockaddr_in& from);
+// Applies one answer to slot index.
+void UDP_HandleResponse(const uint8_t* bytes, size_t n, int index, const UDPHeader& header);
+// Stores a SET_RQ answer in the RemoteMailbox, ending the relay's wait.
+void UDP_SetRQResponse(const uint8_t* bytes, size_t n);
+// Copies the identification block into the slot's own fields; only in the
+// viewer's identify mode (0), else 1.
+int UDP_ApplyIdentif(int index);
+extern bool NetIdentifyMode;
+
+// The relayed SET_RQ in flight: only an answer from dest for device dev ends it.
+void NET_BeginRelay(const sockaddr_in& dest, uint16_t dev);
+// -1 while the relay waits, else its RQStatus (0 answer stored, 3 refused).
+int NET_RelayOutcome();
+void NET_EndRelay();
+
+// Starts every network slot with no request sent (device set-up).
+void NET_StartRemoteSlots();
+// Forgets the destinations and the polling position; clears the re-entry flag.
+void NET_ResetClient();

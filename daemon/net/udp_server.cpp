@@ -1,0 +1,227 @@
+#include "net/udp_server.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bounded_text.h"
+#include "ini/device_type.h"
+#include "ini/ini_image.h"
+#include "net/net_trace.h"
+#include "net/udp_receive.h"
+#include "net/udp_relay.h"
+#include "net/udp_socket.h"
+#include "shm/shm.h"
+#include "startup_report.h"
+
+NetUpsCommandHooks NetUpsCommands = {nullptr, nullptr};
+
+namespace {
+
+SMDevice* Slot(int index) {
+  if (index < 0 || index >= kDeviceSlots) return nullptr;
+  return SM_DEV[index];
+}
+
+bool Configured(const SMDevice* s) { return s != nullptr && s->Name[0] != '\0'; }
+
+uint16_t Countdown() { return SMHeader != nullptr ? SMHeader->ShutdownCountdown : 0xFFFF; }
+
+void PutHeader(UdpExchange& x, const UDPHeader& h) { memcpy(x.response, &h, sizeof h); }
+
+UDPHeader ResponseHeader(const UdpExchange& x) {
+  UDPHeader h;
+  memcpy(&h, x.response, sizeof h);
+  return h;
+}
+
+template <typename Record>
+void PutPayload(UdpExchange& x, const Record& r) {
+  static_assert(kUdpHeaderSize + sizeof(Record) <= kUdpResponseMax, "answer fits the buffer");
+  memcpy(x.response + kUdpHeaderSize, &r, sizeof r);
+  x.responseLength = kUdpHeaderSize + sizeof r;
+}
+
+// "DRAVEL - " and the version number alone, as the identification carries it.
+void ProgramText(char* field, size_t width) {
+  char title[sizeof ProgramTitle + 1];
+  CopyText(title, sizeof title, ProgramTitle[0] != '\0' ? ProgramTitle : "DRAVEL - ");
+  if (char* v = strstr(title, "Version")) *v = '\0';
+  const char* number = strchr(kSuiteVersion, ' ');
+  char text[64];
+  snprintf(text, sizeof text, "%s%s", title, number != nullptr ? number + 1 : kSuiteVersion);
+  StoreField(field, width, text);
+}
+
+int RemoteUpsCommand(UdpExchange& x) {
+  bool shutdown = x.header.Ident == SET_UPSSHUTDOWN;
+  NetTrace(2, shutdown ? "Receive RQ UDP SET_UPSSHUTDOWN packet ... " : "Receive RQ UDP SET_UPSCOMMAND packet ... ");
+  UpsCommandRecord r;
+  memcpy(&r, x.request + kUdpHeaderSize, sizeof r);
+  uint16_t first = LeWord(r.First), second = LeWord(r.Second);
+  unsigned index = static_cast<unsigned>(x.header.Dev) - 1u;
+  uint8_t result = 1;
+  if (index > 15) {
+    NetTrace(2, shutdown ? " UPS SHUTDOWN : bad device number %u \n" : " UPS COMMAND : bad device number %u \n",
+             index);
+  } else {
+    if (shutdown)
+      NetTrace(2, " UPS SHUTDOWN DELAY: %u sec     REBOOT:  %u min \n\r", first, second);
+    else
+      NetTrace(2, " UPS COMMAND : %u     Delay:  %u sec \n", first, second);
+    int (*off)(int, uint16_t, uint16_t) = NetUpsCommands.upsOff;
+    int (*command)(int, uint16_t, uint16_t) = NetUpsCommands.upsCommand;
+    if (INI.System.IgnoreRemoteUPSCommands != 0) {
+      NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
+    } else if (shutdown && off != nullptr) {
+      result = off(static_cast<int>(index), first, second) == 0 ? 0 : 1;
+    } else if (!shutdown && command != nullptr) {
+      result = command(static_cast<int>(index), first, second) == 0 ? 0 : 1;
+    }
+  }
+  // One byte of payload, so that the acknowledgment is actually sent.
+  x.response[kUdpHeaderSize] = result;
+  x.responseLength = kUpsCommandAnswerSize;
+  return 1;
+}
+
+}  // namespace
+
+void IdentSystemText(char* field, unsigned width) {
+  char text[sizeof SystemText + 1];
+  CopyText(text, sizeof text, SystemText);
+  if (char* v = strstr(text, "Version")) *v = '\0';
+  StoreField(field, width, text);
+}
+
+void SendError(UdpExchange& x, uint16_t code) {
+  NetTrace(2, "UDP  : SendError %u ", code);
+  UDPHeader h = ResponseHeader(x);
+  h.Ident = UDP_ERROR;
+  h.Password = 0;
+  PutHeader(x, h);
+  ErrorRecord e{static_cast<uint8_t>(x.header.Ident & 0xFF), LeWord(code)};
+  PutPayload(x, e);
+}
+
+int UDP_GetIdentif(UdpExchange& x) {
+  const SMDevice* s = Slot(x.header.Dev - 1);
+  if (s == nullptr) return 0;
+  IdentifRecord r{};
+  memcpy(r.Name, s->Name, sizeof r.Name);
+  memcpy(r.Address, s->AddressText, sizeof r.Address);
+  r.RemoteDevice = LeWord(s->RemoteDevice);
+  r.SerialAddress = s->SerialAddress;
+  IdentSystemText(r.SystemText, sizeof r.SystemText);
+  r.DeviceType = s->DeviceType;
+  r.ConnectionKind = s->ConnectionKind;
+  r.IdentWord = LeWord(s->IdentWord);
+  ProgramText(r.ProgramText, sizeof r.ProgramText);
+  r.ShutdownCountdown = LeWord(Countdown());
+  memcpy(r.PRTK, s->PRTK, sizeof r.PRTK);
+  PutPayload(x, r);
+  return 1;
+}
+
+int UDP_GetStatus(UdpExchange& x) {
+  const SMDevice* s = Slot(x.header.Dev - 1);
+  if (s == nullptr) return 0;
+  StatusRecord r{};
+  r.Answered = s->DataValid;
+  r.StatusByte = s->StatusByte;
+  memcpy(r.StatusText, s->StatusText, sizeof r.StatusText);
+  r.CS = s->CS;
+  memcpy(r.CommText, s->CommText, sizeof r.CommText);
+  r.ShutdownCountdown = LeWord(Countdown());
+  PutPayload(x, r);
+  return 1;
+}
+
+int UDP_GetDevData(UdpExchange& x) {
+  const SMDevice* s = Slot(x.header.Dev - 1);
+  if (s == nullptr) return 0;
+  DeviceData d = s->Data;
+  SwapDeviceData(s->DeviceType, &d);
+  PutPayload(x, d);
+  return 1;
+}
+
+int UDP_GetBrowseData(UdpExchange& x) {
+  NetTrace(2, "Receive RQ UDP GET_BROWSEDATA packet ... ");
+  for (int i = 0; i < kDeviceSlots; ++i) {
+    const SMDevice* s = Slot(i);
+    if (!Configured(s) || s->DeviceType == kDevJqw) continue;
+    BrowseRecord r{};
+    StoreField(r.Title, sizeof r.Title, ProgramTitle);
+    IdentSystemText(r.SystemText, sizeof r.SystemText);
+    StoreField(r.OwnAddress, sizeof r.OwnAddress, OwnAddressText());
+    memcpy(r.Name, s->Name, sizeof r.Name);
+    r.DeviceType = s->DeviceType;
+    r.ConnectionKind = s->ConnectionKind;
+    memcpy(r.Serial, s->SerialNumber, sizeof r.Serial);
+    r.DeviceNumber = LeWord(static_cast<uint16_t>(i + 1));
+    memcpy(r.PRTK, s->PRTK, sizeof r.PRTK);
+    memcpy(r.CommText, s->CommText, sizeof r.CommText);
+    memcpy(r.StatusText, s->StatusText, sizeof r.StatusText);
+    r.ShutdownCountdown = LeWord(Countdown());
+    PutPayload(x, r);
+    UDPHeader h = ResponseHeader(x);
+    h.Size = sizeof r;
+    h.Password = 0;
+    PutHeader(x, h);
+    UDP_SendNow(x);
+  }
+  return 1;
+}
+
+int UDP_HandleRequest(UdpExchange& x) {
+  const UDPHeader& in = x.header;
+  UDPHeader out{in.Ident, in.Dev, 0, 1, 0, 0, kUdpResponse};
+  PutHeader(x, out);
+  x.responseLength = kUdpHeaderSize;
+  NetTrace(4, "*1 ");
+  if (in.RR != kUdpRequest) return 0;
+  NetTrace(4, "*2 ");
+  NetTrace(2, "Decoded device number : %u", in.Dev);
+  bool all = in.Dev == kUdpAllDevices;
+  uint16_t own = INI.System.PasswordProtection;
+  if (!all && (in.Dev < 1 || in.Dev > kDeviceSlots)) {
+    SendError(x, kUdpBadDeviceNumber);
+  } else if (own != 0 && in.Ident != GET_BROWSEDATA && in.Password != own) {
+    SendError(x, kUdpWrongPassword);
+  } else {
+    NetTrace(4, "*3 ");
+    bool read = in.Ident == GET_IDENTIF || in.Ident == GET_STATUS || in.Ident == GET_DEVDATA;
+    if (read && !all && !Configured(Slot(in.Dev - 1))) {
+      SendError(x, kUdpBadDevice);
+    } else if (read && all) {
+      NetTrace(1, "UDP  : Receive Broadcast RESPONSE from [%u] ... OK ", in.Dev);
+    } else {
+      switch (in.Ident) {
+        case GET_IDENTIF:
+          NetTrace(2, "Receive RQ UDP GET_IDENTIF packet ... ");
+          UDP_GetIdentif(x);
+          break;
+        case GET_STATUS:
+          NetTrace(2, "Receive RQ UDP GET_STATUS packet ... ");
+          UDP_GetStatus(x);
+          break;
+        case GET_DEVDATA:
+          NetTrace(2, "Receive RQ UDP GET_DEVDATA packet ... ");
+          UDP_GetDevData(x);
+          break;
+        case SET_RQ: UDP_SetRQ(x); break;
+        case SET_UPSSHUTDOWN:
+        case SET_UPSCOMMAND: RemoteUpsCommand(x); break;
+        case GET_BROWSEDATA: UDP_GetBrowseData(x); break;
+        default:
+          perror(" Unknow UDP request.");
+          SendError(x, kUdpUnknownRequest);
+          break;
+      }
+    }
+  }
+  UDPHeader h = ResponseHeader(x);
+  h.Size = static_cast<uint32_t>(x.responseLength - kUdpHeaderSize);
+  PutHeader(x, h);
+  return 1;
+}

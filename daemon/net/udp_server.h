@@ -1,0 +1,32 @@
+// The handlers of the requests that arrive on the daemon's sockets: each
+// builds its answer in the exchange's response buffer.
+#pragma once
+#include <cstdint>
+
+struct UdpExchange;
+
+// Checks the request's header and dispatches it: 1 an answer was built, 0
+// nothing to answer.
+int UDP_HandleRequest(UdpExchange& x);
+
+int UDP_GetIdentif(UdpExchange& x);
+int UDP_GetStatus(UdpExchange& x);
+int UDP_GetDevData(UdpExchange& x);
+// Sends one BrowseRecord datagram per device at once; the last one stays in
+// the response buffer.
+int UDP_GetBrowseData(UdpExchange& x);
+// Turns the response into a UDP_ERROR answer with the code.
+void SendError(UdpExchange& x, uint16_t code);
+
+// Where remote UPS commands are carried out (the daemon's UPS command senders);
+// nullptr = not built into this program, the command is refused. Each returns
+// 0 when it took the command, 1 when it refused it.
+struct NetUpsCommandHooks {
+  int (*upsOff)(int index, uint16_t delay, uint16_t restart);
+  int (*upsCommand)(int index, uint16_t command, uint16_t value);
+};
+extern NetUpsCommandHooks NetUpsCommands;
+
+// The system text of the answers: the start-up system description cut before
+// the word "Version", at most width characters, NUL-padded.
+void IdentSystemText(char* field, unsigned width);

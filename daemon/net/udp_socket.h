@@ -1,0 +1,33 @@
+// UDP sockets, addresses and the header byte order, shared by the server and
+// the client side of the protocol.
+#pragma once
+#include <netinet/in.h>
+
+#include <cstdint>
+
+#include "net/udp_wire.h"
+
+// A non-blocking, broadcast-capable UDP socket bound to all interfaces at the
+// port; 0 on failure. Also learns the computer's own address text.
+int UDP_Open(uint16_t port);
+void UDP_Close(int socket);
+
+// Resolves a host name. 1 (none) for a text of digits and dots only, which the
+// caller converts itself, and for a name the resolver does not know.
+int UDP_Resolve(const char* name, in_addr* out);
+// An address text as a host name, else as dotted text: 0, or 1 when invalid.
+int ResolveAddressText(const char* text, in_addr* out);
+
+// "%d.%d.%d.%d" of the address bytes in memory order; a static buffer per thread.
+const char* IP_ToText(in_addr address);
+
+// The computer's own address text (found when a socket is opened), "" if none.
+const char* OwnAddressText();
+
+// Converts the header between host order and wire order (big-endian hosts
+// only); dumps it at network trace level 4 and above.
+void UDP_SwapHeader(UDPHeader* header);
+// The header's seven fields as trace lines.
+void UDP_DumpHeader(const UDPHeader& header);
+// The start-up report's test header, so the trace shows the host's byte order.
+void UDP_DumpTestHeader();
