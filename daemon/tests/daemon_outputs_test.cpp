@@ -1,0 +1,76 @@
+// The running daemon against the simulated UPS line: the scheduler's command
+// reaches the line, the HTML pages and the data logs are written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <regex>
+#include <string>
+
+#include "daemon_process.h"
+
+namespace {
+
+pid_t StartSimulator(const TempProgramDir& dir) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen((dir.path() + "sim.out").c_str(), "w", stdout)) _exit(126);
+    execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--record",
+          dir.file("frames.log").c_str(), "1:ploxa0", "2:varko21", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
+  TempProgramDir dir;
+  PrepareDaemonDir(dir, 61);
+  mkdir(dir.file("html").c_str(), 0755);
+  for (const char* f : {"maindef.htm", "paramdef.htm", "dravdef.htm", "upsdef.htm", "undef.htm", "log2_02.png",
+                        "pointg.gif"})
+    TempProgramDir::CopyFileTo(DataDir() + "/html/" + f, dir.file(std::string("html/") + f));
+  // A daily command 3 for the VARKO device in the coming minute, pages on,
+  // the sample's ports made absolute.
+  time_t due = time(nullptr) + 60;
+  char data[32];
+  snprintf(data, sizeof data, "%08X%04X%02X%02X%02X", static_cast<unsigned>(due), 1u, 4u, 2u, 0u);
+  std::string ini = dir.Read("dravel.ini");
+  ini = std::regex_replace(ini, std::regex("Data=\"[0-9A-F]+\""), std::string("Data=\"") + data + "\"");
+  ini = std::regex_replace(ini, std::regex("\nHTTP=0\n"), "\nHTTP=1\n");
+  ini = std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("ups-link"));
+  dir.Write("dravel.ini", ini);
+
+  pid_t sim = StartSimulator(dir);
+  ASSERT_TRUE(WaitFor([&] { return dir.Exists("ups-link"); }, 5000));
+  pid_t daemon = StartDaemonProcess(dir, {});
+  bool pages = WaitFor([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, 30000);
+  bool logs = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 30000);
+  // "TG" (command 3) to address 2, after the identification and status polls.
+  bool command = WaitFor([&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
+                         90000);
+  bool logged = WaitFor([&] { return dir.Read("event.log").find("Scheduler") != std::string::npos; }, 20000);
+  kill(daemon, SIGTERM);
+  int status = WaitExit(daemon, 15000);
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+
+  EXPECT_TRUE(pages);
+  EXPECT_TRUE(logs);
+  EXPECT_TRUE(command) << dir.Read("frames.log");
+  EXPECT_EQ(status, 90);
+  EXPECT_NE(dir.Read("ups_01.htm").find("UPS-A"), std::string::npos);
+  EXPECT_NE(dir.Read("main.htm").find("<a href=\"ups_02.htm\">UPS-B</a>"), std::string::npos);
+  EXPECT_TRUE(dir.Exists("log2_02.png"));
+  // One record line: date, time, the 16-character name, the 15 values.
+  std::string line = dir.Read("data_00.log");
+  EXPECT_TRUE(std::regex_search(line, std::regex("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d UPS-A {12}( +\\d+){12}"
+                                                 " +\\d+\\.\\d +\\d+\\.\\d +\\d+\n")))
+      << line;
+  EXPECT_TRUE(logged) << dir.Read("event.log");
+}
+
+}  // namespace
