@@ -133,22 +133,25 @@ void TopBand(QPainter &p) {
 
 // ---- navigation drawer tab (50 x 52) ----
 
+// The left half stays transparent: the open drawer's panel starts right of
+// the picture, so the tab sits against it.
 void DrawerTab(QPainter &p) {
   QPainterPath tab;
-  const double r = 9.0;
+  const double r = 8.0;
+  const double left = 25.5;
   tab.moveTo(50.0, 0.5);
-  tab.lineTo(0.5 + r, 0.5);
-  tab.arcTo(QRectF(0.5, 0.5, 2 * r, 2 * r), 90, 90);
-  tab.lineTo(0.5, 51.5 - r);
-  tab.arcTo(QRectF(0.5, 51.5 - 2 * r, 2 * r, 2 * r), 180, 90);
+  tab.lineTo(left + r, 0.5);
+  tab.arcTo(QRectF(left, 0.5, 2 * r, 2 * r), 90, 90);
+  tab.lineTo(left, 51.5 - r);
+  tab.arcTo(QRectF(left, 51.5 - 2 * r, 2 * r, 2 * r), 180, 90);
   tab.lineTo(50.0, 51.5);
   tab.closeSubpath();
-  p.setPen(QPen(QColor(190, 190, 190), 1.0));
-  p.setBrush(QColor(222, 222, 222));
+  p.setPen(QPen(QColor(196, 196, 196), 1.0));
+  p.setBrush(QColor(224, 224, 224));
   p.drawPath(tab);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(105, 105, 105));
-  for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(14.0, 16.0 + 8.0 * i, 22.0, 4.0), 2.0, 2.0);
+  p.setBrush(Qt::black);
+  for (int i = 0; i < 3; ++i) p.drawRect(QRectF(31.0, 18.0 + 7.0 * i, 14.0, 3.0));
 }
 
 // ---- large slide switch (190 x 60) ----
@@ -156,59 +159,64 @@ void DrawerTab(QPainter &p) {
 enum class SwitchLook { Off, On, Disabled, LockedOn, LockedOff };
 
 void MarkO(QPainter &p, QPointF centre, const QColor &c) {
-  p.setPen(QPen(c, 4.0));
+  p.setPen(QPen(c, 3.0));
   p.setBrush(Qt::NoBrush);
-  p.drawEllipse(centre, 10.0, 10.0);
+  p.drawEllipse(centre, 8.0, 8.0);
 }
 
 void MarkI(QPainter &p, QPointF centre, const QColor &c) {
   p.setPen(Qt::NoPen);
   p.setBrush(c);
-  p.drawRoundedRect(QRectF(centre.x() - 2.0, centre.y() - 12.0, 4.0, 24.0), 1.5, 1.5);
+  p.drawRoundedRect(QRectF(centre.x() - 2.0, centre.y() - 10.0, 4.0, 20.0), 1.5, 1.5);
 }
 
-void Padlock(QPainter &p, QPointF centre, const QColor &c) {
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(c, 3.0));
-  p.drawArc(QRectF(centre.x() - 6.0, centre.y() - 14.0, 12.0, 14.0), 0, 180 * 16);
-  p.drawLine(QPointF(centre.x() - 6.0, centre.y() - 7.0), QPointF(centre.x() - 6.0, centre.y() - 2.0));
-  p.drawLine(QPointF(centre.x() + 6.0, centre.y() - 7.0), QPointF(centre.x() + 6.0, centre.y() - 2.0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
-  p.drawRoundedRect(QRectF(centre.x() - 9.0, centre.y() - 2.0, 18.0, 14.0), 2.0, 2.0);
-}
-
+// Only the track: the switch draws its knob itself (a dark disc between x 36
+// and 153), so the marks sit in the two ends that the knob never covers.
 void BigSwitch(QPainter &p, SwitchLook look) {
-  const bool on = look == SwitchLook::On || look == SwitchLook::LockedOn;
-  const bool disabled = look == SwitchLook::Disabled;
-  const bool locked = look == SwitchLook::LockedOn || look == SwitchLook::LockedOff;
+  const QColor lightGrey(200, 200, 202);
   const QRectF track(1.0, 1.0, 188.0, 58.0);
-  QColor trackColour = on ? kLightBlue : QColor(196, 196, 198);
-  QColor border = on ? QColor(0, 140, 196) : QColor(150, 150, 152);
-  if (disabled) {
-    trackColour = QColor(226, 226, 228);
-    border = QColor(200, 200, 202);
+  QColor fill = lightGrey;
+  QColor border(150, 150, 152);
+  QColor markO(96, 96, 98), markI(96, 96, 98);
+  switch (look) {
+    case SwitchLook::Off:
+      break;
+    case SwitchLook::On:
+      fill = kLightBlue;
+      border = QColor(0, 140, 196);
+      markO = markI = Qt::white;
+      break;
+    case SwitchLook::Disabled:
+      fill = QColor(118, 118, 120);
+      border = Qt::white;
+      markO = markI = QColor(176, 176, 178);
+      break;
+    case SwitchLook::LockedOn:
+    case SwitchLook::LockedOff:
+      fill = kOrange;
+      border = QColor(200, 110, 30);
+      markO = markI = Qt::white;
+      break;
   }
-  p.setPen(QPen(border, 2.0));
-  p.setBrush(trackColour);
-  p.drawRoundedRect(track, 29.0, 29.0);
-
-  // The mark of the state in force shows in the uncovered half; the knob covers
-  // the other half.
-  const QColor markColour = disabled ? QColor(190, 190, 192) : (on ? Qt::white : QColor(96, 96, 98));
-  if (on)
-    MarkI(p, QPointF(142.0, 30.0), markColour);
-  else
-    MarkO(p, QPointF(48.0, 30.0), markColour);
-
-  const QRectF knob = on ? QRectF(5.0, 5.0, 90.0, 50.0) : QRectF(95.0, 5.0, 90.0, 50.0);
-  QLinearGradient shade(knob.topLeft(), knob.bottomLeft());
-  shade.setColorAt(0.0, disabled ? QColor(246, 246, 246) : QColor(255, 255, 255));
-  shade.setColorAt(1.0, disabled ? QColor(236, 236, 236) : QColor(224, 224, 226));
-  p.setPen(QPen(disabled ? QColor(205, 205, 207) : QColor(150, 150, 152), 1.0));
-  p.setBrush(shade);
-  p.drawRoundedRect(knob, 25.0, 25.0);
-  if (locked) Padlock(p, knob.center(), QColor(110, 110, 112));
+  QPainterPath pill;
+  pill.addRoundedRect(track, 29.0, 29.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawPath(pill);
+  // The locked looks colour the end of the state in force.
+  if (look == SwitchLook::LockedOn || look == SwitchLook::LockedOff) {
+    const bool on = look == SwitchLook::LockedOn;
+    p.save();
+    p.setClipPath(pill);
+    p.fillRect(on ? QRectF(153.0, 0.0, 37.0, 60.0) : QRectF(0.0, 0.0, 36.0, 60.0), on ? kLightBlue : lightGrey);
+    p.restore();
+    if (!on) markO = QColor(96, 96, 98);  // dark on the grey end
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(border, look == SwitchLook::Disabled ? 3.0 : 2.0));
+  p.drawPath(pill);
+  MarkO(p, QPointF(16.0, 30.0), markO);
+  MarkI(p, QPointF(174.0, 30.0), markI);
 }
 
 // ---- small slide switch: tracks 78 x 27, knobs 27 x 27 and 28 x 28 ----
