@@ -34,6 +34,8 @@ void ModemMenu();
 void ScheduleListMenu();
 void JobsMenu();
 void GroupSettingsMenu();
+void GroupMenu(int g);
+void GroupEventListMenu(int g);
 
 // The one-line description of device slot d (in use) for lists: name, type and
 // connection, in out (at least 128 bytes).

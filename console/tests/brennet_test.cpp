@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "bounded_text.h"
+#include "brennet_fixture.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -20,101 +21,6 @@
 #include "tmux_pane.h"
 
 namespace {
-
-std::string Field(const char* field, size_t width) {
-  char text[300];
-  FieldToString(field, width, text, sizeof text);
-  return text;
-}
-#define FIELD(f) Field((f), sizeof(f))
-
-ino_t Inode(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-class BrennetTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.CopySample();
-    dir_.CopyLanguage();
-    ASSERT_EQ(symlink(BRENNET_BIN, dir_.file("Brennet").c_str()), 0);
-  }
-
-  // Brennet runs in the pane from a small script that records its exit status
-  // and the terminal's modes before and after it.
-  void Start() {
-    const std::string d = dir_.path();
-    dir_.Write("run.sh", "stty -a > " + d + "stty_before.txt\n" + d + "Brennet\necho $? > " + d +
-                             "exit.tmp\nstty -a > " + d + "stty_after.txt\nmv " + d + "exit.tmp " +
-                             d + "exit.txt\n");
-    dravel_ = dir_.Read("dravel.ini");
-    dravelInode_ = Inode(dir_.file("dravel.ini"));
-    group_ = dir_.Read("group_00.ini");
-    ASSERT_TRUE(pane_.Start("sh " + d + "run.sh"));
-    ASSERT_TRUE(pane_.WaitMarker("1 - System")) << pane_.Screen();
-  }
-
-  // Exit status of Brennet, -1 when it did not end in time.
-  int WaitExit(int timeoutMs = 10000) {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-      if (dir_.Exists("exit.txt")) return std::stoi(dir_.Read("exit.txt"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-
-  void ExpectTerminalRestored() {
-    EXPECT_FALSE(dir_.Read("stty_before.txt").empty());
-    EXPECT_EQ(dir_.Read("stty_after.txt"), dir_.Read("stty_before.txt"));
-  }
-
-  void ExpectFilesUntouched() {
-    EXPECT_EQ(dir_.Read("dravel.ini"), dravel_);
-    EXPECT_EQ(Inode(dir_.file("dravel.ini")), dravelInode_);
-    EXPECT_EQ(dir_.Read("group_00.ini"), group_);
-  }
-
-  void Enter() { pane_.Keys({"Enter"}); }
-
-  // Down to the row, then Enter.
-  void Choose(const std::string& row) {
-    ASSERT_TRUE(pane_.MoveTo(row)) << row << "\n" << pane_.Screen();
-    Enter();
-  }
-
-  // A line entry: waits for its prompt, types the line.
-  void Entry(const std::string& text) {
-    ASSERT_TRUE(pane_.WaitText("New value")) << pane_.Screen();
-    pane_.TypeLine(text);
-  }
-
-  // Leaves menus by their "0 - Return" rows until the main menu is left,
-  // then answers the save question when asked.
-  void LeaveAll(int menus, const std::string& answer) {
-    for (int i = 0; i < menus; ++i) {
-      Choose("0 - Return");
-      // The menu below shows its marker on the row that opened this one.
-      if (i + 1 < menus) {
-        ASSERT_TRUE(pane_.WaitScreen([&](const std::string&) {
-          std::string line = pane_.MarkerLine();
-          return !line.empty() && line.find("0 - Return") == std::string::npos;
-        })) << pane_.Screen();
-      }
-    }
-    if (!answer.empty()) {
-      ASSERT_TRUE(pane_.WaitText("[y=Yes,n=No] :")) << pane_.Screen();
-      pane_.TypeLine(answer);
-    }
-  }
-
-  void Reload() { ASSERT_EQ(LoadIniFiles(), 0); }
-
-  TempProgramDir dir_;
-  TmuxPane pane_;
-  std::string dravel_, group_;
-  ino_t dravelInode_ = 0;
-};
 
 TEST_F(BrennetTest, LeavingWithoutChangeAsksNothing) {
   Start();
@@ -269,10 +175,10 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
-  Choose("7.1 - UPS switch-off delay");
+  Choose("7.1 - Delay (seconds)");
   Entry("301");
   ASSERT_TRUE(pane_.WaitText("lead time must cover"));
-  ASSERT_TRUE(pane_.WaitMarker("7.1 - UPS switch-off delay (seconds):     301", 6000));
+  ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     301", 6000));
   EXPECT_NE(pane_.Screen().find("6.1 - Battery time left at shutdown (minutes):     6"),
             std::string::npos)
       << pane_.Screen();

@@ -1,0 +1,93 @@
+#include "editor_start.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bounded_text.h"
+#include "console_input.h"
+
+namespace {
+
+constexpr const char* kEditorName = "vi";
+constexpr const char* kDefaultSearchPath = "/usr/bin:/bin";
+constexpr size_t kPathSize = 4096;
+
+bool IsExecutableFile(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
+
+}  // namespace
+
+int FindEditor(char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return 1;
+  out[0] = '\0';
+  const char* search = getenv("PATH");
+  if (search == nullptr) search = kDefaultSearchPath;
+  const char* p = search;
+  while (*p != '\0') {
+    const char* colon = strchr(p, ':');
+    size_t len = colon != nullptr ? static_cast<size_t>(colon - p) : strlen(p);
+    if (len > 0 && p[0] == '/') {
+      char candidate[kPathSize];
+      int n = snprintf(candidate, sizeof candidate, "%.*s/%s", static_cast<int>(len), p, kEditorName);
+      if (n > 0 && static_cast<size_t>(n) < sizeof candidate && static_cast<size_t>(n) < outSize &&
+          IsExecutableFile(candidate)) {
+        CopyText(out, outSize, candidate);
+        return 0;
+      }
+    }
+    if (colon == nullptr) break;
+    p = colon + 1;
+  }
+  return 1;
+}
+
+int RunEditor(const char* file) {
+  if (file == nullptr || file[0] == '\0') return EINVAL;
+  char editor[kPathSize];
+  if (FindEditor(editor, sizeof editor) != 0) return ENOENT;
+  // A file name starting with '-' would be read as an option.
+  char argument[kPathSize];
+  int n = snprintf(argument, sizeof argument, "%s%s", file[0] == '-' ? "./" : "", file);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof argument) return ENAMETOOLONG;
+
+  // While the editor runs, the interrupt and quit keys are its own, as with a
+  // shell command: the configurator must not die with them.
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  fflush(ConsoleOut());
+  pid_t pid = fork();
+  if (pid == 0) {
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    char* argv[] = {const_cast<char*>(kEditorName), argument, nullptr};
+    execv(editor, argv);
+    _exit(127);
+  }
+  int result = 0;
+  if (pid < 0) {
+    result = errno != 0 ? errno : EAGAIN;
+  } else {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        result = errno;
+        break;
+      }
+    }
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return result;
+}

@@ -1,0 +1,14 @@
+// Starting the text editor on a file, with no shell in between.
+#pragma once
+#include <cstddef>
+
+// The editor's program: "vi" in the first absolute directory of PATH that holds
+// it as an executable file (/usr/bin and /bin when PATH is not set). Relative
+// entries are skipped, since they would name the current directory. Returns 0,
+// or 1 when there is none (out is then empty).
+int FindEditor(char* out, size_t outSize);
+
+// Runs the editor on file through fork and exec and waits for it to end; the
+// keyboard's interrupt and quit keys reach the editor only. Returns 0 when the
+// editor ran (whatever its exit status), else an errno value (ENOENT: no editor).
+int RunEditor(const char* file);

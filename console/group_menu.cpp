@@ -1,0 +1,380 @@
+// The parallel groups: the four group switches of [System], the ten groups with
+// their rules and members, and the export and import of a group's events.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "bounded_text.h"
+#include "brennet.h"
+#include "choice_screens.h"
+#include "console_input.h"
+#include "group_event_rules.h"
+#include "ini/group_events_file.h"
+#include "screen.h"
+
+namespace {
+
+constexpr size_t kPathSize = 260;
+
+uint8_t Toggle(uint8_t v) { return v == 0 ? 1 : 0; }
+
+bool GroupInUse(int g) { return INI1.Groups[g].Name[0] != '\0'; }
+
+// ---- Group settings ----
+
+constexpr int kSettingsOffset = 9;
+constexpr int kSettingsList = 6;
+constexpr int kSettingsLeave = 8;
+
+void ShowGroupSettingsMenu(int position) {
+  const SystemBlock& sys = INI1.System;
+  MenuFrame(4, 0, T(47));
+  Out("\n\r      1 - %s:     [", T(144));
+  ShowSwitch(sys.EnabledGroups != 0);
+  Out("\n\r      2 - %s:     [", T(146));
+  ShowSwitch(sys.DeviceActions != 0);
+  Out("\n\r      3 - %s:     [", T(147));
+  ShowSwitch(sys.LostCommRaiseAlarm != 0);
+  Out("\n\r      4 - %s:     [", T(148));
+  ShowSwitch(sys.DisableShutdownForSingleUPS != 0);
+  PrintLine(0);
+  if (sys.EnabledGroups != 0)
+    Out("\n\r      5 - %s", T(149));
+  else
+    PlainRow("\n\r      5 - ", T(149), "");
+  PrintLine(0);
+  Out("\n\r      0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kSettingsOffset);
+}
+
+// ---- Group list ----
+
+constexpr int kListOffset = 7;
+constexpr int kListLeave = 12;
+
+void ShowGroupList(int position) {
+  MenuFrame(2, 0, T(149));
+  for (int g = 0; g < kMaxGroups; ++g) {
+    Out(g < 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(g + 1));
+    PutTermCode(kTermBoldCyan);
+    if (GroupInUse(g)) {
+      char name[80];
+      FIELD_TO_STRING(INI1.Groups[g].Name, name);
+      Out("%s", name);
+    } else {
+      Out("%s", T(335));
+    }
+    PutTermCode(kTermBoldWhite);
+  }
+  PrintLine(0);
+  Out("\n\r      0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kListOffset);
+}
+
+void GroupListMenu() {
+  static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kListLeave};
+  int pos = 1;
+  ShowGroupList(pos);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      MoveMarker(key, kStops, 11, &pos, kListOffset);
+      continue;
+    }
+    if (pos == kListLeave) return;
+    if (pos >= 1 && pos <= kMaxGroups) GroupMenu(pos - 1);
+    if (ConsoleInputEnded()) return;
+    ShowGroupList(pos);
+  }
+}
+
+// ---- Group editor ----
+
+constexpr int kEditorOffset = 4;
+constexpr int kEditorLeave = 18;
+
+const char* LevelText(uint8_t level) {
+  static const char* const kLevels[] = {"N", "N+1", "N+2", "N+3"};
+  return level < 4 ? kLevels[level] : "";
+}
+
+// A switch row and its number row; the number only while the switch is on.
+void SwitchWithNumber(const char* row, int caption, bool on, const char* subRow, int subCaption,
+                      unsigned value) {
+  Out("%s%s:     [", row, T(caption));
+  ShowSwitch(on, 324, 340);
+  if (on) {
+    Out("%s%s:", subRow, T(subCaption));
+    ShowNumber(value);
+  } else {
+    PlainRow(subRow, T(subCaption), ":");
+  }
+}
+
+void ShowGroupMenu(int position, int g) {
+  const GroupConfig& group = INI1.Groups[g];
+  PutTermCode(kTermClear);
+  GotoXY(1, 0, 0);
+  PrintLine(1);
+  PrintTitle(T(162));
+  PrintLine(1);
+  Out("\n\r       1 - %s", T(2));
+  Out("\n\r       2 - %s", T(49));
+  if (GroupInUse(g)) {
+    ShowField(group.Name, sizeof group.Name);
+    Out("\n\r       3 - %s:     [", T(310));
+    PutTermCode(kTermBoldCyan);
+    Out("%s", LevelText(group.RedundancyLevel));
+    PutTermCode(kTermBoldWhite);
+    Out("]");
+    PrintLine(0);
+    SwitchWithNumber("\n\r       4 - ", 152, group.AllowedBatteryShutdown != 0, "\n\r           4.1 - ", 153,
+                     group.BatteryRuntimeShutdown);
+    SwitchWithNumber("\n\r       5 - ", 154, group.AllowedSystemShutdown != 0, "\n\r           5.1 - ", 155,
+                     group.SystemShutdownDelay);
+    SwitchWithNumber("\n\r       6 - ", 156, group.AllowedUPSShutdown != 0, "\n\r           6.1 - ", 141,
+                     group.UPSShutdownDelay);
+  } else {
+    PlainRow("\n\r       3 - ", T(310), ":");
+    PrintLine(0);
+    PlainRow("\n\r       4 - ", T(152), ":");
+    PlainRow("\n\r           4.1 - ", T(153), ":");
+    PlainRow("\n\r       5 - ", T(154), ":");
+    PlainRow("\n\r           5.1 - ", T(155), ":");
+    PlainRow("\n\r       6 - ", T(156), ":");
+    PlainRow("\n\r           6.1 - ", T(141), ":");
+  }
+  PrintLine(0);
+  if (GroupInUse(g)) {
+    Out("\n\r       7 - %s", T(150));
+    PrintLine(0);
+    Out("\n\r       8 - %s", T(163));
+    Out("\n\r       9 - %s", T(165));
+    Out("\n\r      10 - %s", T(166));
+  } else {
+    PlainRow("\n\r       7 - ", T(150), "");
+    PrintLine(0);
+    PlainRow("\n\r       8 - ", T(163), "");
+    PlainRow("\n\r       9 - ", T(165), "");
+    PlainRow("\n\r      10 - ", T(166), "");
+  }
+  PrintLine(0);
+  Out("\n\r       0 - %s", T(318));
+  PrintLine(1);
+  DrawMarker(position, kEditorOffset);
+}
+
+int GroupEditorStops(int g, int* stops) {
+  int n = 0;
+  stops[n++] = 1;
+  stops[n++] = 2;
+  if (GroupInUse(g)) {
+    const GroupConfig& group = INI1.Groups[g];
+    stops[n++] = 3;
+    stops[n++] = 5;
+    if (group.AllowedBatteryShutdown != 0) stops[n++] = 6;
+    stops[n++] = 7;
+    if (group.AllowedSystemShutdown != 0) stops[n++] = 8;
+    stops[n++] = 9;
+    if (group.AllowedUPSShutdown != 0) stops[n++] = 10;
+    for (int s : {12, 14, 15, 16}) stops[n++] = s;
+  }
+  stops[n++] = kEditorLeave;
+  return n;
+}
+
+// ---- Members ----
+
+constexpr int kMembersOffset = 9;
+constexpr int kMembersLeave = 10;
+
+void ShowGroupUpsList(int position, int g) {
+  const GroupConfig& group = INI1.Groups[g];
+  MenuFrame(4, 0, T(150));
+  for (int m = 0; m < kGroupMembers; ++m) {
+    Out("\n\r      %u - ", static_cast<unsigned>(m + 1));
+    PutTermCode(kTermBoldCyan);
+    uint16_t member = group.Members[m];
+    if (member >= 1 && member <= kMaxDevices) {
+      char name[48];
+      FIELD_TO_STRING(INI1.Ups[member - 1].Name, name);
+      Out("%s", name);
+    } else {
+      Out("%s", T(335));
+    }
+    PutTermCode(kTermBoldWhite);
+  }
+  PrintLine(0);
+  Out("\n\r      0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kMembersOffset);
+}
+
+void GroupUpsListMenu(int g) {
+  static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, kMembersLeave};
+  int pos = 1;
+  ShowGroupUpsList(pos, g);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      MoveMarker(key, kStops, 9, &pos, kMembersOffset);
+      continue;
+    }
+    if (pos == kMembersLeave) return;
+    if (pos >= 1 && pos <= kGroupMembers) {
+      int choice = ChooseGroupMember();
+      uint16_t& member = INI1.Groups[g].Members[pos - 1];
+      if (choice == kDeviceChoiceRemove)
+        member = 0;
+      else if (choice >= 0)
+        member = static_cast<uint16_t>(choice + 1);
+    }
+    if (ConsoleInputEnded()) return;
+    ShowGroupUpsList(pos, g);
+  }
+}
+
+// ---- Export and import ----
+
+// The path entry of the two file screens; false when the line was left empty.
+// The path is typed in line mode with echo, so the user sees it and can
+// correct it before Enter.
+bool FilePathEntry(int title, char* path, size_t size) {
+  PutTermCode(kTermClear);
+  GotoXY(7, 0, 0);
+  PrintLine(1);
+  PrintLine(3);
+  PrintTitle(T(title));
+  PrintLine(3);
+  PrintLine(1);
+  Out("\n\r");
+  Out("%s :", T(title));
+  PutTermCode(kTermBoldCyan);
+  PutTermCode(kTermShowCursor);
+  TermLineMode();
+  memset(path, 0, size);
+  ReadTextColor(path, static_cast<int>(size), "");
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBoldWhite);
+  return path[0] != '\0' && !ConsoleInputEnded();
+}
+
+// The events are read whole into a table of their own and checked; only a
+// file of sound group events replaces the group's events.
+void ImportGroupEvents(int g) {
+  char path[kPathSize];
+  if (!FilePathEntry(165, path, sizeof path)) return;
+  static GroupEventRecord table[kGroupEvents];
+  memset(table, 0, sizeof table);
+  int err = ReadGroupEventsFile(path, table);
+  if (err == kGroupEventsTruncated || err == kGroupEventsTooLong) {
+    Refuse(T(209));
+    return;
+  }
+  if (err != 0) {
+    Refuse(T(8));
+    return;
+  }
+  if (PrepareImportedEvents(table, kGroupEvents) < 0) {
+    Refuse(T(209));
+    return;
+  }
+  memcpy(INI1.Groups[g].Events, table, sizeof table);
+}
+
+void ExportGroupEvents(int g) {
+  char path[kPathSize];
+  if (!FilePathEntry(166, path, sizeof path)) return;
+  if (WriteGroupEventsFile(path, INI1.Groups[g].Events) != 0) Refuse(T(8));
+}
+
+}  // namespace
+
+void GroupSettingsMenu() {
+  int pos = 1;
+  ShowGroupSettingsMenu(pos);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    SystemBlock& sys = INI1.System;
+    if (key != kKeyEnter) {
+      static const int kEnabled[] = {1, 2, 3, 4, kSettingsList, kSettingsLeave};
+      static const int kDisabled[] = {1, 2, 3, 4, kSettingsLeave};
+      if (sys.EnabledGroups != 0)
+        MoveMarker(key, kEnabled, 6, &pos, kSettingsOffset);
+      else
+        MoveMarker(key, kDisabled, 5, &pos, kSettingsOffset);
+      continue;
+    }
+    switch (pos) {
+      case 1: sys.EnabledGroups = Toggle(sys.EnabledGroups); break;
+      case 2: sys.DeviceActions = Toggle(sys.DeviceActions); break;
+      case 3: sys.LostCommRaiseAlarm = Toggle(sys.LostCommRaiseAlarm); break;
+      case 4: sys.DisableShutdownForSingleUPS = Toggle(sys.DisableShutdownForSingleUPS); break;
+      case kSettingsList:
+        if (sys.EnabledGroups != 0) GroupListMenu();
+        break;
+      case kSettingsLeave: return;
+      default: break;
+    }
+    if (ConsoleInputEnded()) return;
+    ShowGroupSettingsMenu(pos);
+  }
+}
+
+void GroupMenu(int g) {
+  if (g < 0 || g >= kMaxGroups) return;
+  GroupConfig& group = INI1.Groups[g];
+  if (!GroupInUse(g)) {
+    memset(&group, 0, sizeof group);
+    group.AllowedUPSReboot = 1;
+    group.RedundancyLevel = 0;
+  }
+  int pos = 1;
+  ShowGroupMenu(pos, g);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      int stops[20];
+      int n = GroupEditorStops(g, stops);
+      MoveMarker(key, stops, n, &pos, kEditorOffset);
+      continue;
+    }
+    switch (pos) {
+      case 1:
+        memset(group.Name, 0, sizeof group.Name);
+        group.AllowedUPSReboot = 0;
+        break;
+      case 2: EditText(T(49), group.Name, sizeof group.Name); break;
+      case 3:
+        // A level outside N to N+3 (from a file) starts again at N.
+        group.RedundancyLevel = group.RedundancyLevel < 3 ? static_cast<uint8_t>(group.RedundancyLevel + 1) : 0;
+        break;
+      case 5: group.AllowedBatteryShutdown = Toggle(group.AllowedBatteryShutdown); break;
+      case 6:
+        group.BatteryRuntimeShutdown = EditNumber(T(153), group.BatteryRuntimeShutdown, 0, 65535);
+        break;
+      case 7: group.AllowedSystemShutdown = Toggle(group.AllowedSystemShutdown); break;
+      case 8: group.SystemShutdownDelay = EditNumber(T(155), group.SystemShutdownDelay, 0, 65535); break;
+      case 9: group.AllowedUPSShutdown = Toggle(group.AllowedUPSShutdown); break;
+      case 10: group.UPSShutdownDelay = EditNumber(T(141), group.UPSShutdownDelay, 0, 65535); break;
+      case 12: GroupUpsListMenu(g); break;
+      case 14: GroupEventListMenu(g); break;
+      case 15: ImportGroupEvents(g); break;
+      case 16: ExportGroupEvents(g); break;
+      case kEditorLeave: return;
+      default: break;
+    }
+    if (ConsoleInputEnded()) return;
+    ShowGroupMenu(pos, g);
+  }
+}

@@ -1,0 +1,210 @@
+// The jobs of the device events of jobs.ini (Job_00 to Job_21): what the daemon
+// does when an event of a single UPS occurs, and the shutdown script.
+#include <cstdio>
+
+#include "action_screen.h"
+#include "brennet.h"
+#include "choice_screens.h"
+#include "console_input.h"
+#include "editor_start.h"
+#include "ini/default_job.h"
+#include "prog_dir.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int kDeviceEvents = 22;
+constexpr int kFirstEventText = 79;
+constexpr int kEventPageSplit = 10;  // events 0 to 9, then 10 to 21
+
+const char* EventName(int e) { return T(kFirstEventText + e); }
+
+// The reader of jobs.ini keeps a Shutdown action only for event 0 and the even
+// events from 6 on; offering it elsewhere would lose the choice at the next load.
+bool ShutdownKept(int e) { return e == 0 || (e >= 6 && e % 2 == 0); }
+
+void SetDefaultEvents(int first, int last) {
+  for (int e = first < 0 ? 0 : first; e <= last && e < kDeviceEvents; ++e)
+    SetDefaultJob(&INI1.Jobs[e], e, kDefaultJobsUps);
+}
+
+// ---- Jobs menu ----
+
+constexpr int kJobsOffset = 7;
+constexpr int kJobsLeave = 10;
+
+void ShowJobsMenu(int position) {
+  MenuFrame(2, 0, T(77));
+  Out("\n\r      1 - %s:     [", T(78));
+  ShowSwitch(INI1.System.DisableJobs != 0);
+  PrintLine(0);
+  Out("\n\r      2 - %s", T(338));
+  Out("\n\r      3 - %s", T(339));
+  PrintLine(0);
+  Out("\n\r      4 - %s", T(117));
+  PrintLine(0);
+  Out("\n\r      5 - %s", T(73));
+  PrintLine(0);
+  Out("\n\r      6 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kJobsOffset);
+}
+
+// The program directory's ups_shut.scr in the editor; the editor is started
+// directly, so neither the current directory nor a shell decides what runs.
+void EditShutdownScript() {
+  if (ConfirmScreen(T(73), T(74)) != 1) return;
+  char path[kProgramDirSize + 32];
+  if (ProgramFilePath(path, sizeof path, "ups_shut.scr") == 0) {
+    PutTermCode(kTermClear);
+    GotoXY(0, 0, 0);
+    PutTermCode(kTermShowCursor);
+    TermLineMode();
+    RunEditor(path);
+  }
+  TermRawMode();
+  PutTermCode(kTermHideCursor);
+  PutTermCode(kTermBoldWhite);
+}
+
+// ---- Event list ----
+
+constexpr int kListOffset = 7;
+
+void ShowEventList(int position, int last, int first) {
+  static const char kLetters[] = {'L', 'E', 'O', 'B', 'S', 'E', 'M'};
+  MenuFrame(2, 0, T(338));
+  for (int e = first; e <= last; ++e) {
+    unsigned row = static_cast<unsigned>(e - first + 1);
+    Out(row <= 9 ? "\n\r       %u - " : "\n\r      %u - ", row);
+    Out("%s     [", EventName(e));
+    JobRecord& job = INI1.Jobs[e];
+    for (int a = 0; a < kActionCall; ++a) {
+      const uint16_t* on = ActionSwitch(job, a);
+      PutTermCode(on != nullptr && *on != 0 ? kTermBoldGreen : kTermRedOff);
+      Out("%c", kLetters[a]);
+    }
+    PutTermCode(kTermBoldWhite);
+    Out("]");
+  }
+  PrintLine(0);
+  Out("\n\r       0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kListOffset);
+}
+
+// ---- Event editor ----
+
+constexpr int kEventOffset = 7;
+constexpr int kEventMessage = 8;
+constexpr int kEventDefaults = 10;
+constexpr int kEventLeave = 12;
+
+void ShowEventMenu(int position, int e) {
+  JobRecord& job = INI1.Jobs[e];
+  MenuFrame(2, 0, EventName(e));
+  for (int a = 0; a < kActionCall; ++a) {
+    if (a == kActionShutdown && !ShutdownKept(e)) {
+      PutTermCode(kTermPlainWhite);
+      Out("\n\r       %u - %s:", static_cast<unsigned>(a + 1), T(106 + a));
+      PutTermCode(kTermBoldWhite);
+      continue;
+    }
+    Out("\n\r       %u - %s:     [", static_cast<unsigned>(a + 1), T(106 + a));
+    ShowSwitch(*ActionSwitch(job, a) != 0, 316, 317);
+  }
+  Out("\n\r       8 - %s:", T(101));
+  ShowField(job.Message, sizeof job.Message);
+  PrintLine(0);
+  Out("\n\r       9 - %s", T(116));
+  PrintLine(0);
+  Out("\n\r       0 - %s", T(318));
+  Out("\n\r");
+  PrintLine(1);
+  DrawMarker(position, kEventOffset);
+}
+
+void EventMenu(int e) {
+  if (e < 0 || e >= kDeviceEvents) return;
+  int stops[12];
+  int n = 0;
+  for (int p = 1; p <= kEventMessage; ++p)
+    if (p != kActionShutdown + 1 || ShutdownKept(e)) stops[n++] = p;
+  stops[n++] = kEventDefaults;
+  stops[n++] = kEventLeave;
+
+  int pos = 1;
+  ShowEventMenu(pos, e);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      MoveMarker(key, stops, n, &pos, kEventOffset);
+      continue;
+    }
+    JobRecord& job = INI1.Jobs[e];
+    if (pos == kEventLeave) return;
+    if (pos >= 1 && pos <= kActionCall) {
+      ActionScreen(EventName(e), job, pos - 1, e % 2 == 0, true);
+    } else if (pos == kEventMessage) {
+      EditText(T(101), job.Message, sizeof job.Message);
+    } else if (pos == kEventDefaults) {
+      // The question stays until it is answered with no.
+      while (ConfirmScreen(T(284)) == 1) SetDefaultEvents(e, e);
+    }
+    if (ConsoleInputEnded()) return;
+    ShowEventMenu(pos, e);
+  }
+}
+
+void EventListMenu(int first, int last) {
+  int count = last - first + 1;
+  int stops[kDeviceEvents + 1];
+  for (int i = 0; i < count; ++i) stops[i] = i + 1;
+  stops[count] = count + 2;
+  int pos = 1;
+  ShowEventList(pos, last, first);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      MoveMarker(key, stops, count + 1, &pos, kListOffset);
+      continue;
+    }
+    if (pos == count + 2) return;
+    if (pos >= 1 && pos <= count) EventMenu(first + pos - 1);
+    if (ConsoleInputEnded()) return;
+    ShowEventList(pos, last, first);
+  }
+}
+
+}  // namespace
+
+void JobsMenu() {
+  static const int kStops[] = {1, 3, 4, 6, 8, kJobsLeave};
+  int pos = 1;
+  ShowJobsMenu(pos);
+  for (;;) {
+    MenuKey key = ReadMenuKey();
+    if (key == kKeyEnd) return;
+    if (key != kKeyEnter) {
+      MoveMarker(key, kStops, 6, &pos, kJobsOffset);
+      continue;
+    }
+    switch (pos) {
+      case 1: INI1.System.DisableJobs = INI1.System.DisableJobs == 0 ? 1 : 0; break;
+      case 3: EventListMenu(0, kEventPageSplit - 1); break;
+      case 4: EventListMenu(kEventPageSplit, kDeviceEvents - 1); break;
+      case 6:
+        if (ConfirmScreen(T(117)) == 1) SetDefaultEvents(0, kDeviceEvents - 1);
+        break;
+      case 8: EditShutdownScript(); break;
+      case kJobsLeave: return;
+      default: break;
+    }
+    if (ConsoleInputEnded()) return;
+    ShowJobsMenu(pos);
+  }
+}
