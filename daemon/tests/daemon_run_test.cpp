@@ -11,33 +11,12 @@
 #include <string>
 
 #include "daemon_process.h"
+#include "segment_view.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
 
 namespace {
 
-// A view of the daemon's segment from the test, attached without taking part
-// in its attach count.
-struct SegmentView {
-  explicit SegmentView(unsigned short key) : key(key) {}
-  ~SegmentView() { Detach(); }
-  SM_HEADER* Attach() {
-    if (header) return header;
-    int id = shmget(key, 0, 0);
-    if (id < 0) return nullptr;
-    void* p = shmat(id, nullptr, 0);
-    if (p == reinterpret_cast<void*>(-1)) return nullptr;
-    header = static_cast<SM_HEADER*>(p);
-    return header;
-  }
-  void Detach() {
-    if (header) shmdt(header);
-    header = nullptr;
-  }
-  bool Exists() const { return shmget(key, 0, 0) >= 0; }
-  unsigned short key;
-  SM_HEADER* header = nullptr;
-};
 
 std::string Text(int n) {
   // The shipped daemon texts, as the daemon prints and logs them.

@@ -15,31 +15,11 @@
 #include <vector>
 
 #include "daemon_process.h"
+#include "segment_view.h"
 #include "shm/shm_layout.h"
 
 namespace {
 
-// The daemon's segment seen from the test, without joining its attach count.
-struct SegmentView {
-  explicit SegmentView(unsigned short key) : key(key) {}
-  ~SegmentView() {
-    if (header != nullptr) shmdt(header);
-  }
-  SM_HEADER* Attach() {
-    if (header != nullptr) return header;
-    int id = shmget(key, 0, 0);
-    if (id < 0) return nullptr;
-    void* p = shmat(id, nullptr, 0);
-    if (p == reinterpret_cast<void*>(-1)) return nullptr;
-    header = static_cast<SM_HEADER*>(p);
-    return header;
-  }
-  SMDevice* Slot(int i) {
-    return reinterpret_cast<SMDevice*>(reinterpret_cast<char*>(header) + sizeof(SM_HEADER) + i * sizeof(SMDevice));
-  }
-  unsigned short key;
-  SM_HEADER* header = nullptr;
-};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -79,7 +59,13 @@ class EndToEnd : public ::testing::Test {
     dir.Write(name, "#!/bin/sh\n" + body + "\n");
     chmod(dir.file(name).c_str(), 0755);
   }
-  void StartSimulator() {
+  void StartSimulator(const std::vector<std::string>& devices = {"1:ploxa0"}) {
+    std::vector<std::string> args = {"upssim", "--link", dir.file("ups-link"), "--control", dir.file("ctl"),
+                                     "--record", dir.file("record.txt")};
+    args.insert(args.end(), devices.begin(), devices.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
     sim_ = fork();
     if (sim_ == 0) {
       int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -87,8 +73,7 @@ class EndToEnd : public ::testing::Test {
         dup2(fd, 1);
         dup2(fd, 2);
       }
-      execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--control", dir.file("ctl").c_str(),
-            "--record", dir.file("record.txt").c_str(), "1:ploxa0", static_cast<char*>(nullptr));
+      execv(UPSSIM_PATH, argv.data());
       _exit(127);
     }
     ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("sim.out"), "ready"); }, 5000));
@@ -161,6 +146,66 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   Control("1 normal");
   EXPECT_TRUE(WaitFor([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; }, 45000));
   // It still stops cleanly, and nothing went wrong inside it on the way.
+  kill(daemon_, SIGTERM);
+  EXPECT_EQ(WaitExit(daemon_, 10000), 90);
+  daemon_ = -1;
+  EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
+}
+
+// A parallel pair of UPS devices, a transfer switch and a multi-module device
+// on one line: the group event fires once both units are on battery, and the
+// switch and the modules raise the events of their own job files.
+TEST_F(EndToEnd, GroupSwitchAndModulesOnTheLine) {
+  dir.CopyLanguage();
+  const unsigned short port = TestPort(62);
+  const std::string link = dir.file("ups-link");
+  std::string devices;
+  const char* units[][3] = {{"UPS-A", "PLOXA 10kVA-01", "1"}, {"UPS-B", "PLOXA 10kVA-01", "2"},
+                            {"Switch", "VARKO3-switch-1", "3"}, {"Modules", "VARKO4-modules-1", "4"}};
+  for (int i = 0; i < 4; ++i)
+    devices += "[UPS_0" + std::to_string(i) + "]\nName=\"" + units[i][0] + "\"\nType=\"" + units[i][1] +
+               "\"\nConnection=0\nPort=\"" + link + "\"\nAddress=" + units[i][2] + "\n";
+  dir.Write("dravel.ini",
+            "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nDataLog=0\nEnabledGroups=1\nHibernateSupport=0\n"
+            "Nodemon=1\nDebugLog=1\nDebugMode=3\nDelayOfAlarm=0\n"
+            "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=5\nServer=0\nPort=" +
+                std::to_string(port) + "\n[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n" + devices);
+  dir.Write("jobs.ini", "[Job_02]\nLog=1\n");
+  dir.Write("jobsSTS.ini", "[Job_02]\nLog=1\nMessage=\"Source 1 of $NAME lost\"\n");
+  dir.Write("jobsKZD.ini", "[Job_04]\nLog=1\nMessage=\"Fault of $NAME\"\n"
+                           "[Job_10]\nLog=1\nMessage=\"Module 1 of $NAME failed\"\n");
+  dir.Write("group_00.ini", "[Common]\nName=\"Pair\"\n[UPS]\nUPS_00=1\nUPS_01=2\n"
+                            "[Event_00]\nType1=3\nPriority1=255\nLog=1\nMessage=\"Both units of $NAME on battery\"\n");
+  StartSimulator({"1:ploxa0", "2:ploxa0", "3:varko30", "4:varko31"});
+  daemon_ = StartDaemonProcess(dir, {});
+  SegmentView view(port);
+  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          if (view.Slot(i)->CS != 0 || view.Slot(i)->LastAnswerTime == 0) return false;
+        return view.Slot(3)->Data.StatusBytes[4] == '1';
+      },
+      30000))
+      << dir.Read("debug.log");
+  auto logged = [&](const std::string& text) {
+    return WaitFor([&] { return Contains(dir.Read("event.log"), text); }, 20000);
+  };
+
+  Control("1 battery");
+  ASSERT_TRUE(logged("UPS-A            02 "));
+  sleep(1);  // the rest of that pass, groups included, is written by now
+  EXPECT_FALSE(Contains(dir.Read("event.log"), "Both units"));  // one of two
+  Control("2 battery");
+  ASSERT_TRUE(logged("UPS-B            02 "));
+  EXPECT_TRUE(logged("Pair             00 Both units of Pair on battery")) << dir.Read("event.log");
+
+  Control("3 battery");  // the switch loses its source 1
+  EXPECT_TRUE(logged("Switch           02 Source 1 of Switch lost")) << dir.Read("event.log");
+  Control("4 alarm");  // the modules report a fault and module 1 failed
+  EXPECT_TRUE(logged("Modules          04 Fault of Modules")) << dir.Read("event.log");
+  EXPECT_TRUE(logged("Modules          10 Module 1 of Modules failed")) << dir.Read("event.log");
+
   kill(daemon_, SIGTERM);
   EXPECT_EQ(WaitExit(daemon_, 10000), 90);
   daemon_ = -1;

@@ -17,37 +17,13 @@
 #include <thread>
 
 #include "daemon_process.h"
+#include "segment_view.h"
 #include "shm/shm_layout.h"
 #include "string_sum.h"
 #include "wire_peer.h"
 
 namespace {
 
-// The daemon's segment, seen from the test without taking part in its count.
-class SegmentView {
- public:
-  explicit SegmentView(uint16_t key) : key_(key) {}
-  ~SegmentView() {
-    if (header_ != nullptr) shmdt(header_);
-  }
-  SM_HEADER* Header() {
-    if (header_ != nullptr) return header_;
-    int id = shmget(key_, 0, 0);
-    if (id < 0) return nullptr;
-    void* p = shmat(id, nullptr, 0);
-    if (p != reinterpret_cast<void*>(-1)) header_ = static_cast<SM_HEADER*>(p);
-    return header_;
-  }
-  SMDevice* Slot(int i) {
-    SM_HEADER* h = Header();
-    if (h == nullptr) return nullptr;
-    return reinterpret_cast<SMDevice*>(reinterpret_cast<uint8_t*>(h) + sizeof(SM_HEADER)) + i;
-  }
-
- private:
-  uint16_t key_;
-  SM_HEADER* header_ = nullptr;
-};
 
 std::string Section(int i, const char* name, const char* type, int connection, int device, uint16_t password) {
   char text[512];
