@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clock.h"
 #include "events/event_seams.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
@@ -96,6 +97,15 @@ int PartnerEvent(uint8_t deviceType, int event) {
   static constexpr int kArms[8] = {2, 2, -1, 5, 5, -1, 7, -1};
   int s = event - 2 * pairs;
   return kArms[s] < 0 ? -1 : 2 * pairs + kArms[s];
+}
+
+void ActivateEvent(JobState table[kEventsPerDevice], int i, bool condition, int partner) {
+  if (table == nullptr || i < 0 || i >= kEventsPerDevice) return;
+  JobState& j = table[i];
+  j.Active = static_cast<uint8_t>((condition ? 1 : 0) ^ (j.Negate ? 1 : 0));
+  if (!j.Active) return;
+  if (partner >= 0 && partner < kEventsPerDevice) table[partner].Blocked = 0;
+  if (j.FirstSeen == 0) j.FirstSeen = Now;
 }
 
 void SlotsFromJob(const JobRecord& job, ActionSlot slots[kJobActions]) {

@@ -69,6 +69,11 @@ const JobRecord* GroupJobRecord(int group, int event);
 // active; -1 for none.
 int PartnerEvent(uint8_t deviceType, int event);
 
+// Sets Active of event i of a device's table from its condition (inverted for
+// the second event of a pair); on activation it unblocks the partner (-1 none)
+// and notes FirstSeen. Out-of-range indexes change nothing.
+void ActivateEvent(JobState table[kEventsPerDevice], int i, bool condition, int partner);
+
 // Copies the seven actions of a job into slots, with LastRun 0.
 void SlotsFromJob(const JobRecord& job, ActionSlot slots[kJobActions]);
 

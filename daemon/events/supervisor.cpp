@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "events/event_seams.h"
+#include "events/group_events.h"
 #include "events/job_state.h"
 #include "events/job_timers.h"
 #include "events/shutdown.h"
@@ -43,15 +44,6 @@ bool StatusCondition(const SMDevice& s, int i) {
       (s.Data.GiChars[1] == '3' || s.Data.GiChars[1] == '4') && Bit(word, 12) && !Bit(word, 5))
     cond = false;
   return cond;
-}
-
-// Sets Active, and on activation the partner's Blocked and FirstSeen.
-void Activate(JobState* table, int i, bool condition, int partner) {
-  JobState& j = table[i];
-  j.Active = static_cast<uint8_t>((condition ? 1 : 0) ^ (j.Negate ? 1 : 0));
-  if (!j.Active) return;
-  if (partner >= 0 && partner < kEventsPerDevice) table[partner].Blocked = 0;
-  if (j.FirstSeen == 0) j.FirstSeen = Now;
 }
 
 }  // namespace
@@ -119,8 +111,8 @@ int DeviceEvents() {
     } else if (Seams.sensorEvent != nullptr) {
       condition = Seams.sensorEvent(i) != 0;
     }
-    Activate(own, i, condition, PartnerEvent(kDevPloxa, i));
-    Activate(sys, i, systemCondition, i <= 21 ? (i ^ 1) : -1);
+    ActivateEvent(own, i, condition, PartnerEvent(kDevPloxa, i));
+    ActivateEvent(sys, i, systemCondition, i <= 21 ? (i ^ 1) : -1);
     if (!ownJobsOff) RunJobTimers(i);
   }
   if (!ownJobsOff && Seams.sensorCommandSwitch != nullptr) Seams.sensorCommandSwitch();
@@ -247,5 +239,6 @@ void ResetSupervisor() {
   ProcedureGroup = kNone16;
   LastPass = 0;
   CurrentGroupEvent = kNone16;
+  ResetGroupEvents();
   ResetSmsSender();
 }
