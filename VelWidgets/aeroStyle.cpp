@@ -87,6 +87,13 @@ QColor AeroStyle::disabledColor(const QColor &c) {
   return QColor::fromHsv(h, s / 2, v + (255 - v) / 2, a);
 }
 
+void AeroStyle::paintBody(QPainter *painter, const QColor &body, QRect area, bool enabled) {
+  if (enabled)
+    paintBase(painter, body, shadow, colorPen, area);
+  else
+    paintBase(painter, disabledColor(body), disabledColor(shadow), disabledColor(colorPen), area);
+}
+
 void AeroStyle::paintBase(QPainter *painter, QColor body, QColor band, QColor pen, QRect area) {
   if (!painter) return;
   const int w = area.width();

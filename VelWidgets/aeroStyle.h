@@ -59,6 +59,10 @@ class VELWIDGETS_EXPORT AeroStyle {
  protected:
   void postUpdateRequest();
 
+  // paintBase in the style's shadow and pen colours with `body` as the outer
+  // colour, all in their disabled look when `enabled` is false.
+  void paintBody(QPainter *painter, const QColor &body, QRect area, bool enabled);
+
   QMutex repaintMutex;
   QColor color;
   QColor shadow;

@@ -1,8 +1,7 @@
 #include "aerobutton.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -23,12 +22,12 @@ void AeroButton::repaintSchedule(QImage **layer) {
 }
 
 void AeroButton::setIcon(const QIcon &icon) {
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  postUpdateRequest();
   QAbstractButton::setIcon(icon);
 }
 
 void AeroButton::setText(const QString &text) {
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  postUpdateRequest();
   QAbstractButton::setText(text);
 }
 
@@ -39,46 +38,24 @@ void AeroButton::setBold(bool value) {
 }
 
 bool AeroButton::event(QEvent *e) {
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::EnabledChange:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-      repaintSchedule(&Image);
-      break;
-    default:
-      break;
-  }
+  if (velwidgets::OutdatesLayers(e->type())) repaintSchedule(&Image);
   return QAbstractButton::event(e);
 }
 
 void AeroButton::createImages() {
-  if (!Image) {
-    Image = new QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void AeroButton::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   drawButtonLayer(Image, color);
 }
 
 void AeroButton::drawButtonLayer(QImage *layer, const QColor &body) {
   QPainter painter(layer);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(layer->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (isEnabled())
-    paintBase(&painter, body, shadow, colorPen, QRect(0, 0, width(), height()));
-  else
-    paintBase(&painter, disabledColor(body), disabledColor(shadow), disabledColor(colorPen),
-              QRect(0, 0, width(), height()));
+  velwidgets::ClearLayer(painter, layer->rect());
+  paintBody(&painter, body, QRect(0, 0, width(), height()), isEnabled());
   paintText(&painter);
   painter.end();
 }
@@ -133,9 +110,13 @@ void AeroButton::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
+  showLayer(Image);
+}
+
+void AeroButton::showLayer(const QImage *layer) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(opacity);
   applyRotation(&painter);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  if (layer) painter.drawImage(QRect(0, 0, width(), height()), *layer);
 }

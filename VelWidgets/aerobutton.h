@@ -66,6 +66,9 @@ class VELWIDGETS_EXPORT AeroButton : public QAbstractButton, public AeroStyle {
   void drawButtonLayer(QImage *layer, const QColor &body);
   // The painter's transform for the turn about the vertical centre line.
   void applyRotation(QPainter *painter) const;
+  // Draws `layer` (when there is one) over the button at the style's opacity,
+  // turned as applyRotation turns it.
+  void showLayer(const QImage *layer);
 
   QColor colorText;
   bool bold;

@@ -1,6 +1,6 @@
 #include "aerogroupbox.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -93,32 +93,18 @@ void AeroGroupbox::mousePressEvent(QMouseEvent *e) {
 
 void AeroGroupbox::createImages() {
   titleSize = measureTitle();
-  if (!Image) {
-    Image = new QImage(width(), height() - titleSize.height() / 2, QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
-  if (!ImageTitle && !title().isNull()) {
-    ImageTitle = new QImage(titleSize, QImage::Format_ARGB32_Premultiplied);
-    if (!ImageTitle->isNull()) paintImageTitle();
-  }
+  if (velwidgets::NewLayer(&Image, QSize(width(), height() - titleSize.height() / 2))) paintImage();
+  if (!title().isNull() && velwidgets::NewLayer(&ImageTitle, titleSize) && !ImageTitle->isNull()) paintImageTitle();
 }
 
 void AeroGroupbox::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
 
   if (backgroudType == AeroStyleBG) {
-    if (isEnabled())
-      paintBase(&painter, color, shadow, colorPen, Image->rect());
-    else
-      paintBase(&painter, disabledColor(color), disabledColor(shadow), disabledColor(colorPen), Image->rect());
+    paintBody(&painter, color, Image->rect(), isEnabled());
   } else if (!backgroundGroup.isNull()) {
     painter.drawPixmap(Image->rect(), backgroundGroup);
   }
@@ -126,15 +112,10 @@ void AeroGroupbox::paintImage() {
 }
 
 void AeroGroupbox::paintImageTitle() {
-  if (!ImageTitle || ImageTitle->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageTitle e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageTitle)) return;
   QPainter painter(ImageTitle);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(ImageTitle->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, ImageTitle->rect());
   paintTitle(&painter);
   painter.end();
 }

@@ -1,6 +1,6 @@
 #include "aerolinebar.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 #include "valueformat.h"
 
 #include <QEvent>
@@ -15,11 +15,10 @@ namespace {
 
 const char kDefaultFormat[] = "%.02f%%";
 
-void ClearLayer(QPainter &painter, QImage *layer) {
+// Opens the layer's painter: antialiasing, the layer cleared.
+void Clear(QPainter &painter, QImage *layer) {
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(layer->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, layer->rect());
 }
 
 }  // namespace
@@ -137,72 +136,43 @@ QFont AeroLinebar::textFont() const {
 
 bool AeroLinebar::event(QEvent *e) {
   if (e->type() == QEvent::Resize) SplitArea();
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::EnabledChange:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-      dropAllLayers();
-      break;
-    default:
-      break;
-  }
+  if (velwidgets::OutdatesLayers(e->type())) dropAllLayers();
   return QWidget::event(e);
 }
 
 void AeroLinebar::createImages() {
   const int w = width();
-  if (!Image) {
-    Image = new QImage(w, barHeight, QImage::Format_ARGB32_Premultiplied);
-    if (!Image->isNull()) paintImage();
-  }
-  if (!ImageShadow) {
-    ImageShadow = new QImage(w, barHeight, QImage::Format_ARGB32_Premultiplied);
-    if (!ImageShadow->isNull()) paintImageShadow();
-  }
+  if (velwidgets::NewLayer(&Image, QSize(w, barHeight)) && !Image->isNull()) paintImage();
+  if (velwidgets::NewLayer(&ImageShadow, QSize(w, barHeight)) && !ImageShadow->isNull()) paintImageShadow();
   if (!ImageText && !valueText.isNull()) {
     // Measured on an image, the device the text is drawn on (an image need
     // not have the screen's resolution).
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     const QSize size = QFontMetrics(textFont(), &probe).size(Qt::TextSingleLine, valueText);
     ImageText = new QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (ImageText->isNull()) {
-      VEL_ERROR_LINE("Nel controllo %s ImageText e' NULL\n", objectName().toLatin1().constData());
+    if (VEL_LAYER_MISSING(ImageText)) {
       delete ImageText;
       ImageText = nullptr;
     } else {
       QPainter painter(ImageText);
-      ClearLayer(painter, ImageText);
+      Clear(painter, ImageText);
       paintText(&painter);
       painter.end();
     }
   }
-  if (!ImageTick) {
-    ImageTick = new QImage(w, tickHeight, QImage::Format_ARGB32_Premultiplied);
-    paintTick();
-  }
+  if (velwidgets::NewLayer(&ImageTick, QSize(w, tickHeight))) paintTick();
 }
 
 void AeroLinebar::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
-  ClearLayer(painter, Image);
-  if (isEnabled())
-    paintBase(&painter, color, shadow, colorPen, Image->rect());
-  else
-    paintBase(&painter, disabledColor(color), disabledColor(shadow), disabledColor(colorPen), Image->rect());
+  Clear(painter, Image);
+  paintBody(&painter, color, Image->rect(), isEnabled());
   painter.end();
 }
 
 void AeroLinebar::paintImageShadow() {
-  if (!ImageShadow || ImageShadow->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageShadow e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageShadow)) return;
   QColor edge(230, 230, 230, 250);
   QColor band(192, 192, 192, 200);
   QColor pen = colorPen;
@@ -216,7 +186,7 @@ void AeroLinebar::paintImageShadow() {
   const int pw = widthPen;
 
   QPainter painter(ImageShadow);
-  ClearLayer(painter, ImageShadow);
+  Clear(painter, ImageShadow);
   painter.setPen(QPen(pen, pw, Qt::SolidLine));
   const int r = ((qMin(w - pw, h - pw) / 2) * roundness) / 100;
   painter.setOpacity(opacity);
@@ -246,12 +216,9 @@ void AeroLinebar::paintText(QPainter *painter) {
 
 void AeroLinebar::paintTick() {
   if (tickHeight <= 1) return;
-  if (!ImageTick || ImageTick->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageTick e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageTick)) return;
   QPainter painter(ImageTick);
-  ClearLayer(painter, ImageTick);
+  Clear(painter, ImageTick);
 
   const double range = maxValueF - minValueF;
   // No ticks over a range that has no finite ends.

@@ -1,6 +1,6 @@
 #include "aerostatusbar.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QImage>
@@ -25,42 +25,20 @@ void AeroStatusbar::setBold(bool value) {
 }
 
 bool AeroStatusbar::event(QEvent *e) {
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::EnabledChange:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-      repaintSchedule(&Image);
-      break;
-    default:
-      break;
-  }
+  if (velwidgets::OutdatesLayers(e->type())) repaintSchedule(&Image);
   return QFrame::event(e);
 }
 
 void AeroStatusbar::createImages() {
-  if (!Image) {
-    Image = new QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void AeroStatusbar::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const QRect area(0, 0, width(), height());
-  if (isEnabled())
-    paintBase(&painter, color, shadow, colorPen, area);
-  else
-    paintBase(&painter, disabledColor(color), disabledColor(shadow), disabledColor(colorPen), area);
+  velwidgets::ClearLayer(painter, Image->rect());
+  paintBody(&painter, color, QRect(0, 0, width(), height()), isEnabled());
   painter.end();
 }
 
@@ -69,8 +47,5 @@ void AeroStatusbar::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(opacity);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  velwidgets::PaintLayer(this, Image, opacity);
 }

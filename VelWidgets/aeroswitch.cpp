@@ -1,10 +1,9 @@
 #include "aeroswitch.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
 
 AeroSwitch::AeroSwitch(QWidget *parent) : AeroButton(parent), highlight(Qt::lightGray), ImagePressed(nullptr) {
   setCheckable(true);
@@ -33,33 +32,17 @@ void AeroSwitch::unselectSwitch() {
 void AeroSwitch::clickedSwitch() { changeTo(!isChecked()); }
 
 bool AeroSwitch::event(QEvent *e) {
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::EnabledChange:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-      repaintSchedule(&ImagePressed);
-      break;
-    default:
-      break;
-  }
+  if (velwidgets::OutdatesLayers(e->type())) repaintSchedule(&ImagePressed);
   return AeroButton::event(e);
 }
 
 void AeroSwitch::createImages() {
   AeroButton::createImages();
-  if (!ImagePressed) {
-    ImagePressed = new QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
-    paintImagePressed();
-  }
+  if (velwidgets::NewLayer(&ImagePressed, size())) paintImagePressed();
 }
 
 void AeroSwitch::paintImagePressed() {
-  if (!ImagePressed || ImagePressed->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImagePressed e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImagePressed)) return;
   drawButtonLayer(ImagePressed, highlight);
 }
 
@@ -68,10 +51,5 @@ void AeroSwitch::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(opacity);
-  applyRotation(&painter);
-  const QImage *layer = isChecked() ? ImagePressed : Image;
-  if (layer) painter.drawImage(QRect(0, 0, width(), height()), *layer);
+  showLayer(isChecked() ? ImagePressed : Image);
 }

@@ -30,10 +30,14 @@ void MetroStyle::repaintSchedule(QImage **layer) {
   needRepaint = true;
 }
 
+void MetroStyle::postUpdateRequest() {
+  if (owner) QCoreApplication::postEvent(owner, new QEvent(QEvent::UpdateRequest));
+}
+
 void MetroStyle::setState(elemDesc_t state) {
   if (state == st) return;
   st = state;
-  if (owner) QCoreApplication::postEvent(owner, new QEvent(QEvent::UpdateRequest));
+  postUpdateRequest();
 }
 
 int MetroStyle::getColorIdx() const {

@@ -80,6 +80,9 @@ class VELWIDGETS_EXPORT MetroStyle {
   static const QColor COLORTAB[7];
 
  protected:
+  // One update request to the owner; its handling drops the layers.
+  void postUpdateRequest();
+
   QMutex repaintMutex;
   elemDesc_t st;
   bool needRepaint;

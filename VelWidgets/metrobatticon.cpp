@@ -1,6 +1,7 @@
 #include "metrobatticon.h"
 
-#include <QCoreApplication>
+#include "layerpaint.h"
+
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -14,7 +15,7 @@ MetroBattIcon::MetroBattIcon(QWidget *parent) : QAbstractButton(parent), MetroBa
 MetroBattIcon::~MetroBattIcon() { MetroStyle::repaintSchedule(&Image); }
 
 void MetroBattIcon::setIcon(const QIcon &icon) {
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+  postUpdateRequest();
   QAbstractButton::setIcon(icon);
 }
 
@@ -24,9 +25,7 @@ void MetroBattIcon::repaintSchedule(QImage **layer) {
 }
 
 void MetroBattIcon::createImages() {
-  if (Image) return;
-  Image = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-  paintImage();
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 // No null check: a painter on a null image draws nothing.
@@ -34,27 +33,17 @@ void MetroBattIcon::paintImage() {
   if (!Image) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
   MetroBattTemplate::paintBase(&painter);
-  if (!isEnabled()) {
-    painter.setCompositionMode(QPainter::CompositionMode_HardLight);
-    painter.fillRect(QRect(QPoint(1, 1), QPoint(width() - 2, height() - 2)), QColor(Qt::lightGray));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
+  if (!isEnabled()) velwidgets::GreyOut(painter, size());
   paintIcon(&painter);
   painter.end();
 }
 
 void MetroBattIcon::paintIcon(QPainter *painter) {
   if (!painter || !painter->isActive() || icon().isNull()) return;
-  const QSize size = iconSize();
-  const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-  const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
-  const QPixmap pixmap = icon().pixmap(size, mode, state);
-  painter->setOpacity(1.0);
-  painter->drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, pixmap);
+  velwidgets::DrawCentredIcon(painter, *this, isEnabled() ? QIcon::Normal : QIcon::Disabled,
+                              isChecked() ? QIcon::On : QIcon::Off);
 }
 
 void MetroBattIcon::paintEvent(QPaintEvent *) {
@@ -62,9 +51,7 @@ void MetroBattIcon::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  velwidgets::PaintLayer(this, Image);
 }
 
 bool MetroBattIcon::event(QEvent *e) {
@@ -79,18 +66,10 @@ bool MetroBattIcon::event(QEvent *e) {
     case QEvent::UpdateRequest:
       repaintSchedule(&Image);
       break;
-    case QEvent::Paint: {
-      const QIcon ic = icon();
-      if (!ic.isNull()) {
-        const QList<QSize> sizes = ic.availableSizes(QIcon::Normal, QIcon::Off);
-        if (!sizes.isEmpty() && sizes.first() != iconSize()) {
-          setIconSize(sizes.first());
-          // Dropped without asking for another paint: this one rebuilds it.
-          MetroStyle::repaintSchedule(&Image);
-        }
-      }
+    case QEvent::Paint:
+      // Dropped without asking for another paint: this one rebuilds it.
+      if (velwidgets::AdoptIconSize(this)) MetroStyle::repaintSchedule(&Image);
       break;
-    }
     default:
       break;
   }

@@ -1,6 +1,6 @@
 #include "metrocirclerate.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 #include "valueformat.h"
 
 #include <QEvent>
@@ -20,9 +20,7 @@ const QColor kOverRed(238, 28, 37);
 // Opens the layer's painter: antialiasing, the layer cleared.
 void Clear(QPainter &painter, QImage *layer) {
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(layer->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, layer->rect());
 }
 
 }  // namespace
@@ -86,25 +84,13 @@ QColor MetroCirclerate::valueColor() const {
 QString MetroCirclerate::valueText() const { return velwidgets::FormatValue(formatStr, value); }
 
 void MetroCirclerate::createImages() {
-  if (!ImageFG) {
-    ImageFG = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImageFG();
-  }
-  if (!ImageBG) {
-    ImageBG = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImageBG();
-  }
-  if (!Image) {
-    Image = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
+  if (velwidgets::NewLayer(&ImageFG, size())) paintImageFG();
+  if (velwidgets::NewLayer(&ImageBG, size())) paintImageBG();
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void MetroCirclerate::paintImageBG() {
-  if (!ImageBG || ImageBG->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageBG e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageBG)) return;
   QPainter painter(ImageBG);
   Clear(painter, ImageBG);
   painter.setBrush(QBrush(background, Qt::SolidPattern));
@@ -115,10 +101,7 @@ void MetroCirclerate::paintImageBG() {
 }
 
 void MetroCirclerate::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
   Clear(painter, Image);
   const QColor c = valueColor();
@@ -134,10 +117,7 @@ void MetroCirclerate::paintImage() {
 }
 
 void MetroCirclerate::paintImageFG() {
-  if (!ImageFG || ImageFG->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageFG e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageFG)) return;
   QPainter painter(ImageFG);
   Clear(painter, ImageFG);
   painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
@@ -153,15 +133,8 @@ void MetroCirclerate::buildGraph(QImage &target) {
   if (!Image || !ImageBG || !ImageFG) createImages();
   QPainter painter(&target);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(target.rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (ImageBG) painter.drawImage(0, 0, *ImageBG);
-  if (Image) painter.drawImage(0, 0, *Image);
-  painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-  if (ImageFG) painter.drawImage(0, 0, *ImageFG);
+  velwidgets::ComposeGauge(painter, target.rect(), ImageBG, Image, ImageFG);
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
   const int s = qMax(width(), height());
   QFont small = font();
@@ -187,11 +160,7 @@ void MetroCirclerate::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QImage composed(size(), QImage::Format_ARGB32_Premultiplied);
-  if (composed.isNull()) return;
-  buildGraph(composed);
-  QPainter painter(this);
-  painter.drawImage(0, 0, composed);
+  velwidgets::PaintGauge(this);
 }
 
 // A point of the unit circle (y upwards) at whole degrees; the axis

@@ -1,6 +1,6 @@
 #include "metronavdrawer.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QImage>
@@ -110,17 +110,11 @@ void MetroNavdrawer::mousePressEvent(QMouseEvent *e) {
 }
 
 void MetroNavdrawer::createImages() {
-  if (!Image) {
-    Image = new QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void MetroNavdrawer::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   const int w = Image->width();
   const int h = Image->height();
   const int tw = ImageTab.width();
@@ -128,9 +122,7 @@ void MetroNavdrawer::paintImage() {
 
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
 
   if (state == open) {
     QPainterPath panel;

@@ -1,6 +1,6 @@
 #include "metroshelter.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -73,15 +73,10 @@ void MetroShelter::createImages() {
 }
 
 void MetroShelter::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
   if (ImageBackground) painter.drawPixmap(QRect(0, 0, width(), height()), *ImageBackground);
   paintText(&painter);
   painter.end();
@@ -163,22 +158,10 @@ void MetroShelter::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  velwidgets::PaintLayer(this, Image);
 }
 
 bool MetroShelter::event(QEvent *e) {
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::EnabledChange:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-      repaintSchedule(&Image);
-      break;
-    default:
-      break;
-  }
+  if (velwidgets::OutdatesLayers(e->type())) repaintSchedule(&Image);
   return QAbstractButton::event(e);
 }

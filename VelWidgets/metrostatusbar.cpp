@@ -1,6 +1,6 @@
 #include "metrostatusbar.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QImage>
@@ -19,21 +19,14 @@ void MetroStatusbar::repaintSchedule(QImage **layer) {
 }
 
 void MetroStatusbar::createImages() {
-  if (Image) return;
-  Image = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-  paintImage();
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void MetroStatusbar::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
   if (!background.isNull()) painter.drawPixmap(0, 0, background);
 }
 
@@ -42,9 +35,7 @@ void MetroStatusbar::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  velwidgets::PaintLayer(this, Image);
 }
 
 bool MetroStatusbar::event(QEvent *e) {

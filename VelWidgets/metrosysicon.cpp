@@ -1,6 +1,7 @@
 #include "metrosysicon.h"
 
-#include <QCoreApplication>
+#include "layerpaint.h"
+
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -19,8 +20,6 @@ QSize MetroSysIcon::ownSize() const {
   const QSize icon = iconSize();
   return QSize(icon.width() + 2 * border, icon.height() + 2 * border);
 }
-
-void MetroSysIcon::postUpdateRequest() { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest)); }
 
 void MetroSysIcon::setIcon(const QIcon &icon) {
   postUpdateRequest();
@@ -45,9 +44,7 @@ void MetroSysIcon::repaintSchedule(QImage **layer) {
 }
 
 void MetroSysIcon::createImages() {
-  if (Image) return;
-  Image = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-  paintImage();
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 // No null check: a painter on a null image draws nothing.
@@ -55,15 +52,9 @@ void MetroSysIcon::paintImage() {
   if (!Image) return;
   QPainter painter(Image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(Image->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ClearLayer(painter, Image->rect());
   paintBase(&painter);
-  if (!isEnabled()) {
-    painter.setCompositionMode(QPainter::CompositionMode_HardLight);
-    painter.fillRect(QRect(QPoint(1, 1), QPoint(width() - 2, height() - 2)), QColor(Qt::lightGray));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
+  if (!isEnabled()) velwidgets::GreyOut(painter, size());
   paintIcon(&painter);
   painter.end();
 }
@@ -83,12 +74,8 @@ void MetroSysIcon::paintBase(QPainter *painter) {
 
 void MetroSysIcon::paintIcon(QPainter *painter) {
   if (!painter || !painter->isActive() || icon().isNull()) return;
-  const QSize size = iconSize();
   const QIcon::Mode mode = !isEnabled() ? QIcon::Disabled : (hover ? QIcon::Active : QIcon::Normal);
-  const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
-  const QPixmap pixmap = icon().pixmap(size, mode, state);
-  painter->setOpacity(1.0);
-  painter->drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, pixmap);
+  velwidgets::DrawCentredIcon(painter, *this, mode, isChecked() ? QIcon::On : QIcon::Off);
 }
 
 void MetroSysIcon::paintEvent(QPaintEvent *) {
@@ -96,9 +83,7 @@ void MetroSysIcon::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (Image) painter.drawImage(QRect(0, 0, width(), height()), *Image);
+  velwidgets::PaintLayer(this, Image);
 }
 
 bool MetroSysIcon::event(QEvent *e) {
@@ -111,22 +96,14 @@ bool MetroSysIcon::event(QEvent *e) {
       resize(ownSize());
       repaintSchedule(&Image);
       break;
-    case QEvent::Paint: {
-      // A newly set icon brings its own size; adopt it once (the sizes then
-      // agree and later paints change nothing).
-      const QIcon ic = icon();
-      if (!ic.isNull()) {
-        const QList<QSize> sizes = ic.availableSizes(QIcon::Normal, QIcon::Off);
-        if (!sizes.isEmpty() && sizes.first() != iconSize()) {
-          setIconSize(sizes.first());
-          resize(ownSize());
-          // This paint rebuilds the layer; asking for another would only
-          // repeat it.
-          MetroStyle::repaintSchedule(&Image);
-        }
+    case QEvent::Paint:
+      if (velwidgets::AdoptIconSize(this)) {
+        resize(ownSize());
+        // This paint rebuilds the layer; asking for another would only
+        // repeat it.
+        MetroStyle::repaintSchedule(&Image);
       }
       break;
-    }
     case QEvent::Enter:
       hover = true;
       repaintSchedule(&Image);

@@ -53,7 +53,6 @@ class VELWIDGETS_EXPORT MetroSysIcon : public QAbstractButton, public MetroStyle
 
  private:
   QSize ownSize() const;
-  void postUpdateRequest();
 
   bool hover;
   int border;

@@ -1,6 +1,6 @@
 #include "metrotabicon.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -54,29 +54,18 @@ void MetroTabicon::createImages() {
 
 void MetroTabicon::paintImages() {
   const QString mark = statusPicture();
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   paintLayer(Image, QIcon::Off, mark);
-  if (!ImagePressed || ImagePressed->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImagePressed e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImagePressed)) return;
   paintLayer(ImagePressed, QIcon::On, mark);
 }
 
 void MetroTabicon::paintLayer(QImage *layer, QIcon::State state, const QString &mark) {
   QPainter painter(layer);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(layer->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (!icon().isNull()) {
-    const QSize size = iconSize();
-    const QPixmap pixmap = icon().pixmap(size, isEnabled() ? QIcon::Normal : QIcon::Disabled, state);
-    painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, pixmap);
-  }
+  velwidgets::ClearLayer(painter, layer->rect());
+  if (!icon().isNull())
+    velwidgets::DrawCentredIcon(&painter, *this, isEnabled() ? QIcon::Normal : QIcon::Disabled, state);
   // The mark sits at a fixed place near the lower left corner of a tab at
   // least 60 pixels high; a lower tab shows it clipped.
   if (!mark.isEmpty()) painter.drawPixmap(QRect(4, 39, 21, 21), QPixmap(mark));
@@ -88,10 +77,7 @@ void MetroTabicon::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QImage *look = isChecked() ? ImagePressed : Image;
-  if (look) painter.drawImage(QRect(0, 0, width(), height()), *look);
+  velwidgets::PaintLayer(this, isChecked() ? ImagePressed : Image);
 }
 
 bool MetroTabicon::event(QEvent *e) {

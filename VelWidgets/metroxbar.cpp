@@ -1,6 +1,6 @@
 #include "metroxbar.h"
 
-#include "errorline.h"
+#include "layerpaint.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,23 +8,6 @@
 #include <QPainter>
 
 #include <climits>
-
-namespace {
-
-void Clear(QPainter &painter, QImage *layer) {
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(layer->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
-// A filled rectangle between two corners, both inclusive; nothing when the
-// second corner lies left of or above the first.
-void Block(QPainter &painter, QPoint a, QPoint b, const QColor &c) {
-  if (b.x() < a.x() || b.y() < a.y()) return;
-  painter.fillRect(QRect(a, b), c);
-}
-
-}  // namespace
 
 MetroXbar::MetroXbar(QWidget *parent)
     : QWidget(parent),
@@ -81,76 +64,38 @@ int MetroXbar::barEnd() const {
 }
 
 void MetroXbar::createImages() {
-  if (!ImageFG) {
-    ImageFG = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImageFG();
-  }
-  if (!ImageBG) {
-    ImageBG = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImageBG();
-  }
-  if (!Image) {
-    Image = new QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintImage();
-  }
+  if (velwidgets::NewLayer(&ImageFG, size())) paintImageFG();
+  if (velwidgets::NewLayer(&ImageBG, size())) paintImageBG();
+  if (velwidgets::NewLayer(&Image, size())) paintImage();
 }
 
 void MetroXbar::paintImageBG() {
-  if (!ImageBG || ImageBG->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageBG e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageBG)) return;
   QPainter painter(ImageBG);
-  Clear(painter, ImageBG);
-  Block(painter, QPoint(1, 1), QPoint(barWidth, height() - 2), backgroundcolor);
+  velwidgets::ClearLayer(painter, ImageBG->rect());
+  velwidgets::FillBlock(painter, QPoint(1, 1), QPoint(barWidth, height() - 2), backgroundcolor);
 }
 
 void MetroXbar::paintImage() {
-  if (!Image || Image->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s Image e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(Image)) return;
   QPainter painter(Image);
-  Clear(painter, Image);
-  Block(painter, QPoint(1, 1), QPoint(barEnd(), height()), foregroundcolor);
+  velwidgets::ClearLayer(painter, Image->rect());
+  velwidgets::FillBlock(painter, QPoint(1, 1), QPoint(barEnd(), height()), foregroundcolor);
 }
 
 void MetroXbar::paintImageFG() {
-  if (!ImageFG || ImageFG->isNull()) {
-    VEL_ERROR_LINE("Nel controllo %s ImageFG e' NULL\n", objectName().toLatin1().constData());
-    return;
-  }
+  if (VEL_LAYER_MISSING(ImageFG)) return;
   QPainter painter(ImageFG);
-  Clear(painter, ImageFG);
-  painter.setBrush(Qt::black);
-  painter.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  const int h = height();
-  for (int i = 0; i <= 10; ++i) {
-    const int x = barWidth * i / 10 + 1;
-    painter.drawLine(x, 1, x, h - 1);
-  }
-  painter.drawLine(1, 1, barWidth, 1);
-  painter.drawLine(1, h - 1, barWidth, h - 1);
-  painter.drawLine(1, 1, 1, h - 1);
-  painter.drawLine(barWidth, 1, barWidth, h - 1);
+  velwidgets::ClearLayer(painter, ImageFG->rect());
+  velwidgets::DrawCellGrid(painter, barWidth, height(), 1);
 }
 
 void MetroXbar::buildGraph(QImage &target) {
   if (!Image || !ImageBG || !ImageFG) createImages();
   QPainter painter(&target);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(target.rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (ImageBG) painter.drawImage(0, 0, *ImageBG);
-  if (Image) painter.drawImage(0, 0, *Image);
-  painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-  if (ImageFG) painter.drawImage(0, 0, *ImageFG);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  velwidgets::ComposeGauge(painter, target.rect(), ImageBG, Image, ImageFG);
 
-  painter.setFont(font());
-  const QFontMetrics metrics(font());
-  painter.drawText(barWidth + 2, (height() - metrics.height()) / 2 + metrics.ascent(),
-                   QString("%1%2").arg(value).arg(measure));
+  velwidgets::DrawBarText(painter, *this, barWidth, QString("%1%2").arg(value).arg(measure));
 }
 
 void MetroXbar::paintEvent(QPaintEvent *) {
@@ -158,35 +103,21 @@ void MetroXbar::paintEvent(QPaintEvent *) {
     createImages();
     needRepaint = false;
   }
-  QImage composed(size(), QImage::Format_ARGB32_Premultiplied);
-  if (composed.isNull()) return;
-  buildGraph(composed);
-  QPainter painter(this);
-  painter.drawImage(0, 0, composed);
+  velwidgets::PaintGauge(this);
 }
 
 bool MetroXbar::event(QEvent *e) {
-  switch (e->type()) {
-    case QEvent::Resize:
-    case QEvent::ChildRemoved:
-    case QEvent::PolishRequest:
-    case QEvent::UpdateRequest:
-    case QEvent::EnabledChange:
-      barWidth = sampleBarWidth();
-      dropLayers(true);
-      break;
-    case QEvent::Paint: {
-      // A new unit or font shows here: measure the bar again and, only when
-      // it changed, rebuild the layers in this paint.
-      const int w = sampleBarWidth();
-      if (w != barWidth) {
-        barWidth = w;
-        dropLayers(false);
-      }
-      break;
+  if (velwidgets::OutdatesLayers(e->type())) {
+    barWidth = sampleBarWidth();
+    dropLayers(true);
+  } else if (e->type() == QEvent::Paint) {
+    // A new unit or font shows here: measure the bar again and, only when it
+    // changed, rebuild the layers in this paint.
+    const int w = sampleBarWidth();
+    if (w != barWidth) {
+      barWidth = w;
+      dropLayers(false);
     }
-    default:
-      break;
   }
   return QWidget::event(e);
 }

@@ -35,6 +35,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,27 @@ struct Stage {
   }
 };
 
+// One picture of a widget: its file name and what is done to the widget
+// before the shot.
+template <class W>
+struct Shot {
+  const char *name;
+  std::function<void(W &)> setup;
+};
+
+// Each shot on a fresh stage of `size` over `background`: a new widget,
+// placed by `place`, then set up by the shot.
+template <class W, class Place>
+void ShootEach(const std::vector<Shot<W>> &shots, const QColor &background, QSize size, Place place) {
+  for (const Shot<W> &shot : shots) {
+    Stage stage(background, size);
+    W widget(&stage.window);
+    place(widget);
+    shot.setup(widget);
+    stage.shoot(shot.name);
+  }
+}
+
 void SendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
   QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                 Qt::NoModifier);
@@ -98,11 +120,7 @@ void TranspButtons() {
   icon.addPixmap(Swatch(QColor(0, 56, 117), "On"), QIcon::Normal, QIcon::On);
   icon.addPixmap(Swatch(QColor(0, 56, 117), "On"), QIcon::Active, QIcon::On);
 
-  struct Case {
-    const char *name;
-    std::function<void(TranspButton &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<TranspButton>> shots = {
       {"transpbutton_normal", [](TranspButton &) {}},
       {"transpbutton_hover",
        [](TranspButton &b) {
@@ -122,15 +140,11 @@ void TranspButtons() {
          b.setPosLabel(QPoint(0, 32));
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(230, 232, 235), QSize(90, 90));
-    TranspButton button(&stage.window);
+  ShootEach(shots, QColor(230, 232, 235), QSize(90, 90), [&](TranspButton &button) {
     button.setIcon(icon);
     button.setIconSize(QSize(46, 46));
     button.setGeometry(10, 10, 70, 70);
-    c.setup(button);
-    stage.shoot(c.name);
-  }
+  });
   // Placed in a slot narrower than its icon: it grows to the icon plus two.
   Stage stage(QColor(230, 232, 235), QSize(90, 90));
   TranspButton button(&stage.window);
@@ -141,11 +155,7 @@ void TranspButtons() {
 }
 
 void GroupBoxes() {
-  struct Case {
-    const char *name;
-    std::function<void(AeroGroupbox &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<AeroGroupbox>> shots = {
       {"aerogroupbox_default", [](AeroGroupbox &g) { g.setTitle("Settings"); }},
       {"aerogroupbox_blue",
        [](AeroGroupbox &g) {
@@ -190,21 +200,11 @@ void GroupBoxes() {
          g.setBackgroundGroup(QPixmap(":/Images/fasciasuperiore.png"));
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(60, 64, 72), QSize(260, 130));
-    AeroGroupbox box(&stage.window);
-    box.setGeometry(10, 10, 240, 110);
-    c.setup(box);
-    stage.shoot(c.name);
-  }
+  ShootEach(shots, QColor(60, 64, 72), QSize(260, 130), [](AeroGroupbox &box) { box.setGeometry(10, 10, 240, 110); });
 }
 
 void SlideSwitches() {
-  struct Case {
-    const char *name;
-    std::function<void(SimpleSlideSwitch &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<SimpleSlideSwitch>> shots = {
       {"simpleslideswitch_off", [](SimpleSlideSwitch &) {}},
       {"simpleslideswitch_on", [](SimpleSlideSwitch &s) { s.setChecked(true); }},
       {"simpleslideswitch_disabled_off", [](SimpleSlideSwitch &s) { s.setEnabled(false); }},
@@ -220,13 +220,7 @@ void SlideSwitches() {
        }},
       {"simpleslideswitch_text", [](SimpleSlideSwitch &s) { s.setText("ON"); }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(250, 250, 250), QSize(98, 47));
-    SimpleSlideSwitch sw(&stage.window);
-    sw.move(10, 10);
-    c.setup(sw);
-    stage.shoot(c.name);
-  }
+  ShootEach(shots, QColor(250, 250, 250), QSize(98, 47), [](SimpleSlideSwitch &sw) { sw.move(10, 10); });
 }
 
 QWidget *Page(const QColor &colour, const QString &caption) {
@@ -298,11 +292,7 @@ void StackFrames() {
 void AeroButtons() {
   QIcon icon;
   icon.addPixmap(Swatch(QColor(247, 148, 50), "!"), QIcon::Normal, QIcon::Off);
-  struct Case {
-    const char *name;
-    std::function<void(AeroButton &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<AeroButton>> shots = {
       {"aerobutton_text", [](AeroButton &b) { b.setText("Start"); }},
       {"aerobutton_icon",
        [&icon](AeroButton &b) {
@@ -358,21 +348,13 @@ void AeroButtons() {
          b.setRoundness(100);
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(60, 64, 72), QSize(180, 70));
-    AeroButton button(&stage.window);
+  ShootEach(shots, QColor(60, 64, 72), QSize(180, 70), [](AeroButton &button) {
     button.setGeometry(10, 10, 160, 50);
-    c.setup(button);
-    stage.shoot(c.name);
-  }
+  });
 }
 
 void AeroSwitches() {
-  struct Case {
-    const char *name;
-    std::function<void(AeroSwitch &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<AeroSwitch>> shots = {
       {"aeroswitch_off", [](AeroSwitch &) {}},
       {"aeroswitch_on", [](AeroSwitch &s) { s.selectSwitch(); }},
       {"aeroswitch_on_orange",
@@ -386,22 +368,14 @@ void AeroSwitches() {
          s.setEnabled(false);
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(60, 64, 72), QSize(180, 70));
-    AeroSwitch sw(&stage.window);
+  ShootEach(shots, QColor(60, 64, 72), QSize(180, 70), [](AeroSwitch &sw) {
     sw.setGeometry(10, 10, 160, 50);
     sw.setText("Bypass");
-    c.setup(sw);
-    stage.shoot(c.name);
-  }
+  });
 }
 
 void AeroLinebars() {
-  struct Case {
-    const char *name;
-    std::function<void(AeroLinebar &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<AeroLinebar>> shots = {
       {"aerolinebar_default", [](AeroLinebar &) {}},
       {"aerolinebar_center_text",
        [](AeroLinebar &b) {
@@ -457,21 +431,11 @@ void AeroLinebars() {
          b.setEnabled(false);
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(250, 250, 250), QSize(260, 60));
-    AeroLinebar bar(&stage.window);
-    bar.setGeometry(10, 10, 240, 40);
-    c.setup(bar);
-    stage.shoot(c.name);
-  }
+  ShootEach(shots, QColor(250, 250, 250), QSize(260, 60), [](AeroLinebar &bar) { bar.setGeometry(10, 10, 240, 40); });
 }
 
 void AeroStatusbars() {
-  struct Case {
-    const char *name;
-    std::function<void(AeroStatusbar &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<AeroStatusbar>> shots = {
       {"aerostatusbar_default", [](AeroStatusbar &) {}},
       {"aerostatusbar_blue_label",
        [](AeroStatusbar &s) {
@@ -492,13 +456,7 @@ void AeroStatusbars() {
          s.setEnabled(false);
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(60, 64, 72), QSize(320, 50));
-    AeroStatusbar bar(&stage.window);
-    bar.setGeometry(10, 10, 300, 30);
-    c.setup(bar);
-    stage.shoot(c.name);
-  }
+  ShootEach(shots, QColor(60, 64, 72), QSize(320, 50), [](AeroStatusbar &bar) { bar.setGeometry(10, 10, 300, 30); });
 }
 
 void NavDrawers() {
@@ -531,11 +489,7 @@ void NavDrawers() {
 }
 
 void BigSlideSwitches() {
-  struct Case {
-    const char *name;
-    std::function<void(SlideSwitch &)> setup;
-  };
-  const Case cases[] = {
+  const std::vector<Shot<SlideSwitch>> shots = {
       {"slideswitch_off", [](SlideSwitch &) {}},
       {"slideswitch_on", [](SlideSwitch &s) { s.setChecked(true); }},
       {"slideswitch_locked_off", [](SlideSwitch &s) { s.setProperty("locked", true); }},
@@ -558,13 +512,7 @@ void BigSlideSwitches() {
          SendMouse(&s, QEvent::MouseMove, QPoint(60, 30), Qt::LeftButton);
        }},
   };
-  for (const Case &c : cases) {
-    Stage stage(QColor(250, 250, 250), QSize(210, 80));
-    SlideSwitch sw(&stage.window);
-    sw.move(10, 10);
-    c.setup(sw);
-    stage.shoot(c.name);
-  }
+  ShootEach(shots, QColor(250, 250, 250), QSize(210, 80), [](SlideSwitch &sw) { sw.move(10, 10); });
 }
 
 // ---- Metro widgets: one sheet per class, each state captioned ----

@@ -26,29 +26,11 @@ class Button : public AeroButton {
   QImage *layer() const { return Image; }
 };
 
-QIcon SolidIcon(QSize size) {
-  QPixmap pm(size);
-  pm.fill(kIconColour);
-  return QIcon(pm);
-}
+QIcon SolidIcon(QSize size) { return QIcon(Solid(kIconColour, size)); }
 
-void Repaint(QWidget &stage) {
-  QCoreApplication::processEvents();
-  stage.grab();
-}
-
-// Columns of the image (restricted to rows y0..y1) holding a pixel near `c`.
-QPair<int, int> Columns(const QImage &image, const QColor &c, int tolerance, int y0 = 0, int y1 = -1) {
-  if (y1 < 0) y1 = image.height() - 1;
-  int first = -1, last = -1;
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = y0; y <= y1; ++y)
-      if (SameColour(image.pixelColor(x, y), c, tolerance)) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-  return {first, last};
+// Columns of the image holding a pixel near `c`.
+QPair<int, int> Columns(const QImage &image, const QColor &c, int tolerance) {
+  return InkColumns(image, image.rect(), c, tolerance);
 }
 
 // First and last column where two images differ.
@@ -79,14 +61,7 @@ struct Shown {
     button.setColorText(kInk);
     stage.show();
   }
-  // The button alone on a transparent image (no parent background).
-  QImage shot() {
-    QCoreApplication::processEvents();
-    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-  }
+  QImage shot() { return RenderAlone(button); }
 };
 
 }  // namespace

@@ -22,26 +22,6 @@ void MarkLayers(AeroGroupbox &box) {
 }
 bool Marked(const QImage *layer) { return layer && !layer->isNull() && layer->pixel(0, 0) == kSentinel; }
 
-// Paints the box (through the property system's posted events as well).
-void Repaint(QWidget &stage) {
-  QCoreApplication::processEvents();
-  stage.grab();
-}
-
-QPixmap Solid(const QColor &c, QSize size = QSize(16, 16)) {
-  QPixmap pm(size);
-  pm.fill(c);
-  return pm;
-}
-
-// Records the presses that reach it (those the group box ignores).
-class PressParent : public Stage {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
 
 }  // namespace
 
@@ -90,7 +70,7 @@ class AeroGroupboxTest : public QObject {
 
   void backgroundPictureByName() {
     AeroGroupbox box(nullptr);
-    QVERIFY(box.setProperty("backgroundGroup", Solid(Qt::red)));
+    QVERIFY(box.setProperty("backgroundGroup", Solid(Qt::red, 16)));
     QCOMPARE(box.backgroundGroup.size(), QSize(16, 16));
   }
 
@@ -178,13 +158,13 @@ class AeroGroupboxTest : public QObject {
     box.setProperty("backgroudType", 0);
     Repaint(stage);
     COMPARE_COLOUR(PixelOf(&stage, QPoint(100, 55)), kStage);  // no picture: transparent
-    box.setBackgroundGroup(Solid(QColor(200, 100, 0)));
+    box.setBackgroundGroup(Solid(QColor(200, 100, 0), 16));
     Repaint(stage);
     COMPARE_COLOUR(PixelOf(&stage, QPoint(1, 1)), QColor(200, 100, 0));  // stretched over the box
     COMPARE_COLOUR(PixelOf(&stage, QPoint(198, 98)), QColor(200, 100, 0));
 
     // The programs' other way: assign the public picture, drop the layer.
-    box.backgroundGroup = Solid(QColor(0, 0, 200));
+    box.backgroundGroup = Solid(QColor(0, 0, 200), 16);
     box.AeroStyle::repaintSchedule(&box.Image);
     box.update();
     Repaint(stage);

@@ -36,14 +36,7 @@ struct Shown {
     stage.show();
     QCoreApplication::processEvents();
   }
-  // The bar alone on a transparent image.
-  QImage shot() {
-    QCoreApplication::processEvents();
-    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-  }
+  QImage shot() { return RenderAlone(bar); }
   // Ticks: runs of drawn columns along a row in the middle of the strip.
   int ticks() {
     const QImage image = shot();
@@ -61,15 +54,7 @@ struct Shown {
   int textWidth() const { return bar.textLayer() ? bar.textLayer()->width() : 0; }
   QPair<int, int> inkColumns() {
     const QImage image = shot();
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width(); ++x)
-      for (int y = 0; y < bar.getBarHeight(); ++y)
-        if (SameColour(image.pixelColor(x, y), kInk, 90)) {
-          if (first < 0) first = x;
-          last = x;
-          break;
-        }
-    return {first, last};
+    return InkColumns(image, QRect(0, 0, image.width(), bar.getBarHeight()), kInk, 90);
   }
 };
 

@@ -14,17 +14,7 @@ namespace {
 const QColor kStage(10, 200, 10);
 const QColor kColour(0, 174, 240), kHighlight(247, 148, 50);
 
-class Switch : public AeroSwitch {
- public:
-  using AeroSwitch::AeroSwitch;
-  int paints = 0;
-
- protected:
-  void paintEvent(QPaintEvent *e) override {
-    ++paints;
-    AeroSwitch::paintEvent(e);
-  }
-};
+using Switch = Counted<AeroSwitch>;
 
 struct Recorder {
   QStringList log;

@@ -3,7 +3,7 @@
 // icon, and an idle tile that is not repainted.
 
 #include "metrobatticon.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -12,11 +12,6 @@ namespace {
 
 const QColor kStage(10, 200, 10);
 
-QPixmap Solid(const QColor &c, int side) {
-  QPixmap pm(side, side);
-  pm.fill(c);
-  return pm;
-}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 // was never loaded.
 
 #include "metrobatttemplate.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -5,7 +5,7 @@
 // a number), and a gauge that stays idle between changes.
 
 #include "metrocirclerate.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QtMath>
 #include <cmath>

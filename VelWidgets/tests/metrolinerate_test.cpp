@@ -4,7 +4,7 @@
 // not repainted.
 
 #include "metrolinerate.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QFontMetrics>
 
@@ -20,13 +20,6 @@ const QColor kRed(238, 28, 37);
 // bar rows 11 to 28.
 void Place(MetroLinerate &bar) {
   bar.setGeometry(0, 0, 200 + QFontMetrics(bar.font()).horizontalAdvance("138%"), 30);
-}
-
-bool HasInk(const QImage &shot, QRect area, const QColor &colour, int tolerance) {
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (SameColour(shot.pixelColor(x, y), colour, tolerance)) return true;
-  return false;
 }
 
 }  // namespace

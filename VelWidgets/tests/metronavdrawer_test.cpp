@@ -52,13 +52,6 @@ struct Recorder {
   }
 };
 
-class PressParent : public Stage {
- public:
-  int presses = 0;
-
- protected:
-  void mousePressEvent(QMouseEvent *) override { ++presses; }
-};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 // idle tile that is not repainted.
 
 #include "metroshelter.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QIcon>
 
@@ -15,18 +15,9 @@ const QColor kStage(10, 200, 10);
 const QColor kLightBlue(0, 174, 240), kOrange(247, 148, 50), kDarkBlue(0, 56, 117), kGrey(167, 167, 167),
     kRed(238, 28, 37);
 
-QPixmap Solid(const QColor &c, QSize size) {
-  QPixmap pm(size);
-  pm.fill(c);
-  return pm;
-}
-
 // Leftmost column holding a pixel of the colour.
 int LeftmostInk(const QImage &shot, QRect area, const QColor &colour) {
-  for (int x = area.left(); x <= area.right(); ++x)
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      if (SameColour(shot.pixelColor(x, y), colour, 40)) return x;
-  return -1;
+  return InkColumns(shot, area, colour, 40).first;
 }
 
 }  // namespace

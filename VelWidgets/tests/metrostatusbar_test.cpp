@@ -3,7 +3,7 @@
 // idle band is not repainted.
 
 #include "metrostatusbar.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QPainter>
 

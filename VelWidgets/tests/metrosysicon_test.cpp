@@ -4,7 +4,7 @@
 // tile that is not repainted.
 
 #include "metrosysicon.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,23 +15,12 @@ namespace {
 const QColor kStage(10, 200, 10);
 const QColor kNormal(200, 0, 200), kActive(250, 250, 0), kDisabled(60, 60, 60);
 
-QPixmap Solid(const QColor &c, int side) {
-  QPixmap pm(side, side);
-  pm.fill(c);
-  return pm;
-}
-
 QIcon ModeIcon(int side) {
   QIcon icon;
   icon.addPixmap(Solid(kNormal, side), QIcon::Normal, QIcon::Off);
   icon.addPixmap(Solid(kActive, side), QIcon::Active, QIcon::Off);
   icon.addPixmap(Solid(kDisabled, side), QIcon::Disabled, QIcon::Off);
   return icon;
-}
-
-void Send(QWidget *w, QEvent::Type type) {
-  QEvent e(type);
-  QApplication::sendEvent(w, &e);
 }
 
 }  // namespace

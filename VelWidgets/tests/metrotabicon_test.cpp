@@ -5,7 +5,7 @@
 // repainted.
 
 #include "metrotabicon.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QIcon>
 
@@ -13,12 +13,6 @@ namespace {
 
 const QColor kStage(10, 200, 10);
 const QColor kOff(200, 0, 0), kOn(0, 0, 200), kDisabled(90, 90, 90);
-
-QPixmap Solid(const QColor &c, int side = 20) {
-  QPixmap pm(side, side);
-  pm.fill(c);
-  return pm;
-}
 
 QIcon TabIcon(int side = 20) {
   QIcon icon;

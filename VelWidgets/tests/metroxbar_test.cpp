@@ -4,7 +4,7 @@
 // (eleven of them, as on the viewer's input page).
 
 #include "metroxbar.h"
-#include "metro_test_support.h"
+#include "widget_test_support.h"
 
 #include <QFontMetrics>
 
@@ -132,9 +132,7 @@ class MetroXbarTest : public QObject {
     QCOMPARE(bar.getBarWidth(), 200);
     QVERIFY(widthBefore != 200 || QFontMetrics(bar.font()).horizontalAdvance("A") == 0);
     // Text right of the bar, in black.
-    bool black = false;
-    for (int x = 202; x < bar.width() && !black; ++x)
-      for (int y = 0; y < 20 && !black; ++y) black = SameColour(after.pixelColor(x, y), Qt::black, 40);
+    const bool black = HasInk(after, QRect(202, 0, bar.width() - 202, 20), Qt::black, 40);
     QVERIFY(black);
     QVERIFY(before != after);
   }

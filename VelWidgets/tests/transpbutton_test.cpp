@@ -11,22 +11,16 @@
 
 namespace {
 
-QPixmap Solid(const QColor &c, int side = 32) {
-  QPixmap pm(side, side);
-  pm.fill(c);
-  return pm;
-}
-
 const QColor kNormal(200, 0, 0), kActive(0, 200, 0), kDisabled(0, 0, 200), kOn(200, 200, 0);
 
 QIcon StateIcon() {
   QIcon icon;
-  icon.addPixmap(Solid(kNormal), QIcon::Normal, QIcon::Off);
-  icon.addPixmap(Solid(kActive), QIcon::Active, QIcon::Off);
-  icon.addPixmap(Solid(kDisabled), QIcon::Disabled, QIcon::Off);
-  icon.addPixmap(Solid(kOn), QIcon::Normal, QIcon::On);
-  icon.addPixmap(Solid(kOn), QIcon::Active, QIcon::On);
-  icon.addPixmap(Solid(kDisabled), QIcon::Disabled, QIcon::On);
+  icon.addPixmap(Solid(kNormal, 32), QIcon::Normal, QIcon::Off);
+  icon.addPixmap(Solid(kActive, 32), QIcon::Active, QIcon::Off);
+  icon.addPixmap(Solid(kDisabled, 32), QIcon::Disabled, QIcon::Off);
+  icon.addPixmap(Solid(kOn, 32), QIcon::Normal, QIcon::On);
+  icon.addPixmap(Solid(kOn, 32), QIcon::Active, QIcon::On);
+  icon.addPixmap(Solid(kDisabled, 32), QIcon::Disabled, QIcon::On);
   return icon;
 }
 
@@ -51,11 +45,6 @@ class OrderButton : public TranspButton {
     TranspButton::leaveEvent(e);
   }
 };
-
-void Send(QWidget *w, QEvent::Type type) {
-  QEvent e(type);
-  QApplication::sendEvent(w, &e);
-}
 
 // Bounding box of the pixels that differ from the background colour.
 QRect InkBox(const QImage &image, const QColor &background) {
