@@ -8,7 +8,12 @@
 #include "events/event_seams.h"
 #include "events/events_wiring.h"
 #include "gsm/gsm_modem.h"
+#include "comm/build_switches.h"
+#if KV_WITH_THREADS
 #include "mail/smtp_client.h"
+#else
+#include "events/user_scripts.h"
+#endif
 #include "html/data_log_tick.h"
 #include "html/html_pages.h"
 #include "sched/scheduler.h"
@@ -41,14 +46,22 @@ int main(int argc, char** argv) {
   Seams.clearDataLogTimers = ResetDataLogTimers;
   Seams.updateHtml = [] { UpdateHtmlPages(); };
   Seams.schedulerTick = SchedulerTick;
+#if KV_WITH_THREADS
   Steps.gsmStep = GSM_ThreadStep;
+#endif
   Steps.closeGsm = GSM_Close;
   Senders.smsInit = GSM_EnsureInitialised;
   Senders.smsBusy = GSM_IsBusy;
   Senders.smsSend = GSM_SendText;
+#if KV_WITH_THREADS
   Senders.emailRunning = SmtpThreadRunning;
   Senders.emailStart = MAPI_InitApplication;
   Senders.emailQueue = SMTP_SendEmail;
+#else
+  // No SMTP client without threads: every e-mail goes to the user script.
+  Senders.emailRunning = [] { return 1; };
+  Senders.emailQueue = [](const char* text, int) { return RunScriptEmail(text); };
+#endif
   InstallNetwork();  // networkStep, openNetwork, resetNetworkGroup, UDP UPS commands
   InstallEventSteps();  // supervisor, initDeviceJobs
   gOpenNetwork = Steps.openNetwork;

@@ -9,7 +9,6 @@ enum ComOpenResult {
   kComOpenOk = 0,          // opened, or nothing to open ([Serial] Device empty)
   kComOpenNoLine = 1,      // no device on a serial or modem line
   kComOpenFailed = 20,     // the port could not be opened or configured
-  kComOpenNoAdapter = 21,  // "USB": no USB-to-serial adapter support in this build
 };
 
 // Communication status (CS) of a device slot. Above 200 = communication lost.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "build_switches.h"
 #include "check_value.h"
 #include "clock.h"
 #include "command_sequence.h"
@@ -16,6 +17,9 @@
 #include "status_word.h"
 #include "trace.h"
 #include "varko_decode.h"
+#if KV_WITH_USB
+#include "usb_io.h"
+#endif
 
 uint8_t CommDisabled = 0;
 
@@ -364,8 +368,23 @@ void COM_Step() {
 
 void COM_ReceiveStep() {
   if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
+#if KV_WITH_USB
+  if (COM_IsAdapter()) {
+    // The adapter hands its input over in small packets, one per step.
+    constexpr size_t kAdapterReadSize = 1200;
+    uint8_t packet[kAdapterReadSize];
+    int n = COM_ReadPacket(packet, sizeof packet);
+    if (n > 0 && TraceOn(4)) {
+      DebugPrintf("\n  Len=%i  ", n);
+      hex_trace(packet, n);
+    }
+    for (int i = 0; i < n && i < static_cast<int>(sizeof packet); ++i) COM_ReceiveByte(packet[i]);
+    return;
+  }
+#endif
   for (int i = 0; i < kMaxBytesPerReceiveStep; ++i) {
-    if (TraceOn(4)) DebugMessage(".");
+    // The single-threaded loop passes here every turn: no trace mark for it.
+    if (KV_WITH_THREADS && TraceOn(4)) DebugMessage(".");
     int b = COM_ReadByte();
     if (b < 0) break;
     COM_ReceiveByte(static_cast<uint8_t>(b));

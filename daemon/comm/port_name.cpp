@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "build_switches.h"
 #include "ini/ini_image.h"
 
 namespace {
@@ -19,7 +20,9 @@ int ResolveOnce(const char* name, char* out, size_t outSize, bool allowAuto) {
   if (out == nullptr || outSize == 0) return kPortNone;
   out[0] = '\0';
   if (name == nullptr || name[0] == '\0') return kPortNone;
+#if KV_WITH_USB
   if (strcmp(name, "USB") == 0) return kPortAdapter;
+#endif
   if (strcmp(name, "AUTO") == 0) {
     if (!allowAuto) return kPortNone;
     for (const UpsConfig& u : INI.Ups) {

@@ -9,14 +9,20 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "build_switches.h"
 #include "comm_codes.h"
 #include "ini/ini_image.h"
 #include "poll_engine.h"
 #include "port_name.h"
 #include "shm/shm.h"
 #include "trace.h"
+#if KV_WITH_USB
+#include "usb_adapter.h"
 
+const PortTransport* AdapterTransport = &UsbPortTransport;
+#else
 const PortTransport* AdapterTransport = nullptr;
+#endif
 
 namespace {
 
@@ -130,15 +136,16 @@ void SerialFlush() {
 
 int SerialIsOpen() { return gFd >= 0; }
 
-const PortTransport kSerialTransport = {SerialOpen, SerialClose, SerialWrite,
-                                        SerialReadByte, SerialFlush, SerialIsOpen};
+const PortTransport kSerialTransport = {SerialOpen,  SerialClose,  SerialWrite, SerialReadByte,
+                                        SerialFlush, SerialIsOpen, nullptr};
 
 // ---- the port --------------------------------------------------------------
 
 const PortTransport* gTransport = nullptr;  // the one in use while open
 char gPortName[kPortNameSize] = "";
 int gOpenResult = -1;
-unsigned gReadWaitMs = 100;
+// The worker thread waits a little for a byte; the single-threaded loop never.
+unsigned gReadWaitMs = KV_WITH_THREADS ? 100 : 0;
 
 bool IsLocalSlot(const SMDevice* d) {
   return d != nullptr && d->Name[0] != '\0' && (d->ConnectionKind == 0 || d->ConnectionKind == 1);
@@ -153,7 +160,8 @@ void ConfiguredDevice(char* out, size_t outSize) {
 int COM_IsAdapter() {
   char name[sizeof INI.Serial.Device + 1];
   ConfiguredDevice(name, sizeof name);
-  return strcmp(name, "USB") == 0;
+  char path[kPortNameSize];
+  return ResolvePortName(name, path, sizeof path) == kPortAdapter;
 }
 
 int COM_LocalLineCount() {
@@ -174,12 +182,8 @@ int COM_Open(unsigned baud) {
   ConfiguredDevice(configured, sizeof configured);
   char path[kPortNameSize];
   int kind = ResolvePortName(configured, path, sizeof path);
-  if (kind == kPortAdapter) {
+  if (kind == kPortAdapter && AdapterTransport != nullptr) {
     DebugMessage("\nUSB communication is used !");
-    if (AdapterTransport == nullptr) {
-      DebugMessage("\nUSB-RS232 adapter not supported by this build !");
-      return -2;
-    }
     gTransport = AdapterTransport;
     if (gTransport->Open(path, baud) != 0 || !gTransport->IsOpen())
       DebugMessage("\nUSB-RS232 adapter not found or cannot to open !");
@@ -218,6 +222,11 @@ int COM_ReadByte() {
   return gTransport->ReadByte(gReadWaitMs);
 }
 
+int COM_ReadPacket(uint8_t* out, size_t size) {
+  if (gTransport == nullptr || gTransport->ReadPacket == nullptr) return 0;
+  return gTransport->ReadPacket(out, size);
+}
+
 int COM_OpenPort() {
   if (COM_LocalLineCount() == 0) {
     DebugMessage("\n\rDevice(s) is not have serial connection !\n\r");
@@ -237,7 +246,7 @@ int COM_OpenPort() {
   DebugPrintf("\n\rOpen serial port %s [%u Bd]... ", gPortName, static_cast<unsigned>(INI.Serial.Baudrate));
   int r = COM_Open(INI.Serial.Baudrate);
   if (r != 0) {
-    gOpenResult = (r == -2) ? kComOpenNoAdapter : kComOpenFailed;
+    gOpenResult = kComOpenFailed;
     return gOpenResult;
   }
   DebugMessage("OK");

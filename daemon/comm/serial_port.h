@@ -1,6 +1,6 @@
 // The one UPS port of the daemon: a serial terminal device driven through
-// termios, or (later) a USB-to-serial adapter behind the same transport table.
-// All devices polled by the engine share it.
+// termios, or the USB-to-serial adapter behind the same transport table (in
+// the builds with USB support). All devices polled by the engine share it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +14,19 @@ struct PortTransport {
   int (*ReadByte)(unsigned waitMs);              // 0..255, or -1 when nothing came
   void (*Flush)();                               // discard unread input
   int (*IsOpen)();
+  // A device that delivers its input in packets: the data bytes of one packet
+  // into out (size bytes at least 10), their number, 0 when none came.
+  // nullptr for a byte stream.
+  int (*ReadPacket)(uint8_t* out, size_t size);
 };
 
-// The USB-to-serial adapter; nullptr while this build has none.
+// The USB-to-serial adapter; nullptr in a build without USB support.
 extern const PortTransport* AdapterTransport;
 
 // Start-up open of the configured port ([Serial] Device and Baudrate), then the
-// reset of the polling engine. kComOpenOk, kComOpenNoLine, kComOpenFailed or
-// kComOpenNoAdapter (comm_codes.h); the result is kept for the thread steps.
+// reset of the polling engine. kComOpenOk, kComOpenNoLine or kComOpenFailed
+// (comm_codes.h); the result is kept for the thread steps. A missing adapter
+// counts as opened: every write looks for it again.
 int COM_OpenPort();
 void COM_ClosePort();
 // Opens and configures the port at the given rate (raw, 8N1, no modem
@@ -35,8 +40,12 @@ int COM_Flush(int port);
 // answer, so callers need not act on it).
 int COM_WriteByte(uint8_t byte);
 int COM_Write(const uint8_t* data, size_t n);
-// One received byte, or -1 when none came within the read wait.
+// One received byte, or -1 when none came within the read wait (always -1
+// for the adapter, whose input comes in packets).
 int COM_ReadByte();
+// The data bytes of one packet of a packet device (the adapter) into out;
+// their number, 0 when none came or the port is a byte stream.
+int COM_ReadPacket(uint8_t* out, size_t size);
 
 // How long COM_ReadByte waits for a byte: the worker threads wait a little so
 // that they neither spin nor block for ever; a single-threaded loop passes 0.
@@ -47,7 +56,8 @@ int COM_LocalLineCount();
 // Result of the last COM_OpenPort; -1 before it ran. The thread steps run only
 // while it is 0.
 int COM_OpenResult();
-// The port is the USB adapter: [Serial] Device is exactly "USB".
+// The port is the USB adapter: [Serial] Device is exactly "USB" (never in a
+// build without USB support, where "USB" is a path like any other).
 int COM_IsAdapter();
 // The port is open and can carry bytes.
 int COM_IsOpen();

@@ -114,7 +114,8 @@ uint16_t LineSpeedFromType(const UpsConfig& ups) {
 }
 
 int InitDevices() {
-  StartupReport(BuildOptions{false, true, KV_WITH_THREADS != 0, KV_WITH_THREADS != 0, KV_WITH_USB != 0});
+  // SMS work in every build (from the main loop in the single-threaded one).
+  StartupReport(BuildOptions{false, true, true, KV_WITH_THREADS != 0, KV_WITH_USB != 0});
   StartGate.store(false);
   Connections = ConnectionCounts{0, 0, 0};
   SMHeader->ShutdownCountdown = 0xFFFF;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "clock.h"
+#include "comm/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "core/steps.h"
@@ -25,7 +26,56 @@ void ReleaseAll() {
   DebugMessage(" ... OK");
 }
 
+void HandleSignals() {
+  if (TerminationRequested) StopOnTermination();
+  if (AlarmReceived) {
+    AlarmReceived = 0;
+    DebugMessage("\n\rreceived SIGALRM signal.\n\r");
+  }
+}
+
+#if !KV_WITH_THREADS
+// The steps of the worker threads, one after the other. A step that waits for
+// the UPS port (a UPS command received over UDP) runs the others through the
+// waits; it is not entered a second time meanwhile.
+bool gInNetworkStep = false;
+bool gInRequestStep = false;
+bool gInReceiveStep = false;
+
+void RunOnce(void (*step)(), bool& inside) {
+  if (step == nullptr || inside) return;
+  inside = true;
+  step();
+  inside = false;
+}
+
+void CommunicationSteps() {
+  RunOnce(Steps.networkStep, gInNetworkStep);
+  RunOnce(Steps.serialRequest, gInRequestStep);
+  RunOnce(Steps.serialReceive, gInReceiveStep);
+}
+#endif
+
 }  // namespace
+
+void CommunicationWait(unsigned ms) {
+#if KV_WITH_THREADS
+  SleepMs(ms);
+#else
+  (void)ms;
+  SleepMs(1);
+  CommunicationSteps();
+#endif
+}
+
+void PauseKeepingCommunication(unsigned seconds) {
+#if KV_WITH_THREADS
+  SleepSeconds(seconds);
+#else
+  const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
+  while (ClockMilliseconds() < until) CommunicationWait(1);
+#endif
+}
 
 void StopOnTermination() {
   DebugMessage("\n\rReceived termination signal.\n\r");
@@ -53,15 +103,20 @@ void MainLoopTick(bool withSupervisor) {
     WriteEventLog("Test mode stops", 99, 0);
     RunFlag = 0;
   }
+#if KV_WITH_THREADS
   SleepMs(1);
   SleepSeconds(1);
-  if (TerminationRequested) StopOnTermination();
-  if (AlarmReceived) {
-    AlarmReceived = 0;
-    DebugMessage("\n\rreceived SIGALRM signal.\n\r");
-  }
+  HandleSignals();
   ThreadHangCheck();
   if (Steps.stampDevices) Steps.stampDevices();
+#else
+  // No threads: the loop turns as fast as its short sleep allows and runs
+  // their steps itself; the supervisor keeps its once-a-second pace by the clock.
+  SleepMs(1);
+  HandleSignals();
+  if (Steps.stampDevices) Steps.stampDevices();
+  CommunicationSteps();
+#endif
   for (int i = 0; i < kDeviceSlots; ++i) {
     if (SM_DEV[i] == nullptr || SM_DEV[i]->Name[0] == '\0') continue;
     actual_ctrl_dev = static_cast<uint16_t>(i);

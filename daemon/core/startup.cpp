@@ -9,6 +9,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "comm/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "core/main_loop.h"
@@ -100,6 +101,20 @@ void FillHeader() {
   StoreField(SMHeader->EventLogFile, sizeof SMHeader->EventLogFile, kEventLogFileName);
 }
 
+// A notice of a reduced build: trace and event log.
+void BuildNotice(const char* text) {
+  DebugMessage("\n\r");
+  DebugMessage(text);
+  WriteEventLog(text, 99, 0);
+}
+
+// A build without USB support opens "USB" as a path, which fails; say why.
+void NoUsbNotice() {
+  char device[sizeof INI.Serial.Device + 1];
+  FIELD_TO_STRING(INI.Serial.Device, device);
+  if (strcmp(device, "USB") == 0) BuildNotice("USB support not included in this version of Korvanix");
+}
+
 }  // namespace
 
 int DaemonMain(int argc, char** argv) {
@@ -155,19 +170,25 @@ int DaemonMain(int argc, char** argv) {
   }
   DebugMessage("\n\r Free Linux version ! \n\r");
   WriteEventLog(LangText(1), 99, 0);
+#if KV_WITH_THREADS
   if (TraceLevel != 0) {
     DebugPrintf("\n\rPOSIX version: %ld", 200809L);
     DebugPrintf(" (%ld)", 200809L);
   }
+#else
+  // SMS still go out, from the main loop; there is no modem thread.
+  BuildNotice("The GSM comm.support not works in one-thread version of Korvanix");
+#endif
   Now = ClockSeconds();
   InitDevices();
+  if (!KV_WITH_USB) NoUsbNotice();
   if (Settings.background && INI.Network.Nodemon == 0) StartDaemon();
   DebugPrintf("\n\r%s\n\r", LangText(79));
   if (Settings.testMode) {
     Settings.testStart = ClockSeconds();
     WriteEventLog("Test mode started", 99, 0);
   }
-  StartThreads(kGroupAll);
+  if (KV_WITH_THREADS) StartThreads(kGroupAll);
   while (RunFlag) MainLoopTick(true);
   return StopDaemon();
 }

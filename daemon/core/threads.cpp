@@ -11,6 +11,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "comm/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/steps.h"
 #include "ini/ini_image.h"
@@ -51,7 +52,8 @@ unsigned PeriodMs(const Worker& w) {
   if (w.step == &DaemonSteps::serialReceive) {
     char dev[sizeof INI.Serial.Device + 1];
     FIELD_TO_STRING(INI.Serial.Device, dev);
-    if (strcmp(dev, "USB") == 0) return 1;  // 400 microseconds: the adapter's small packets
+    // 400 microseconds: the adapter's small packets must be collected quickly.
+    if (KV_WITH_USB && strcmp(dev, "USB") == 0) return 1;
   }
   return 250;
 }

@@ -7,6 +7,7 @@
 
 #include "clock.h"
 #include "core/daemon_state.h"
+#include "core/main_loop.h"
 #include "core/threads.h"
 #include "events/job_state.h"
 #include "events/supervisor.h"
@@ -157,7 +158,7 @@ int SystemShutdownProcedure(int mode) {
 
   RunShutdownScript();
   DebugMessage("\n\rWaiting 30 secs for execute shutdown script ... ");
-  SleepSeconds(30);
+  PauseKeepingCommunication(30);
   DebugMessage("\n\rWait ends.");
   SleepSeconds(1);
 

@@ -63,7 +63,7 @@ void WaitFree(uint8_t* lock) {
       Store(lock, 0);
       break;
     }
-    SleepMs(250);
+    CommunicationWait(250);  // the lock's holder may need the polling engine
   }
 }
 

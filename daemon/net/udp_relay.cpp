@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "core/main_loop.h"
 #include "core/threads.h"
 #include "ini/ini_image.h"
 #include "net/net_ports.h"
@@ -65,7 +66,7 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
   while (!MailboxFree(m)) {
     if (ClockMilliseconds() - start > lockWait) return 1;
     Heartbeat();
-    SleepMs(kStepMs);
+    CommunicationWait(kStepMs);  // the polling engine serves the mailbox meanwhile
   }
   Store(m.PortLock, 1);
   gHoldingLock.store(true);
@@ -82,7 +83,7 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
   while ((status = Load(m.RQStatus)) > 200) {
     if (ClockMilliseconds() - start > kAnswerWaitMs) Store(m.RQStatus, 3);
     Heartbeat();
-    SleepMs(kStepMs);
+    CommunicationWait(kStepMs);  // the polling engine serves the mailbox meanwhile
   }
   memcpy(a->Answer, m.Answer, sizeof a->Answer);
   a->AnswerLength = Clamp(m.AnswerLength);

@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "build_under_test.h"
 #include "daemon_process.h"
 #include "segment_view.h"
 #include "lang.h"
@@ -126,7 +127,7 @@ TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
   EXPECT_GE(took, 19);
   EXPECT_LE(took, 30);
   std::string out = dir.Read("stdout.txt");
-  EXPECT_NE(out.find("Start threads:"), std::string::npos);
+  EXPECT_EQ(out.find("Start threads:") != std::string::npos, kBuildHasThreads);
   EXPECT_NE(out.find("Main loop stops"), std::string::npos);
   std::string log = dir.Read("event.log");
   EXPECT_NE(log.find("Test mode started"), std::string::npos);

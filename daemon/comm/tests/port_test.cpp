@@ -71,7 +71,6 @@ TEST_F(PortOpen, Results) {
   dir.Write("plain-file", "x");
   EXPECT_EQ(Open(dir.file("missing")), kComOpenFailed);
   EXPECT_EQ(Open(dir.file("plain-file")), kComOpenFailed) << "not a terminal";
-  EXPECT_EQ(Open("USB"), kComOpenNoAdapter);
   EXPECT_EQ(Open(""), kComOpenOk) << "nothing to open";
   EXPECT_FALSE(COM_IsOpen());
   EXPECT_EQ(slots[0].RetryLimit, 5) << "the engine was still reset";
