@@ -57,6 +57,20 @@ bool Named(const SMDevice* d) { return d != nullptr && d->Name[0] != '\0'; }
 
 bool OnLine(const SMDevice* d) { return Named(d) && d->ConnectionKind == 0; }
 
+#if KV_WITH_USB
+// The adapter hands its input over in small packets, one per receive step.
+void ReceiveAdapterPacket() {
+  constexpr size_t kAdapterReadSize = 1200;
+  uint8_t packet[kAdapterReadSize];
+  int n = COM_ReadPacket(packet, sizeof packet);
+  if (n > 0 && TraceOn(4)) {
+    DebugPrintf("\n  Len=%i  ", n);
+    hex_trace(packet, n);
+  }
+  for (int i = 0; i < n && i < static_cast<int>(sizeof packet); ++i) COM_ReceiveByte(packet[i]);
+}
+#endif
+
 void SetPolled(int i) {
   gPolled = i;
   if (SMHeader) SMHeader->Dev_RRQ_i = static_cast<uint16_t>(i);
@@ -370,15 +384,7 @@ void COM_ReceiveStep() {
   if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
 #if KV_WITH_USB
   if (COM_IsAdapter()) {
-    // The adapter hands its input over in small packets, one per step.
-    constexpr size_t kAdapterReadSize = 1200;
-    uint8_t packet[kAdapterReadSize];
-    int n = COM_ReadPacket(packet, sizeof packet);
-    if (n > 0 && TraceOn(4)) {
-      DebugPrintf("\n  Len=%i  ", n);
-      hex_trace(packet, n);
-    }
-    for (int i = 0; i < n && i < static_cast<int>(sizeof packet); ++i) COM_ReceiveByte(packet[i]);
+    ReceiveAdapterPacket();
     return;
   }
 #endif
