@@ -14,6 +14,7 @@
 #include "ini/ini_image.h"
 #include "poll_engine.h"
 #include "port_name.h"
+#include "raw_line.h"
 #include "shm/shm.h"
 #include "trace.h"
 #if KV_WITH_USB
@@ -62,16 +63,7 @@ int SerialOpen(const char* path, unsigned baud) {
     close(fd);
     return -1;
   }
-  termios t{};
-  t.c_iflag = IGNPAR;
-  t.c_oflag = 0;
-  t.c_lflag = 0;
-  t.c_cflag = CS8 | CREAD | CLOCAL;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  speed_t speed = SpeedOf(baud);
-  cfsetispeed(&t, speed);
-  cfsetospeed(&t, speed);
+  termios t = RawLineSettings(SpeedOf(baud));
   tcflush(fd, TCIFLUSH);
   if (tcsetattr(fd, TCSANOW, &t) != 0) {
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "raw_line.h"
 
 int ResolveModemPort(const char* configured, char* out, size_t outSize) {
   if (out == nullptr || outSize == 0) return 1;
@@ -35,16 +36,9 @@ int ModemPortOpen(const char* path) {
 }
 
 int ModemPortConfigure(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return 1;
-  // Raw 8N1, receiver on, modem control lines ignored, no line processing.
-  t.c_iflag = IGNPAR;
-  t.c_oflag = 0;
-  t.c_lflag = 0;
-  t.c_cflag = CS8 | CREAD | CLOCAL;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  if (cfsetispeed(&t, B9600) != 0 || cfsetospeed(&t, B9600) != 0) return 1;
+  termios current{};
+  if (tcgetattr(fd, &current) != 0) return 1;
+  termios t = RawLineSettings(B9600);
   if (tcsetattr(fd, TCSANOW, &t) != 0) return 1;
   return 0;
 }
