@@ -34,13 +34,14 @@ struct Worker {
   void (*DaemonSteps::*step)();
   pthread_t id;
   std::atomic<bool> running;
+  std::atomic<bool> stop;  // asks the thread to end at its next turn
 };
 
 Worker gWorkers[] = {
-    {"\n   Serial thread ... ", kGroupSerial, nullptr, &DaemonSteps::serialReceive, {}, {false}},
-    {"\n   Serial RQ thread ... ", kGroupSerial, &HeartbeatSerialRQ, &DaemonSteps::serialRequest, {}, {false}},
-    {"\n   Network thread ... ", kGroupNetwork, &HeartbeatNetwork, &DaemonSteps::networkStep, {}, {false}},
-    {"\n   GSM Modem thread ... ", kGroupGsm, &HeartbeatGsm, &DaemonSteps::gsmStep, {}, {false}},
+    {"\n   Serial thread ... ", kGroupSerial, nullptr, &DaemonSteps::serialReceive, {}, {false}, {false}},
+    {"\n   Serial RQ thread ... ", kGroupSerial, &HeartbeatSerialRQ, &DaemonSteps::serialRequest, {}, {false}, {false}},
+    {"\n   Network thread ... ", kGroupNetwork, &HeartbeatNetwork, &DaemonSteps::networkStep, {}, {false}, {false}},
+    {"\n   GSM Modem thread ... ", kGroupGsm, &HeartbeatGsm, &DaemonSteps::gsmStep, {}, {false}, {false}},
 };
 
 std::atomic<bool> gThreadsRunning{false};
@@ -58,13 +59,13 @@ unsigned PeriodMs(const Worker& w) {
   return 250;
 }
 
-void ThreadPrologue() {
+void ThreadPrologue(const Worker& w) {
   // Deferred cancellation only: a thread ends at a sleep or a blocking call,
   // never in the middle of a write to a shared field.
   pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
   pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
   SleepSeconds(1);
-  while (!StartGate.load()) {
+  while (!StartGate.load() && !w.stop.load()) {
     DebugMessage("!");
     SleepMs(250);
   }
@@ -79,10 +80,11 @@ void* WorkerMain(void* arg) {
     }
     DebugMessage("\n Start GSM Modem timer thread ... \n");
   }
-  ThreadPrologue();
+  ThreadPrologue(w);
   unsigned period = PeriodMs(w);
-  for (;;) {
+  while (!w.stop.load()) {
     SleepMs(period);
+    if (w.stop.load()) break;
     pthread_testcancel();
     if (w.heartbeat) w.heartbeat->store(ClockSeconds());
     void (*step)() = Steps.*(w.step);
@@ -102,13 +104,22 @@ void CheckThreadCreate(int result) {
   exit(kExitThreadCreate);
 }
 
-void JoinBriefly(Worker& w) {
+bool JoinWithin(Worker& w, int seconds) {
   timespec until{};
   clock_gettime(CLOCK_REALTIME, &until);
-  until.tv_sec += 3;
-  // A thread stuck outside any cancellation point is left behind rather than
-  // holding the main loop.
-  if (pthread_timedjoin_np(w.id, nullptr, &until) != 0) pthread_detach(w.id);
+  until.tv_sec += seconds;
+  return pthread_timedjoin_np(w.id, nullptr, &until) == 0;
+}
+
+// Asks the thread to end at its next turn; only a thread that does not come
+// back (hung inside its step) is cancelled, and one stuck outside any
+// cancellation point is left behind rather than holding the main loop.
+void StopWorker(Worker& w) {
+  w.stop.store(true);
+  if (!JoinWithin(w, 3)) {
+    pthread_cancel(w.id);
+    if (!JoinWithin(w, 3)) pthread_detach(w.id);
+  }
   w.running.store(false);
 }
 
@@ -136,6 +147,7 @@ void StartThreads(int group) {
   for (Worker& w : gWorkers) {
     if (!InGroup(w, group)) continue;
     if (w.heartbeat) w.heartbeat->store(now);
+    w.stop.store(false);
     DebugMessage(w.trace);
     int rc = pthread_create(&w.id, nullptr, WorkerMain, &w);
     if (rc == 0) w.running.store(true);
@@ -154,8 +166,7 @@ void CancelThreads(int group) {
   for (Worker& w : gWorkers) {
     if (!InGroup(w, group) || !w.running.load()) continue;
     DebugMessage(w.trace);
-    pthread_cancel(w.id);
-    JoinBriefly(w);
+    StopWorker(w);
   }
   if (group == kGroupAll) gThreadsRunning.store(false);
 }
