@@ -1,4 +1,5 @@
 #include "return_button.h"
+#include "initial_view.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,41 @@ TEST(JobsPage, AlarmDelay) {
     EXPECT_EQ(StoreJobsPage(*ini, c.text), c.result);
     EXPECT_EQ(ini->System.DelayOfAlarm, c.stored);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each switch follows its own field: turning one field on turns exactly its
+// switch on; a 16-bit field counts in full (256 is on).
+TEST(InitialView, EachSwitchFollowsItsField) {
+  struct Case {
+    const char* widget;
+    void (*set)(IniStructure&);
+  } cases[] = {
+      {"switchEventLogfile", [](IniStructure& i) { i.System.EventLog = 1; }},
+      {"switchDataLogfile", [](IniStructure& i) { i.System.DataLog = 256; }},
+      {"switchTooltip", [](IniStructure& i) { i.System.Tooltip = 1; }},
+      {"switchIgnoreUPSRemoteCommands", [](IniStructure& i) { i.System.IgnoreRemoteUPSCommands = 1; }},
+      {"switchDisableAllJobs", [](IniStructure& i) { i.System.DisableJobs = 2; }},
+      {"switchTCPIPEnabled", [](IniStructure& i) { i.Network.Server = 1; }},
+      {"switchHTTPEnabled", [](IniStructure& i) { i.Network.HTTP = 1; }},
+      {"switchSMTPEnabled", [](IniStructure& i) { i.EmailConfig.Allowed = 1; }},
+      {"switchSMSEnabled", [](IniStructure& i) { i.SMSConfig.Allowed = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widget);
+    auto ini = Blank();
+    c.set(*ini);
+    std::vector<SwitchSetting> s = InitialSwitchSettings(*ini);
+    ASSERT_EQ(s.size(), sizeof cases / sizeof cases[0]);
+    for (const SwitchSetting& w : s) EXPECT_EQ(w.on, strcmp(w.widget, c.widget) == 0) << w.widget;
+    EXPECT_FALSE(PasswordSwitchOn(*ini));
+  }
+  auto ini = Blank();
+  ini->System.PasswordProtection = 0x100;
+  EXPECT_TRUE(PasswordSwitchOn(*ini));
 }
 
 }  // namespace
