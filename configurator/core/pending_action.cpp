@@ -25,19 +25,11 @@ void DeleteDevice(int&, const ActionContext& ctx, ConfirmResult& r) {
                                    : kFollowRefreshStsList;
 }
 
-void DeleteJqwSystem(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteModularSystem(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshJqwSystemList;
-}
-
-void DeleteGroupAction(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteGroup(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshGroupList;
-}
-
-void DeleteSensorAction(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteSensor(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshSensorList;
+// The list deletes: the record deleteIndex goes, and its list is refilled.
+template <int (*Remove)(IniStructure&, int), unsigned Refresh>
+void DeleteRecord(int&, const ActionContext& ctx, ConfirmResult& r) {
+  Remove(INI1, ctx.deleteIndex);
+  r.followUp |= Refresh;
 }
 
 void DeleteGroupEventAction(int&, const ActionContext& ctx, ConfirmResult& r) {
@@ -58,21 +50,6 @@ void DefaultJobs(int&, const ActionContext& ctx, ConfirmResult&) {
   if (ctx.jobFamilyText == nullptr) return;
   JobFamily f = JobTableOfDeviceType(ctx.jobFamilyText);
   SetDefaultJobs(INI1, f.kind, 0, f.events - 1);
-}
-
-void DeleteScheduleAction(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteSchedule(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshSchedulerList;
-}
-
-void DeleteEmailAction(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteEmailRecipient(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshEmailList;
-}
-
-void DeleteSmsAction(int&, const ActionContext& ctx, ConfirmResult& r) {
-  DeleteSmsRecipient(INI1, ctx.deleteIndex);
-  r.followUp |= kFollowRefreshSmsList;
 }
 
 void TestEmail(int&, const ActionContext&, ConfirmResult& r) { r.followUp |= kFollowSendTestEmail; }
@@ -107,16 +84,17 @@ void DiscardEditor(int&, const ActionContext&, ConfirmResult& r) {
 
 const PendingActionEntry kActions[kPendingActionCodes] = {
     {kPendingDeleteDevice, "delete a device", DeleteDevice},
-    {kPendingDeleteJqwSystem, "delete a JQW system", DeleteJqwSystem},
-    {kPendingDeleteGroup, "delete a parallel group", DeleteGroupAction},
-    {kPendingDeleteSensor, "delete a sensor", DeleteSensorAction},
+    {kPendingDeleteJqwSystem, "delete a JQW system", DeleteRecord<DeleteModularSystem, kFollowRefreshJqwSystemList>},
+    {kPendingDeleteGroup, "delete a parallel group", DeleteRecord<DeleteGroup, kFollowRefreshGroupList>},
+    {kPendingDeleteSensor, "delete a sensor", DeleteRecord<DeleteSensor, kFollowRefreshSensorList>},
     {kPendingDeleteGroupEvent, "delete a group event", DeleteGroupEventAction},
     {kPendingDefaultJob, "default job of the selected event", DefaultJob},
     {kPendingDefaultJobs, "default jobs of the chosen device type", DefaultJobs},
-    {kPendingDeleteSchedule, "delete a scheduler entry", DeleteScheduleAction},
-    {kPendingDeleteEmailRecipient, "delete an e-mail recipient", DeleteEmailAction},
+    {kPendingDeleteSchedule, "delete a scheduler entry", DeleteRecord<DeleteSchedule, kFollowRefreshSchedulerList>},
+    {kPendingDeleteEmailRecipient, "delete an e-mail recipient",
+     DeleteRecord<DeleteEmailRecipient, kFollowRefreshEmailList>},
     {kPendingTestEmail, "send a test e-mail", TestEmail},
-    {kPendingDeleteSmsRecipient, "delete an SMS recipient", DeleteSmsAction},
+    {kPendingDeleteSmsRecipient, "delete an SMS recipient", DeleteRecord<DeleteSmsRecipient, kFollowRefreshSmsList>},
     {kPendingTestSms, "send a test SMS", TestSms},
     {12, "no action", nullptr},
     {13, "no action", nullptr},
