@@ -19,7 +19,7 @@
 
 namespace {
 
-using Language = StartedConfigurator;
+using TalquistLanguage = StartedConfigurator;
 
 // A language file whose every text names its number, as "T016".
 std::string NumberedTexts() {
@@ -34,7 +34,7 @@ std::string NumberedTexts() {
 
 // A switch stores the language only when its texts loaded: a failed one keeps
 // the language the configuration starts with and the texts on screen.
-TEST_F(Language, SwitchStoresOnlyALoadedLanguage) {
+TEST_F(TalquistLanguage, SwitchStoresOnlyALoadedLanguage) {
   dir.Write("langnew_07.ini", NumberedTexts());
   ASSERT_EQ(INI1.System.Language, 0);
 
@@ -64,7 +64,7 @@ TEST_F(Language, SwitchStoresOnlyALoadedLanguage) {
   EXPECT_FALSE(ConfigChanged());
 }
 
-TEST(LanguageFlags, TwelveLanguagesEachWithItsOwnFlagAndSlot) {
+TEST(TalquistLanguageFlags, TwelveLanguagesEachWithItsOwnFlagAndSlot) {
   std::set<std::string> buttons;
   for (int l = 0; l < kLanguageFlagCount; ++l) {
     const LanguageFlag* f = LanguageFlagOf(l);
@@ -78,7 +78,7 @@ TEST(LanguageFlags, TwelveLanguagesEachWithItsOwnFlagAndSlot) {
   EXPECT_STREQ(LanguageFlagOf(11)->button, "buttonPoland");
 }
 
-TEST(FindDevice, ByExactName) {
+TEST(TalquistFindDevice, ByExactName) {
   auto ini = std::make_unique<IniStructure>();
   memset(ini.get(), 0, sizeof(IniStructure));
   StoreField(ini->Ups[1].Name, 32, "Rack");
@@ -102,7 +102,7 @@ TEST(FindDevice, ByExactName) {
 
 // Every text the configurator shows is in the English file, and none is empty:
 // a missing one would show as "Text NNN".
-TEST_F(Language, EnglishSectionHoldsEveryTextTheConfiguratorUses) {
+TEST_F(TalquistLanguage, EnglishSectionHoldsEveryTextTheConfiguratorUses) {
   for (int n : ConfiguratorTextNumbers()) {
     char placeholder[16];
     snprintf(placeholder, sizeof placeholder, "Text %03d", n);
@@ -122,7 +122,7 @@ TEST_F(Language, EnglishSectionHoldsEveryTextTheConfiguratorUses) {
 }
 
 // Every application refills each fixed combo with exactly its entries.
-TEST_F(Language, FixedCombosHoldTheirEntries) {
+TEST_F(TalquistLanguage, FixedCombosHoldTheirEntries) {
   struct Case {
     const char* combo;
     size_t count;
@@ -154,13 +154,13 @@ TEST_F(Language, FixedCombosHoldTheirEntries) {
   EXPECT_EQ(FixedComboNames().size(), 20u);
 }
 
-TEST_F(Language, TitleLineOfEachBranding) {
+TEST_F(TalquistLanguage, TitleLineOfEachBranding) {
   EXPECT_EQ(TitleLine(true), std::string("DRAVEL ") + LangText(0));
   EXPECT_EQ(TitleLine(false), std::string("STORMWARDEN\xc2\xb3 ") + LangText(0));
 }
 
 // Two texts of 200 characters join into a caption of 401, uncut.
-TEST_F(Language, RecurrenceCaptionsJoinTwoTexts) {
+TEST_F(TalquistLanguage, RecurrenceCaptionsJoinTwoTexts) {
   // The section is read in number order: every text up to the two long ones.
   std::string s = "Long\n[Brennet]\n";
   char line[32];

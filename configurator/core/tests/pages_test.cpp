@@ -20,7 +20,7 @@ std::unique_ptr<IniStructure> Blank() {
 
 // The poll period is refused unless it is a number from 1 to 255: a larger one
 // would be stored cut to 8 bits.
-TEST(ConfigPage, PollPeriodIsCheckedInFullWidth) {
+TEST(TalquistConfigPage, PollPeriodIsCheckedInFullWidth) {
   struct Case {
     const char* text;
     int result;
@@ -38,7 +38,7 @@ TEST(ConfigPage, PollPeriodIsCheckedInFullWidth) {
   }
 }
 
-TEST(ConfigPage, SwitchesAndGroupFlagStoredOnlyWhenEnabled) {
+TEST(TalquistConfigPage, SwitchesAndGroupFlagStoredOnlyWhenEnabled) {
   auto ini = Blank();
   StoreField(ini->Groups[0].Name, sizeof ini->Groups[0].Name, "G");
   EXPECT_EQ(StoreConfigPage(*ini, {false, "", true, true, true}), 0);
@@ -57,7 +57,7 @@ TEST(ConfigPage, SwitchesAndGroupFlagStoredOnlyWhenEnabled) {
   EXPECT_EQ(ini->System.LostCommRaiseAlarm, 1);
 }
 
-TEST(JobsPage, AlarmDelay) {
+TEST(TalquistJobsPage, AlarmDelay) {
   struct Case {
     const char* text;
     int result;
@@ -80,7 +80,7 @@ namespace {
 
 // Each switch follows its own field: turning one field on turns exactly its
 // switch on; a 16-bit field counts in full (256 is on).
-TEST(InitialView, EachSwitchFollowsItsField) {
+TEST(TalquistInitialView, EachSwitchFollowsItsField) {
   struct Case {
     const char* widget;
     void (*set)(IniStructure&);

@@ -16,14 +16,14 @@
 
 namespace {
 
-using PendingActions = StartedConfigurator;
+using TalquistActions = StartedConfigurator;
 
 void NameDevice(int d, const char* name) { StoreField(INI1.Ups[d].Name, sizeof INI1.Ups[d].Name, name); }
 
 // Every code, confirmed once: what it leaves pending and what the window must
 // do. Nothing but the save leaves a code behind, and only the test messages
 // keep their question on screen.
-TEST_F(PendingActions, EveryCodeIsOneShot) {
+TEST_F(TalquistActions, EveryCodeIsOneShot) {
   struct Case {
     int code;
     int after;
@@ -64,7 +64,7 @@ TEST_F(PendingActions, EveryCodeIsOneShot) {
 }
 
 // A delete asked and aborted, or confirmed twice, deletes exactly once.
-TEST_F(PendingActions, AbortAndSecondConfirmDeleteNothing) {
+TEST_F(TalquistActions, AbortAndSecondConfirmDeleteNothing) {
   for (int g = 0; g < 3; ++g) StoreField(INI1.Groups[g].Name, 64, std::string(1, static_cast<char>('A' + g)).c_str());
   int pendingAction = kPendingNone;
   int deleteIndex = 0;
@@ -92,7 +92,7 @@ TEST_F(PendingActions, AbortAndSecondConfirmDeleteNothing) {
 // Deleting device 2 of 5 through the panel: later devices and every reference
 // follow, and the list of the tab on show is refilled. A device a group still
 // uses is refused before anything is asked.
-TEST_F(PendingActions, DeviceDeleteRenumbersAndRefusesDevicesInUse) {
+TEST_F(TalquistActions, DeviceDeleteRenumbersAndRefusesDevicesInUse) {
   memset(&INI1, 0, sizeof INI1);
   const char* names[] = {"D0", "D1", "D2", "D3", "D4"};
   for (int d = 0; d < 5; ++d) NameDevice(d, names[d]);
@@ -130,7 +130,7 @@ TEST_F(PendingActions, DeviceDeleteRenumbersAndRefusesDevicesInUse) {
 
 // The default-job actions act on the family of the chosen device type only;
 // with no device type chosen, or no job selected, nothing is reset.
-TEST_F(PendingActions, DefaultJobsNeedAChosenFamily) {
+TEST_F(TalquistActions, DefaultJobsNeedAChosenFamily) {
   memset(&INI1, 0, sizeof INI1);
   auto blank = std::make_unique<IniStructure>(INI1);
   struct Case {
@@ -178,7 +178,7 @@ TEST_F(PendingActions, DefaultJobsNeedAChosenFamily) {
   EXPECT_EQ(INI1.JobsJQW[11].Log, 1);
 }
 
-TEST_F(PendingActions, GroupEventDeleteAndEditorDiscard) {
+TEST_F(TalquistActions, GroupEventDeleteAndEditorDiscard) {
   INI1.Groups[4].Events[0].Type[0] = 1;
   INI1.Groups[4].Events[1].Type[0] = 2;
   int pendingAction = kPendingDeleteGroupEvent;
@@ -204,7 +204,7 @@ TEST_F(PendingActions, GroupEventDeleteAndEditorDiscard) {
 
 // The save button: no change closes at once with status 0, also after a change
 // undone by hand; a change asks, and the status is 1 whatever the answer.
-TEST_F(PendingActions, SaveButtonAndExitStatus) {
+TEST_F(TalquistActions, SaveButtonAndExitStatus) {
   int pendingAction = kPendingNone;
   SaveButtonResult s = SaveButtonPressed(pendingAction);
   EXPECT_TRUE(s.closeWindow);
@@ -237,7 +237,7 @@ TEST_F(PendingActions, SaveButtonAndExitStatus) {
 
 // A confirmed save writes INI1 and reports it; the next confirm closes. A
 // reload gives what was saved.
-TEST_F(PendingActions, ConfirmedSaveWritesTheWorkingCopy) {
+TEST_F(TalquistActions, ConfirmedSaveWritesTheWorkingCopy) {
   INI1.System.Language = 3;
   int pendingAction = kPendingNone;
   SaveButtonPressed(pendingAction);
@@ -257,7 +257,7 @@ TEST_F(PendingActions, ConfirmedSaveWritesTheWorkingCopy) {
 }
 
 // A save that cannot write reports the error number and still ends the run.
-TEST_F(PendingActions, FailedSaveShowsItsErrorNumber) {
+TEST_F(TalquistActions, FailedSaveShowsItsErrorNumber) {
   std::string gone = dir.path() + "gone/";
   CopyText(ProgramDirectory, sizeof ProgramDirectory, gone.c_str());
   INI1.System.Tooltip ^= 1;
@@ -270,7 +270,7 @@ TEST_F(PendingActions, FailedSaveShowsItsErrorNumber) {
 }
 
 // The failed test SMS offers a retry and a way out; the other results only inform.
-TEST_F(PendingActions, TestMessagePanels) {
+TEST_F(TalquistActions, TestMessagePanels) {
   int pendingAction = kPendingNone;
   PanelTexts p = TestSmsNotOpenedPanel(pendingAction);
   EXPECT_EQ(pendingAction, kPendingTestSms);

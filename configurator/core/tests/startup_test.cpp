@@ -29,7 +29,7 @@ void SampleAndTexts(const TempProgramDir& d) {
 // Start-up states and the "-d" switch: only exactly "-d" as the first argument
 // turns the trace on; a configuration that does not load leaves the language
 // file unread, a language without its file leaves the placeholders.
-TEST(Startup, StatesAndTraceSwitch) {
+TEST(TalquistStartup, StatesAndTraceSwitch) {
   const StartCase cases[] = {
       {"all loaded", SampleAndTexts, {}, kStartupOk, false},
       {"trace on", SampleAndTexts, {"-d"}, kStartupOk, true},
@@ -77,7 +77,7 @@ TEST(Startup, StatesAndTraceSwitch) {
 
 // A failed start shows its fixed English text; the panel's one button closes
 // the window, whatever code was pending, and the program ends with status 0.
-TEST(Startup, FailedStartOnlyCloses) {
+TEST(TalquistStartup, FailedStartOnlyCloses) {
   TempProgramDir dir;
   char prog[] = "Talquist";
   char* argv[] = {prog, nullptr};
