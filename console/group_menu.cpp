@@ -15,6 +15,9 @@
 namespace {
 
 constexpr size_t kPathSize = 260;
+// Text of a refused import (the graphical configurator shows text 209 as a
+// member caption).
+constexpr int kTextNoValidEvents = 530;
 
 uint8_t Toggle(uint8_t v) { return v == 0 ? 1 : 0; }
 
@@ -276,7 +279,7 @@ void ImportGroupEvents(int g) {
   memset(table, 0, sizeof table);
   int err = ReadGroupEventsFile(path, table);
   if (err == kGroupEventsTruncated || err == kGroupEventsTooLong) {
-    Refuse(T(209));
+    Refuse(T(kTextNoValidEvents));
     return;
   }
   if (err != 0) {
@@ -284,7 +287,7 @@ void ImportGroupEvents(int g) {
     return;
   }
   if (PrepareImportedEvents(table, kGroupEvents) < 0) {
-    Refuse(T(209));
+    Refuse(T(kTextNoValidEvents));
     return;
   }
   memcpy(INI1.Groups[g].Events, table, sizeof table);

@@ -8,6 +8,7 @@
 #include "console_input.h"
 #include "editor_start.h"
 #include "ini/default_job.h"
+#include "ini/record_delete.h"
 #include "prog_dir.h"
 #include "screen.h"
 
@@ -24,8 +25,7 @@ const char* EventName(int e) { return T(kFirstEventText + e); }
 bool ShutdownKept(int e) { return e == 0 || (e >= 6 && e % 2 == 0); }
 
 void SetDefaultEvents(int first, int last) {
-  for (int e = first < 0 ? 0 : first; e <= last && e < kDeviceEvents; ++e)
-    SetDefaultJob(&INI1.Jobs[e], e, kDefaultJobsUps);
+  SetDefaultJobs(INI1, kDefaultJobsUps, first, last < kDeviceEvents ? last : kDeviceEvents - 1);
 }
 
 // ---- Jobs menu ----

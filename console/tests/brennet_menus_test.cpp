@@ -88,7 +88,7 @@ class BrennetMenus : public BrennetTest {
     Open("2 - Devices", "17 - Parallel groups");
     Open("17 - Parallel groups", "1 - Parallel groups:     [Yes]");
     Open("5 - Group list", "10 - ");
-    Open(row, "1 - Remove");
+    Open(row, "1 - Cancel");
   }
 
   // Group editor (of the group list's row) back to the main menu, then the
@@ -120,7 +120,7 @@ TEST_F(BrennetMenus, ScheduleEntriesAreListedAndSavedAsTheirDataDigits) {
   Open("4 - Scheduler", "1 - UPS-A");
 
   // Entry 2: UPS-B, UPS test, daily at 07:30 (a wrong time asked again).
-  Open("2 - - not used -", "1 - Remove");
+  Open("2 - - not used -", "1 - Cancel");
   Open("2 - Name", "16 - - not used -");
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Choose("2 - UPS-B");
@@ -142,7 +142,7 @@ TEST_F(BrennetMenus, ScheduleEntriesAreListedAndSavedAsTheirDataDigits) {
 
   // Entry 3: a one-time moment in the past is refused, an empty line keeps
   // the entry; a monthly entry is not taken without its day.
-  Open("3 - - not used -", "1 - Remove");
+  Open("3 - - not used -", "1 - Cancel");
   Open("3 - Action", "6 - Extended UPS test");
   Choose("5 - Battery test");
   ASSERT_TRUE(pane_.WaitMarker("3 - Action:     Battery test"));
@@ -291,7 +291,7 @@ TEST_F(BrennetMenus, EventActionsAreSavedToJobsIniAndDefaultsRestored) {
   Back({{"0 - Return", "9 - Load on bypass"}});
   ASSERT_TRUE(pane_.MoveTo("1 - Communication with the UPS lost", "Up"));
   Open("1 - Communication with the UPS lost", "3 - Local message:     [No]");
-  Open("9 - Restore the defaults", "Restore the defaults of this event ?");
+  Open("9 - Restore the defaults", "Restore the default jobs ?");
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - Yes"));
   pane_.Keys({"Down"});
@@ -363,11 +363,11 @@ TEST_F(BrennetMenus, GroupWithTwoMembersAndOneEventIsSaved) {
   ASSERT_TRUE(pane_.WaitMarker("3 - Redundancy level:     [N+1]"));
 
   Open("7 - Members", "8 - - not used -");
-  Open("1 - - not used -", "17 - Remove");
+  Open("1 - - not used -", "17 - Cancel");
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A")) << pane_.Screen();
-  Open("2 - - not used -", "17 - Remove");
+  Open("2 - - not used -", "17 - Cancel");
   Choose("2 - UPS-B");
   ASSERT_TRUE(pane_.WaitMarker("2 - UPS-B")) << pane_.Screen();
   Back({{"0 - Return", "7 - Members"}});
@@ -376,7 +376,7 @@ TEST_F(BrennetMenus, GroupWithTwoMembersAndOneEventIsSaved) {
   Open("8 - Group events", "65 - Next page");
   Open("1 - - not used -", "1 - Conditions");
   Open("1 - Conditions", "6 - - not used -");
-  Open("1 - - not used -", "1 - Remove");
+  Open("1 - - not used -", "1 - Cancel");
   Open("2 - Event", "12 - More UPS events");
   Choose("3 - Mains failure");
   ASSERT_TRUE(pane_.WaitMarker("2 - Event:     Mains failure - operation on battery")) << pane_.Screen();
@@ -443,7 +443,7 @@ TEST_F(BrennetMenus, ExportedEventsImportIntoAnotherGroup) {
   EXPECT_EQ(memcmp(bytes.data(), &events[0], 2 * sizeof(GroupEventRecord)), 0);
 
   Back({{"0 - Return", "1 - Parallel A+B"}});
-  Open("2 - - not used -", "1 - Remove");
+  Open("2 - - not used -", "1 - Cancel");
   Choose("2 - Name");
   Entry("Copy");
   ASSERT_TRUE(pane_.WaitMarker("2 - Name     Copy"));

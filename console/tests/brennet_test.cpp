@@ -83,7 +83,7 @@ TEST_F(BrennetTest, LanguagesOfferedAreThoseThatLoadAndDataLogStaysInOrder) {
   // A minimum above the maximum (48) becomes the maximum less one.
   Choose("6.2 - Data log: hours kept");
   Entry("50");
-  ASSERT_TRUE(pane_.WaitText("must not be above"));
+  ASSERT_TRUE(pane_.WaitText("must stay below"));
   ASSERT_TRUE(pane_.WaitMarker("6.2 - Data log: hours kept after trimming:     47", 6000))
       << pane_.Screen();
   LeaveAll(2, "y");

@@ -1,0 +1,32 @@
+// Language texts of the configurators' section that the core itself shows.
+#pragma once
+#include <vector>
+
+enum CoreText {
+  kTextTitle = 0,
+  kTextYes = 1,             // confirms a delete, a reset or a test message
+  kTextCancel = 2,          // abort caption of the questions
+  kTextAccessDenied = 10,
+  kTextSaveQuestion = 11,
+  kTextSaveFailed = 12,
+  kTextSaved = 15,
+  kTextLanguageFailed = 75,
+  kTextOk = 236,            // the one button of a notice
+  kTextDeviceInUse = 246,
+  kTextDeleteQuestion = 247,
+  kTextMailNotStarted = 261,
+  kTextTestMessage = 262,
+  kTextSmsHandedOver = 270,
+  kTextDefaultsQuestion = 284,
+  kTextPollPeriodRefused = 288,
+  kTextModemNotOpened = 315,
+  kTextGoOn = 316,          // the answer that goes on
+  kTextStop = 317,          // the answer that does not
+  kTextOutOfRange = 333,
+  kTextLeaveQuestion = 517,
+};
+
+// Every language text number the configurator's code shows: the core's own,
+// the form's, the jobs page's device-type entries. The default job messages
+// come from SetDefaultJob (default_job.h).
+std::vector<int> ConfiguratorTextNumbers();
