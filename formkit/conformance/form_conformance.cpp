@@ -217,6 +217,12 @@ const std::map<QString, SettingCheck> &SettingChecks() {
          if (r.root) return One(w->size() == want.size() ? QString() : "size is " + Str(w->size()) + ", not " + Str(want.size()));
          // A page's container places it; the table's geometry is only the design's.
          if (r.page) return QStringList();
+         // A widget that sizes itself (a gauge from its radius, an icon tile
+         // from its icon) does so in its first resize and paint events, which
+         // Qt holds back until the widget shows: draw it once, as showing
+         // would (a grab paints only the widget itself while the form is
+         // hidden), and hold the size it then has.
+         w->grab();
          return One(w->geometry() == want ? QString() : "geometry is " + Str(w->geometry()) + ", not " + v);
        }},
       {"min", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
