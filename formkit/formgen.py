@@ -69,11 +69,10 @@ def tokenize(line, where):
 def read_rows(path, seen=None):
     """All rows of a table with its includes expanded in place. A row is
     (where, tokens)."""
-    seen = seen or []
     path = os.path.normpath(path)
-    if path in seen:
-        raise TableError(f"{path}: included twice")
-    seen.append(path)
+    if path in (seen or []):
+        raise TableError(f"{path}: includes itself")
+    seen = (seen or []) + [path]     # the tables that include this one
     rows = []
     block = None                 # an open repeat block: (where, settings, rows)
     with open(path, encoding='utf-8') as f:
@@ -96,8 +95,10 @@ def read_rows(path, seen=None):
                 if tokens[0] == 'end':
                     rows += expand_repeat(block)
                     block = None
-                elif tokens[0] in ('repeat', 'include'):
-                    raise TableError(f"{where}: '{tokens[0]}' inside a repeat block")
+                elif tokens[0] == 'repeat':
+                    raise TableError(f"{where}: 'repeat' inside a repeat block")
+                elif tokens[0] == 'include':
+                    block[2].extend(read_rows(os.path.join(os.path.dirname(path), tokens[1]), seen))
                 else:
                     block[2].append((where, tokens))
                 continue

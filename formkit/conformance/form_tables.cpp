@@ -141,10 +141,12 @@ void ExpandRepeat(const Repeat &block, QVector<Row> &rows, QStringList &errors) 
   }
 }
 
-bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStringList &errors) {
+// `seen` holds the tables that include this one: a table may be included
+// more than once (a repeated block), but never by itself.
+bool ReadRows(const QString &path, QStringList seen, QVector<Row> &rows, QStringList &errors) {
   const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   if (seen.contains(clean)) {
-    errors << clean + ": included twice";
+    errors << clean + ": includes itself";
     return false;
   }
   seen << clean;
@@ -177,8 +179,10 @@ bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStrin
       if (t.first() == "end") {
         ExpandRepeat(*block, rows, errors);
         block.reset();
-      } else if (t.first() == "repeat" || t.first() == "include") {
-        errors << where + ": '" + t.first() + "' inside a repeat block";
+      } else if (t.first() == "repeat") {
+        errors << where + ": 'repeat' inside a repeat block";
+      } else if (t.first() == "include" && t.size() == 2) {
+        ReadRows(QFileInfo(clean).dir().filePath(t[1]), seen, block->body, errors);
       } else {
         block->body.push_back({where, t});
       }
