@@ -74,7 +74,6 @@ void ShowDeviceMenu(int d) {
   if (!InUse(d)) {
     Out("\n\r      1 - %s:", T(68));
     ShowValue(T(335));
-    PrintLine(0);
   } else {
     char type[64];
     Out("\n\r      1 - %s:", T(68));
@@ -118,11 +117,8 @@ void ShowDeviceMenu(int d) {
     } else {
       PlainRow("\n\r          7.1 - ", T(141), ":");
     }
-    PrintLine(0);
   }
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
+  LeaveRows(false);
 }
 
 int EditorStops(int d, int* stops) {
