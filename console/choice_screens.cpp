@@ -54,6 +54,14 @@ int ConfirmScreen(const char* title, const char* note) {
 
 bool DeviceSlotInUse(int d) { return d >= 0 && d < kMaxDevices && INI1.Ups[d].Name[0] != '\0'; }
 
+bool DeviceSlotEntry(int n) {
+  if (!DeviceSlotInUse(n - 1)) return false;
+  char line[160];
+  DeviceDescription(n - 1, line, sizeof line);
+  Out("%s", line);
+  return true;
+}
+
 void DeviceSlotName(int d, char* out, size_t outSize) {
   if (DeviceSlotInUse(d))
     FieldToString(INI1.Ups[d].Name, sizeof INI1.Ups[d].Name, out, outSize);
@@ -63,13 +71,7 @@ void DeviceSlotName(int d, char* out, size_t outSize) {
 
 // The device slots as a numbered list.
 void ShowDeviceSlots(FrameStyle frame) {
-  ShowNumberedList({1, frame, T(330), 1, kMaxDevices, [](int n) {
-                      if (!DeviceSlotInUse(n - 1)) return false;
-                      char line[160];
-                      DeviceDescription(n - 1, line, sizeof line);
-                      Out("%s", line);
-                      return true;
-                    }});
+  ShowNumberedList({1, frame, T(330), 1, kMaxDevices, DeviceSlotEntry});
 }
 
 int ChooseScheduleDevice() {

@@ -4,6 +4,7 @@
 
 #include "bounded_text.h"
 #include "brennet.h"
+#include "choice_screens.h"
 #include "console_input.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
@@ -44,13 +45,7 @@ constexpr int kListGroups = 18;
 constexpr int kListLeave = 20;
 
 void ShowDeviceList() {
-  ShowNumberedList({0, kFrameList, T(43), 1, kMaxDevices, [](int n) {
-                      if (!InUse(n - 1)) return false;
-                      char line[160];
-                      DeviceDescription(n - 1, line, sizeof line);
-                      Out("%s", line);
-                      return true;
-                    }});
+  ShowNumberedList({0, kFrameList, T(43), 1, kMaxDevices, DeviceSlotEntry});
   PrintLine(0);
   if (SlotsInUse() >= 2) {
     Out("\n\r      %u - %s", 17u, T(47));
@@ -455,10 +450,7 @@ void ConnectionMenu(int d) {
                case 6: AddressEntry(ups); break;
                case 7: ups.Device = EditNumber(T(136), ups.Device, 1, 65535, kPromptColon); break;
                case 8: ups.Password = ups.Password == 0 ? 1 : 0; break;
-               case 9:
-                 ups.Password = PasswordEntry(kPasswordWidth);
-                 if (ups.Password == 0) pos = 8;
-                 break;
+               case 9: PasswordRow(&ups.Password, kPasswordWidth, pos, 8); break;
                case kConnLeave: return kMenuLeave;
                default: break;
              }

@@ -248,8 +248,9 @@ void GroupEventMenu(int g, int e) {
                EventTypeListMenu(g, e);
              } else if (pos >= kEventFirstAction && pos < kEventMessage) {
                int a = pos - kEventFirstAction;
+               // Call is a switch alone: the daemon places no calls.
                if (a == kActionCall)
-                 ev.Job.Call = ev.Job.Call == 0 ? 1 : 0;  // a switch alone: the daemon places no calls
+                 ev.Job.Call = ev.Job.Call == 0 ? 1 : 0;
                else
                  GroupActionMenu(g, e, a);
              } else if (pos == kEventMessage) {

@@ -257,14 +257,18 @@ void ExportGroupEvents(int g) {
 void GroupSettingsMenu() {
   static const int kEnabled[] = {1, 2, 3, 4, kSettingsList, kSettingsLeave};
   static const int kDisabled[] = {1, 2, 3, 4, kSettingsLeave};
-  auto stops = [] { return INI1.System.EnabledGroups != 0 ? StopsOf(kEnabled) : StopsOf(kDisabled); };
+  auto stops = [] {
+    return INI1.System.EnabledGroups != 0 ? StopsOf(kEnabled) : StopsOf(kDisabled);
+  };
   RunMenu({kSettingsOffset, ShowGroupSettingsMenu, stops, [](int& pos) {
              SystemBlock& sys = INI1.System;
              switch (pos) {
                case 1: sys.EnabledGroups = Toggle(sys.EnabledGroups); break;
                case 2: sys.DeviceActions = Toggle(sys.DeviceActions); break;
                case 3: sys.LostCommRaiseAlarm = Toggle(sys.LostCommRaiseAlarm); break;
-               case 4: sys.DisableShutdownForSingleUPS = Toggle(sys.DisableShutdownForSingleUPS); break;
+               case 4:
+                 sys.DisableShutdownForSingleUPS = Toggle(sys.DisableShutdownForSingleUPS);
+                 break;
                case kSettingsList:
                  if (sys.EnabledGroups != 0) GroupListMenu();
                  break;

@@ -44,3 +44,8 @@ void LeaveRows(bool aligned, bool spaced) {
   if (spaced) Out("\n\r");
   PrintLine(1);
 }
+
+void PasswordRow(uint16_t* password, int width, int& pos, int switchRow) {
+  *password = PasswordEntry(width);
+  if (*password == 0) pos = switchRow;
+}

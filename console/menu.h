@@ -3,6 +3,7 @@
 // numbered-list screen of the menus that list records.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "screen.h"
@@ -54,3 +55,7 @@ void ShowNumberedList(const NumberedList& list);
 // aligned: the 0 lines up with the two-digit numbers of a list; spaced: an
 // empty row before the end rule.
 void LeaveRows(bool aligned, bool spaced = true);
+
+// Enter on the password row under a password switch: the sum of the new
+// password; an empty one turns the switch off and the marker goes back to it.
+void PasswordRow(uint16_t* password, int width, int& pos, int switchRow);

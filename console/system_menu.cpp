@@ -219,10 +219,7 @@ void NetworkMenu() {
                case 5: net.HTTP = Toggle(net.HTTP); break;
                case 6: EditText(T(42), net.HTTPPath, sizeof net.HTTPPath); break;
                case 7: sys.PasswordProtection = sys.PasswordProtection == 0 ? 1 : 0; break;
-               case 8:
-                 sys.PasswordProtection = PasswordEntry(kPasswordWidth);
-                 if (sys.PasswordProtection == 0) pos = 7;
-                 break;
+               case 8: PasswordRow(&sys.PasswordProtection, kPasswordWidth, pos, 7); break;
                case kNetworkLeave: return kMenuLeave;
                default: break;
              }
