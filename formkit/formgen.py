@@ -216,6 +216,7 @@ class Form:
         self.pictures = {}       # path -> (w, h, where)
         self.customs = {}        # class -> (extends, header, container)
         self.connections = []    # (sender, signal, receiver, slot)
+        self.groups = []         # button groups, in order of first use
 
     def node(self, name, where):
         if name not in self.nodes:
@@ -333,6 +334,12 @@ def apply_props(form, node, pairs, where):
             xml = value_xml(form, node, 'minimumSize', 'size', value, where)
             node.props.append(('minimumSize', True, xml))
             node.props.append(('maximumSize', True, xml))
+            continue
+        if key == 'group':
+            # uic makes the group a member owned by the window, buttons added in row order
+            node.attrs.append(('buttonGroup', f'<string notr="true">{esc(value)}</string>'))
+            if value not in form.groups:
+                form.groups.append(value)
             continue
         if key == 'icon' or key.startswith('icon.'):
             slot = 'normaloff' if key == 'icon' else key[5:]
@@ -520,6 +527,11 @@ def ui_text(form):
         out.append(f'  <connection><sender>{sender}</sender><signal>{signal}</signal>'
                    f'<receiver>{receiver}</receiver><slot>{slot}</slot></connection>')
     out.append(' </connections>')
+    if form.groups:
+        out.append(' <buttongroups>')
+        for g in form.groups:
+            out.append(f'  <buttongroup name="{g}"/>')
+        out.append(' </buttongroups>')
     out.append('</ui>')
     return '\n'.join(out) + '\n'
 

@@ -1,6 +1,7 @@
 #include "form_conformance.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QBoxLayout>
 #include <QDirIterator>
 #include <QFontInfo>
@@ -247,6 +248,11 @@ const std::map<QString, SettingCheck> &SettingChecks() {
          out << CheckProperty(w, "frameShape", v.section('/', 0, 0)) << CheckProperty(w, "frameShadow", v.section('/', 1, 1));
          out.removeAll(QString());
          return out;
+       }},
+      {"group", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
+         auto *b = qobject_cast<QAbstractButton *>(w);
+         QButtonGroup *g = b ? b->group() : nullptr;
+         return One(g && g->objectName() == v ? QString() : "is not in the button group " + v);
        }},
       {"policy", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
          const QSizePolicy p = w->sizePolicy();
