@@ -22,6 +22,9 @@ const QColor kGrey(167, 167, 167);
 const QColor kLightGrey(204, 204, 204);
 const QColor kDarkGrey(88, 89, 91);
 const QColor kWhite(255, 255, 255);
+const QColor kRingGrey(79, 77, 76);     // ring and symbol of the drawer buttons
+const QColor kTabGrey(224, 224, 224);   // drawer tab and strip
+const QColor kGreen(0, 166, 81);
 
 QColor Alpha(QColor c, int a) {
   c.setAlpha(a);
@@ -79,17 +82,23 @@ void Ring(QPainter &p, const QColor &c) {
   p.drawEllipse(QRectF(4, 4, 56, 56));
 }
 
-// ---- round buttons of the pages (64 x 64): a ring with the symbol; the hover
-// picture fills the ring with the light blue and draws the symbol white.
+// ---- round buttons of the drawers (64 x 64): symbol and ring in dark grey;
+// the hover picture draws the same symbol on a filled light disc.
 
 void RoundButton(QPainter &p, bool hover, const std::function<void(QPainter &, const QColor &)> &symbol) {
-  if (hover) {
-    Disc(p, kLightBlue);
-    symbol(p, kWhite);
-  } else {
-    Ring(p, kDarkGrey);
-    symbol(p, kDarkGrey);
-  }
+  if (hover) Disc(p, QColor(204, 204, 204, 248));
+  else Ring(p, kRingGrey);
+  symbol(p, kRingGrey);
+}
+
+// A magnifying glass over the lower right of a symbol.
+void Magnifier(QPainter &p, const QColor &c, const QPointF &centre, double r) {
+  p.setPen(RoundPen(c, 3.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(centre, r, r);
+  const QPointF dir(0.7071, 0.7071);
+  p.setPen(RoundPen(c, 5));
+  p.drawLine(centre + dir * (r + 1.5), centre + dir * (r + 9));
 }
 
 void RefreshSymbol(QPainter &p, const QColor &c) {
@@ -114,43 +123,62 @@ void RefreshSymbol(QPainter &p, const QColor &c) {
   head(0);
 }
 
-void DirectIpSymbol(QPainter &p, const QColor &c) {
-  // A screen with a plug line to a node: connect by address.
-  p.setPen(RoundPen(c, 3.5));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(15, 17, 26, 19), 2.5, 2.5);
-  p.drawLine(QPointF(28, 36), QPointF(28, 42));
-  p.drawLine(QPointF(21, 43), QPointF(35, 43));
-  p.drawLine(QPointF(41, 27), QPointF(47, 27));
-  p.setBrush(c);
-  p.drawEllipse(QPointF(49, 27), 3.5, 3.5);
-  p.setPen(RoundPen(c, 2.5));
-  for (double x : {21.0, 26.0, 31.0}) p.drawLine(QPointF(x, 23), QPointF(x + 3, 23));
-  p.drawLine(QPointF(21, 29), QPointF(34, 29));
-}
+void DirectIpSymbol(QPainter &p, const QColor &c) { Magnifier(p, c, QPointF(28, 28), 11); }
 
 void EventLogSymbol(QPainter &p, const QColor &c) {
-  // A sheet with lines and a bullet per line.
-  p.setPen(RoundPen(c, 3.5));
+  // A sheet with a date bar and list lines, a magnifier at its lower right.
+  p.setPen(RoundPen(c, 3));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(19, 14, 26, 36), 3, 3);
-  for (int i = 0; i < 4; ++i) {
-    const double y = 22 + i * 7;
-    p.drawPoint(QPointF(25, y));
-    p.drawLine(QPointF(30, y), QPointF(40, y));
-  }
+  p.drawRoundedRect(QRectF(15, 13, 24, 32), 2.5, 2.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawRect(QRectF(15, 13, 24, 6));
+  p.setPen(RoundPen(c, 2.5));
+  for (int i = 0; i < 3; ++i) p.drawLine(QPointF(20, 25 + i * 6), QPointF(33, 25 + i * 6));
+  Magnifier(p, c, QPointF(40, 39), 7);
 }
 
 void DataLogSymbol(QPainter &p, const QColor &c) {
-  // Axes with four bars.
+  // A clipboard with a clip and a small curve, a magnifier at its lower right.
+  p.setPen(RoundPen(c, 3));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(15, 15, 24, 31), 2.5, 2.5);
+  p.setBrush(c);
+  p.drawRoundedRect(QRectF(21, 12, 12, 6), 1.5, 1.5);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(RoundPen(c, 2.5));
+  QPainterPath curve;
+  curve.moveTo(19, 37);
+  curve.lineTo(24, 29);
+  curve.lineTo(28, 33);
+  curve.lineTo(34, 24);
+  p.drawPath(curve);
+  Magnifier(p, c, QPointF(40, 39), 7);
+}
+
+void CommandSymbol(QPainter &p, const QColor &c) {
+  // A screen with a prompt.
   p.setPen(RoundPen(c, 3.5));
   p.setBrush(Qt::NoBrush);
-  p.drawLine(QPointF(17, 16), QPointF(17, 47));
-  p.drawLine(QPointF(17, 47), QPointF(48, 47));
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
-  const double heights[] = {12, 22, 16, 26};
-  for (int i = 0; i < 4; ++i) p.drawRect(QRectF(22 + i * 7, 43 - heights[i], 5, heights[i]));
+  p.drawRoundedRect(QRectF(14, 17, 36, 26), 3, 3);
+  p.drawLine(QPointF(26, 48), QPointF(38, 48));
+  p.setPen(RoundPen(c, 3));
+  QPainterPath prompt;
+  prompt.moveTo(20, 24);
+  prompt.lineTo(25, 29);
+  prompt.lineTo(20, 34);
+  p.drawPath(prompt);
+  p.drawLine(QPointF(28, 35), QPointF(36, 35));
+}
+
+void CheckSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 5));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath path;
+  path.moveTo(19, 33);
+  path.lineTo(28, 42);
+  path.lineTo(45, 22);
+  p.drawPath(path);
 }
 
 void ReturnSymbol(QPainter &p, const QColor &c) { ReturnArrow(p, c, 4.5); }
@@ -226,14 +254,10 @@ void DrawerTab(QPainter &p) {
   tab.lineTo(25, 52);
   tab.closeSubpath();
   p.setPen(Qt::NoPen);
-  p.setBrush(kLightGrey);
+  p.setBrush(kTabGrey);
   p.drawPath(tab);
-  p.setPen(RoundPen(kDarkGrey, 2.5));
-  QPainterPath chevron;
-  chevron.moveTo(15, 18);
-  chevron.lineTo(9, 26);
-  chevron.lineTo(15, 34);
-  p.drawPath(chevron);
+  p.setBrush(Qt::black);
+  for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(6, 18 + i * 7, 14, 2.5), 1, 1);
 }
 
 void Strip(QPainter &p, int w, int h) {
@@ -246,7 +270,7 @@ void Strip(QPainter &p, int w, int h) {
   strip.lineTo(w, h);
   strip.closeSubpath();
   p.setPen(Qt::NoPen);
-  p.setBrush(kLightGrey);
+  p.setBrush(kTabGrey);
   p.drawPath(strip);
 }
 
@@ -346,6 +370,329 @@ void CommLost(QPainter &p) {
   }
 }
 
+// ---- the device pages
+
+// A small button of the pages (46 x 46) on a white page: dark symbol in a thin
+// ring; the hover picture in the light blue.
+void SmallButton(QPainter &p, const QColor &c, const std::function<void(QPainter &, const QColor &)> &symbol) {
+  Scaled(p, 46, [&](QPainter &q) {
+    q.setPen(QPen(c, 3.5));
+    q.setBrush(Qt::NoBrush);
+    q.drawEllipse(QRectF(4, 4, 56, 56));
+    symbol(q, c);
+  });
+}
+
+// A button of the dark navigation bars (46 x 46): the symbol in a circle.
+void BarButton(QPainter &p, const QColor &c, const std::function<void(QPainter &, const QColor &)> &symbol) {
+  SmallButton(p, c, symbol);
+}
+
+void HomeSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4.5));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath house;
+  house.moveTo(17, 33);
+  house.lineTo(32, 19);
+  house.lineTo(47, 33);
+  p.drawPath(house);
+  p.drawPolyline(QPolygonF() << QPointF(22, 30) << QPointF(22, 46) << QPointF(42, 46) << QPointF(42, 30));
+}
+
+void InfoSymbol(QPainter &p, const QColor &c) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(32, 20), 3.5, 3.5);
+  p.drawRoundedRect(QRectF(28.5, 27, 7, 20), 2, 2);
+}
+
+void EraserSymbol(QPainter &p, const QColor &c) {
+  p.save();
+  p.translate(32, 32);
+  p.rotate(-40);
+  p.setPen(RoundPen(c, 3.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(-15, -8, 30, 16), 3, 3);
+  p.drawLine(QPointF(-3, -8), QPointF(-3, 8));
+  p.restore();
+  p.setPen(RoundPen(c, 3));
+  p.drawLine(QPointF(24, 48), QPointF(46, 48));
+}
+
+void ExportSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 3.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF() << QPointF(30, 20) << QPointF(18, 20) << QPointF(18, 46) << QPointF(44, 46)
+                             << QPointF(44, 34));
+  p.drawLine(QPointF(28, 36), QPointF(46, 18));
+  p.drawPolyline(QPolygonF() << QPointF(35, 18) << QPointF(46, 18) << QPointF(46, 29));
+}
+
+void PrintSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 3.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(23, 15, 18, 10));
+  p.drawRoundedRect(QRectF(15, 25, 34, 15), 3, 3);
+  p.setBrush(c == kWhite ? kWhite : c);
+  p.drawRect(QRectF(23, 35, 18, 13));
+}
+
+void ListSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  for (int i = 0; i < 3; ++i) {
+    p.drawPoint(QPointF(20, 22 + i * 10));
+    p.drawLine(QPointF(27, 22 + i * 10), QPointF(45, 22 + i * 10));
+  }
+}
+
+void BarsSymbol(QPainter &p, const QColor &c) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  const double lengths[] = {26, 18, 30};
+  for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(17, 19 + i * 10, lengths[i], 6), 2, 2);
+}
+
+// The function symbols (drawn in a 64 x 64 box): mains plug, battery, bypass
+// arrow, output load, UPS cabinet, transfer switch.
+void InputSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  // A sine wave over a plug.
+  QPainterPath wave;
+  wave.moveTo(14, 24);
+  wave.cubicTo(20, 12, 26, 12, 32, 24);
+  wave.cubicTo(38, 36, 44, 36, 50, 24);
+  p.drawPath(wave);
+  p.drawRoundedRect(QRectF(22, 38, 20, 12), 3, 3);
+  p.drawLine(QPointF(27, 38), QPointF(27, 33));
+  p.drawLine(QPointF(37, 38), QPointF(37, 33));
+  p.drawLine(QPointF(32, 50), QPointF(32, 56));
+}
+
+void BatterySymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(14, 20, 32, 24), 3, 3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawRect(QRectF(46, 27, 5, 10));
+  p.drawRect(QRectF(19, 25, 8, 14));
+  p.drawRect(QRectF(30, 25, 8, 14));
+}
+
+void BypassSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath arc;
+  arc.moveTo(12, 40);
+  arc.lineTo(20, 40);
+  arc.cubicTo(24, 18, 40, 18, 44, 40);
+  arc.lineTo(52, 40);
+  p.drawPath(arc);
+  p.drawPolyline(QPolygonF() << QPointF(46, 34) << QPointF(52, 40) << QPointF(46, 46));
+  p.drawRect(QRectF(24, 36, 16, 10));
+}
+
+void OutputSymbol(QPainter &p, const QColor &c) {
+  // A socket: a disc with two pins.
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(32, 32), 17, 17);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(25, 32), 3.5, 3.5);
+  p.drawEllipse(QPointF(39, 32), 3.5, 3.5);
+}
+
+void UpsSymbol(QPainter &p, const QColor &c, bool bypass) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(20, 10, 24, 44), 3, 3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(32, 19), 3, 3);
+  for (int i = 0; i < 3; ++i) p.drawRect(QRectF(26, 28 + i * 7, 12, 3));
+  if (bypass) {
+    p.setPen(RoundPen(c, 3.5));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arc;
+    arc.moveTo(12, 30);
+    arc.cubicTo(12, 2, 52, 2, 52, 30);
+    p.drawPath(arc);
+  }
+}
+
+void StsSymbol(QPainter &p, const QColor &c) {
+  // Two sources joining in one switch.
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(12, 20), QPointF(26, 20));
+  p.drawLine(QPointF(12, 44), QPointF(26, 44));
+  p.drawLine(QPointF(26, 20), QPointF(40, 32));
+  p.drawLine(QPointF(40, 32), QPointF(52, 32));
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(26, 44), 3.5, 3.5);
+  p.drawEllipse(QPointF(40, 32), 3.5, 3.5);
+}
+
+// A MetroSysIcon picture (84 x 84): the white symbol on a transparent ground
+// (the icon widget paints its state colour behind it); the hover picture adds
+// a white ring.
+void SysIcon(QPainter &p, bool hover, const std::function<void(QPainter &, const QColor &)> &symbol) {
+  if (hover) {
+    p.setPen(QPen(Alpha(kWhite, 200), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 76, 76));
+  }
+  p.save();
+  p.translate(10, 10);
+  symbol(p, kWhite);
+  p.restore();
+}
+
+// A tab (90 x 70): a rounded card, light grey with a dark symbol when off,
+// light blue with a white symbol when on.
+void Tab(QPainter &p, bool on, const std::function<void(QPainter &, const QColor &)> &symbol) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(on ? kLightBlue : QColor(236, 236, 236));
+  p.drawRoundedRect(QRectF(1, 1, 88, 68), 8, 8);
+  p.save();
+  p.translate(45 - 24, 35 - 24);
+  p.scale(0.75, 0.75);
+  symbol(p, on ? kWhite : kRingGrey);
+  p.restore();
+}
+
+// A text drawn as outlines of the Ubuntu font, centred on a point.
+void TextAt(QPainter &p, const QString &text, const QPointF &centre, int pixels, const QColor &c, bool bold = true) {
+  QFont font("Ubuntu");
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  QPainterPath path;
+  path.addText(0, 0, font, text);
+  const QRectF box = path.boundingRect();
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawPath(path.translated(centre.x() - box.center().x(), centre.y() - box.center().y()));
+}
+
+// A cabinet tab (90 x 70): the cabinet letter on the left and a window at
+// 40..68 x 6..62 left fully transparent, where the cabinet's two status
+// squares (28 x 28 each, under the tab) show through.
+void CabinetTab(QPainter &p, bool on, const QString &letter) {
+  QPainterPath card;
+  card.addRoundedRect(QRectF(1, 1, 88, 68), 8, 8);
+  QPainterPath window;
+  window.addRect(QRectF(39, 5, 31, 59));
+  p.setPen(Qt::NoPen);
+  p.setBrush(on ? kLightBlue : QColor(236, 236, 236));
+  p.drawPath(card.subtracted(window));
+  TextAt(p, letter, QPointF(20, 35), 30, on ? kWhite : kRingGrey);
+}
+
+void SensorSymbol(QPainter &p, const QColor &c) {
+  // A thermometer.
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(27, 10, 10, 32), 5, 5);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(32, 46), 8, 8);
+  p.drawLine(QPointF(32, 22), QPointF(32, 42));
+}
+
+void ParallelSymbol(QPainter &p, const QColor &c) {
+  for (int i = 0; i < 2; ++i) {
+    p.save();
+    p.translate(-11 + i * 22, 0);
+    p.scale(1.0, 0.9);
+    UpsSymbol(p, c, false);
+    p.restore();
+  }
+}
+
+void NameplateSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(12, 16, 40, 32), 4, 4);
+  p.setPen(RoundPen(c, 3));
+  for (int i = 0; i < 3; ++i) p.drawLine(QPointF(19, 25 + i * 7), QPointF(i == 2 ? 34 : 45, 25 + i * 7));
+}
+
+void ConnectionSymbol(QPainter &p, const QColor &c) {
+  p.setPen(RoundPen(c, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(20, 40), 6, 6);
+  p.drawEllipse(QPointF(44, 24), 6, 6);
+  p.drawLine(QPointF(25, 36), QPointF(39, 28));
+  p.drawLine(QPointF(14, 16), QPointF(26, 16));
+  p.drawLine(QPointF(38, 48), QPointF(50, 48));
+}
+
+// The dark navigation bars: a dark grey strip whose lower left corner is cut
+// off diagonally.
+void NavBar(QPainter &p, int w, int h) {
+  QPainterPath bar;
+  bar.moveTo(0, 0);
+  bar.lineTo(w, 0);
+  bar.lineTo(w, h);
+  bar.lineTo(20, h);
+  bar.lineTo(0, h - 20);
+  bar.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(70, 70, 70));
+  p.drawPath(bar);
+}
+
+void SwitchSymbol(QPainter &p, bool closed) {
+  p.setPen(RoundPen(kRingGrey, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(4, 25), QPointF(18, 25));
+  p.drawLine(QPointF(42, 25), QPointF(56, 25));
+  if (closed) p.drawLine(QPointF(18, 25), QPointF(42, 25));
+  else p.drawLine(QPointF(18, 25), QPointF(40, 9));
+  p.setBrush(kWhite);
+  p.drawEllipse(QPointF(18, 25), 3.5, 3.5);
+  p.drawEllipse(QPointF(42, 25), 3.5, 3.5);
+}
+
+void Hourglass(QPainter &p) {
+  p.setPen(RoundPen(kLightBlue, 4));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(10, 5), QPointF(38, 5));
+  p.drawLine(QPointF(10, 49), QPointF(38, 49));
+  QPainterPath glass;
+  glass.moveTo(13, 5);
+  glass.cubicTo(13, 22, 22, 24, 22, 27);
+  glass.cubicTo(22, 30, 13, 32, 13, 49);
+  glass.moveTo(35, 5);
+  glass.cubicTo(35, 22, 26, 24, 26, 27);
+  glass.cubicTo(26, 30, 35, 32, 35, 49);
+  p.drawPath(glass);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Alpha(kLightBlue, 160));
+  QPainterPath sand;
+  sand.moveTo(24, 36);
+  sand.lineTo(33, 46);
+  sand.lineTo(15, 46);
+  sand.closeSubpath();
+  p.drawPath(sand);
+}
+
+void UpsCabinet(QPainter &p) {
+  // One unit of a parallel system (60 x 137); the state picture sits at 20,15.
+  p.setPen(Qt::NoPen);
+  QLinearGradient body(0, 0, 60, 0);
+  body.setColorAt(0, QColor(72, 74, 78));
+  body.setColorAt(1, QColor(104, 106, 110));
+  p.setBrush(body);
+  p.drawRoundedRect(QRectF(4, 2, 52, 133), 5, 5);
+  p.setBrush(QColor(40, 42, 45));
+  p.drawRoundedRect(QRectF(14, 8, 32, 34), 3, 3);
+  p.setBrush(Alpha(kWhite, 60));
+  for (int i = 0; i < 6; ++i) p.drawRect(QRectF(12, 56 + i * 11, 36, 4));
+}
+
 // ---- the list
 
 using Draw = std::function<void(QPainter &)>;
@@ -403,5 +750,159 @@ std::vector<Picture> ViewerPictures() {
   Add(out, ":/images/Raruvod View_Tarvin.jpg", 800, 668, [](QPainter &p) { Background(p, kRed, kDarkBlue); });
   Add(out, m + "comm_lost_small.png", 720, 420, CommLost);
   AddRound(out, m + "return_noselect.png", m + "return_noselecthover.png", ReturnSymbol);
+
+  // Device page frame: drawer, alarm band
+  AddRound(out, m + "command.png", m + "command_hover.png", CommandSymbol);
+  AddRound(out, m + "brennet.png", m + "brennet_hover.png", CheckSymbol);
+  Add(out, m + "frameSelect.png", 444, 89, [](QPainter &p) { Strip(p, 444, 89); });
+  Add(out, m + "notification_alarm.png", 46, 53, [](QPainter &p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGrey);
+    p.drawEllipse(QRectF(2, 9, 42, 42));
+    p.setBrush(kWhite);
+    p.drawRoundedRect(QRectF(20.5, 17, 5, 19), 2, 2);
+    p.drawEllipse(QPointF(23, 42), 3, 3);
+    p.setBrush(kRed);
+    p.drawEllipse(QRectF(30, 1, 15, 15));
+  });
+
+  // Navigation bars and their buttons
+  Add(out, m + "navDrawerExtended.png", 60, 300, [](QPainter &p) { NavBar(p, 60, 300); });
+  Add(out, t + "provaNav.png", 60, 150, [](QPainter &p) { NavBar(p, 60, 150); });
+  Add(out, t + "back_white.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, ReturnSymbol); });
+  Add(out, m + "ico-chiudi-white.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, HomeSymbol); });
+  Add(out, m + "icona_home_hover.png", 46, 46, [](QPainter &p) { BarButton(p, kLightGrey, HomeSymbol); });
+  Add(out, m + "info.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, InfoSymbol); });
+  Add(out, m + "info_grey.png", 46, 46, [](QPainter &p) { BarButton(p, kGrey, InfoSymbol); });
+  Add(out, m + "clear.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, EraserSymbol); });
+  Add(out, m + "clear_grey.png", 46, 46, [](QPainter &p) { BarButton(p, kGrey, EraserSymbol); });
+  Add(out, m + "export.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, ExportSymbol); });
+  Add(out, m + "export_grey.png", 46, 46, [](QPainter &p) { BarButton(p, kGrey, ExportSymbol); });
+  Add(out, m + "print.png", 46, 46, [](QPainter &p) { BarButton(p, kWhite, PrintSymbol); });
+  Add(out, m + "print_grey.png", 46, 46, [](QPainter &p) { BarButton(p, kGrey, PrintSymbol); });
+
+  // Single UPS pages
+  Add(out, m + "icon_detail.png", 46, 46, [](QPainter &p) { SmallButton(p, kRingGrey, ListSymbol); });
+  Add(out, m + "icon_detail_hover.png", 46, 46, [](QPainter &p) { SmallButton(p, kLightBlue, ListSymbol); });
+  Add(out, m + "icon_graph.png", 46, 46, [](QPainter &p) { SmallButton(p, kRingGrey, BarsSymbol); });
+  Add(out, m + "icon_graph_hover.png", 46, 46, [](QPainter &p) { SmallButton(p, kLightBlue, BarsSymbol); });
+  const struct {
+    const char *plain, *hover;
+    std::function<void(QPainter &, const QColor &)> symbol;
+  } sysIcons[] = {
+      {"ico-input-0.png", "icon_input_hover.png", InputSymbol},
+      {"ico-batteria-0.png", "icon_battery_hover.png", BatterySymbol},
+      {"ico-carico-0.png", "icon_output_hover.png", OutputSymbol},
+      {"ups single 1.png", "ups single 2.png", [](QPainter &p, const QColor &c) { UpsSymbol(p, c, false); }},
+      {"ups bypass 1.png", "ups bypass 2.png", [](QPainter &p, const QColor &c) { UpsSymbol(p, c, true); }},
+      {"sts_icon.png", "sts_hover_icon.png", StsSymbol},
+  };
+  for (const auto &icon : sysIcons) {
+    const auto symbol = icon.symbol;
+    Add(out, m + icon.plain, 84, 84, [symbol](QPainter &p) { SysIcon(p, false, symbol); });
+    Add(out, m + icon.hover, 84, 84, [symbol](QPainter &p) { SysIcon(p, true, symbol); });
+  }
+  Add(out, m + "output_small.png", 60, 60, [](QPainter &p) {
+    p.scale(60.0 / 64, 60.0 / 64);
+    OutputSymbol(p, kWhite);
+  });
+  Add(out, m + "ico-autonomia-blue.png", 30, 30, [](QPainter &p) {
+    p.setPen(RoundPen(kLightBlue, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 24, 24));
+    p.drawPolyline(QPolygonF() << QPointF(15, 8) << QPointF(15, 15) << QPointF(20, 19));
+  });
+  Add(out, m + "countdown_ok.png", 48, 54, Hourglass);
+
+  // Modular system page
+  Add(out, m + "contorno_panel.png", 790, 482, [](QPainter &p) {
+    p.setPen(QPen(QColor(210, 210, 210), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1, 1, 788, 480), 12, 12);
+  });
+  Add(out, m + "detail_barra.png", 10, 340, [](QPainter &p) { p.fillRect(QRectF(3, 0, 4, 340), kLightBlue); });
+  Add(out, m + "JQW_barra_vert.png", 10, 80, [](QPainter &p) { p.fillRect(QRectF(3, 0, 4, 80), kLightBlue); });
+  Add(out, m + "cabinet_sfondo.png", 94, 298, [](QPainter &p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(64, 66, 70));
+    p.drawRoundedRect(QRectF(1, 1, 92, 296), 6, 6);
+    p.setBrush(QColor(40, 42, 45));
+    p.drawRect(QRectF(6, 110, 82, 52));
+  });
+  const struct {
+    const char *name;
+    std::function<void(QPainter &, const QColor &)> symbol;
+  } functionTabs[] = {{"input", InputSymbol}, {"battery", BatterySymbol}, {"bypass", BypassSymbol}, {"output", OutputSymbol}};
+  for (const auto &tab : functionTabs) {
+    const auto symbol = tab.symbol;
+    Add(out, QString("%1tab--%2-OFF.png").arg(m, tab.name), 90, 70, [symbol](QPainter &p) { Tab(p, false, symbol); });
+    Add(out, QString("%1tab--%2-ON.png").arg(m, tab.name), 90, 70, [symbol](QPainter &p) { Tab(p, true, symbol); });
+  }
+  for (const char *letter : {"A", "B", "C", "D"}) {
+    const QString l = letter;
+    Add(out, QString("%1tab-prova-orizz-%2-deselect.png").arg(m, l), 90, 70, [l](QPainter &p) { CabinetTab(p, false, l); });
+    Add(out, QString("%1tab-prova-orizz-%2-select.png").arg(m, l), 90, 70, [l](QPainter &p) { CabinetTab(p, true, l); });
+  }
+
+  // Static transfer switch page
+  Add(out, m + "check2.png", 32, 32, [](QPainter &p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    p.scale(0.5, 0.5);
+    CheckMark(p, kWhite);
+  });
+  Add(out, m + "rectSTS.png", 118, 269, [](QPainter &p) {
+    p.setPen(QPen(kGrey, 2, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(2, 2, 114, 265), 10, 10);
+  });
+  Add(out, m + "fennic.png", 64, 56, [](QPainter &p) {
+    p.translate(0, -4);
+    Ring(p, kRingGrey);
+    InfoSymbol(p, kRingGrey);
+  });
+  Add(out, m + "fennic_hover.png", 64, 56, [](QPainter &p) {
+    p.translate(0, -4);
+    Disc(p, QColor(204, 204, 204, 248));
+    InfoSymbol(p, kRingGrey);
+  });
+  Add(out, m + "switch_open.png", 60, 50, [](QPainter &p) { SwitchSymbol(p, false); });
+  Add(out, m + "switch.png", 60, 50, [](QPainter &p) { SwitchSymbol(p, true); });
+
+  // System, information pages
+  Add(out, t + "Tab_sensor_OFF.png", 90, 70, [](QPainter &p) { Tab(p, false, SensorSymbol); });
+  Add(out, t + "Tab_sensor_ON.png", 90, 70, [](QPainter &p) { Tab(p, true, SensorSymbol); });
+  Add(out, t + "Tab_parallel_OFF.png", 90, 70, [](QPainter &p) { Tab(p, false, ParallelSymbol); });
+  Add(out, t + "Tab_parallel_ON.png", 90, 70, [](QPainter &p) { Tab(p, true, ParallelSymbol); });
+  Add(out, m + "tab-sys-name-OFF.png", 90, 70, [](QPainter &p) { Tab(p, false, NameplateSymbol); });
+  Add(out, m + "tab-sys-name-ON.png", 90, 70, [](QPainter &p) { Tab(p, true, NameplateSymbol); });
+  Add(out, m + "tab_conn_deactive.png", 90, 70, [](QPainter &p) { Tab(p, false, ConnectionSymbol); });
+  Add(out, m + "tab_conn_active.png", 90, 70, [](QPainter &p) { Tab(p, true, ConnectionSymbol); });
+  Add(out, m + "ups_parallel.png", 60, 137, UpsCabinet);
+
+  // Command page: the switch track and its knobs
+  Add(out, m + "switch_prova.png", 200, 62, [](QPainter &p) {
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(1, 1, 198, 60), 30, 30);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(220, 220, 220));
+    p.drawPath(bar);
+    p.setClipPath(bar);
+    p.fillRect(QRectF(145, 0, 55, 62), QColor(170, 170, 170));
+    p.setClipping(false);
+    p.setPen(RoundPen(kWhite, 4));
+    p.drawPolyline(QPolygonF() << QPointF(166, 21) << QPointF(176, 31) << QPointF(166, 41));
+  });
+  Add(out, m + "simpleswicth_commandbutton.png", 62, 62, [](QPainter &p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(2, 2, 58, 58));
+  });
+  Add(out, m + "simpleswicth_commandbuttonDIS.png", 62, 62, [](QPainter &p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(153, 153, 153));
+    p.drawEllipse(QRectF(2, 2, 58, 58));
+  });
   return out;
 }
