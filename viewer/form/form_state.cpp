@@ -2,7 +2,9 @@
 
 #include "ui_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QPixmap>
+#include <QString>
 
 void ApplyFormStartState(Ui_MainWindow &ui, bool neutralBranding) {
   for (QWidget *overlay : {static_cast<QWidget *>(ui.widgetMessageError), static_cast<QWidget *>(ui.widgetIndicatorWait),
@@ -18,4 +20,25 @@ void ApplyFormStartState(Ui_MainWindow &ui, bool neutralBranding) {
       QPixmap(neutralBranding ? ":/images/merilon/banner_Didavi.png" : ":/images/merilon/banner_Tarvin.png"));
   ui.labelBackground->setPixmap(
       QPixmap(neutralBranding ? ":/images/Raruvod View_Didavi.jpg" : ":/images/Raruvod View_Tarvin.jpg"));
+  MakeDisplayOnly(ui.centralWidget);
+}
+
+void MakeDisplayOnly(QWidget *root) {
+  QStringList names = {"buttonSTSSwitchBypassSource1", "buttonSTSSwitchBypassSource2", "buttonSTSSwitchSource1",
+                       "buttonSTSSwitchSource2", "buttonSTSSwitchOutput"};
+  for (int block = 1; block <= 6; ++block)
+    names << QStringLiteral("switchSensor%1Input").arg(block) << QStringLiteral("switchSensor%1Output").arg(block);
+  for (const QString &name : names) {
+    QAbstractButton *button = root->findChild<QAbstractButton *>(name);
+    if (!button) continue;
+    button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    button->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
+void UncheckTab(QAbstractButton *tab) {
+  const bool exclusive = tab->autoExclusive();
+  tab->setAutoExclusive(false);
+  tab->setChecked(false);
+  tab->setAutoExclusive(exclusive);
 }

@@ -1,0 +1,149 @@
+// The main window's start and the form helpers: a failed start-up leaves a
+// message panel whose one button closes the window; display-only switches
+// ignore clicks; a checked tab of an exclusive set can be unchecked; the
+// preview tool runs from any folder (it finds the library by its run path).
+
+#include "form_fonts.h"
+#include "form_state.h"
+#include "mainwindow.h"
+#include "metrotabicon.h"
+#include "simpleslideswitch.h"
+#include "transpbutton.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindowStart, FailedStartShowsOnePanelButtonThatCloses) {
+  // States 5 and 6 come before any language text exists: the button keeps
+  // the form's caption instead of an empty one.
+  const struct {
+    int state;
+    const char *message;
+    const char *caption;
+    const char *shown;
+  } cases[] = {
+      {5, "Low memory for strings !", "", "confirm"},
+      {6, "Cannot load initialization file !", "", "confirm"},
+      {1, "segment not attached", "OK", "OK"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.state);
+    MainWindow window(nullptr, c.state, c.message, c.caption);
+    window.show();
+    EXPECT_TRUE(window.ui->widgetMessageError->isVisible());
+    EXPECT_EQ(window.ui->labelMessageError->text(), c.message);
+    EXPECT_TRUE(window.ui->buttonConfirm->isVisible());
+    EXPECT_EQ(window.ui->buttonConfirm->text(), c.shown);
+    EXPECT_FALSE(window.ui->buttonAbort->isVisible());
+    EXPECT_FALSE(window.ui->buttonClose->isVisible());
+    QTest::mouseClick(window.ui->buttonConfirm, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+  }
+}
+
+TEST(MainWindowStart, GoodStartShowsTheSelectionPageAndNoOverlay) {
+  MainWindow window;
+  window.show();
+  EXPECT_EQ(window.ui->rotatestackedWidgetMain->currentWidget(), window.ui->pageNoSelect);
+  for (QWidget *overlay : {static_cast<QWidget *>(window.ui->widgetMessageError),
+                           static_cast<QWidget *>(window.ui->widgetIndicatorWait),
+                           static_cast<QWidget *>(window.ui->widgetInsertIpAddress),
+                           static_cast<QWidget *>(window.ui->widgetInsertUDPPassword)})
+    EXPECT_FALSE(overlay->isVisible()) << overlay->objectName().toStdString();
+  // Confirming an ordinary message only closes the message.
+  window.showMessage("note", "", "OK", "");
+  QTest::mouseClick(window.ui->buttonConfirm, Qt::LeftButton);
+  EXPECT_FALSE(window.ui->widgetMessageError->isVisible());
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST(FormHelpers, DisplayOnlySwitchesIgnoreClicksAndKeys) {
+  QWidget root;
+  auto *symbol = new TranspButton(&root);
+  symbol->setObjectName("buttonSTSSwitchOutput");
+  symbol->setCheckable(true);
+  symbol->setChecked(true);
+  symbol->setGeometry(0, 0, 62, 52);
+  auto *sensor = new SimpleSlideSwitch(&root);
+  sensor->setObjectName("switchSensor6Input");
+  sensor->move(0, 60);
+  auto *input = new SimpleSlideSwitch(&root);  // an input, not in the list
+  input->setObjectName("switchParallelRedundancy");
+  input->move(0, 100);
+  root.resize(200, 200);
+  root.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  MakeDisplayOnly(&root);
+  for (QAbstractButton *b : {static_cast<QAbstractButton *>(symbol), static_cast<QAbstractButton *>(sensor),
+                             static_cast<QAbstractButton *>(input)}) {
+    const bool before = b->isChecked();
+    // Through the window, as a real click comes: it goes to the widget under the pointer.
+    QTest::mouseClick(root.windowHandle(), Qt::LeftButton, {}, b->geometry().center());
+    const bool shown = b != input;
+    EXPECT_EQ(b->isChecked(), shown ? before : !before) << b->objectName().toStdString();
+    if (shown) {
+      EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    }
+  }
+}
+
+TEST(FormHelpers, CheckedTabOfAnExclusiveSetUnchecks) {
+  QWidget parent;
+  auto *a = new MetroTabicon(&parent);
+  auto *b = new MetroTabicon(&parent);
+  a->setChecked(true);
+  a->setChecked(false);
+  ASSERT_TRUE(a->isChecked()) << "Qt keeps the checked button of an exclusive set";
+  UncheckTab(a);
+  EXPECT_FALSE(a->isChecked());
+  EXPECT_TRUE(a->autoExclusive());
+  b->setChecked(true);
+  a->setChecked(true);
+  EXPECT_FALSE(b->isChecked()) << "the set is still exclusive";
+}
+
+TEST(FormPreview, WritesTheSelectionPageWithTheDrawerClosedAndOpenFromAnyFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage shots[2];
+  const char *drawer[] = {"closed", "open"};
+  for (int i = 0; i < 2; ++i) {
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());  // nothing next to it: the library comes by $ORIGIN/lib
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LD_LIBRARY_PATH");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    tool.setProcessEnvironment(env);
+    const QString out = dir.filePath(QString("noselect_%1.png").arg(drawer[i]));
+    tool.start(FORM_PREVIEW_FILE, {out, "--page", "pageNoSelect", "--drawer", drawer[i]});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    shots[i] = QImage(out);
+    ASSERT_EQ(shots[i].size(), QSize(1094, 710));
+  }
+  // Just left of the first drawer button: the light-grey strip when the
+  // drawer is open, the background picture when it is closed.
+  const QPoint strip(294 + 475 + 30, 42 + 60);
+  EXPECT_EQ(shots[1].pixelColor(strip), QColor(224, 224, 224));
+  EXPECT_NE(shots[0].pixelColor(strip), QColor(224, 224, 224));
+  // Closed, the tab is the drawer's only visible part, at the right edge.
+  const QPoint tab(294 + 773 + 3, 42 + 21 + 26);
+  EXPECT_EQ(shots[0].pixelColor(tab), QColor(224, 224, 224));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  formkit::RegisterFormFonts();
+  return RUN_ALL_TESTS();
+}
