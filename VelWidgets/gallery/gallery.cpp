@@ -133,11 +133,19 @@ void TranspButtons() {
          b.setCheckable(true);
          b.setChecked(true);
        }},
-      {"transpbutton_text", [](TranspButton &b) { b.setText("Log"); }},
+      // The caption is drawn over the icon (the message panel's buttons use
+      // their picture as the face): shown on a plain face, and moved below the
+      // icon inside a taller button.
+      {"transpbutton_text",
+       [](TranspButton &b) {
+         b.setIcon(QIcon(Swatch(QColor(0, 174, 240), "")));
+         b.setText("Log");
+       }},
       {"transpbutton_text_moved",
        [](TranspButton &b) {
          b.setText("Log");
-         b.setPosLabel(QPoint(0, 32));
+         b.setGeometry(10, 2, 70, 86);
+         b.setPosLabel(QPoint(0, 34));
        }},
   };
   ShootEach(shots, QColor(230, 232, 235), QSize(90, 90), [&](TranspButton &button) {
@@ -356,7 +364,14 @@ void AeroButtons() {
 void AeroSwitches() {
   const std::vector<Shot<AeroSwitch>> shots = {
       {"aeroswitch_off", [](AeroSwitch &) {}},
-      {"aeroswitch_on", [](AeroSwitch &s) { s.selectSwitch(); }},
+      // The default highlight (light gray) is close to the default body; a
+      // program gives its switches a highlight that stands out.
+      {"aeroswitch_on",
+       [](AeroSwitch &s) {
+         s.setHighlight(QColor(0, 174, 240));
+         s.selectSwitch();
+       }},
+      {"aeroswitch_on_default_highlight", [](AeroSwitch &s) { s.selectSwitch(); }},
       {"aeroswitch_on_orange",
        [](AeroSwitch &s) {
          s.setHighlight(QColor(247, 148, 50));
@@ -377,9 +392,12 @@ void AeroSwitches() {
 void AeroLinebars() {
   const std::vector<Shot<AeroLinebar>> shots = {
       {"aerolinebar_default", [](AeroLinebar &) {}},
+      // The text colour is the caller's (default black): a text on the dark
+      // fill needs a light one.
       {"aerolinebar_center_text",
        [](AeroLinebar &b) {
          b.setValuePosition(AeroLinebar::CenterVal);
+         b.setProperty("colorText", QColor(0, 174, 240));
          b.setValue(62.5);
        }},
       {"aerolinebar_left_text",
@@ -396,6 +414,7 @@ void AeroLinebars() {
       {"aerolinebar_full_right_text",
        [](AeroLinebar &b) {
          b.setValuePosition(AeroLinebar::rightVal);
+         b.setProperty("colorText", QColor(Qt::white));
          b.setValue(100.0);
        }},
       {"aerolinebar_empty",
@@ -417,6 +436,7 @@ void AeroLinebars() {
          b.setProperty("maxValueF", 260.0);
          b.setValueFormat("%.0f V");
          b.setValuePosition(AeroLinebar::CenterVal);
+         b.setProperty("colorText", QColor(0, 174, 240));
          b.setValue(231.0);
        }},
       {"aerolinebar_empty_range",
@@ -443,6 +463,7 @@ void AeroStatusbars() {
          s.setShadow(QColor(0, 56, 117));
          s.setRoundness(0);
          auto *layout = new QHBoxLayout(&s);
+         layout->setContentsMargins(8, 0, 8, 0);  // the label gets the bar's height: no cut descender
          auto *label = new QLabel("Ready", &s);
          QPalette pal = label->palette();
          pal.setColor(QPalette::WindowText, Qt::white);
@@ -761,9 +782,12 @@ void MetroXbars() {
     const char *measure;
   };
   const Case cases[] = {
-      {100, 300, 230, "V"}, {100, 300, 248, "V"}, {100, 300, 300, "V"}, {100, 300, 320, "V"},
-      {100, 300, 100, "V"}, {100, 300, 50, "V"},  {0, 60, 50, "Hz"},    {0, 300, 35, "A"},
-      {200, 200, 200, "V"}, {200, 200, 250, "V"}, {-50, 50, 10, "C"},
+      // The text starts two pixels after the bar, which leaves room for the
+      // sample "138" and the unit only: the units end in a blank, as the
+      // viewer's do, so the cut falls on the blank.
+      {100, 300, 230, "V "}, {100, 300, 248, "V "}, {100, 300, 300, "V "}, {100, 300, 320, "V "},
+      {100, 300, 100, "V "}, {100, 300, 50, "V "},  {0, 60, 50, "Hz "},    {0, 300, 35, "A "},
+      {200, 200, 200, "V "}, {200, 200, 250, "V "}, {-50, 50, 10, "C "},
   };
   for (const Case &c : cases) {
     auto *bar = new MetroXbar(&sheet.stage.window);

@@ -277,8 +277,11 @@ std::vector<Picture> AllPictures() {
   out.push_back({"slide_button.png", 27, 27, [](QPainter &p) {
                    SmallKnob(p, 27, QColor(252, 252, 252), QColor(230, 230, 232), QColor(160, 160, 162));
                  }});
+  // One pixel larger than the enabled knob, but the switch places both by the
+  // enabled knob's width: the knob itself fills only the top-left 27 x 27, so
+  // a disabled switch that is on does not cut it at its right edge.
   out.push_back({"button_slide_disabled.png", 28, 28, [](QPainter &p) {
-                   SmallKnob(p, 28, QColor(248, 248, 248), QColor(238, 238, 240), QColor(204, 204, 206));
+                   SmallKnob(p, 27, QColor(248, 248, 248), QColor(238, 238, 240), QColor(204, 204, 206));
                  }});
   return out;
 }
