@@ -1,8 +1,8 @@
 #include "form_conformance.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QDirIterator>
 #include <QFontInfo>
 #include <QFrame>
