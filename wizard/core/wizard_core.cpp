@@ -201,6 +201,10 @@ void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
   memset(u.SNMPSetComm, 0, sizeof u.SNMPSetComm);
 }
 
+// The UPS switch lies in a group that is disabled while neither computer
+// shutdown is on; a switch left on there cannot be changed, so it counts as off.
+static bool UpsShutdownOn(const ShutdownPage& page) { return page.ups && (page.afterAcFail || page.autonomy); }
+
 int CheckShutdownPage(const ShutdownPage& page) {
   constexpr int64_t kFieldMax = 65535;  // the keys are 16-bit
   struct Rule {
@@ -212,14 +216,14 @@ int CheckShutdownPage(const ShutdownPage& page) {
   const Rule rules[] = {
       {page.afterAcFail, page.afterAcFailText, 0, kTextBadAcFailDelay},
       {page.autonomy, page.autonomyText, 1, kTextBadAutonomy},
-      {page.ups, page.upsText, 0, kTextBadUpsDelay},
+      {UpsShutdownOn(page), page.upsText, 0, kTextBadUpsDelay},
   };
   for (const Rule& r : rules) {
     if (!r.on) continue;
     TypedNumber n = ReadTypedNumber(r.text);
     if (n.empty || n.value < r.lowest || n.value > kFieldMax) return r.message;
   }
-  if (page.autonomy && page.ups &&
+  if (page.autonomy && UpsShutdownOn(page) &&
       ReadTypedNumber(page.autonomyText).value * 60 < ReadTypedNumber(page.upsText).value)
     return kTextUpsDelayOverAutonomy;
   return 0;
@@ -236,8 +240,8 @@ void StoreShutdownPage(IniStructure& ini, const ShutdownPage& page) {
   u.SystemShutLeadAllow = page.autonomy ? 1 : 0;
   u.SystemShutdownDelay = value(page.afterAcFail, page.afterAcFailText);
   u.SystemShutdownLead = value(page.autonomy, page.autonomyText);
-  u.UPSShutdown = page.ups ? 1 : 0;
-  u.UPSShutdownDelay = value(page.ups, page.upsText);
+  u.UPSShutdown = UpsShutdownOn(page) ? 1 : 0;
+  u.UPSShutdownDelay = value(UpsShutdownOn(page), page.upsText);
   u.UPSReboot = 1;
 }
 

@@ -328,15 +328,21 @@ void MainWindow::updateShutdownWidgets(int which) {
       {ui->switchShutdownAutonomy, ui->lineEditShutdownAutonomy, u.SystemShutdownLead},
       {ui->switchShutdownUPS, ui->lineEditShutdownUPS, u.UPSShutdownDelay},
   };
-  if (which >= 0 && which < 3) {
-    const Row &r = rows[which];
+  auto align = [&](const Row &r) {
     r.field->setEnabled(r.sw->isChecked());
     if (!r.sw->isChecked()) r.field->clear();
     else r.field->setText(u.Name[0] != '\0' ? QString::number(r.stored) : QStringLiteral("5"));
-  }
+  };
+  if (which >= 0 && which < 3) align(rows[which]);
   const bool computer = ui->switchShutdownAfterAcFail->isChecked() || ui->switchShutdownAutonomy->isChecked();
+  const bool wasDisabled = !ui->groupBoxShutdownUPS->isEnabled();
   ui->groupBoxShutdownUPS->setEnabled(computer);
   ui->switchShutdownUPS->setEnabled(computer);
+  if (computer && wasDisabled) {
+    // Usable again: caption and a delay for a UPS switch still on come back with the group.
+    ui->labelShutdownUPSEnabled->setEnabled(true);
+    align(rows[2]);
+  }
   if (!computer) {
     ui->labelShutdownUPSEnabled->setEnabled(false);
     ui->lineEditShutdownUPS->setEnabled(false);

@@ -104,6 +104,7 @@ TEST(WizardShutdownPage, ChecksRefuseEveryValueTheFieldCannotHold) {
       {true, false, true, "5", "", "", kTextBadUpsDelay},
       {true, false, true, "5", "", "65536", kTextBadUpsDelay},
       {false, false, false, "x", "x", "x", 0},
+      {false, false, true, "", "", "", 0},  // UPS switch left on in the disabled group
   };
   for (const Case& c : cases) {
     ShutdownPage p;
@@ -121,6 +122,8 @@ TEST(WizardShutdownPage, StoresFiveForEverySwitchThatIsOff) {
   static IniStructure ini;
   memset(&ini, 0, sizeof ini);
   ShutdownPage p;
+  p.ups = true;  // left on while no computer shutdown is: counts as off
+  p.upsText = "30";
   StoreShutdownPage(ini, p);
   const UpsConfig& u = ini.Ups[0];
   EXPECT_EQ(u.SystemShutdown + u.SystemShutDelayAllow + u.SystemShutLeadAllow + u.UPSShutdown, 0);

@@ -245,6 +245,16 @@ TEST(WizardWindow, FailedChecksShowTheirTextAndOnlyHideThePanel) {
   EXPECT_EQ(win.Message(), Lang(kTextBadAcFailDelay));
   EXPECT_EQ(win.Page(), 2);
   EXPECT_EQ(INI1.Ups[0].SystemShutdownDelay, INI.Ups[0].SystemShutdownDelay);
+  win.ui.buttonConfirm->click();
+
+  // A UPS switch left on while the group was disabled gets its delay back with the group.
+  win.ui.switchShutdownUPS->setChecked(true);
+  win.ui.switchShutdownAfterAcFail->setChecked(false);
+  win.ui.switchShutdownAutonomy->setChecked(false);
+  EXPECT_FALSE(win.ui.lineEditShutdownUPS->isEnabled());
+  win.ui.switchShutdownAutonomy->setChecked(true);
+  EXPECT_TRUE(win.ui.lineEditShutdownUPS->isEnabled());
+  EXPECT_FALSE(win.ui.lineEditShutdownUPS->text().isEmpty());
   WizardFinish();
 }
 
