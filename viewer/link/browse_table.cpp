@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
-#include "link_trace.h"
+#include "net/net_trace.h"
 
 std::mutex BrowseMutex;
 BrowseRecord BrowseData[kBrowseEntries];
@@ -41,26 +41,26 @@ int UDP_CheckBrowseEntry(int i) {
   FIELD_TO_STRING(r.OwnAddress, own);
   if (FieldLength(r.Name, sizeof r.Name) == 0) {
     StoreField(r.Name, sizeof r.Name, "Unknown");
-    ViewerNetTrace(2, "\n\rBrowse - Name is zero !  From:[%s]\n\r NewName: %s", sender, "Unknown");
+    NetTrace(2, "\n\rBrowse - Name is zero !  From:[%s]\n\r NewName: %s", sender, "Unknown");
   }
   if (own[0] == '\0') {
-    ViewerNetTrace(2, "\n\rBrowse - IPAddress is zero !  From:[%s]\n\r", sender);
+    NetTrace(2, "\n\rBrowse - IPAddress is zero !  From:[%s]\n\r", sender);
     return kBrowseNoAddress;
   }
   uint16_t number = LeWord(r.DeviceNumber);
   if (number == 0) {
-    ViewerNetTrace(2, "\n\rBrowse - DeviceNo is zero !  From:%s\n\r", own);
+    NetTrace(2, "\n\rBrowse - DeviceNo is zero !  From:%s\n\r", own);
     return kBrowseNoDeviceNumber;
   }
   if (!IsKnownProtocol(r.DeviceType)) {
-    ViewerNetTrace(2, "\n\rBrowse - UPS with old protocol !  From:%s \n\r", own);
+    NetTrace(2, "\n\rBrowse - UPS with old protocol !  From:%s \n\r", own);
     return kBrowseOldProtocol;
   }
   for (int k = 0; k < BrowseCount && k < kBrowseEntries; ++k) {
     if (k == i) continue;
     if (strncmp(BrowseData[k].OwnAddress, r.OwnAddress, sizeof r.OwnAddress) == 0 &&
         LeWord(BrowseData[k].DeviceNumber) == number) {
-      ViewerNetTrace(2, "\n\rBrowse - Duplicate response from %s [%d]\n\r", own, number);
+      NetTrace(2, "\n\rBrowse - Duplicate response from %s [%d]\n\r", own, number);
       return kBrowseDuplicate;
     }
   }
@@ -70,7 +70,7 @@ int UDP_CheckBrowseEntry(int i) {
 int AddBrowseAnswer(const BrowseRecord& record, const char* sender) {
   std::lock_guard<std::mutex> lock(BrowseMutex);
   if (BrowseCount >= kBrowseEntries) {
-    ViewerNetTrace(2, "Error: Browse incoming buffer is full ! ");
+    NetTrace(2, "Error: Browse incoming buffer is full ! ");
     return -1;
   }
   const int i = BrowseCount;

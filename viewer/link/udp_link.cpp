@@ -1,8 +1,6 @@
 #include "udp_link.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,8 +14,9 @@
 #include "ini/ini_image.h"
 #include "lang.h"
 #include "link_state.h"
-#include "link_trace.h"
+#include "net/net_trace.h"
 #include "net/udp_client.h"
+#include "net/udp_socket.h"
 #include "shm/shm.h"
 #include "startup_report.h"
 #include "status_word.h"
@@ -52,40 +51,6 @@ uint16_t BasePort() {
 }
 
 void StoreHeaderPort(uint16_t* field, uint16_t value) { __atomic_store_n(field, value, __ATOMIC_RELEASE); }
-
-int OpenSocket(uint16_t port) {
-  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (s < 0) return 0;
-  int on = 1;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  addr.sin_port = htons(port);
-  if (setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
-      bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(s);
-    return 0;
-  }
-  if (s == 0) {  // 0 means "not open" throughout
-    int moved = fcntl(s, F_DUPFD_CLOEXEC, 1);
-    close(s);
-    return moved > 0 ? moved : 0;
-  }
-  return s;
-}
-
-int ResolveAddress(const char* text, in_addr* out) {
-  if (text == nullptr || text[0] == '\0') return 1;
-  if (inet_pton(AF_INET, text, out) == 1) return 0;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(text, nullptr, &hints, &found) != 0 || found == nullptr) return 1;
-  *out = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-  freeaddrinfo(found);
-  return 0;
-}
 
 void AddressText(in_addr a, char (&out)[INET_ADDRSTRLEN]) {
   if (inet_ntop(AF_INET, &a, out, sizeof out) == nullptr) out[0] = '\0';
@@ -130,7 +95,7 @@ void ViewerApplyIdentif(SMDevice* r) {
 }
 
 void ApplyIdentifAnswer(SMDevice* r, const uint8_t* payload, const char* sender, bool identify) {
-  ViewerNetTrace(2, "Receive RS UDP GET_IDENTIF packet ... ");
+  NetTrace(2, "Receive RS UDP GET_IDENTIF packet ... ");
   IdentifRecord a;
   memcpy(&a, payload, sizeof a);
   IdentBlockView b;
@@ -153,7 +118,7 @@ void ApplyIdentifAnswer(SMDevice* r, const uint8_t* payload, const char* sender,
 void ApplyDeviceData(SMDevice* r, uint16_t dev, const uint8_t* payload, int64_t now) {
   char name[sizeof r->Name + 1];
   FIELD_TO_STRING(r->Name, name);
-  ViewerNetTrace(2, "Receive RS UDP GET_DEVDATA packet for device %u [%s]", dev, name);
+  NetTrace(2, "Receive RS UDP GET_DEVDATA packet for device %u [%s]", dev, name);
   memcpy(&r->Data, payload, sizeof r->Data);
   SwapDeviceData(r->DeviceType, &r->Data);
   if (r->DeviceType == 8) r->Data.CommStatusCopy = 0;
@@ -174,7 +139,7 @@ void ApplyError(SMDevice* r, const uint8_t* payload, int64_t now) {
   ErrorRecord e;
   memcpy(&e, payload, sizeof e);
   uint16_t code = LeWord(e.Code);
-  ViewerNetTrace(2, "RS UDP ERROR [%u] : %s", code, UdpErrorText(code));
+  NetTrace(2, "RS UDP ERROR [%u] : %s", code, UdpErrorText(code));
   r->LastAnswerTime = now;
   if (code == kUdpWrongPassword) {
     r->CS = 251;
@@ -193,12 +158,12 @@ void ApplyToRecord(SMDevice* r, const UDPHeader& h, const uint8_t* payload, cons
   if (h.Password != 0 && h.Password != r->Password) {
     r->CS = 251;
     r->ErrorCount = 255;
-    ViewerNetTrace(2, "Bad UDP password");
+    NetTrace(2, "Bad UDP password");
     return;
   }
   switch (h.Ident) {
     case GET_IDENTIF: ApplyIdentifAnswer(r, payload, sender, identify); break;
-    case GET_STATUS: ViewerNetTrace(2, "Receive RS UDP GET_STATUS packet ... "); break;
+    case GET_STATUS: NetTrace(2, "Receive RS UDP GET_STATUS packet ... "); break;
     case GET_DEVDATA: ApplyDeviceData(r, h.Dev, payload, now); break;
     case UDP_ERROR: ApplyError(r, payload, now); break;
     default: break;
@@ -245,7 +210,7 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
       lock.unlock();
       int socket = gTaken.load() ? 0 : ViewerSocket.load();
       SendToTarget(socket, type, target, nullptr, 0, password);
-      ViewerNetTrace(1, "TCPIP request %u [%u] to %s [%u] : %s\n", step, type, host, number, typeText);
+      NetTrace(1, "TCPIP request %u [%u] to %s [%u] : %s\n", step, type, host, number, typeText);
       lock.lock();
     }
     if (WorkingDevice == nullptr) return;
@@ -255,7 +220,7 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
     int64_t since = RemoteAnswerTime > gOutstandingSince ? RemoteAnswerTime : gOutstandingSince;
     if (PollTime - since > kAnswerWaitSeconds) {
       if (RemoteTimeouts < 255) ++RemoteTimeouts;
-      ViewerNetTrace(1, "TCPIP Timeout [CommStatus: %u  Error: %d]\n", WorkingDevice->CS, RemoteTimeouts);
+      NetTrace(1, "TCPIP Timeout [CommStatus: %u  Error: %d]\n", WorkingDevice->CS, RemoteTimeouts);
       RemoteAnswerTime = PollTime;
     }
   }
@@ -306,9 +271,9 @@ int ReceiveOne(int socket, SMDevice* scratch, const LinkTarget* scratchTarget) {
                  &fromLength);
   }
   if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? kLinkNothing : kLinkReadError;
-  ViewerNetTrace(2, "*");
+  NetTrace(2, "*");
   if (static_cast<size_t>(n) > sizeof buffer) {
-    ViewerNetTrace(2, " oversized datagram (%ld bytes) dropped ", static_cast<long>(n));
+    NetTrace(2, " oversized datagram (%ld bytes) dropped ", static_cast<long>(n));
     return kLinkHandled;
   }
   LinkApplyDatagram(buffer, static_cast<size_t>(n), from, scratch, scratchTarget);
@@ -338,7 +303,7 @@ int openUdpLink() {
   for (int i = 0; i < kPortTries; ++i, ++port) {
     if (port == 0) continue;
     if (TraceLevel != 0) DebugPrintf("\nOpen TCP/IP active port [%u] ... ", port);
-    int s = OpenSocket(port);
+    int s = UDP_Open(port);
     if (s > 0) {
       std::lock_guard<std::mutex> lock(SocketMutex);
       ViewerSocket.store(s);
@@ -365,8 +330,8 @@ int ResolveRequestTarget(const char* address, uint16_t type, uint16_t number, ui
   in_addr a{};
   if (type == GET_BROWSEDATA) {
     a.s_addr = htonl(INADDR_BROADCAST);
-  } else if (ResolveAddress(address, &a) != 0) {
-    ViewerNetTrace(2, "ERROR  : Bad request IP address [%s] for device [%u] ", address ? address : "",
+  } else if (address == nullptr || ResolveAddressText(address, &a) != 0) {
+    NetTrace(2, "ERROR  : Bad request IP address [%s] for device [%u] ", address ? address : "",
                    SMHeader != nullptr ? SMHeader->Dev_RRQ_i : 0);
     return 1;
   }
@@ -403,14 +368,14 @@ int SendToTarget(int socket, uint16_t type, const LinkTarget& target, const uint
   char text[INET_ADDRSTRLEN];
   AddressText(to.sin_addr, text);
   if (type == GET_BROWSEDATA) gBrowsePort.store(target.port);
-  ViewerNetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, text);
+  NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, text);
   ssize_t sent;
   {
     std::lock_guard<std::mutex> lock(SocketMutex);
     sent = sendto(socket, datagram, kUdpHeaderSize + length, MSG_DONTWAIT | MSG_NOSIGNAL,
                   reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
-  if (sent < 0) ViewerNetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
+  if (sent < 0) NetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
   return 0;
 }
 
@@ -434,7 +399,7 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   char sender[INET_ADDRSTRLEN];
   AddressText(from.sin_addr, sender);
   if (bytes == nullptr || n < kUdpHeaderSize) {
-    ViewerNetTrace(2, " short datagram (%zu bytes) from [%s] dropped ", n, sender);
+    NetTrace(2, " short datagram (%zu bytes) from [%s] dropped ", n, sender);
     return;
   }
   UDPHeader h;
@@ -443,21 +408,21 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   h.Dev = LeWord(h.Dev);
   h.Password = LeWord(h.Password);
   h.RR = LeWord(h.RR);
-  ViewerNetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", sender);
+  NetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", sender);
   if (h.RR != kUdpResponse) {
-    ViewerNetTrace(2, " not an answer: dropped ");
+    NetTrace(2, " not an answer: dropped ");
     return;
   }
   if (!KnownAnswer(h.Ident)) {
-    ViewerNetTrace(2, "\n\rReceive UNKNOW response [Ident=%u] : ", h.Ident);
+    NetTrace(2, "\n\rReceive UNKNOW response [Ident=%u] : ", h.Ident);
     return;
   }
   if (h.Ident == SET_RQ) {
-    ViewerNetTrace(2, " SET_RQ answer dropped: the viewer sends no raw requests ");
+    NetTrace(2, " SET_RQ answer dropped: the viewer sends no raw requests ");
     return;
   }
   if (n < MinAnswerSize(h.Ident)) {
-    ViewerNetTrace(2, " answer of %zu bytes too short for type %u: dropped ", n, h.Ident);
+    NetTrace(2, " answer of %zu bytes too short for type %u: dropped ", n, h.Ident);
     return;
   }
   const uint8_t* payload = bytes + kUdpHeaderSize;
@@ -465,7 +430,7 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   if (h.Ident == GET_BROWSEDATA) {
     uint16_t browsePort = gBrowsePort.load();
     if (browsePort == 0 || port != browsePort || h.Dev != kUdpAllDevices) {
-      ViewerNetTrace(2, " browse answer not asked for: dropped ");
+      NetTrace(2, " browse answer not asked for: dropped ");
       return;
     }
     BrowseRecord record;
@@ -475,7 +440,7 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     return;
   }
   if (h.Ident == SET_UPSSHUTDOWN || h.Ident == SET_UPSCOMMAND) {
-    ViewerNetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
+    NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
                                                  : "Receive RS UDP SET_UPSCOMMAND packet ... ");
     return;
   }
@@ -491,7 +456,7 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   }
   std::lock_guard<std::mutex> lock(RecordMutex);
   if (WorkingDevice == nullptr || SelectedDevice != kSelectRemote || !Matches(gPollTarget, from, h.Dev)) {
-    ViewerNetTrace(2, " answer from [%s:%u] for device %u not asked for: dropped ", sender, port, h.Dev);
+    NetTrace(2, " answer from [%s:%u] for device %u not asked for: dropped ", sender, port, h.Dev);
     return;
   }
   ApplyToRecord(WorkingDevice, h, payload, sender, true, now);
