@@ -58,13 +58,9 @@ uint16_t VarkoWord(const DeviceData& d, bool viewer) {
   return w;
 }
 
-}  // namespace
-
-void CalcStatusWord(SMDevice* slot) { CalcStatusWordFor(slot, Now, kStatusRulesDaemon); }
-
-void CalcStatusWordFor(SMDevice* slot, int64_t now, StatusWordRules rules) {
+// fixedNow nullptr: the daemon clock, read only where the timing needs it.
+void Calc(SMDevice* slot, const int64_t* fixedNow, bool viewer) {
   if (slot == nullptr) return;
-  const bool viewer = rules == kStatusRulesViewer;
   DeviceData& d = slot->Data;
   slot->StatusText[sizeof slot->StatusText - 1] = '\0';
   if (slot->CS > 200) {
@@ -99,14 +95,22 @@ void CalcStatusWordFor(SMDevice* slot, int64_t now, StatusWordRules rules) {
   slot->StatusWord = word;
   if (word & kStatusOnBattery) {
     if (slot->BatteryStartTime == 0) {
-      slot->BatteryStartTime = static_cast<uint32_t>(now);
+      slot->BatteryStartTime = static_cast<uint32_t>(fixedNow ? *fixedNow : Now);
       slot->BatteryOperations = static_cast<uint16_t>(slot->BatteryOperations + 1);
     }
-    int64_t seconds = now - static_cast<int64_t>(slot->BatteryStartTime);
+    int64_t seconds = (fixedNow ? *fixedNow : Now) - static_cast<int64_t>(slot->BatteryStartTime);
     if (seconds < 0) seconds = 0;
     slot->BatterySeconds = static_cast<uint16_t>(seconds > 0xFFFF ? 0xFFFF : seconds);
   } else {
     slot->BatterySeconds = 0;
     slot->BatteryStartTime = 0;
   }
+}
+
+}  // namespace
+
+void CalcStatusWord(SMDevice* slot) { Calc(slot, nullptr, false); }
+
+void CalcStatusWordFor(SMDevice* slot, int64_t now, StatusWordRules rules) {
+  Calc(slot, &now, rules == kStatusRulesViewer);
 }
