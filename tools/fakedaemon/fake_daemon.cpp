@@ -106,7 +106,7 @@ Bytes FakeDaemon::DeviceAnswer(uint16_t ident, uint16_t dev) const {
     p[73] = d->type;
     p[74] = d->kind;
     PutRaw(p, 77, 14, "DRAVEL - 6.1.2");
-    Put16(p, 91, 0xFFFF);
+    Put16(p, 91, o_.countdown);
     PutRaw(p, 107, 20, "FAKE-PRTK");
     return Answer(ident, dev, o_.password, p);
   }

@@ -33,6 +33,7 @@ struct FakeDaemonOptions {
   uint16_t requiredPassword = 0;  // other values get error 4 (browse excepted); 0 none
   uint16_t errorCode = 0;         // every data request answered with this code; 0 none
   uint16_t vin = 230;             // DeviceData Vin[0]
+  uint16_t countdown = 0xFFFF;    // shutdown countdown in the identification
   std::string commText = "OK";      // may fill all 30 bytes, without terminator
   std::string statusText = "On line";
   std::vector<FakeDevice> devices = {{1, "Fake-UPS"}};

@@ -2,9 +2,14 @@
 // is dropped, time-outs, error answers, password values, the password check.
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "clock.h"
+#include "ini/ini_image.h"
+#include "link_threads.h"
+#include "net/udp_client.h"
+#include "shm/shm.h"
 #include "fake_daemon.h"
 #include "lang.h"
 #include "link_fixture.h"
@@ -227,6 +232,49 @@ TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
   }
   EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordNoAnswer);
   EXPECT_EQ(UDP_CheckPassword("no-such-host.invalid", 1, 777), kPasswordNoAnswer);
+}
+
+// The socket keeps clear of the daemon's ports and of ports in use.
+TEST_F(LinkTest, SocketSearchSkipsTheDaemonsAndBusyPorts) {
+  REQUIRE_PRIVATE_NETWORK();
+  TempProgramDir dir;
+  const uint16_t port = TestPort(21);
+  WriteViewerIni(dir, port, 5);
+  ASSERT_EQ(StartViewer(dir, {}, false), 0);
+  EXPECT_EQ(UDP_SendRequestIfOpen(GET_IDENTIF, "127.0.0.1", 1, nullptr, 0, 3, 0), kLinkNoSocket);
+  EXPECT_EQ(UDP_ReceiveIfOpen(), kLinkNoSocket);
+  std::vector<std::unique_ptr<Peer>> busy;
+  for (int k = 3; k < 23; ++k) busy.push_back(std::make_unique<Peer>(static_cast<uint16_t>(port + k)));
+  EXPECT_EQ(openUdpLink(), 1);  // 20 ports in use
+  EXPECT_EQ(ViewerSocket.load(), 0);
+  busy.erase(busy.begin() + 5);  // port + 8 becomes free
+  EXPECT_EQ(openUdpLink(), 0);
+  EXPECT_EQ(ViewerPort.load(), port + 8);
+  EXPECT_EQ(SMHeader->ActivePort, port + 8);
+  EXPECT_EQ(SMHeader->PassivePort, port);
+}
+
+// A shutdown countdown from the identification counts down once per poll
+// cycle while the data are valid.
+TEST_F(RemotePoll, RemoteCountdownRunsDownPerCycle) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.countdown = 30;
+  FakeDaemon fake(o);
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.DataValid == 1; }, 5000));
+  INI.Network.CheckRate = 255;  // no further requests, so no new identification
+  auto countdown = [&] {
+    IdentBlockView b;
+    WorkingSnapshot s = Snap();
+    memcpy(&b, s.record.IdentBlock, sizeof b);
+    return static_cast<int16_t>(b.ShutdownCountdown);
+  };
+  const int16_t before = countdown();
+  EXPECT_GT(before, 26);
+  for (int i = 0; i < 3; ++i) PollCycleAfterPause(ClockSeconds());
+  EXPECT_EQ(countdown(), before - 3);
 }
 
 }  // namespace
