@@ -282,6 +282,11 @@ int ReceiveOne(int socket, SMDevice* scratch, const LinkTarget* scratchTarget) {
 
 }  // namespace
 
+bool PollRequestOutstanding() {
+  std::lock_guard<std::mutex> lock(RecordMutex);
+  return gOutstanding;
+}
+
 void ForgetPollTargetLocked() {
   gPollTarget = LinkTarget{};
   gOutstanding = false;

@@ -80,6 +80,9 @@ int CheckSend(uint16_t type, const char* address, uint16_t number, uint16_t pass
 void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, SMDevice* scratch,
                        const LinkTarget* scratchTarget);
 
+// Whether the last poll request is still unanswered.
+bool PollRequestOutstanding();
+
 // Forgets where the last poll request went (RecordMutex held): a new remote
 // selection takes no answer meant for the previous one.
 void ForgetPollTargetLocked();

@@ -200,8 +200,11 @@ TEST_F(RemotePoll, TimeoutsCountOnlyForUnansweredRequests) {
   for (int seconds = 0; seconds < 60; ++seconds) {
     AdvanceFakeClock(1);
     pollTick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    drainUdpReplies();
+    // The answer to the request, however slowly the host runs.
+    for (int k = 0; k < 400 && PollRequestOutstanding(); ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      drainUdpReplies();
+    }
     ASSERT_EQ(RemoteTimeouts, 0) << "second " << seconds;
   }
   EXPECT_EQ(Snap().record.CS, 0);
@@ -212,7 +215,6 @@ TEST_F(RemotePoll, TimeoutsCountOnlyForUnansweredRequests) {
 TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
   REQUIRE_PRIVATE_NETWORK();
   Start(5);
-  UseFakeClock();  // the 4 s wait of a silent daemon passes at once
   {
     FakeDaemonOptions o;
     o.port = port;
@@ -230,6 +232,7 @@ TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
     EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordRefused);
     EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 555), kPasswordAccepted);
   }
+  UseFakeClock();  // the 4 s wait of a silent daemon passes at once
   EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordNoAnswer);
   EXPECT_EQ(UDP_CheckPassword("no-such-host.invalid", 1, 777), kPasswordNoAnswer);
 }
