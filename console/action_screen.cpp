@@ -5,6 +5,7 @@
 #include "brennet.h"
 #include "console_input.h"
 #include "ini/ini_image.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -51,17 +52,9 @@ Layout MakeLayout(int a, bool hasDelay, bool hasInterval) {
   return l;
 }
 
-void Show(int position, const char* firstTitle, const JobRecord& job, int a, const Layout& l,
-          bool on, uint16_t delay, uint16_t interval) {
-  PutTermCode(kTermClear);
-  GotoXY(4, 0, 0);
-  PrintLine(1);
-  PrintLine(3);
-  PrintTitle(firstTitle);
-  PrintLine(3);
-  PrintTitle(T(106 + a));
-  PrintLine(3);
-  PrintLine(1);
+void Show(const char* firstTitle, const JobRecord& job, int a, const Layout& l, bool on,
+          uint16_t delay, uint16_t interval) {
+  MenuFrame(4, 0, firstTitle, kFrameDouble, T(106 + a));
   Out("\n\r      1 - %s:     [", T(106 + a));
   ShowSwitch(on);
   if (l.delay != 0) {
@@ -76,11 +69,7 @@ void Show(int position, const char* firstTitle, const JobRecord& job, int a, con
     Out("\n\r      4 - %s:", T(105));
     ShowField(job.File, sizeof job.File);
   }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kOffset);
+  LeaveRows(false);
 }
 
 }  // namespace
@@ -104,30 +93,22 @@ void ActionScreen(const char* firstTitle, JobRecord& job, int a, bool evenEvent,
     if (p != 0) stops[n++] = p;
   stops[n++] = l.leave;
 
-  int pos = 1;
-  Show(pos, firstTitle, job, a, l, on != 0, delay, interval);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, stops, n, &pos, kOffset);
-      continue;
-    }
-    if (pos == l.leave) {
-      *f.on = on;
-      if (hasDelay) *f.delay = delay;
-      if (hasInterval) *f.interval = interval;
-      return;
-    }
-    if (pos == 1)
-      on = on != 0 ? 0 : 1;
-    else if (pos == l.delay)
-      delay = EditNumber(T(141), delay, 0, kDelayMax);
-    else if (pos == l.interval)
-      interval = EditNumber(T(157), interval, 0, kDelayMax);
-    else if (pos == l.file)
-      EditText(T(107), job.File, sizeof job.File);
-    if (ConsoleInputEnded()) return;
-    Show(pos, firstTitle, job, a, l, on != 0, delay, interval);
-  }
+  RunMenu({kOffset, [&] { Show(firstTitle, job, a, l, on != 0, delay, interval); },
+           [&] { return MenuStops{stops, n}; }, [&](int& pos) {
+             if (pos == l.leave) {
+               *f.on = on;
+               if (hasDelay) *f.delay = delay;
+               if (hasInterval) *f.interval = interval;
+               return kMenuLeave;
+             }
+             if (pos == 1)
+               on = on != 0 ? 0 : 1;
+             else if (pos == l.delay)
+               delay = EditNumber(T(141), delay, 0, kDelayMax);
+             else if (pos == l.interval)
+               interval = EditNumber(T(157), interval, 0, kDelayMax);
+             else if (pos == l.file)
+               EditText(T(107), job.File, sizeof job.File);
+             return kMenuStay;
+           }});
 }

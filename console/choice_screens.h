@@ -16,6 +16,9 @@ int ConfirmScreen(const char* title, const char* note = nullptr);
 
 // True when device slot d holds a configured device.
 bool DeviceSlotInUse(int d);
+// The row of device slot n (from 1) in a numbered list: its description;
+// false for a free slot.
+bool DeviceSlotEntry(int n);
 // The name of device slot d for lists, or "?" when d is no slot in use.
 void DeviceSlotName(int d, char* out, size_t outSize);
 

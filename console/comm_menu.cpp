@@ -4,6 +4,7 @@
 #include "bounded_text.h"
 #include "brennet.h"
 #include "console_input.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -11,50 +12,40 @@ namespace {
 constexpr int kCommOffset = 9;
 constexpr int kCommStops[] = {1, 3, 5};
 
-void ShowCommunicationMenu(int position) {
+void ShowCommunicationMenu() {
   MenuFrame(4, 0, T(197));
   Out("\n\r      1 - %s", T(58));
   PrintLine(0);
   Out("\n\r      2 - %s", T(57));
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kCommOffset);
+  LeaveRows(false);
 }
 
 constexpr int kListOffset = 7;
 constexpr int kListLeave = 12;
 
-void ShowRecipientList(int position) {
-  MenuFrame(2, 0, T(58));
-  for (int r = 0; r < kMaxRecipients; ++r) {
-    const SmsRecipient& rec = INI1.SmsRecipients[r];
-    Out(r < 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(r + 1));
-    if (rec.Name[0] != '\0') {
-      char name[80], number[80], shown[96];
-      FIELD_TO_STRING(rec.Name, name);
-      FIELD_TO_STRING(rec.TelNumber, number);
-      snprintf(shown, sizeof shown, " %s", name);
-      PadRight(shown, sizeof shown, 20, " ");
-      Out("%s: ", T(49));
-      PutTermCode(kTermBoldCyan);
-      Out("%s", shown);
-      PutTermCode(kTermBoldWhite);
-      Out("%s: ", T(59));
-      PutTermCode(kTermBoldCyan);
-      Out(" %s", number);
-    } else {
-      PutTermCode(kTermBoldCyan);
-      Out("%s", T(335));
-    }
-    PutTermCode(kTermBoldWhite);
-  }
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+// Recipient n (from 1): its name and number.
+bool RecipientRow(int n) {
+  const SmsRecipient& rec = INI1.SmsRecipients[n - 1];
+  if (rec.Name[0] == '\0') return false;
+  char name[80], number[80], shown[96];
+  FIELD_TO_STRING(rec.Name, name);
+  FIELD_TO_STRING(rec.TelNumber, number);
+  snprintf(shown, sizeof shown, " %s", name);
+  PadRight(shown, sizeof shown, 20, " ");
+  PutTermCode(kTermBoldWhite);
+  Out("%s: ", T(49));
+  PutTermCode(kTermBoldCyan);
+  Out("%s", shown);
+  PutTermCode(kTermBoldWhite);
+  Out("%s: ", T(59));
+  PutTermCode(kTermBoldCyan);
+  Out(" %s", number);
+  return true;
+}
+
+void ShowRecipientList() {
+  ShowNumberedList({2, kFrameDouble, T(58), 1, kMaxRecipients, RecipientRow});
+  LeaveRows(true);
 }
 
 // Name, then the telephone number; a name starting with '*' frees the entry.
@@ -79,7 +70,7 @@ void RecipientEntry(SmsRecipient& rec) {
 constexpr int kModemOffset = 7;
 constexpr int kModemLeave = 6;
 
-void ShowModemMenu(int position) {
+void ShowModemMenu() {
   const SmsConfigBlock& sms = INI1.SMSConfig;
   MenuFrame(2, 0, T(184));
   Out("\n\r      1 - %s:     [", T(186));
@@ -99,76 +90,44 @@ void ShowModemMenu(int position) {
     PlainRow("\n\r      3 - ", T(188), ":");
     PlainRow("\n\r      4 - ", T(189), ":");
   }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kModemOffset);
+  LeaveRows(false);
 }
 
 }  // namespace
 
 void CommunicationMenu() {
-  int pos = 1;
-  ShowCommunicationMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kCommStops, 3, &pos, kCommOffset);
-      continue;
-    }
-    if (pos == 5) return;
-    if (pos == 1) RecipientListMenu();
-    if (pos == 3) ModemMenu();
-    if (ConsoleInputEnded()) return;
-    ShowCommunicationMenu(pos);
-  }
+  RunMenu({kCommOffset, ShowCommunicationMenu, [] { return StopsOf(kCommStops); },
+           [](int& pos) {
+             if (pos == 1) RecipientListMenu();
+             if (pos == 3) ModemMenu();
+             return pos == 5 ? kMenuLeave : kMenuStay;
+           }});
 }
 
 void RecipientListMenu() {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kListLeave};
-  int pos = 1;
-  ShowRecipientList(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 11, &pos, kListOffset);
-      continue;
-    }
-    if (pos == kListLeave) return;
-    if (pos >= 1 && pos <= kMaxRecipients) RecipientEntry(INI1.SmsRecipients[pos - 1]);
-    if (ConsoleInputEnded()) return;
-    ShowRecipientList(pos);
-  }
+  RunMenu({kListOffset, ShowRecipientList, [] { return StopsOf(kStops); }, [](int& pos) {
+             if (pos == kListLeave) return kMenuLeave;
+             if (pos >= 1 && pos <= kMaxRecipients) RecipientEntry(INI1.SmsRecipients[pos - 1]);
+             return kMenuStay;
+           }});
 }
 
 void ModemMenu() {
-  int pos = 1;
-  ShowModemMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    SmsConfigBlock& sms = INI1.SMSConfig;
-    if (key != kKeyEnter) {
-      static const int kOn[] = {1, 2, 3, 4, kModemLeave};
-      static const int kOff[] = {1, kModemLeave};
-      if (sms.Allowed != 0)
-        MoveMarker(key, kOn, 5, &pos, kModemOffset);
-      else
-        MoveMarker(key, kOff, 2, &pos, kModemOffset);
-      continue;
-    }
-    switch (pos) {
-      case 1: sms.Allowed = sms.Allowed == 0 ? 1 : 0; break;
-      case 2: EditText(T(187), sms.Port, sizeof sms.Port); break;
-      case 3: EditText(T(188), sms.SMSCentre, sizeof sms.SMSCentre); break;
-      case 4: sms.Type = sms.Type == 0 ? 1 : 0; break;
-      case kModemLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowModemMenu(pos);
-  }
+  static const int kOn[] = {1, 2, 3, 4, kModemLeave};
+  static const int kOff[] = {1, kModemLeave};
+  RunMenu({kModemOffset, ShowModemMenu,
+           [] { return INI1.SMSConfig.Allowed != 0 ? StopsOf(kOn) : StopsOf(kOff); },
+           [](int& pos) {
+             SmsConfigBlock& sms = INI1.SMSConfig;
+             switch (pos) {
+               case 1: sms.Allowed = sms.Allowed == 0 ? 1 : 0; break;
+               case 2: EditText(T(187), sms.Port, sizeof sms.Port); break;
+               case 3: EditText(T(188), sms.SMSCentre, sizeof sms.SMSCentre); break;
+               case 4: sms.Type = sms.Type == 0 ? 1 : 0; break;
+               case kModemLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }

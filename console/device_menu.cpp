@@ -4,9 +4,11 @@
 
 #include "bounded_text.h"
 #include "brennet.h"
+#include "choice_screens.h"
 #include "console_input.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -42,24 +44,8 @@ constexpr int kListOffset = 3;
 constexpr int kListGroups = 18;
 constexpr int kListLeave = 20;
 
-void ShowDeviceList(int position) {
-  PutTermCode(kTermClear);
-  GotoXY(0, 0, 0);
-  PrintLine(4);
-  PrintTitle(T(43));
-  PrintLine(1);
-  char line[160];
-  for (int d = 0; d < kMaxDevices; ++d) {
-    Out(d < 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(d + 1));
-    PutTermCode(kTermBoldCyan);
-    if (InUse(d)) {
-      DeviceDescription(d, line, sizeof line);
-      Out("%s", line);
-    } else {
-      Out("%s", T(335));
-    }
-    PutTermCode(kTermBoldWhite);
-  }
+void ShowDeviceList() {
+  ShowNumberedList({0, kFrameList, T(43), 1, kMaxDevices, DeviceSlotEntry});
   PrintLine(0);
   if (SlotsInUse() >= 2) {
     Out("\n\r      %u - %s", 17u, T(47));
@@ -68,10 +54,7 @@ void ShowDeviceList(int position) {
     Out("\n\r      %u - %s", 17u, T(47));
     PutTermCode(kTermBoldWhite);
   }
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+  LeaveRows(true, false);
 }
 
 // ---- Device editor ----
@@ -80,13 +63,12 @@ constexpr int kEditorOffset = 7;
 constexpr int kEditorLeave = 15;
 constexpr int kFreeLeave = 3;
 
-void ShowDeviceMenu(int position, int d) {
+void ShowDeviceMenu(int d) {
   MenuFrame(2, 0, T(127));
   const UpsConfig& ups = INI1.Ups[d];
   if (!InUse(d)) {
     Out("\n\r      1 - %s:", T(68));
     ShowValue(T(335));
-    PrintLine(0);
   } else {
     char type[64];
     Out("\n\r      1 - %s:", T(68));
@@ -130,12 +112,8 @@ void ShowDeviceMenu(int position, int d) {
     } else {
       PlainRow("\n\r          7.1 - ", T(141), ":");
     }
-    PrintLine(0);
   }
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kEditorOffset);
+  LeaveRows(false);
 }
 
 int EditorStops(int d, int* stops) {
@@ -281,7 +259,7 @@ uint16_t NextKind(uint16_t kind) {
 
 bool IsNetworkKind(uint16_t kind) { return kind == 2 || kind == 3 || kind == 5; }
 
-void ShowConnectionMenu(int position, int d) {
+void ShowConnectionMenu(int d) {
   const UpsConfig& ups = INI1.Ups[d];
   MenuFrame(2, 0, T(130));
   Out("\n\r      1 - %s:     [", T(130));
@@ -325,11 +303,7 @@ void ShowConnectionMenu(int position, int d) {
     Out("\n\r              2.3.1 - %s", T(342));
   else
     PlainRow("\n\r              2.3.1 - ", T(342), "");
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kConnOffset);
+  LeaveRows(false);
 }
 
 int ConnectionStops(int d, int* stops) {
@@ -396,107 +370,90 @@ void DeviceDescription(int d, char* out, unsigned outSize) {
 }
 
 void DeviceListMenu() {
-  int pos = 1;
-  ShowDeviceList(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      int stops[kMaxDevices + 2];
-      int n = 0;
-      for (int s = 1; s <= kMaxDevices; ++s) stops[n++] = s;
-      if (SlotsInUse() >= 2) stops[n++] = kListGroups;
-      stops[n++] = kListLeave;
-      MoveMarker(key, stops, n, &pos, kListOffset);
-      continue;
-    }
-    if (pos == kListLeave) return;
-    if (pos == kListGroups)
-      GroupSettingsMenu();
-    else if (pos >= 1 && pos <= kMaxDevices)
-      DeviceMenu(pos - 1);
-    if (ConsoleInputEnded()) return;
-    ShowDeviceList(pos);
-  }
+  int stops[kMaxDevices + 2];
+  auto listStops = [&] {
+    int n = 0;
+    for (int s = 1; s <= kMaxDevices; ++s) stops[n++] = s;
+    if (SlotsInUse() >= 2) stops[n++] = kListGroups;
+    stops[n++] = kListLeave;
+    return MenuStops{stops, n};
+  };
+  RunMenu({kListOffset, ShowDeviceList, listStops, [](int& pos) {
+             if (pos == kListLeave) return kMenuLeave;
+             if (pos == kListGroups)
+               GroupSettingsMenu();
+             else if (pos >= 1 && pos <= kMaxDevices)
+               DeviceMenu(pos - 1);
+             return kMenuStay;
+           }});
 }
+
+namespace {
+
+// Enter on a row of the editor of device slot *d; a new name moves *d to the
+// slot the device takes.
+MenuStep DeviceMenuRow(int* d, int& pos) {
+  UpsConfig& ups = INI1.Ups[*d];
+  if (!InUse(*d)) {
+    if (pos == kFreeLeave) return kMenuLeave;
+    if (pos == 1 && NameEntry(d, pos) == kNameRemoved) return kMenuLeave;
+    return kMenuStay;
+  }
+  switch (pos) {
+    case 1:
+      if (NameEntry(d, pos) == kNameRemoved) return kMenuLeave;
+      break;
+    case 2: TypeEntry(*d, pos); break;
+    case 3: EditText(T(129), ups.Serial, sizeof ups.Serial); break;
+    case 4: ConnectionMenu(*d); break;
+    case 6: ToggleShutdownSwitch(ups, ups.SystemShutDelayAllow, ups.SystemShutLeadAllow); break;
+    case 7: ups.SystemShutdownDelay = EditNumber(T(137), ups.SystemShutdownDelay, 0, 65535); break;
+    case 9: ToggleShutdownSwitch(ups, ups.SystemShutLeadAllow, ups.SystemShutDelayAllow); break;
+    case 10:
+      ups.SystemShutdownLead = EditNumber(T(138), ups.SystemShutdownLead, 0, 65535);
+      if (ups.UPSShutdown == 1) LeadCheck(ups);
+      break;
+    case 12: ups.UPSShutdown = ups.UPSShutdown == 0 ? 1 : 0; break;
+    case 13:
+      ups.UPSShutdownDelay = EditNumber(T(141), ups.UPSShutdownDelay, 0, 65535);
+      if (ups.SystemShutLeadAllow == 1) LeadCheck(ups);
+      break;
+    case kEditorLeave: return kMenuLeave;
+    default: break;
+  }
+  return kMenuStay;
+}
+
+}  // namespace
 
 void DeviceMenu(int d) {
   if (d < 0 || d >= kMaxDevices) return;
-  int pos = 1;
-  ShowDeviceMenu(pos, d);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      int stops[16];
-      int n = EditorStops(d, stops);
-      MoveMarker(key, stops, n, &pos, kEditorOffset);
-      continue;
-    }
-    UpsConfig& ups = INI1.Ups[d];
-    if (!InUse(d)) {
-      if (pos == kFreeLeave) return;
-      if (pos == 1 && NameEntry(&d, pos) == kNameRemoved) return;
-    } else {
-      switch (pos) {
-        case 1:
-          if (NameEntry(&d, pos) == kNameRemoved) return;
-          break;
-        case 2: TypeEntry(d, pos); break;
-        case 3: EditText(T(129), ups.Serial, sizeof ups.Serial); break;
-        case 4: ConnectionMenu(d); break;
-        case 6: ToggleShutdownSwitch(ups, ups.SystemShutDelayAllow, ups.SystemShutLeadAllow); break;
-        case 7: ups.SystemShutdownDelay = EditNumber(T(137), ups.SystemShutdownDelay, 0, 65535); break;
-        case 9: ToggleShutdownSwitch(ups, ups.SystemShutLeadAllow, ups.SystemShutDelayAllow); break;
-        case 10:
-          ups.SystemShutdownLead = EditNumber(T(138), ups.SystemShutdownLead, 0, 65535);
-          if (ups.UPSShutdown == 1) LeadCheck(ups);
-          break;
-        case 12: ups.UPSShutdown = ups.UPSShutdown == 0 ? 1 : 0; break;
-        case 13:
-          ups.UPSShutdownDelay = EditNumber(T(141), ups.UPSShutdownDelay, 0, 65535);
-          if (ups.SystemShutLeadAllow == 1) LeadCheck(ups);
-          break;
-        case kEditorLeave: return;
-        default: break;
-      }
-    }
-    if (ConsoleInputEnded()) return;
-    ShowDeviceMenu(pos, d);
-  }
+  int stops[16];
+  RunMenu({kEditorOffset, [&] { ShowDeviceMenu(d); },
+           [&] { return MenuStops{stops, EditorStops(d, stops)}; },
+           [&](int& pos) { return DeviceMenuRow(&d, pos); }});
 }
 
 void ConnectionMenu(int d) {
   if (!InUse(d)) return;
-  int pos = 1;
-  ShowConnectionMenu(pos, d);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      int stops[8];
-      int n = ConnectionStops(d, stops);
-      MoveMarker(key, stops, n, &pos, kConnOffset);
-      continue;
-    }
-    UpsConfig& ups = INI1.Ups[d];
-    switch (pos) {
-      case 1: ups.Connection = NextKind(ups.Connection); break;
-      case 3: EditText(T(187), ups.Port, sizeof ups.Port); break;
-      case 4:
-        ups.Address = static_cast<uint8_t>(EditNumber(T(133), ups.Address, 0, 255, kPromptColon));
-        break;
-      case 6: AddressEntry(ups); break;
-      case 7: ups.Device = EditNumber(T(136), ups.Device, 1, 65535, kPromptColon); break;
-      case 8: ups.Password = ups.Password == 0 ? 1 : 0; break;
-      case 9:
-        ups.Password = PasswordEntry(kPasswordWidth);
-        if (ups.Password == 0) pos = 8;
-        break;
-      case kConnLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowConnectionMenu(pos, d);
-  }
+  int stops[8];
+  RunMenu({kConnOffset, [d] { ShowConnectionMenu(d); },
+           [&] { return MenuStops{stops, ConnectionStops(d, stops)}; }, [d](int& pos) {
+             UpsConfig& ups = INI1.Ups[d];
+             switch (pos) {
+               case 1: ups.Connection = NextKind(ups.Connection); break;
+               case 3: EditText(T(187), ups.Port, sizeof ups.Port); break;
+               case 4:
+                 ups.Address =
+                     static_cast<uint8_t>(EditNumber(T(133), ups.Address, 0, 255, kPromptColon));
+                 break;
+               case 6: AddressEntry(ups); break;
+               case 7: ups.Device = EditNumber(T(136), ups.Device, 1, 65535, kPromptColon); break;
+               case 8: ups.Password = ups.Password == 0 ? 1 : 0; break;
+               case 9: PasswordRow(&ups.Password, kPasswordWidth, pos, 8); break;
+               case kConnLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }

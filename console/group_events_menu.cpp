@@ -9,6 +9,7 @@
 #include "choice_screens.h"
 #include "console_input.h"
 #include "group_event_rules.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -26,33 +27,23 @@ constexpr int kListNext = 10;
 constexpr int kListLeave = 12;
 
 // first and last are event numbers from 1.
-void ShowGroupEventList(int position, int g, int first, int last) {
-  MenuFrame(4, 0, T(163));
-  for (int i = first; i <= last; ++i) {
-    const GroupEventRecord& ev = INI1.Groups[g].Events[i - 1];
-    Out(i <= 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(i));
-    PutTermCode(kTermBoldCyan);
-    if (EventInUse(ev)) {
-      char message[160], row[kTextSize];
-      FIELD_TO_STRING(ev.Job.Message, message);
-      snprintf(row, sizeof row, "%s - %s", T(164), message);
-      PadRight(row, sizeof row, 50, " ");
-      Out("%s", row);
-    } else {
-      Out("%s", T(335));
-    }
-    PutTermCode(kTermBoldWhite);
-  }
+void ShowGroupEventList(int g, int first, int last) {
+  ShowNumberedList({4, kFrameDouble, T(163), first, last, [g](int n) {
+                      const GroupEventRecord& ev = INI1.Groups[g].Events[n - 1];
+                      if (!EventInUse(ev)) return false;
+                      char message[160], row[kTextSize];
+                      FIELD_TO_STRING(ev.Job.Message, message);
+                      snprintf(row, sizeof row, "%s - %s", T(164), message);
+                      PadRight(row, sizeof row, 50, " ");
+                      Out("%s", row);
+                      return true;
+                    }});
   PrintLine(0);
   if (last < kGroupEvents)
     Out("\n\r      %u - %s", 65u, T(320));
   else
     PlainRow("\n\r      65 - ", T(320), "");
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+  LeaveRows(true);
 }
 
 // ---- Conditions ----
@@ -66,7 +57,7 @@ constexpr int kChoicesNext = 13;
 constexpr int kChoicesLeave = 15;
 constexpr int kFirstPageTypes = 11;  // device events 0 to 10 on the first page
 
-void ShowEventTypeList(int position, int g, int e) {
+void ShowEventTypeList(int g, int e) {
   const GroupEventRecord& ev = INI1.Groups[g].Events[e];
   MenuFrame(2, 0, T(167));
   for (int k = 0; k < kConditionSlots; ++k) {
@@ -77,14 +68,10 @@ void ShowEventTypeList(int position, int g, int e) {
     Out("%s", text);
     PutTermCode(kTermBoldWhite);
   }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kTypeListOffset);
+  LeaveRows(false);
 }
 
-void ShowEventTypeMenu(int position, int g, int e, int k) {
+void ShowEventTypeMenu(int g, int e, int k) {
   const GroupEventRecord& ev = INI1.Groups[g].Events[e];
   uint16_t type = ev.Type[k];
   MenuFrame(4, 0, T(164));
@@ -100,24 +87,16 @@ void ShowEventTypeMenu(int position, int g, int e, int k) {
     Out("\n\r      3 - %s:", T(170));
     ShowValue(text);
   }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kTypeOffset);
+  LeaveRows(false);
 }
 
 // One page of the type choice: device events first to last (0-based).
-void ShowEventTypeChoices(int position, int first, int last) {
-  PutTermCode(kTermClear);
-  GotoXY(1, 0, 0);
-  PrintLine(1);
-  PrintLine(3);
-  PrintTitle(T(168));
-  PrintLine(3);
-  PrintLine(1);
-  for (int i = first; i <= last; ++i)
-    Out(i + 1 <= 9 ? "\n\r       %u - %s" : "\n\r      %u - %s", static_cast<unsigned>(i + 1), T(i + 79));
+void ShowEventTypeChoices(int first, int last) {
+  MenuFrame(1, 0, T(168));
+  for (int i = first; i <= last; ++i) {
+    NumberedRow(static_cast<unsigned>(i + 1));
+    Out("%s", T(i + 79));
+  }
   if (first == 0) {
     PrintLine(0);
     Out("\n\r      12 - %s", T(339));
@@ -125,11 +104,7 @@ void ShowEventTypeChoices(int position, int first, int last) {
     Out("\n\r      %u - %s", 23u, T(303));
     Out("\n\r      %u - %s", 24u, T(304));
   }
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kChoicesOffset);
+  LeaveRows(true);
 }
 
 // The type choice over its two pages; the type chosen, or 0 when it was left.
@@ -137,28 +112,26 @@ uint16_t EventTypeChoice() {
   static const int kFirstStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kChoicesNext, kChoicesLeave};
   static const int kSecondStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, kChoicesLeave};
   bool second = false;
-  int pos = 1;
-  ShowEventTypeChoices(pos, 0, kFirstPageTypes - 1);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return 0;
-    if (key != kKeyEnter) {
-      if (second)
-        MoveMarker(key, kSecondStops, 14, &pos, kChoicesOffset);
-      else
-        MoveMarker(key, kFirstStops, 13, &pos, kChoicesOffset);
-      continue;
-    }
-    if (pos == kChoicesLeave) return 0;
-    if (!second && pos == kChoicesNext) {
-      second = true;
-      pos = 1;
-      ShowEventTypeChoices(pos, kFirstPageTypes, kLastDeviceEventType - 1);
-      continue;
-    }
-    if (!second) return static_cast<uint16_t>(pos);
-    return static_cast<uint16_t>(pos + kFirstPageTypes);
-  }
+  uint16_t chosen = 0;
+  auto show = [&] {
+    if (second)
+      ShowEventTypeChoices(kFirstPageTypes, kLastDeviceEventType - 1);
+    else
+      ShowEventTypeChoices(0, kFirstPageTypes - 1);
+  };
+  RunMenu({kChoicesOffset, show,
+           [&] { return second ? StopsOf(kSecondStops) : StopsOf(kFirstStops); },
+           [&](int& pos) {
+             if (pos == kChoicesLeave) return kMenuLeave;
+             if (!second && pos == kChoicesNext) {
+               second = true;
+               pos = 1;
+               return kMenuStay;
+             }
+             chosen = static_cast<uint16_t>(second ? pos + kFirstPageTypes : pos);
+             return kMenuLeave;
+           }});
+  return chosen;
 }
 
 // The quantity of condition slot k by its type.
@@ -185,54 +158,38 @@ void QuantityEntry(GroupEventRecord& ev, int k) {
 void EventTypeMenu(int g, int e, int k) {
   static const int kStops[] = {1, 2, 3, kTypeLeave};
   GroupEventRecord& ev = INI1.Groups[g].Events[e];
-  int pos = 1;
-  ShowEventTypeMenu(pos, g, e, k);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 4, &pos, kTypeOffset);
-      continue;
-    }
-    switch (pos) {
-      case 1:
-        // The later slots move up; the last slot's quantity stays as it was.
-        for (int j = k; j + 1 < kConditionSlots; ++j) {
-          ev.Type[j] = ev.Type[j + 1];
-          ev.Priority[j] = ev.Priority[j + 1];
-        }
-        ev.Type[kConditionSlots - 1] = 0;
-        return;
-      case 2: {
-        uint16_t type = EventTypeChoice();
-        if (type != 0) ev.Type[k] = type;
-        break;
-      }
-      case 3: QuantityEntry(ev, k); break;
-      case kTypeLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowEventTypeMenu(pos, g, e, k);
-  }
+  RunMenu({kTypeOffset, [=] { ShowEventTypeMenu(g, e, k); }, [] { return StopsOf(kStops); },
+           [&ev, k](int& pos) {
+             switch (pos) {
+               case 1:
+                 // The later slots move up; the last slot's quantity stays as it was.
+                 for (int j = k; j + 1 < kConditionSlots; ++j) {
+                   ev.Type[j] = ev.Type[j + 1];
+                   ev.Priority[j] = ev.Priority[j + 1];
+                 }
+                 ev.Type[kConditionSlots - 1] = 0;
+                 return kMenuLeave;
+               case 2: {
+                 uint16_t type = EventTypeChoice();
+                 if (type != 0) ev.Type[k] = type;
+                 break;
+               }
+               case 3: QuantityEntry(ev, k); break;
+               case kTypeLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }
 
 void EventTypeListMenu(int g, int e) {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, kTypeListLeave};
-  int pos = 1;
-  ShowEventTypeList(pos, g, e);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 7, &pos, kTypeListOffset);
-      continue;
-    }
-    if (pos == kTypeListLeave) return;
-    if (pos >= 1 && pos <= kConditionSlots) EventTypeMenu(g, e, pos - 1);
-    if (ConsoleInputEnded()) return;
-    ShowEventTypeList(pos, g, e);
-  }
+  RunMenu({kTypeListOffset, [=] { ShowEventTypeList(g, e); }, [] { return StopsOf(kStops); },
+           [=](int& pos) {
+             if (pos == kTypeListLeave) return kMenuLeave;
+             if (pos >= 1 && pos <= kConditionSlots) EventTypeMenu(g, e, pos - 1);
+             return kMenuStay;
+           }});
 }
 
 // ---- Event editor ----
@@ -243,7 +200,7 @@ constexpr int kEventMessage = 11;
 constexpr int kEventRemove = 13;
 constexpr int kEventLeave = 15;
 
-void ShowGroupEventMenu(int position, int g, int e) {
+void ShowGroupEventMenu(int g, int e) {
   GroupEventRecord& ev = INI1.Groups[g].Events[e];
   MenuFrame(2, 0, T(160));
   Out("\n\r       1 - %s", T(167));
@@ -256,11 +213,7 @@ void ShowGroupEventMenu(int position, int g, int e) {
   ShowField(ev.Job.Message, sizeof ev.Job.Message);
   PrintLine(0);
   Out("\n\r      11 - %s", T(2));
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kEventOffset);
+  LeaveRows(true);
 }
 
 // The action screen of a group event: the event has no name of its own, so
@@ -284,34 +237,27 @@ void GroupEventMenu(int g, int e) {
     snprintf(message, sizeof message, "Event %02d", e);
     StoreField(ev.Job.Message, sizeof ev.Job.Message, message);
   }
-  int pos = 1;
-  ShowGroupEventMenu(pos, g, e);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 12, &pos, kEventOffset);
-      continue;
-    }
-    if (pos == kEventLeave) return;
-    if (pos == kEventRemove) {
-      ev.Type[0] = 0;
-      return;
-    }
-    if (pos == 1) {
-      EventTypeListMenu(g, e);
-    } else if (pos >= kEventFirstAction && pos < kEventMessage) {
-      int a = pos - kEventFirstAction;
-      if (a == kActionCall)
-        ev.Job.Call = ev.Job.Call == 0 ? 1 : 0;  // a switch alone: the daemon places no calls
-      else
-        GroupActionMenu(g, e, a);
-    } else if (pos == kEventMessage) {
-      EditText(T(101), ev.Job.Message, sizeof ev.Job.Message);
-    }
-    if (ConsoleInputEnded()) return;
-    ShowGroupEventMenu(pos, g, e);
-  }
+  RunMenu({kEventOffset, [=] { ShowGroupEventMenu(g, e); }, [] { return StopsOf(kStops); },
+           [&ev, g, e](int& pos) {
+             if (pos == kEventLeave) return kMenuLeave;
+             if (pos == kEventRemove) {
+               ev.Type[0] = 0;
+               return kMenuLeave;
+             }
+             if (pos == 1) {
+               EventTypeListMenu(g, e);
+             } else if (pos >= kEventFirstAction && pos < kEventMessage) {
+               int a = pos - kEventFirstAction;
+               // Call is a switch alone: the daemon places no calls.
+               if (a == kActionCall)
+                 ev.Job.Call = ev.Job.Call == 0 ? 1 : 0;
+               else
+                 GroupActionMenu(g, e, a);
+             } else if (pos == kEventMessage) {
+               EditText(T(101), ev.Job.Message, sizeof ev.Job.Message);
+             }
+             return kMenuStay;
+           }});
 }
 
 }  // namespace
@@ -321,27 +267,17 @@ void GroupEventListMenu(int g) {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, kListNext, kListLeave};
   static const int kLastPageStops[] = {1, 2, 3, 4, 5, 6, 7, 8, kListLeave};
   int first = 1;
-  int pos = 1;
-  ShowGroupEventList(pos, g, first, first + kEventsPerPage - 1);
-  for (;;) {
-    int last = first + kEventsPerPage - 1;
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      if (last < kGroupEvents)
-        MoveMarker(key, kStops, 10, &pos, kListOffset);
-      else
-        MoveMarker(key, kLastPageStops, 9, &pos, kListOffset);
-      continue;
-    }
-    if (pos == kListLeave) return;
-    if (pos == kListNext && last < kGroupEvents) {
-      first += kEventsPerPage;
-      pos = 1;
-    } else if (pos >= 1 && pos <= kEventsPerPage) {
-      GroupEventMenu(g, first + pos - 2);
-    }
-    if (ConsoleInputEnded()) return;
-    ShowGroupEventList(pos, g, first, first + kEventsPerPage - 1);
-  }
+  auto last = [&] { return first + kEventsPerPage - 1; };
+  RunMenu({kListOffset, [&] { ShowGroupEventList(g, first, last()); },
+           [&] { return last() < kGroupEvents ? StopsOf(kStops) : StopsOf(kLastPageStops); },
+           [&](int& pos) {
+             if (pos == kListLeave) return kMenuLeave;
+             if (pos == kListNext && last() < kGroupEvents) {
+               first += kEventsPerPage;
+               pos = 1;
+             } else if (pos >= 1 && pos <= kEventsPerPage) {
+               GroupEventMenu(g, first + pos - 2);
+             }
+             return kMenuStay;
+           }});
 }

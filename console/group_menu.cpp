@@ -10,6 +10,7 @@
 #include "console_input.h"
 #include "group_event_rules.h"
 #include "ini/group_events_file.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr int kSettingsOffset = 9;
 constexpr int kSettingsList = 6;
 constexpr int kSettingsLeave = 8;
 
-void ShowGroupSettingsMenu(int position) {
+void ShowGroupSettingsMenu() {
   const SystemBlock& sys = INI1.System;
   MenuFrame(4, 0, T(47));
   Out("\n\r      1 - %s:     [", T(144));
@@ -45,11 +46,7 @@ void ShowGroupSettingsMenu(int position) {
     Out("\n\r      5 - %s", T(149));
   else
     PlainRow("\n\r      5 - ", T(149), "");
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kSettingsOffset);
+  LeaveRows(false);
 }
 
 // ---- Group list ----
@@ -57,43 +54,24 @@ void ShowGroupSettingsMenu(int position) {
 constexpr int kListOffset = 7;
 constexpr int kListLeave = 12;
 
-void ShowGroupList(int position) {
-  MenuFrame(2, 0, T(149));
-  for (int g = 0; g < kMaxGroups; ++g) {
-    Out(g < 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(g + 1));
-    PutTermCode(kTermBoldCyan);
-    if (GroupInUse(g)) {
-      char name[80];
-      FIELD_TO_STRING(INI1.Groups[g].Name, name);
-      Out("%s", name);
-    } else {
-      Out("%s", T(335));
-    }
-    PutTermCode(kTermBoldWhite);
-  }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+void ShowGroupList() {
+  ShowNumberedList({2, kFrameDouble, T(149), 1, kMaxGroups, [](int n) {
+                      if (!GroupInUse(n - 1)) return false;
+                      char name[80];
+                      FIELD_TO_STRING(INI1.Groups[n - 1].Name, name);
+                      Out("%s", name);
+                      return true;
+                    }});
+  LeaveRows(false);
 }
 
 void GroupListMenu() {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kListLeave};
-  int pos = 1;
-  ShowGroupList(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 11, &pos, kListOffset);
-      continue;
-    }
-    if (pos == kListLeave) return;
-    if (pos >= 1 && pos <= kMaxGroups) GroupMenu(pos - 1);
-    if (ConsoleInputEnded()) return;
-    ShowGroupList(pos);
-  }
+  RunMenu({kListOffset, ShowGroupList, [] { return StopsOf(kStops); }, [](int& pos) {
+             if (pos == kListLeave) return kMenuLeave;
+             if (pos >= 1 && pos <= kMaxGroups) GroupMenu(pos - 1);
+             return kMenuStay;
+           }});
 }
 
 // ---- Group editor ----
@@ -119,13 +97,9 @@ void SwitchWithNumber(const char* row, int caption, bool on, const char* subRow,
   }
 }
 
-void ShowGroupMenu(int position, int g) {
+void ShowGroupMenu(int g) {
   const GroupConfig& group = INI1.Groups[g];
-  PutTermCode(kTermClear);
-  GotoXY(1, 0, 0);
-  PrintLine(1);
-  PrintTitle(T(162));
-  PrintLine(1);
+  MenuFrame(1, 0, T(162), kFrameSingle);
   Out("\n\r       1 - %s", T(2));
   Out("\n\r       2 - %s", T(49));
   if (GroupInUse(g)) {
@@ -166,10 +140,7 @@ void ShowGroupMenu(int position, int g) {
     PlainRow("\n\r       9 - ", T(165), "");
     PlainRow("\n\r      10 - ", T(166), "");
   }
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  PrintLine(1);
-  DrawMarker(position, kEditorOffset);
+  LeaveRows(true, false);
 }
 
 int GroupEditorStops(int g, int* stops) {
@@ -196,7 +167,7 @@ int GroupEditorStops(int g, int* stops) {
 constexpr int kMembersOffset = 9;
 constexpr int kMembersLeave = 10;
 
-void ShowGroupUpsList(int position, int g) {
+void ShowGroupUpsList(int g) {
   const GroupConfig& group = INI1.Groups[g];
   MenuFrame(4, 0, T(150));
   for (int m = 0; m < kGroupMembers; ++m) {
@@ -212,36 +183,24 @@ void ShowGroupUpsList(int position, int g) {
     }
     PutTermCode(kTermBoldWhite);
   }
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kMembersOffset);
+  LeaveRows(false);
 }
 
 void GroupUpsListMenu(int g) {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, kMembersLeave};
-  int pos = 1;
-  ShowGroupUpsList(pos, g);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 9, &pos, kMembersOffset);
-      continue;
-    }
-    if (pos == kMembersLeave) return;
-    if (pos >= 1 && pos <= kGroupMembers) {
-      int choice = ChooseGroupMember();
-      uint16_t& member = INI1.Groups[g].Members[pos - 1];
-      if (choice == kDeviceChoiceRemove)
-        member = 0;
-      else if (choice >= 0)
-        member = static_cast<uint16_t>(choice + 1);
-    }
-    if (ConsoleInputEnded()) return;
-    ShowGroupUpsList(pos, g);
-  }
+  RunMenu({kMembersOffset, [g] { ShowGroupUpsList(g); }, [] { return StopsOf(kStops); },
+           [g](int& pos) {
+             if (pos == kMembersLeave) return kMenuLeave;
+             if (pos >= 1 && pos <= kGroupMembers) {
+               int choice = ChooseGroupMember();
+               uint16_t& member = INI1.Groups[g].Members[pos - 1];
+               if (choice == kDeviceChoiceRemove)
+                 member = 0;
+               else if (choice >= 0)
+                 member = static_cast<uint16_t>(choice + 1);
+             }
+             return kMenuStay;
+           }});
 }
 
 // ---- Export and import ----
@@ -250,13 +209,7 @@ void GroupUpsListMenu(int g) {
 // The path is typed in line mode with echo, so the user sees it and can
 // correct it before Enter.
 bool FilePathEntry(int title, char* path, size_t size) {
-  PutTermCode(kTermClear);
-  GotoXY(7, 0, 0);
-  PrintLine(1);
-  PrintLine(3);
-  PrintTitle(T(title));
-  PrintLine(3);
-  PrintLine(1);
+  MenuFrame(7, 0, T(title));
   Out("\n\r");
   Out("%s :", T(title));
   PutTermCode(kTermBoldCyan);
@@ -302,36 +255,66 @@ void ExportGroupEvents(int g) {
 }  // namespace
 
 void GroupSettingsMenu() {
-  int pos = 1;
-  ShowGroupSettingsMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    SystemBlock& sys = INI1.System;
-    if (key != kKeyEnter) {
-      static const int kEnabled[] = {1, 2, 3, 4, kSettingsList, kSettingsLeave};
-      static const int kDisabled[] = {1, 2, 3, 4, kSettingsLeave};
-      if (sys.EnabledGroups != 0)
-        MoveMarker(key, kEnabled, 6, &pos, kSettingsOffset);
-      else
-        MoveMarker(key, kDisabled, 5, &pos, kSettingsOffset);
-      continue;
-    }
-    switch (pos) {
-      case 1: sys.EnabledGroups = Toggle(sys.EnabledGroups); break;
-      case 2: sys.DeviceActions = Toggle(sys.DeviceActions); break;
-      case 3: sys.LostCommRaiseAlarm = Toggle(sys.LostCommRaiseAlarm); break;
-      case 4: sys.DisableShutdownForSingleUPS = Toggle(sys.DisableShutdownForSingleUPS); break;
-      case kSettingsList:
-        if (sys.EnabledGroups != 0) GroupListMenu();
-        break;
-      case kSettingsLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowGroupSettingsMenu(pos);
-  }
+  static const int kEnabled[] = {1, 2, 3, 4, kSettingsList, kSettingsLeave};
+  static const int kDisabled[] = {1, 2, 3, 4, kSettingsLeave};
+  auto stops = [] {
+    return INI1.System.EnabledGroups != 0 ? StopsOf(kEnabled) : StopsOf(kDisabled);
+  };
+  RunMenu({kSettingsOffset, ShowGroupSettingsMenu, stops, [](int& pos) {
+             SystemBlock& sys = INI1.System;
+             switch (pos) {
+               case 1: sys.EnabledGroups = Toggle(sys.EnabledGroups); break;
+               case 2: sys.DeviceActions = Toggle(sys.DeviceActions); break;
+               case 3: sys.LostCommRaiseAlarm = Toggle(sys.LostCommRaiseAlarm); break;
+               case 4:
+                 sys.DisableShutdownForSingleUPS = Toggle(sys.DisableShutdownForSingleUPS);
+                 break;
+               case kSettingsList:
+                 if (sys.EnabledGroups != 0) GroupListMenu();
+                 break;
+               case kSettingsLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }
+
+namespace {
+
+MenuStep GroupMenuRow(int g, int& pos) {
+  GroupConfig& group = INI1.Groups[g];
+  switch (pos) {
+    case 1:
+      memset(group.Name, 0, sizeof group.Name);
+      group.AllowedUPSReboot = 0;
+      break;
+    case 2: EditText(T(49), group.Name, sizeof group.Name); break;
+    case 3:
+      // A level outside N to N+3 (from a file) starts again at N.
+      group.RedundancyLevel =
+          group.RedundancyLevel < 3 ? static_cast<uint8_t>(group.RedundancyLevel + 1) : 0;
+      break;
+    case 5: group.AllowedBatteryShutdown = Toggle(group.AllowedBatteryShutdown); break;
+    case 6:
+      group.BatteryRuntimeShutdown = EditNumber(T(153), group.BatteryRuntimeShutdown, 0, 65535);
+      break;
+    case 7: group.AllowedSystemShutdown = Toggle(group.AllowedSystemShutdown); break;
+    case 8:
+      group.SystemShutdownDelay = EditNumber(T(155), group.SystemShutdownDelay, 0, 65535);
+      break;
+    case 9: group.AllowedUPSShutdown = Toggle(group.AllowedUPSShutdown); break;
+    case 10: group.UPSShutdownDelay = EditNumber(T(141), group.UPSShutdownDelay, 0, 65535); break;
+    case 12: GroupUpsListMenu(g); break;
+    case 14: GroupEventListMenu(g); break;
+    case 15: ImportGroupEvents(g); break;
+    case 16: ExportGroupEvents(g); break;
+    case kEditorLeave: return kMenuLeave;
+    default: break;
+  }
+  return kMenuStay;
+}
+
+}  // namespace
 
 void GroupMenu(int g) {
   if (g < 0 || g >= kMaxGroups) return;
@@ -341,43 +324,8 @@ void GroupMenu(int g) {
     group.AllowedUPSReboot = 1;
     group.RedundancyLevel = 0;
   }
-  int pos = 1;
-  ShowGroupMenu(pos, g);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      int stops[20];
-      int n = GroupEditorStops(g, stops);
-      MoveMarker(key, stops, n, &pos, kEditorOffset);
-      continue;
-    }
-    switch (pos) {
-      case 1:
-        memset(group.Name, 0, sizeof group.Name);
-        group.AllowedUPSReboot = 0;
-        break;
-      case 2: EditText(T(49), group.Name, sizeof group.Name); break;
-      case 3:
-        // A level outside N to N+3 (from a file) starts again at N.
-        group.RedundancyLevel = group.RedundancyLevel < 3 ? static_cast<uint8_t>(group.RedundancyLevel + 1) : 0;
-        break;
-      case 5: group.AllowedBatteryShutdown = Toggle(group.AllowedBatteryShutdown); break;
-      case 6:
-        group.BatteryRuntimeShutdown = EditNumber(T(153), group.BatteryRuntimeShutdown, 0, 65535);
-        break;
-      case 7: group.AllowedSystemShutdown = Toggle(group.AllowedSystemShutdown); break;
-      case 8: group.SystemShutdownDelay = EditNumber(T(155), group.SystemShutdownDelay, 0, 65535); break;
-      case 9: group.AllowedUPSShutdown = Toggle(group.AllowedUPSShutdown); break;
-      case 10: group.UPSShutdownDelay = EditNumber(T(141), group.UPSShutdownDelay, 0, 65535); break;
-      case 12: GroupUpsListMenu(g); break;
-      case 14: GroupEventListMenu(g); break;
-      case 15: ImportGroupEvents(g); break;
-      case 16: ExportGroupEvents(g); break;
-      case kEditorLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowGroupMenu(pos, g);
-  }
+  int stops[20];
+  RunMenu({kEditorOffset, [g] { ShowGroupMenu(g); },
+           [&] { return MenuStops{stops, GroupEditorStops(g, stops)}; },
+           [g](int& pos) { return GroupMenuRow(g, pos); }});
 }

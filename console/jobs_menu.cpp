@@ -10,6 +10,7 @@
 #include "ini/default_job.h"
 #include "ini/record_delete.h"
 #include "prog_dir.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -33,7 +34,7 @@ void SetDefaultEvents(int first, int last) {
 constexpr int kJobsOffset = 7;
 constexpr int kJobsLeave = 10;
 
-void ShowJobsMenu(int position) {
+void ShowJobsMenu() {
   MenuFrame(2, 0, T(77));
   Out("\n\r      1 - %s:     [", T(78));
   ShowSwitch(INI1.System.DisableJobs != 0);
@@ -48,7 +49,6 @@ void ShowJobsMenu(int position) {
   Out("\n\r      6 - %s", T(318));
   Out("\n\r");
   PrintLine(1);
-  DrawMarker(position, kJobsOffset);
 }
 
 // The program directory's ups_shut.scr in the editor; the editor is started
@@ -72,12 +72,12 @@ void EditShutdownScript() {
 
 constexpr int kListOffset = 7;
 
-void ShowEventList(int position, int last, int first) {
+void ShowEventList(int last, int first) {
   static const char kLetters[] = {'L', 'E', 'O', 'B', 'S', 'E', 'M'};
   MenuFrame(2, 0, T(338));
   for (int e = first; e <= last; ++e) {
     unsigned row = static_cast<unsigned>(e - first + 1);
-    Out(row <= 9 ? "\n\r       %u - " : "\n\r      %u - ", row);
+    NumberedRow(row);
     Out("%s     [", EventName(e));
     JobRecord& job = INI1.Jobs[e];
     for (int a = 0; a < kActionCall; ++a) {
@@ -88,11 +88,7 @@ void ShowEventList(int position, int last, int first) {
     PutTermCode(kTermBoldWhite);
     Out("]");
   }
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+  LeaveRows(true);
 }
 
 // ---- Event editor ----
@@ -102,7 +98,7 @@ constexpr int kEventMessage = 8;
 constexpr int kEventDefaults = 10;
 constexpr int kEventLeave = 12;
 
-void ShowEventMenu(int position, int e) {
+void ShowEventMenu(int e) {
   JobRecord& job = INI1.Jobs[e];
   MenuFrame(2, 0, EventName(e));
   for (int a = 0; a < kActionCall; ++a) {
@@ -119,11 +115,7 @@ void ShowEventMenu(int position, int e) {
   ShowField(job.Message, sizeof job.Message);
   PrintLine(0);
   Out("\n\r       9 - %s", T(116));
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kEventOffset);
+  LeaveRows(true);
 }
 
 void EventMenu(int e) {
@@ -135,28 +127,20 @@ void EventMenu(int e) {
   stops[n++] = kEventDefaults;
   stops[n++] = kEventLeave;
 
-  int pos = 1;
-  ShowEventMenu(pos, e);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, stops, n, &pos, kEventOffset);
-      continue;
-    }
-    JobRecord& job = INI1.Jobs[e];
-    if (pos == kEventLeave) return;
-    if (pos >= 1 && pos <= kActionCall) {
-      ActionScreen(EventName(e), job, pos - 1, e % 2 == 0, true);
-    } else if (pos == kEventMessage) {
-      EditText(T(101), job.Message, sizeof job.Message);
-    } else if (pos == kEventDefaults) {
-      // The question stays until it is answered with no.
-      while (ConfirmScreen(T(284)) == 1) SetDefaultEvents(e, e);
-    }
-    if (ConsoleInputEnded()) return;
-    ShowEventMenu(pos, e);
-  }
+  RunMenu({kEventOffset, [e] { ShowEventMenu(e); }, [&] { return MenuStops{stops, n}; },
+           [e](int& pos) {
+             JobRecord& job = INI1.Jobs[e];
+             if (pos == kEventLeave) return kMenuLeave;
+             if (pos >= 1 && pos <= kActionCall) {
+               ActionScreen(EventName(e), job, pos - 1, e % 2 == 0, true);
+             } else if (pos == kEventMessage) {
+               EditText(T(101), job.Message, sizeof job.Message);
+             } else if (pos == kEventDefaults) {
+               // The question stays until it is answered with no.
+               while (ConfirmScreen(T(284)) == 1) SetDefaultEvents(e, e);
+             }
+             return kMenuStay;
+           }});
 }
 
 void EventListMenu(int first, int last) {
@@ -164,47 +148,30 @@ void EventListMenu(int first, int last) {
   int stops[kDeviceEvents + 1];
   for (int i = 0; i < count; ++i) stops[i] = i + 1;
   stops[count] = count + 2;
-  int pos = 1;
-  ShowEventList(pos, last, first);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, stops, count + 1, &pos, kListOffset);
-      continue;
-    }
-    if (pos == count + 2) return;
-    if (pos >= 1 && pos <= count) EventMenu(first + pos - 1);
-    if (ConsoleInputEnded()) return;
-    ShowEventList(pos, last, first);
-  }
+  RunMenu({kListOffset, [=] { ShowEventList(last, first); },
+           [&] { return MenuStops{stops, count + 1}; }, [=](int& pos) {
+             if (pos == count + 2) return kMenuLeave;
+             if (pos >= 1 && pos <= count) EventMenu(first + pos - 1);
+             return kMenuStay;
+           }});
 }
 
 }  // namespace
 
 void JobsMenu() {
   static const int kStops[] = {1, 3, 4, 6, 8, kJobsLeave};
-  int pos = 1;
-  ShowJobsMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 6, &pos, kJobsOffset);
-      continue;
-    }
-    switch (pos) {
-      case 1: INI1.System.DisableJobs = INI1.System.DisableJobs == 0 ? 1 : 0; break;
-      case 3: EventListMenu(0, kEventPageSplit - 1); break;
-      case 4: EventListMenu(kEventPageSplit, kDeviceEvents - 1); break;
-      case 6:
-        if (ConfirmScreen(T(117)) == 1) SetDefaultEvents(0, kDeviceEvents - 1);
-        break;
-      case 8: EditShutdownScript(); break;
-      case kJobsLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowJobsMenu(pos);
-  }
+  RunMenu({kJobsOffset, ShowJobsMenu, [] { return StopsOf(kStops); }, [](int& pos) {
+             switch (pos) {
+               case 1: INI1.System.DisableJobs = INI1.System.DisableJobs == 0 ? 1 : 0; break;
+               case 3: EventListMenu(0, kEventPageSplit - 1); break;
+               case 4: EventListMenu(kEventPageSplit, kDeviceEvents - 1); break;
+               case 6:
+                 if (ConfirmScreen(T(117)) == 1) SetDefaultEvents(0, kDeviceEvents - 1);
+                 break;
+               case 8: EditShutdownScript(); break;
+               case kJobsLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }

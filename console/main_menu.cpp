@@ -9,6 +9,7 @@
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
 #include "lang.h"
+#include "menu.h"
 #include "prog_dir.h"
 #include "screen.h"
 
@@ -22,7 +23,7 @@ constexpr int kMainOffset = 10;
 constexpr int kMainLeave = 7;
 constexpr int kMainStops[] = {1, 2, 3, 4, 5, kMainLeave};
 
-void ShowMainMenu(int position) {
+void ShowMainMenu() {
   PutTermCode(kTermClear);
   GotoXY(4, 0, 0);
   PrintLine(1);
@@ -38,11 +39,20 @@ void ShowMainMenu(int position) {
   Out("\n\r      3 - %s", T(197));
   Out("\n\r      4 - %s", T(65));
   Out("\n\r      5 - %s", T(161));
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kMainOffset);
+  LeaveRows(false);
+}
+
+MenuStep MainMenuEnter(int& pos) {
+  switch (pos) {
+    case 1: SystemMenu(); break;
+    case 2: DeviceListMenu(); break;
+    case 3: CommunicationMenu(); break;
+    case 4: ScheduleListMenu(); break;
+    case 5: JobsMenu(); break;
+    case kMainLeave: return kMenuLeave;
+    default: break;
+  }
+  return kMenuStay;
 }
 
 }  // namespace
@@ -52,27 +62,7 @@ void MainMenu() {
   PutTermCode(kTermHideCursor);
   PutTermCode(kTermBlackBackground);
   PutTermCode(kTermBoldWhite);
-  int pos = 1;
-  ShowMainMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) break;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kMainStops, 6, &pos, kMainOffset);
-      continue;
-    }
-    if (pos == kMainLeave) break;
-    switch (pos) {
-      case 1: SystemMenu(); break;
-      case 2: DeviceListMenu(); break;
-      case 3: CommunicationMenu(); break;
-      case 4: ScheduleListMenu(); break;
-      case 5: JobsMenu(); break;
-      default: break;
-    }
-    if (ConsoleInputEnded()) break;
-    ShowMainMenu(pos);
-  }
+  RunMenu({kMainOffset, ShowMainMenu, [] { return StopsOf(kMainStops); }, MainMenuEnter});
   ConfigChanged = memcmp(&INI1, &INI, sizeof INI) != 0 ? 1 : 0;
   PutTermCode(kTermClear);
   PutTermCode(kTermShowCursor);

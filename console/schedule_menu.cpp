@@ -10,6 +10,7 @@
 #include "console_input.h"
 #include "schedule_due.h"
 #include "schedule_time.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -100,36 +101,23 @@ constexpr int kListOffset = 3;
 constexpr int kListTimes = 18;
 constexpr int kListLeave = 20;
 
-void ShowScheduleList(int position) {
-  PutTermCode(kTermClear);
-  GotoXY(0, 0, 0);
-  PrintLine(4);
-  PrintTitle(T(66));
-  PrintLine(1);
-  for (int s = 0; s < kMaxSchedules; ++s) {
-    const ScheduleEntry& e = INI1.Schedules[s];
-    Out(s < 9 ? "\n\r       %u - " : "\n\r      %u - ", static_cast<unsigned>(s + 1));
-    PutTermCode(kTermBoldCyan);
-    if (e.Action != 0) {
-      char name[48], what[kTextSize], when[kTextSize];
-      EntryDeviceName(e, name, sizeof name);
-      PadRight(name, sizeof name, 16, " ");
-      snprintf(what, sizeof what, "%s%s", name, ActionKeyword(e.Action));
-      PadRight(what, sizeof what, 25, " ");
-      ListTimeText(e, when, sizeof when);
-      PadRight(when, sizeof when, 25, " ");
-      Out("%s %s", what, when);
-    } else {
-      Out("%s", T(335));
-    }
-  }
-  PutTermCode(kTermBoldWhite);
+void ShowScheduleList() {
+  ShowNumberedList({0, kFrameList, T(66), 1, kMaxSchedules, [](int n) {
+                      const ScheduleEntry& e = INI1.Schedules[n - 1];
+                      if (e.Action == 0) return false;
+                      char name[48], what[kTextSize], when[kTextSize];
+                      EntryDeviceName(e, name, sizeof name);
+                      PadRight(name, sizeof name, 16, " ");
+                      snprintf(what, sizeof what, "%s%s", name, ActionKeyword(e.Action));
+                      PadRight(what, sizeof what, 25, " ");
+                      ListTimeText(e, when, sizeof when);
+                      PadRight(when, sizeof when, 25, " ");
+                      Out("%s %s", what, when);
+                      return true;
+                    }});
   PrintLine(0);
   Out("\n\r      %u - %s", 17u, T(235));
-  PrintLine(0);
-  Out("\n\r       0 - %s", T(318));
-  PrintLine(1);
-  DrawMarker(position, kListOffset);
+  LeaveRows(true, false);
 }
 
 // ---- Due times ----
@@ -137,11 +125,7 @@ void ShowScheduleList(int position) {
 // One page of due times from the cursor on; advances the cursor and returns
 // the number of lines shown.
 int ShowScheduleTimes(DueCursor* cursor, int64_t end) {
-  PutTermCode(kTermClear);
-  GotoXY(2, 0, 0);
-  PrintLine(1);
-  PrintTitle(T(234));
-  PrintLine(1);
+  MenuFrame(2, 0, T(234), kFrameSingle);
   DueTime due[kDueLinesPerPage];
   int count = FindDueTimes(INI1, cursor, end, due, kDueLinesPerPage);
   for (int i = 0; i < count; ++i) {
@@ -170,16 +154,11 @@ void ScheduleTimesScreen() {
   DueCursor cursor{now, 0};
   int64_t end = now + kDueWindowSeconds;
   for (;;) {
+    // The page is drawn once; its length places the marker rows.
     int lines = ShowScheduleTimes(&cursor, end);
-    int offset = lines + 6;
-    int pos = 1;
-    DrawMarker(pos, offset);
-    MenuKey key;
-    while ((key = ReadMenuKey()) != kKeyEnter) {
-      if (key == kKeyEnd) return;
-      MoveMarker(key, kStops, 2, &pos, offset);
-    }
-    if (pos == 3) return;
+    int pos = RunMenu({lines + 6, [] {}, [] { return StopsOf(kStops); },
+                       [](int&) { return kMenuLeave; }});
+    if (pos != 1) return;
   }
 }
 
@@ -188,16 +167,10 @@ void ScheduleTimesScreen() {
 constexpr int kEditorOffset = 9;
 constexpr int kEditorLeave = 6;
 
-void ShowScheduleMenu(int position, int s) {
+void ShowScheduleMenu(int s) {
   const ScheduleEntry& e = INI1.Schedules[s];
   char text[kTextSize];
-  PutTermCode(kTermClear);
-  GotoXY(4, 0, 0);
-  PrintLine(1);
-  PrintLine(3);
-  PrintTitle(T(222));
-  PrintLine(3);
-  PrintLine(1);
+  MenuFrame(4, 0, T(222));
   Out("\n\r      1 - %s", T(2));
   Out("\n\r      2 - %s:", T(68));
   EntryDeviceName(e, text, sizeof text);
@@ -207,11 +180,7 @@ void ShowScheduleMenu(int position, int s) {
   Out("\n\r      4 - %s:", T(51));
   EditorTimeText(e, text, sizeof text);
   ShowValue(text);
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kEditorOffset);
+  LeaveRows(false);
 }
 
 // The time entry of a recurrence: a date and time for the one-time kind, a
@@ -221,13 +190,7 @@ int64_t TimeEntry(bool withDate) {
   char title[kTextSize];
   snprintf(title, sizeof title, "%s [%s]", T(294), T(withDate ? 279 : 280));
   for (;;) {
-    PutTermCode(kTermClear);
-    GotoXY(7, 0, 0);
-    PrintLine(1);
-    PrintLine(3);
-    PrintTitle(title);
-    PrintLine(3);
-    PrintLine(1);
+    MenuFrame(7, 0, title);
     PrintLine(0);
     Out("\n\r");
     PutTermCode(kTermShowCursor);
@@ -250,13 +213,7 @@ int64_t TimeEntry(bool withDate) {
 // fire, so the day is asked again until one is given; 0 when the input ended.
 uint8_t MonthDayEntry(uint8_t current) {
   for (;;) {
-    PutTermCode(kTermClear);
-    GotoXY(7, 0, 0);
-    PrintLine(1);
-    PrintLine(3);
-    PrintTitle(T(328));
-    PrintLine(3);
-    PrintLine(1);
+    MenuFrame(7, 0, T(328));
     PrintLine(0);
     Out("\n\r");
     PutTermCode(kTermShowCursor);
@@ -299,59 +256,42 @@ void ScheduleMenu(int s) {
   if (s < 0 || s >= kMaxSchedules) return;
   static const int kStops[] = {1, 2, 3, 4, kEditorLeave};
   static const int kActions[kActionChoices] = {273, 274, 142, 275, 276, 277};
-  int pos = 1;
-  ShowScheduleMenu(pos, s);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 5, &pos, kEditorOffset);
-      continue;
-    }
-    ScheduleEntry& e = INI1.Schedules[s];
-    switch (pos) {
-      case 1:
-        e.Action = 0;
-        e.Recurrence = 0;
-        return;
-      case 2: {
-        int d = ChooseScheduleDevice();
-        if (d >= 0) e.UpsIndex = static_cast<uint16_t>(d);
-        break;
-      }
-      case 3: {
-        int action = ChoiceScreen(T(102), kActions, kActionChoices);
-        if (action >= 1) e.Action = static_cast<uint8_t>(action);
-        break;
-      }
-      case 4: RecurrenceChoice(e); break;
-      case kEditorLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowScheduleMenu(pos, s);
-  }
+  RunMenu({kEditorOffset, [s] { ShowScheduleMenu(s); }, [] { return StopsOf(kStops); },
+           [s](int& pos) {
+             ScheduleEntry& e = INI1.Schedules[s];
+             switch (pos) {
+               case 1:
+                 e.Action = 0;
+                 e.Recurrence = 0;
+                 return kMenuLeave;
+               case 2: {
+                 int d = ChooseScheduleDevice();
+                 if (d >= 0) e.UpsIndex = static_cast<uint16_t>(d);
+                 break;
+               }
+               case 3: {
+                 int action = ChoiceScreen(T(102), kActions, kActionChoices);
+                 if (action >= 1) e.Action = static_cast<uint8_t>(action);
+                 break;
+               }
+               case 4: RecurrenceChoice(e); break;
+               case kEditorLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }
 
 }  // namespace
 
 void ScheduleListMenu() {
   static const int kStops[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, kListTimes, kListLeave};
-  int pos = 1;
-  ShowScheduleList(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, kStops, 18, &pos, kListOffset);
-      continue;
-    }
-    if (pos == kListLeave) return;
-    if (pos == kListTimes)
-      ScheduleTimesScreen();
-    else if (pos >= 1 && pos <= kMaxSchedules)
-      ScheduleMenu(pos - 1);
-    if (ConsoleInputEnded()) return;
-    ShowScheduleList(pos);
-  }
+  RunMenu({kListOffset, ShowScheduleList, [] { return StopsOf(kStops); }, [](int& pos) {
+             if (pos == kListLeave) return kMenuLeave;
+             if (pos == kListTimes)
+               ScheduleTimesScreen();
+             else if (pos >= 1 && pos <= kMaxSchedules)
+               ScheduleMenu(pos - 1);
+             return kMenuStay;
+           }});
 }

@@ -163,13 +163,7 @@ void Refuse(const char* text) {
 }
 
 void ShowFieldHeader(const char* caption) {
-  PutTermCode(kTermClear);
-  GotoXY(7, 0, 0);
-  PrintLine(1);
-  PrintLine(3);
-  PrintTitle(caption);
-  PrintLine(3);
-  PrintLine(1);
+  MenuFrame(7, 0, caption);
   PrintLine(0);
   Out("\n\r      %s:\t", caption);
   PutTermCode(kTermBoldCyan);
@@ -255,12 +249,18 @@ uint16_t PasswordEntry(int width) {
   return sum;
 }
 
-void MenuFrame(unsigned row, unsigned column, const char* title) {
+void MenuFrame(unsigned row, unsigned column, const char* title, FrameStyle style,
+               const char* subtitle) {
   PutTermCode(kTermClear);
   GotoXY(row, column, 0);
-  PrintLine(1);
-  PrintLine(3);
+  PrintLine(style == kFrameList ? 4 : 1);
+  bool framed = style == kFrameDouble;
+  if (framed) PrintLine(3);
   PrintTitle(title);
-  PrintLine(3);
+  if (subtitle != nullptr) {
+    PrintLine(3);
+    PrintTitle(subtitle);
+  }
+  if (framed) PrintLine(3);
   PrintLine(1);
 }

@@ -83,6 +83,12 @@ uint16_t EditNumber(const char* caption, uint16_t current, uint16_t minimum, uin
                     PromptStyle style = kPromptTab);
 void EditText(const char* caption, char* field, int width);
 
-// The usual frame of a menu: clear, GotoXY(row, column), rules 1 and 3, title,
-// rules 3 and 1.
-void MenuFrame(unsigned row, unsigned column, const char* title);
+enum FrameStyle {
+  kFrameDouble = 0,  // rules 1 and 3, title, rules 3 and 1
+  kFrameSingle = 1,  // rule 1, title, rule 1
+  kFrameList = 2,    // rule 4, title, rule 1: long lists from the top row
+};
+// The title block of every screen: clear, GotoXY(row, column), then the title
+// between its rules; a subtitle follows the title under a rule of type 3.
+void MenuFrame(unsigned row, unsigned column, const char* title, FrameStyle style = kFrameDouble,
+               const char* subtitle = nullptr);

@@ -6,6 +6,7 @@
 #include "console_input.h"
 #include "line_reader.h"
 #include "prog_dir.h"
+#include "menu.h"
 #include "screen.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BuildLanguageNames(LanguageNames names) {
 constexpr int kSystemOffset = 6;
 constexpr int kSystemLeave = 15;
 
-void ShowSystemMenu(const char* languageName, int position) {
+void ShowSystemMenu(const char* languageName) {
   const SystemBlock& sys = INI1.System;
   MenuFrame(0, 0, T(16));
   Out("\n\r      1 - %s:", T(18));
@@ -82,21 +83,13 @@ void ShowSystemMenu(const char* languageName, int position) {
   }
   PrintLine(0);
   Out("\n\r      7 - %s", T(30));
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kSystemOffset);
+  LeaveRows(false);
 }
 
-int SystemStops(int* stops) {
-  static const int kWithLog[] = {1, 2, 3, 5, 7, 8, 9, 10, 11, 13, 15};
-  static const int kWithoutLog[] = {1, 2, 3, 5, 7, 8, 13, 15};
-  bool log = INI1.System.DataLog != 0;
-  const int* from = log ? kWithLog : kWithoutLog;
-  int n = log ? 11 : 8;
-  memcpy(stops, from, sizeof(int) * static_cast<size_t>(n));
-  return n;
+MenuStops SystemStops() {
+  static const int kWithLog[] = {1, 2, 3, 5, 7, 8, 9, 10, 11, 13, kSystemLeave};
+  static const int kWithoutLog[] = {1, 2, 3, 5, 7, 8, 13, kSystemLeave};
+  return INI1.System.DataLog != 0 ? StopsOf(kWithLog) : StopsOf(kWithoutLog);
 }
 
 // The language screen: the names up to the first gap, the marker on the
@@ -114,22 +107,14 @@ void LanguageMenu(LanguageNames names) {
     Out("\n\r");
     PrintLine(1);
   };
-  show();
   int stops[kLanguageSlots + 1];
   for (int i = 0; i < count; ++i) stops[i] = i + 1;
   stops[count] = count + 2;
-  int pos = 1;
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      MoveMarker(key, stops, count + 1, &pos, kOffset);
-      continue;
-    }
-    if (pos <= count && names[pos - 1][0] != '\0')
-      INI1.System.Language = static_cast<uint8_t>(pos - 1);
-    return;
-  }
+  RunMenu({kOffset, show, [&] { return MenuStops{stops, count + 1}; }, [&](int& pos) {
+             if (pos <= count && names[pos - 1][0] != '\0')
+               INI1.System.Language = static_cast<uint8_t>(pos - 1);
+             return kMenuLeave;
+           }});
 }
 
 // Minimum and maximum hours of the data log are kept in order. A maximum of 0
@@ -151,7 +136,7 @@ void CheckDataLogMax() {
 constexpr int kNetworkOffset = 7;
 constexpr int kNetworkLeave = 10;
 
-void ShowNetworkMenu(int position) {
+void ShowNetworkMenu() {
   const NetworkBlock& net = INI1.Network;
   MenuFrame(2, 0, T(30));
   Out("\n\r      1 - %s:", T(34));
@@ -172,11 +157,7 @@ void ShowNetworkMenu(int position) {
     Out("\n\r          7.1 - %s", T(342));
   else
     PlainRow("\n\r          7.1 - ", T(342), "");
-  PrintLine(0);
-  Out("\n\r      0 - %s", T(318));
-  Out("\n\r");
-  PrintLine(1);
-  DrawMarker(position, kNetworkOffset);
+  LeaveRows(false);
 }
 
 uint8_t Toggle(uint8_t v) { return v == 0 ? 1 : 0; }
@@ -186,80 +167,62 @@ uint8_t Toggle(uint8_t v) { return v == 0 ? 1 : 0; }
 void SystemMenu() {
   static LanguageNames names;
   BuildLanguageNames(names);
-  auto languageName = [&]() -> const char* {
+  auto show = [&] {
     uint8_t lang = INI1.System.Language;
-    return lang < kLanguageSlots ? names[lang] : "";
+    ShowSystemMenu(lang < kLanguageSlots ? names[lang] : "");
   };
-  int pos = 1;
-  ShowSystemMenu(languageName(), pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      int stops[16];
-      int n = SystemStops(stops);
-      MoveMarker(key, stops, n, &pos, kSystemOffset);
-      continue;
-    }
-    SystemBlock& sys = INI1.System;
-    switch (pos) {
-      case 1: EditText(T(18), sys.Name, sizeof sys.Name); break;
-      case 2: EditText(T(19), sys.Location, sizeof sys.Location); break;
-      case 3: EditText(T(20), sys.Contact, sizeof sys.Contact); break;
-      case 5: LanguageMenu(names); break;
-      case 7: sys.EventLog = Toggle(sys.EventLog); break;
-      case 8: sys.DataLog = sys.DataLog == 0 ? 1 : 0; break;
-      case 9: sys.DataLogRate = EditNumber(T(25), sys.DataLogRate, 1, kDataLogRateMax); break;
-      case 10:
-        sys.DataLogMin = EditNumber(T(26), sys.DataLogMin, 1, kDataLogHoursMax);
-        CheckDataLogMin();
-        break;
-      case 11:
-        sys.DataLogMax = EditNumber(T(27), sys.DataLogMax, 1, kDataLogHoursMax);
-        CheckDataLogMax();
-        break;
-      case 13: NetworkMenu(); break;
-      case kSystemLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowSystemMenu(languageName(), pos);
-  }
+  RunMenu({kSystemOffset, show, SystemStops, [&](int& pos) {
+             SystemBlock& sys = INI1.System;
+             switch (pos) {
+               case 1: EditText(T(18), sys.Name, sizeof sys.Name); break;
+               case 2: EditText(T(19), sys.Location, sizeof sys.Location); break;
+               case 3: EditText(T(20), sys.Contact, sizeof sys.Contact); break;
+               case 5: LanguageMenu(names); break;
+               case 7: sys.EventLog = Toggle(sys.EventLog); break;
+               case 8: sys.DataLog = sys.DataLog == 0 ? 1 : 0; break;
+               case 9:
+                 sys.DataLogRate = EditNumber(T(25), sys.DataLogRate, 1, kDataLogRateMax);
+                 break;
+               case 10:
+                 sys.DataLogMin = EditNumber(T(26), sys.DataLogMin, 1, kDataLogHoursMax);
+                 CheckDataLogMin();
+                 break;
+               case 11:
+                 sys.DataLogMax = EditNumber(T(27), sys.DataLogMax, 1, kDataLogHoursMax);
+                 CheckDataLogMax();
+                 break;
+               case 13: NetworkMenu(); break;
+               case kSystemLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }
 
 void NetworkMenu() {
-  int pos = 1;
-  ShowNetworkMenu(pos);
-  for (;;) {
-    MenuKey key = ReadMenuKey();
-    if (key == kKeyEnd) return;
-    if (key != kKeyEnter) {
-      static const int kWithPassword[] = {1, 2, 3, 4, 5, 6, 7, 8, kNetworkLeave};
-      static const int kWithoutPassword[] = {1, 2, 3, 4, 5, 6, 7, kNetworkLeave};
-      if (INI1.System.PasswordProtection != 0)
-        MoveMarker(key, kWithPassword, 9, &pos, kNetworkOffset);
-      else
-        MoveMarker(key, kWithoutPassword, 8, &pos, kNetworkOffset);
-      continue;
-    }
-    NetworkBlock& net = INI1.Network;
-    SystemBlock& sys = INI1.System;
-    switch (pos) {
-      case 1: net.CheckRate = static_cast<uint8_t>(EditNumber(T(34), net.CheckRate, 1, 255)); break;
-      case 2: net.Server = Toggle(net.Server); break;
-      case 3: net.Port = EditNumber(T(33), net.Port, 1000, 65535); break;
-      case 4: sys.IgnoreRemoteUPSCommands = Toggle(sys.IgnoreRemoteUPSCommands); break;
-      case 5: net.HTTP = Toggle(net.HTTP); break;
-      case 6: EditText(T(42), net.HTTPPath, sizeof net.HTTPPath); break;
-      case 7: sys.PasswordProtection = sys.PasswordProtection == 0 ? 1 : 0; break;
-      case 8:
-        sys.PasswordProtection = PasswordEntry(kPasswordWidth);
-        if (sys.PasswordProtection == 0) pos = 7;
-        break;
-      case kNetworkLeave: return;
-      default: break;
-    }
-    if (ConsoleInputEnded()) return;
-    ShowNetworkMenu(pos);
-  }
+  static const int kWithPassword[] = {1, 2, 3, 4, 5, 6, 7, 8, kNetworkLeave};
+  static const int kWithoutPassword[] = {1, 2, 3, 4, 5, 6, 7, kNetworkLeave};
+  auto stops = [] {
+    return INI1.System.PasswordProtection != 0 ? StopsOf(kWithPassword)
+                                               : StopsOf(kWithoutPassword);
+  };
+  RunMenu({kNetworkOffset, ShowNetworkMenu, stops, [](int& pos) {
+             NetworkBlock& net = INI1.Network;
+             SystemBlock& sys = INI1.System;
+             switch (pos) {
+               case 1:
+                 net.CheckRate = static_cast<uint8_t>(EditNumber(T(34), net.CheckRate, 1, 255));
+                 break;
+               case 2: net.Server = Toggle(net.Server); break;
+               case 3: net.Port = EditNumber(T(33), net.Port, 1000, 65535); break;
+               case 4: sys.IgnoreRemoteUPSCommands = Toggle(sys.IgnoreRemoteUPSCommands); break;
+               case 5: net.HTTP = Toggle(net.HTTP); break;
+               case 6: EditText(T(42), net.HTTPPath, sizeof net.HTTPPath); break;
+               case 7: sys.PasswordProtection = sys.PasswordProtection == 0 ? 1 : 0; break;
+               case 8: PasswordRow(&sys.PasswordProtection, kPasswordWidth, pos, 7); break;
+               case kNetworkLeave: return kMenuLeave;
+               default: break;
+             }
+             return kMenuStay;
+           }});
 }

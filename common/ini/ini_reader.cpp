@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ini/ini_image.h"
-#include "ini/ini_names.h"
+#include "ini/ini_keys.h"
 #include "ini/ini_store.h"
 #include "ini/schedule_codec.h"
 #include "line_reader.h"
@@ -20,14 +20,6 @@ int MatchSection(int kind, const char* name, size_t len) {
   for (int s = 0; s < count; ++s) {
     const char* slot = IniSectionName(kind, s);
     if (slot[0] != '\0' && strlen(slot) == len && memcmp(slot, name, len) == 0) return s;
-  }
-  return -1;
-}
-
-int MatchKey(int kind, int group, const char* key, size_t len) {
-  for (int k = 0; k < kIniKeySlots; ++k) {
-    const char* slot = IniKeyName(kind, group, k);
-    if (slot[0] != '\0' && strlen(slot) == len && memcmp(slot, key, len) == 0) return k;
   }
   return -1;
 }
@@ -74,9 +66,7 @@ int ReadIniFile(IniStructure& ini, int kind, const char* path, int group) {
     if (section == kNoSection) continue;
     const char* eq = strchr(line, '=');
     if (eq == nullptr || eq == line) continue;
-    int keyGroup = IniKeyGroup(kind, section);
-    if (keyGroup < 0) continue;
-    int slot = MatchKey(kind, keyGroup, line, static_cast<size_t>(eq - line));
+    int slot = IniKeySlot(kind, section, line, static_cast<size_t>(eq - line));
     if (slot < 0) continue;
     ExtractValue(eq + 1, value, sizeof value);
     SetIniValue(ini, kind, section, slot, group, value);

@@ -9,7 +9,7 @@
 #include "atomic_file.h"
 #include "bounded_text.h"
 #include "ini/ini_image.h"
-#include "ini/ini_names.h"
+#include "ini/ini_keys.h"
 #include "ini/ini_store.h"
 #include "ini/schedule_codec.h"
 #include "prog_dir.h"
@@ -50,7 +50,7 @@ void WriteKey(AtomicFile* af, IniStructure& ini, int kind, int section, int grou
               const char* emptyText) {
   IniField field{};
   if (!GetIniField(ini, kind, section, slot, group, &field)) return;
-  const char* name = IniKeyName(kind, IniKeyGroup(kind, section), slot);
+  const char* name = IniSectionKeys(kind, section).keys[slot].name;
   if (field.isText) {
     const char* text = reinterpret_cast<const char*>(field.data);
     size_t len = WritableLength(text, field.width);
@@ -76,17 +76,10 @@ void WriteKey(AtomicFile* af, IniStructure& ini, int kind, int section, int grou
 void WriteSection(AtomicFile* af, IniStructure& ini, int kind, int section, const char* name,
                   int group = 0, int emptySlot = -1, const char* emptyText = nullptr) {
   AtomicPrintf(af, "[%s]\n", name);
-  int keyGroup = IniKeyGroup(kind, section);
-  int keys = IniKeyCount(kind, keyGroup);
+  int keys = IniSectionKeys(kind, section).count;
   for (int slot = 0; slot < keys; ++slot)
     WriteKey(af, ini, kind, section, group, slot, slot == emptySlot ? emptyText : nullptr);
   AtomicPrintf(af, "\n");
-}
-
-int KeySlot(int kind, int keyGroup, const char* name) {
-  for (int slot = 0; slot < IniKeyCount(kind, keyGroup); ++slot)
-    if (strcmp(IniKeyName(kind, keyGroup, slot), name) == 0) return slot;
-  return -1;
 }
 
 // Numbered families of dravel.ini: a record is written when its first text (the
@@ -126,11 +119,11 @@ int WriteGroupFile(const char* name, int g) {
 
   // Members without gaps: the keys count the lines written, not the entries.
   AtomicPrintf(&af, "[%s]\n", IniSectionName(kIniGroup, kSecGroupUPS));
+  IniKeyList memberKeys = IniSectionKeys(kIniGroup, kSecGroupUPS);
   int written = 0;
-  for (int m = 0; m < kGroupMembers; ++m) {
+  for (int m = 0; m < kGroupMembers && written < memberKeys.count; ++m) {
     if (group.Members[m] == 0) continue;
-    AtomicPrintf(&af, "%s=%u\n",
-                 IniKeyName(kIniGroup, IniKeyGroup(kIniGroup, kSecGroupUPS), written++),
+    AtomicPrintf(&af, "%s=%u\n", memberKeys.keys[written++].name,
                  static_cast<unsigned>(group.Members[m]));
   }
   AtomicPrintf(&af, "\n");
@@ -163,7 +156,7 @@ int SaveDravelINI() {
 
   for (int s = kSecSystem; s <= kSecModemConfig; ++s) {
     int emptySlot =
-        s == kSecEmailConfig ? KeySlot(kIniDravel, IniKeyGroup(kIniDravel, s), "Subject") : -1;
+        s == kSecEmailConfig ? IniKeySlot(kIniDravel, s, "Subject", strlen("Subject")) : -1;
     WriteSection(&af, ini, kIniDravel, s, IniSectionName(kIniDravel, s), 0, emptySlot,
                  kDefaultSubject);
   }

@@ -15,7 +15,9 @@
 #include "bounded_text.h"
 #include "file_test_helpers.h"
 #include "ini/ini_image.h"
+#include "ini/ini_keys.h"
 #include "ini/ini_reader.h"
+#include "ini/ini_store.h"
 #include "prog_dir.h"
 #include "testing/test_support.h"
 #include "trace.h"
@@ -241,6 +243,65 @@ TEST(IniWriter, WizardSaveWritesTheScheduleTextsAsLoaded) {
   ASSERT_EQ(LoadIniFiles(), 0);
   ASSERT_EQ(SaveAllINI(), 0);
   EXPECT_NE(dir.Read("dravel.ini").find("Data=\"5F5E10000000030200\""), std::string::npos);
+}
+
+// Calls visit(kind, section, slot, group, key name) for every key of every
+// section that has a record in the image.
+template <typename Visit>
+void ForEveryField(Visit visit) {
+  for (int kind = 0; kind < kIniKindCount; ++kind) {
+    int groups = kind == kIniGroup ? kMaxGroups : 1;
+    for (int g = 0; g < groups; ++g)
+      for (int s = 0; s < IniSectionCount(kind); ++s) {
+        IniKeyList keys = IniSectionKeys(kind, s);
+        for (int k = 0; k < keys.count; ++k) visit(kind, s, k, g, keys.keys[k].name);
+      }
+  }
+}
+
+std::string FieldBytes(const IniField& field) {
+  return std::string(reinterpret_cast<const char*>(field.data), field.width);
+}
+
+// A distinct value in every field, each as wide as its field allows, so that two
+// keys sharing a field, a key without one or a field cut short all show.
+TEST(IniWriter, EveryFieldSurvivesSaveAndLoad) {
+  TempProgramDir dir;
+  memset(&INI, 0, sizeof INI);
+  std::vector<std::string> written;  // in visiting order, as the store kept it
+  ForEveryField([&](int kind, int s, int k, int g, const char*) {
+    IniField field{};
+    if (!GetIniField(INI, kind, s, k, g, &field)) return;
+    size_t n = written.size() + 1;
+    std::string value;
+    if (field.isText) {
+      value = std::to_string(n) + "-";
+      while (value.size() < field.width) value += static_cast<char>('a' + (n + value.size()) % 26);
+    } else {
+      value = std::to_string(field.width == 1 ? 1 + n % 255 : 256 + n % 65000);
+    }
+    SetIniValue(INI, kind, s, k, g, value.c_str());  // the store's own rules apply
+    written.push_back(FieldBytes(field));
+  });
+  ASSERT_GT(written.size(), 1000u);
+
+  auto expectWritten = [&](const char* when) {
+    size_t i = 0;
+    ForEveryField([&](int kind, int s, int k, int g, const char* name) {
+      IniField field{};
+      if (!GetIniField(INI, kind, s, k, g, &field)) return;
+      ASSERT_LT(i, written.size());
+      EXPECT_EQ(FieldBytes(field), written[i++])
+          << when << ": file kind " << kind << " group " << g << " ["
+          << IniSectionName(kind, s) << "] " << name;
+    });
+  };
+  expectWritten("filled");  // no later key overwrote an earlier one
+  auto filled = Snapshot();
+  ASSERT_EQ(SaveAllINI(kSaveKeepScheduleText), 0);
+  ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
+  expectWritten("loaded");
+  EXPECT_TRUE(SameImage(INI, *filled));
 }
 
 // Changes one value of every file, so that a rewritten file can be told apart.

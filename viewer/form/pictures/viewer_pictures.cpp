@@ -43,8 +43,8 @@ void Scaled(QPainter &p, double size, const std::function<void(QPainter &)> &dra
   p.restore();
 }
 
-void CheckMark(QPainter &p, const QColor &c) {
-  p.setPen(RoundPen(c, 6));
+void CheckMark(QPainter &p, const QColor &c, double width = 6) {
+  p.setPen(RoundPen(c, width));
   p.setBrush(Qt::NoBrush);
   QPainterPath path;
   path.moveTo(18, 33);
@@ -171,15 +171,7 @@ void CommandSymbol(QPainter &p, const QColor &c) {
   p.drawLine(QPointF(28, 35), QPointF(36, 35));
 }
 
-void CheckSymbol(QPainter &p, const QColor &c) {
-  p.setPen(RoundPen(c, 5));
-  p.setBrush(Qt::NoBrush);
-  QPainterPath path;
-  path.moveTo(19, 33);
-  path.lineTo(28, 42);
-  path.lineTo(45, 22);
-  p.drawPath(path);
-}
+void CheckSymbol(QPainter &p, const QColor &c) { CheckMark(p, c, 5); }
 
 void ReturnSymbol(QPainter &p, const QColor &c) { ReturnArrow(p, c, 4.5); }
 

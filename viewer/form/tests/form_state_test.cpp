@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,41 @@ TEST(MainWindowStart, GoodStartShowsTheSelectionPageAndNoOverlay) {
   QTest::mouseClick(window.ui->buttonConfirm, Qt::LeftButton);
   EXPECT_FALSE(window.ui->widgetMessageError->isVisible());
   EXPECT_TRUE(window.isVisible());
+}
+
+TEST(MainWindowStart, MessagePanelKeepsItsButtonsAndWrapsLongMessages) {
+  MainWindow window;
+  window.show();
+  const QString longText = QString("The selected device does not answer; check the cable. ").repeated(6);
+  window.showMessage(longText, "a much longer abort caption", "OK", "close");
+  QApplication::processEvents();
+  const QRect abort = window.ui->buttonAbort->geometry(), confirm = window.ui->buttonConfirm->geometry(),
+              close = window.ui->buttonClose->geometry();
+  for (const QRect &r : {abort, confirm, close}) EXPECT_EQ(r.size(), QSize(166, 50));
+  // Side by side in the order abort, close, confirm.
+  EXPECT_EQ(abort.y(), close.y());
+  EXPECT_EQ(close.y(), confirm.y());
+  EXPECT_LT(abort.x(), close.x());
+  EXPECT_LT(close.x(), confirm.x());
+  // The message wraps inside the middle of its row instead of widening the panel.
+  EXPECT_EQ(window.ui->widgetMessageError->width(), 800);
+  EXPECT_LT(window.ui->labelMessageError->width(), 800 - 2 * 11);
+  EXPECT_GT(window.ui->labelMessageError->height(), window.ui->labelMessageError->fontMetrics().height() * 2);
+}
+
+TEST(MainWindowStart, ClosedDrawerShowsOnlyItsTabWhichReachesItsSlot) {
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QSignalSpy clicked(window.ui->buttonNavigationDrawNoSelect, &QAbstractButton::clicked);
+  // The tab lies at the right edge of the page, above the background picture.
+  const QPoint tab = window.ui->buttonNavigationDrawNoSelect->mapTo(&window, QPoint(13, 27));
+  EXPECT_LT(tab.x(), window.width());
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, tab);
+  EXPECT_EQ(clicked.count(), 1);
+  // The drawer's buttons lie outside the page: clipped away, not reachable.
+  EXPECT_TRUE(window.ui->buttonBrowseNoSelect->visibleRegion().isEmpty());
+  EXPECT_TRUE(window.ui->buttonDataLogNoSelect->visibleRegion().isEmpty());
 }
 
 TEST(FormHelpers, DisplayOnlySwitchesIgnoreClicksAndKeys) {
