@@ -134,6 +134,30 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
   return 0;
 }
 
+int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode) {
+  if (af == nullptr) return EINVAL;
+  af->f = nullptr;
+  af->error = 0;
+  af->target[0] = '\0';
+  af->temp[0] = '\0';
+  if (path == nullptr || path[0] == '\0') return ENOENT;
+  if (strlen(path) >= sizeof af->target) return ENAMETOOLONG;
+  CopyText(af->target, sizeof af->target, path);
+  struct stat st {};
+  if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  int fd = CreateTemp(af, mode);
+  if (fd < 0) return -fd;
+  af->f = fdopen(fd, "w");
+  if (af->f == nullptr) {
+    int err = ErrnoOr(EIO);
+    close(fd);
+    unlink(af->temp);
+    af->temp[0] = '\0';
+    return err;
+  }
+  return 0;
+}
+
 int AtomicPrintf(AtomicFile* af, const char* format, ...) {
   if (af == nullptr) return EINVAL;
   if (af->error != 0) return af->error;

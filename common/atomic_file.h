@@ -28,6 +28,11 @@ struct AtomicFile {
 // may not write (as opening it for writing would have refused).
 int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode);
 
+// The same for a name in a folder others may write: the name itself is
+// replaced, a link there is never followed, and the new file gets mode (under
+// the umask), whoever owned what stood there before.
+int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode);
+
 // fprintf into the file; a failure is remembered in af->error and later writes
 // are skipped. Returns 0 or the remembered errno.
 int AtomicPrintf(AtomicFile* af, const char* format, ...) __attribute__((format(printf, 2, 3)));
