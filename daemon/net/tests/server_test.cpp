@@ -394,4 +394,32 @@ TEST_F(Server, PortInUseMarksTheNetworkDevices) {
   EXPECT_STREQ(Slot(0).CommText, "! General error !");
 }
 
+// Without the server role nothing is answered, also not on the active port
+// that polling a network device opens: no status, no browse, no UPS command.
+TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
+  INI.Network.Server = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Device(1, "Remote", "PLOXA 10kVA-01", 3, "127.0.0.1", 1);
+  Start();
+  ASSERT_GT(ActiveSocket, 0);
+  EXPECT_EQ(PassiveSocket, 0);
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  Engine engine;
+  Peer client;
+  Bytes command(4, 0);
+  Put16(command, 0, 4);
+  const Bytes requests[] = {Request(3, 1, 0), Request(16, 0xFFFF, 0), Request(15, 1, 0, command),
+                            Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x06, 0x78, 0x00, 0x2F}))};
+  for (const Bytes& request : requests) {
+    client.SendTo(static_cast<uint16_t>(port + 2), request);
+    Steps(200);
+    EXPECT_TRUE(client.ReceiveAll(100).empty()) << "request type " << U16(request, 0);
+  }
+  EXPECT_EQ(gCommand.index, -1);
+  EXPECT_EQ(gOff.index, -1);
+  EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
+}
+
 }  // namespace
