@@ -13,7 +13,7 @@ constexpr size_t kAtomicPathSize = 4096;
 // umask applies to new files; a file that exists keeps its own mode, narrowed
 // to this.
 constexpr mode_t kModeOrdinary = 0666;
-constexpr mode_t kModeSecret = 0640;  // files holding a password
+constexpr mode_t kModeSecret = 0640;  // configuration: passwords, programs root runs
 
 struct AtomicFile {
   FILE* f;                       // write the content here
