@@ -6,6 +6,7 @@
 
 #include "bounded_text.h"
 #include "net/net_ports.h"
+#include "net/password_guard.h"
 #include "net/udp_server.h"
 #include "net/udp_socket.h"
 #include "net_fixture.h"
@@ -108,6 +109,7 @@ TEST_F(Server, PasswordProtectedDaemon) {
   struct Case { uint16_t sent; bool answered; } cases[] = {{0, false}, {static_cast<uint16_t>(secret + 1), false},
                                                           {secret, true}};
   for (const Case& c : cases) {
+    PasswordGuardReset();  // more wrong tries than the back-off lets through
     for (uint16_t ident : {1, 3, 4}) {
       Bytes b = Ask(client, Request(ident, 1, c.sent));
       if (c.answered) {
@@ -420,6 +422,35 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   EXPECT_EQ(gCommand.index, -1);
   EXPECT_EQ(gOff.index, -1);
   EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
+}
+
+// Guessing the password: a few wrong tries a minute are answered, the rest
+// of the episode is dropped and logged once; other sources are still served.
+TEST_F(Server, PasswordGuessingIsSlowedAndSeen) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  INI.System.EventLog = 2;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  FakeClock::Install(1000);
+  Peer guesser;
+  Peer other(0, "127.0.0.2");
+  int answered = 0;
+  for (uint16_t guess = 1; guess <= 10; ++guess) {
+    Bytes b = Ask(guesser, Request(3, 1, static_cast<uint16_t>(secret + guess)), 300);
+    if (b.empty()) continue;
+    ++answered;
+    EXPECT_EQ(U16(b, 17), 4);
+  }
+  EXPECT_EQ(answered, kPasswordFreeTries);
+  const std::string log = dir.Read("event.log");
+  size_t first = log.find("Wrong UDP passwords from 127.0.0.1");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Wrong UDP passwords", first + 1), std::string::npos) << "one line for the episode";
+  EXPECT_TRUE(Ask(guesser, Request(3, 1, secret), 300).empty()) << "held back, right or wrong";
+  EXPECT_EQ(U16(Ask(other, Request(3, 1, secret)), 0), 3) << "another source is served";
+  FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
+  EXPECT_EQ(U16(Ask(guesser, Request(3, 1, secret)), 0), 3) << "served again after the back-off";
 }
 
 }  // namespace
