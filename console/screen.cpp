@@ -114,6 +114,8 @@ void Out(const char* format, ...) {
   va_end(args);
 }
 
+void OutText(const char* text) { fputs(text != nullptr ? text : "", ConsoleOut()); }
+
 void PutTermCode(int index) {
   if (index < 0 || index >= 10) return;
   const TermSequence& code = kTermCodes[index];
@@ -192,7 +194,9 @@ void ShowField(const char* field, size_t width) {
 
 void PlainRow(const char* head, const char* caption, const char* tail) {
   PutTermCode(kTermPlainWhite);
-  Out("%s%s%s", head, caption, tail);
+  OutText(head);
+  Out("%s", caption);
+  OutText(tail);
   PutTermCode(kTermBoldWhite);
 }
 
