@@ -15,6 +15,7 @@
 #include "core/devices.h"
 #include "core/main_loop.h"
 #include "core/options.h"
+#include "core/permissions.h"
 #include "core/threads.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
@@ -179,6 +180,7 @@ int DaemonMain(int argc, char** argv) {
   }
   DebugMessage("\n\r Free Linux version ! \n\r");
   WriteEventLog(LangText(1), 99, 0);
+  WarnWritableByOthers();
 #if KV_WITH_THREADS
   if (TraceLevel != 0) {
     DebugPrintf("\n\rPOSIX version: %ld", 200809L);

@@ -161,6 +161,36 @@ TEST(DaemonRun, ForeignSegmentIsNeverUsed) {
   }
 }
 
+// The daemon still starts when others than root could change its directory
+// or a script it runs, but says so once in the event log.
+TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
+  struct Case { const char* name; const char* path; mode_t mode; bool warns; } cases[] = {
+      {"all kept to root", "ups_shut.scr", 0755, false},
+      {"script writable by the group", "ups_shut.scr", 0775, true},
+      {"program directory writable by all", "", 0777, true},
+  };
+  for (const Case& c : cases) {
+    TempProgramDir dir;
+    PrepareDaemonDir(dir, 8);
+    dir.Write("ups_shut.scr", "#!/bin/sh\n");
+    chmod(dir.file("ups_shut.scr").c_str(), 0755);
+    chmod(dir.file(c.path).c_str(), c.mode);
+    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 10000), 90) << c.name;
+    chmod(dir.path().c_str(), 0700);
+    const std::string log = dir.Read("event.log");
+    const std::string line = "Writable by others than root: " + dir.file(c.path);
+    size_t at = log.find("Writable by others than root");
+    EXPECT_EQ(at != std::string::npos, c.warns) << c.name << "\n" << log;
+    if (c.warns) {
+      EXPECT_NE(log.find(line), std::string::npos) << c.name << "\n" << log;
+      EXPECT_EQ(log.find("Writable by others", at + 1), std::string::npos) << "once";
+    }
+  }
+}
+
 TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
   TempProgramDir dir;
   PrepareDaemonDir(dir, 5);
