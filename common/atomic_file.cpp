@@ -88,9 +88,8 @@ void SyncDirectoryOf(const char* path) {
   close(fd);
 }
 
-}  // namespace
-
-int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
+// Clears af and takes path as its target.
+int Begin(AtomicFile* af, const char* path) {
   if (af == nullptr) return EINVAL;
   af->f = nullptr;
   af->error = 0;
@@ -99,6 +98,14 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
   if (path == nullptr || path[0] == '\0') return ENOENT;
   if (strlen(path) >= sizeof af->target) return ENAMETOOLONG;
   CopyText(af->target, sizeof af->target, path);
+  return 0;
+}
+
+}  // namespace
+
+int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
+  int begun = Begin(af, path);
+  if (begun != 0) return begun;
 
   // A link is followed, so that the file it points at is replaced and the link
   // stays. A dangling link is replaced by the new file.
@@ -135,14 +142,8 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
 }
 
 int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode) {
-  if (af == nullptr) return EINVAL;
-  af->f = nullptr;
-  af->error = 0;
-  af->target[0] = '\0';
-  af->temp[0] = '\0';
-  if (path == nullptr || path[0] == '\0') return ENOENT;
-  if (strlen(path) >= sizeof af->target) return ENAMETOOLONG;
-  CopyText(af->target, sizeof af->target, path);
+  int begun = Begin(af, path);
+  if (begun != 0) return begun;
   struct stat st {};
   if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
   int fd = CreateTemp(af, mode);
