@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBox>
@@ -313,6 +316,31 @@ TEST(TalquistWindow, Pictures) {
   p.window->buttonCancelClicked();  // the exit question
   EXPECT_TRUE(p.PanelShown());
   SavePng(p.window.get(), "talquist_language_panel.png");
+}
+
+// The program itself, copied into a program directory and started from
+// elsewhere: it finds its files beside itself, not in the working directory.
+TEST(TalquistWindow, ProgramStartsInItsOwnDirectory) {
+  TempProgramDir dir;
+  dir.CopySample();
+  dir.CopyLanguage();
+  const QString program = QString::fromStdString(dir.file("Talquist"));
+  ASSERT_TRUE(QFile::copy(TALQUIST_FILE, program));
+  ASSERT_TRUE(QFile::link(QFileInfo(TALQUIST_FILE).absolutePath() + "/lib", QString::fromStdString(dir.file("lib"))));
+  QProcess run;
+  run.setWorkingDirectory(QDir::tempPath());
+  run.start(program, {"-d"});
+  ASSERT_TRUE(run.waitForStarted());
+  QByteArray out;
+  for (int i = 0; i < 100 && !out.contains("Load texts"); ++i) {
+    run.waitForReadyRead(100);
+    out += run.readAllStandardOutput();
+  }
+  EXPECT_TRUE(out.contains("Load INI ...\nAlloc memory for texts ...\nLoad texts")) << out.toStdString();
+  EXPECT_EQ(run.state(), QProcess::Running);  // the window waits for its user
+  EXPECT_TRUE(dir.Exists("debugs.log"));
+  run.kill();
+  run.waitForFinished();
 }
 
 }  // namespace
