@@ -51,6 +51,12 @@ int COM_ReadPacket(uint8_t* out, size_t size);
 // that they neither spin nor block for ever; a single-threaded loop passes 0.
 void COM_SetReadWait(unsigned ms);
 
+// The serial terminal reported a hang-up or an I/O error: closes it and opens
+// the configured path again (once a second while it stays missing), then
+// resets the engine. The loss and the return go to the event log. Run by the
+// request step; time-outs alone never lead here.
+void COM_ReopenIfLost();
+
 // Number of configured slots on a serial or modem line (ConnectionKind 0 or 1).
 int COM_LocalLineCount();
 // Result of the last COM_OpenPort; -1 before it ran. The thread steps run only
