@@ -37,6 +37,7 @@ std::atomic<int> gFd{-1};
 termios gSaved{};
 bool gHaveSaved = false;
 constexpr int kWriteWaitMs = 1000;
+constexpr unsigned kQuietWaitMs = 1000;
 
 // Bytes read from the terminal but not yet handed out: one read takes what
 // has arrived, so an answer costs a few system calls instead of two per byte.
@@ -158,6 +159,9 @@ int SerialReadByte(unsigned waitMs) {
     if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) MarkLost(0);
     return -1;
   }
+  // A flush from now on discards what this read brings; one before it did
+  // its work on the terminal's queue already.
+  gFlushesSeen = gFlushes.load();
   ssize_t got;
   do {
     got = read(fd, gInput, sizeof gInput);
@@ -189,8 +193,9 @@ char gPortName[kPortNameSize] = "";
 int gOpenResult = -1;
 int64_t gLastReopenTry = 0;
 bool gLossLogged = false;
-// The worker thread waits a little for a byte; the single-threaded loop never.
-unsigned gReadWaitMs = KV_WITH_THREADS ? 100 : 0;
+// A read takes what has arrived without waiting: the Serial thread waits for
+// bytes before its step (COM_WaitInput), the single-threaded loop never.
+unsigned gReadWaitMs = 0;
 
 bool IsLocalSlot(const SMDevice* d) {
   return d != nullptr && d->Name[0] != '\0' && (d->ConnectionKind == 0 || d->ConnectionKind == 1);
@@ -270,6 +275,26 @@ int COM_ReadByte() {
 int COM_ReadPacket(uint8_t* out, size_t size) {
   if (gTransport == nullptr || gTransport->ReadPacket == nullptr) return 0;
   return gTransport->ReadPacket(out, size);
+}
+
+void COM_WaitInput(unsigned ms) {
+  int fd = gFd.load();
+  if (gTransport == nullptr) {  // nothing to read from this run
+    SleepMs(ms < kQuietWaitMs ? kQuietWaitMs : ms);
+    return;
+  }
+  if (gTransport != &kSerialTransport || fd < 0 || gLost.load()) {
+    SleepMs(ms);
+    return;
+  }
+  // Between answers the line is quiet: sleep until bytes come, up to a
+  // second, instead of looking every period.
+  pollfd p{fd, POLLIN, 0};
+  int r = poll(&p, 1, static_cast<int>(ms < kQuietWaitMs ? kQuietWaitMs : ms));
+  if (r > 0 && (p.revents & POLLIN) == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    MarkLost(0);
+    SleepMs(ms);  // the request step reopens it
+  }
 }
 
 void COM_ReopenIfLost() {

@@ -82,8 +82,11 @@ void* WorkerMain(void* arg) {
   }
   ThreadPrologue(w);
   unsigned period = PeriodMs(w);
-  // The network thread waits on its sockets, answering requests as they come.
-  void (*wait)(unsigned) = w.step == &DaemonSteps::networkStep ? Steps.networkWait : nullptr;
+  // The network thread waits on its sockets, answering requests as they
+  // come; the Serial thread on the port, waking when bytes arrive.
+  void (*wait)(unsigned) = w.step == &DaemonSteps::networkStep   ? Steps.networkWait
+                           : w.step == &DaemonSteps::serialReceive ? Steps.serialWait
+                                                                   : nullptr;
   while (!w.stop.load()) {
     if (wait != nullptr)
       wait(period);

@@ -27,6 +27,7 @@ constexpr int kDatagramsPerStep = 6;
 // six, so that junk never fills the queue in front of a valid request; this
 // bound keeps one wake-up short during a flood.
 constexpr int kDroppedPerWake = 1000;
+constexpr unsigned kIdleWaitMs = 1000;
 
 int OpenOne(int* socket, uint16_t port, const char* which) {
   DebugPrintf("\n\rOpen TCP/IP %s port [%u] ... ", which, port);
@@ -85,6 +86,9 @@ void NET_Step() {
 }
 
 void NET_WaitServing(unsigned ms) {
+  // With no network device the step has nothing to do at its cadence: the
+  // thread sleeps on its sockets for up to a second (its heartbeat stays fresh).
+  if (Connections.network == 0 && ms < kIdleWaitMs) ms = kIdleWaitMs;
   const int64_t until = ClockMilliseconds() + ms;
   for (;;) {
     const int64_t left = until - ClockMilliseconds();
