@@ -4,7 +4,7 @@
 #  - Korvanix with 1 and with 16 configured devices on a simulated UPS line
 #    (16: 8 PLOXA, 8 VARKO) runs for a fixed time: CPU time per minute,
 #    resident memory and wake-ups per second of each thread, beside an idle
-#    reference process (sleep).
+#    reference process (sleep) and one that only wakes as often as the daemon.
 #  - With one device: GET_DEVDATA answers per second and latency of one client
 #    back to back, beside a loopback UDP echo; then the share of a client's
 #    polls answered while 20000 junk datagrams are sent, and the daemon's CPU
@@ -29,6 +29,9 @@ cleanup() {
 trap cleanup EXIT
 
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in nanoseconds as the scheduler counts it (exact, unlike the
+# clock ticks above), summed over the threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 # "tid switches" for every thread of a process (voluntary + involuntary
 # context switches: each is a wake-up).
@@ -87,31 +90,48 @@ measure() {
   sleep $((seconds + 30)) &
   local ref=$!
   pids+=("$ref")
-  local d0 r0 t0 d1 r1 t1 s0 s1
-  s0=$(switches "$daemon"); d0=$(cpu "$daemon"); r0=$(cpu "$ref"); t0=$(date +%s.%N)
+  local s0 s1 d0 d1 t0 t1 e0 e1
+  # A second reference: a process that only wakes as often as the daemon did
+  # in a short look, showing what the wake-ups alone cost on this machine.
+  s0=$(switches "$daemon"); sleep 5; s1=$(switches "$daemon")
+  local hz
+  hz=$(/usr/bin/python3 -c "import sys
+def p(t): return sum(int(l.split()[1]) for l in t.splitlines())
+print('%.1f' % ((p(sys.argv[2]) - p(sys.argv[1])) / 5.0))" "$s0" "$s1")
+  "$netbench" --ticker "$hz" &
+  local tick=$!
+  pids+=("$tick")
+  sleep 1
+  s0=$(switches "$daemon"); d0=$(cpu "$daemon"); e0=$(cpu_ns "$daemon")
+  local r0 k0 r1 k1 rk0 rk1
+  r0=$(cpu_ns "$ref"); k0=$(cpu_ns "$tick"); rk0=$(cpu "$tick"); t0=$(date +%s.%N)
   sleep "$seconds"
-  s1=$(switches "$daemon"); d1=$(cpu "$daemon"); r1=$(cpu "$ref"); t1=$(date +%s.%N)
+  s1=$(switches "$daemon"); d1=$(cpu "$daemon"); e1=$(cpu_ns "$daemon")
+  r1=$(cpu_ns "$ref"); k1=$(cpu_ns "$tick"); rk1=$(cpu "$tick"); t1=$(date +%s.%N)
   local drss rrss
   drss=$(rss "$daemon"); rrss=$(rss "$ref")
-  kill "$ref" 2>/dev/null || true
-  /usr/bin/python3 - "$n" "$d0" "$d1" "$r0" "$r1" "$t0" "$t1" "$ticks" "$drss" "$rrss" "$s0" "$s1" <<'PY'
+  kill "$ref" "$tick" 2>/dev/null || true
+  /usr/bin/python3 - "$n" "$d0" "$d1" "$e0" "$e1" "$r0" "$r1" "$k0" "$k1" "$rk0" "$rk1" "$t0" "$t1" "$ticks" \
+      "$drss" "$rrss" "$hz" "$s0" "$s1" <<'PY'
 import sys
-n = sys.argv[1]
-d0, d1, r0, r1, t0, t1, hz, drss, rrss = map(float, sys.argv[2:11])
+a = sys.argv
+n = a[1]
+d0, d1, e0, e1, r0, r1, k0, k1, rk0, rk1, t0, t1, hz, drss, rrss, wake = map(float, a[2:18])
 def parse(text):
     out = {}
     for line in text.splitlines():
         t, s = line.split()
         out[int(t)] = int(s)
     return out
-s0, s1 = parse(sys.argv[11]), parse(sys.argv[12])
+s0, s1 = parse(a[18]), parse(a[19])
 secs = t1 - t0
-per_min = lambda a, b: (b - a) / hz * 1000 / (secs / 60)
-d, r = per_min(d0, d1), per_min(r0, r1)
+tick_ms = lambda x, y: (y - x) / hz * 1000 / (secs / 60)
+ns_ms = lambda x, y: (y - x) / 1e6 / (secs / 60)
 print("\n%s device(s), measured %.0f s" % (n, secs))
-print("%-30s %12s %10s" % ("process", "CPU ms/min", "RSS MB"))
-print("%-30s %12.1f %10.1f" % ("Korvanix", d, drss / 1024))
-print("%-30s %12.1f %10.1f" % ("reference (idle sleep)", r, rrss / 1024))
+print("%-34s %16s %18s %8s" % ("process", "CPU ms/min ticks", "CPU ms/min exact", "RSS MB"))
+print("%-34s %16.1f %18.1f %8.1f" % ("Korvanix", tick_ms(d0, d1), ns_ms(e0, e1), drss / 1024))
+print("%-34s %16s %18.1f %8.1f" % ("reference (idle sleep)", "", ns_ms(r0, r1), rrss / 1024))
+print("%-34s %16.1f %18.1f %8s" % ("reference (wakes %.1f/s, no work)" % wake, tick_ms(rk0, rk1), ns_ms(k0, k1), ""))
 # Threads in the order they were created: main, Serial, Serial RQ, Network, GSM.
 names = ["main", "Serial", "Serial RQ", "Network", "GSM Modem"]
 total = 0.0

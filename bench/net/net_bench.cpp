@@ -6,6 +6,8 @@
 //   net_bench --flood PORT          a running daemon polled every 100 ms while
 //                                   20000 junk datagrams are sent to it: the
 //                                   share of the polls answered
+//   net_bench --ticker HZ           a reference process that wakes HZ times a
+//                                   second and does nothing else
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -205,6 +207,11 @@ int main(int argc, char** argv) {
   if (argc > 2 && strcmp(argv[1], "--remote") == 0)
     return Remote(static_cast<uint16_t>(atoi(argv[2])), argc > 3 ? atof(argv[3]) : 5.0);
   if (argc > 2 && strcmp(argv[1], "--flood") == 0) return Flood(static_cast<uint16_t>(atoi(argv[2])));
+  if (argc > 2 && strcmp(argv[1], "--ticker") == 0) {
+    double hz = atof(argv[2]);
+    auto period = std::chrono::duration<double>(1.0 / (hz > 0 ? hz : 1));
+    for (;;) std::this_thread::sleep_for(period);
+  }
   int count = argc > 1 ? atoi(argv[1]) : 20000;
   if (count <= 0) count = 20000;
   TempProgramDir dir;
