@@ -101,8 +101,11 @@ int WriteEventLog(const char* text, unsigned code, int systemEntry) {
   if (INI.System.EventLog == 0) return kLogOff;
   // The name is our own, not the header's: the segment is writable by other
   // programs, and they must not choose which file the daemon appends to.
-  if (EventLogWrite(kEventLogFileName, text, kEventLogLimit, actual_ctrl_dev, code, CurrentGroup,
-                    systemEntry) != kEventLogWritten)
+  // A notice (code 99) carries no name, so it reads nothing of the main
+  // thread's evaluation state and may come from any thread.
+  const bool notice = code == 99;
+  if (EventLogWrite(kEventLogFileName, text, kEventLogLimit, notice ? 0xFFFFu : actual_ctrl_dev, code,
+                    notice ? 0xFFFFu : CurrentGroup, systemEntry) != kEventLogWritten)
     return kLogNotWritten;
   return kLogWritten;
 }

@@ -55,6 +55,16 @@ unsigned gFlushesSeen = 0;
 std::atomic<bool> gLost{false};
 std::atomic<int> gLostError{0};  // errno of the failure, 0 for a hang-up
 
+// The reading thread is between its check of gLost and the end of its use of
+// the descriptor: the port is not closed under it (the request thread waits
+// for its next step instead).
+std::atomic<bool> gReaderInside{false};
+
+struct ReaderInside {
+  ReaderInside() { gReaderInside.store(true); }
+  ~ReaderInside() { gReaderInside.store(false); }
+};
+
 void MarkLost(int error) {
   if (gLost.exchange(true)) return;
   gLostError.store(error);
@@ -147,6 +157,7 @@ int SerialReadByte(unsigned waitMs) {
     gInputLength = gInputNext = 0;
   }
   if (gInputNext < gInputLength) return gInput[gInputNext++];
+  ReaderInside inside;
   int fd = gFd.load();
   if (fd < 0 || gLost.load()) return -1;
   pollfd p{fd, POLLIN, 0};
@@ -278,27 +289,27 @@ int COM_ReadPacket(uint8_t* out, size_t size) {
 }
 
 void COM_WaitInput(unsigned ms) {
-  int fd = gFd.load();
   if (gTransport == nullptr) {  // nothing to read from this run
     SleepMs(ms < kQuietWaitMs ? kQuietWaitMs : ms);
     return;
   }
-  if (gTransport != &kSerialTransport || fd < 0 || gLost.load()) {
-    SleepMs(ms);
-    return;
+  {
+    ReaderInside inside;
+    const int fd = gFd.load();
+    if (gTransport == &kSerialTransport && fd >= 0 && !gLost.load()) {
+      // Between answers the line is quiet: sleep until bytes come, up to a
+      // second, instead of looking every period.
+      pollfd p{fd, POLLIN, 0};
+      int r = poll(&p, 1, static_cast<int>(ms < kQuietWaitMs ? kQuietWaitMs : ms));
+      if (r <= 0 || (p.revents & POLLIN) != 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+      MarkLost(0);
+    }
   }
-  // Between answers the line is quiet: sleep until bytes come, up to a
-  // second, instead of looking every period.
-  pollfd p{fd, POLLIN, 0};
-  int r = poll(&p, 1, static_cast<int>(ms < kQuietWaitMs ? kQuietWaitMs : ms));
-  if (r > 0 && (p.revents & POLLIN) == 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    MarkLost(0);
-    SleepMs(ms);  // the request step reopens it
-  }
+  SleepMs(ms);  // lost (the request step reopens it) or not a terminal
 }
 
 void COM_ReopenIfLost() {
-  if (!gLost.load() || gTransport != &kSerialTransport) return;
+  if (!gLost.load() || gTransport != &kSerialTransport || gReaderInside.load()) return;
   const int64_t now = ClockSeconds();
   if (now == gLastReopenTry) return;  // a missing device is looked for once a second
   gLastReopenTry = now;

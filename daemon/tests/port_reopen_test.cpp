@@ -28,7 +28,7 @@ bool Has(const TempProgramDir& dir, const char* file, const char* text) {
   return dir.Exists(file) && dir.Read(file).find(text) != std::string::npos;
 }
 
-TEST(DaemonRun, VanishedSerialDeviceIsReopened) {
+TEST(SerialLine, VanishedDeviceIsReopened) {
   TempProgramDir dir;
   PrepareDaemonDir(dir, 62);
   std::string ini = dir.Read("dravel.ini");
