@@ -101,7 +101,7 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   // socket it polls its network devices from.
   if (INI.Network.Server == 0) {
     NetTrace(2, " request dropped: not a server ");
-    return;
+    return kUdpDropped;
   }
   NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
   UdpExchange x;
@@ -110,7 +110,9 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   x.request = bytes;
   x.requestLength = n;
   x.header = h;
-  if (UDP_HandleRequest(x) == 0) return kUdpHandled;
+  // Nothing to answer here means refused unheard (a source held back for
+  // guessing the password): as cheap as junk.
+  if (UDP_HandleRequest(x) == 0) return kUdpDropped;
   int result = RefusedForForm(x) ? kUdpDropped : kUdpHandled;
   if (NetTraceLevel >= 4) NetTraceBytes("OutPacket1:", x.response, x.responseLength < 25 ? x.responseLength : 25);
   UDPHeader out;

@@ -79,8 +79,8 @@ TEST_F(Actions, MessageFileAndScriptRules) {
 // it was; the script is not run with it, and the failure is in the event log.
 TEST_F(Actions, MessageFileIsWholeOrTheFailureLogged) {
   Device(0, "UPS-A", "PLOXA 10kVA-01");
+  INI.System.EventLog = 2;  // the file, no system-log copies
   Start();
-  SMHeader->EventLogOn = 1;
   Script("ups_loc.scr", kCopyScript);
   ASSERT_EQ(RunScriptLocal("old message"), 0);
   {
