@@ -5,7 +5,7 @@ Usage: langcheck.py DATA_DIR [--pending SECTION ...]
 
 Each data/langnew_NN.ini (NN 01..99) must hold the English file's sections,
 the same text numbers in the same order, the same printf conversions in the
-same order, valid UTF-8, texts of at most 200 bytes on lines the loader reads
+same order, the same $NAME variables, valid UTF-8, texts of at most 200 bytes on lines the loader reads
 whole. A section named with --pending may be absent (a translation still to
 come) but, when present, is checked like any other.
 Exit status 0 when every file passes, 1 otherwise; one line per fault.
@@ -18,6 +18,7 @@ TEXT_BYTES = 200      # the loader keeps 200 bytes of a text
 LINE_BYTES = 298      # the loader reads at most 298 bytes of a line
 NAME_BYTES = 30       # the language menu shows the first line's 30 bytes
 TEXT_LINE = re.compile(rb'^String(\d{3})="(.*)"$')
+VARIABLE = re.compile(r'\$[A-Z][A-Z0-9_]*')  # names the program fills in, e.g. $SENSORNAME
 CONVERSION = re.compile(r'%[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*)?)?(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%]')
 
 
@@ -97,6 +98,8 @@ def compare(path, english, pending, faults):
                 faults.append(f'{where}: ' + ('translated an empty text' if en == '' else 'text missing'))
             if conversions(en) != conversions(tr):
                 faults.append(f'{where}: conversions {conversions(tr)} differ from English {conversions(en)}')
+            if sorted(VARIABLE.findall(en)) != sorted(VARIABLE.findall(tr)):
+                faults.append(f'{where}: names {VARIABLE.findall(tr)} differ from English {VARIABLE.findall(en)}')
             if '%' in CONVERSION.sub('', tr):
                 faults.append(f'{where}: stray % in the text')
 

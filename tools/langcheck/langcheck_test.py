@@ -11,9 +11,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import langcheck  # noqa: E402
 
 ENGLISH = ('English\nVersion: 1.0\n[KORVanix]\nString000=""\nString001="Port %s opened at %u baud"\n'
-           'String002="100%% done, %02u:%02u left"\n[MERIlon]\nString000="Viewer"\n')
+           'String002="100%% done, %02u:%02u left"\n[MERIlon]\nString000="Viewer"\n'
+           'String001="Alarm at sensor(s):$SENSORNAME"\n')
 GOOD = ('Deutsch\nVersion: 1.0\n[KORVanix]\nString000=""\nString001="Port %s mit %u Baud offen"\n'
-        'String002="100%% fertig, %02u:%02u übrig"\n[MERIlon]\nString000="Anzeige"\n')
+        'String002="100%% fertig, %02u:%02u übrig"\n[MERIlon]\nString000="Anzeige"\n'
+        'String001="Alarm an Sensor(en):$SENSORNAME"\n')
 
 
 def run(files, pending=()):
@@ -41,6 +43,7 @@ class LangCheck(unittest.TestCase):
             ('placeholder lost', GOOD.replace('%02u:%02u', '%02u'), 'String002: conversions'),
             ('width changed', GOOD.replace('%02u:%02u', '%2u:%02u'), 'String002: conversions'),
             ('percent not doubled', GOOD.replace('100%%', '100%'), 'String002'),
+            ('variable renamed', GOOD.replace('$SENSORNAME', '$SENSORNAMEN'), 'String001: names'),
             ('text missing', GOOD.replace('"Anzeige"', '""'), 'String000: text missing'),
             ('empty text filled', GOOD.replace('String000=""', 'String000="x"'), 'translated an empty text'),
             ('number gap', GOOD.replace('String001=', 'String003='), 'in order'),
