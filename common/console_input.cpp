@@ -203,11 +203,18 @@ char ReadKey() {
   return static_cast<char>(toupper(static_cast<unsigned char>(word[0])));
 }
 
+char ChoiceKey(const char* text, char fallback) {
+  // Texts in scripts without Latin letters cannot be typed by their first
+  // byte, so such a choice is answered with the English key.
+  if (text == nullptr) return fallback;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  return first < 0x80 && isalpha(first) ? static_cast<char>(tolower(first)) : fallback;
+}
+
 const char* FormatChoicePrompt(const char* first, const char* second) {
   if (first != nullptr && second != nullptr) {
-    snprintf(gChoiceHint, sizeof gChoiceHint, "[%c=%s,%c=%s]",
-             tolower(static_cast<unsigned char>(first[0])), first,
-             tolower(static_cast<unsigned char>(second[0])), second);
+    snprintf(gChoiceHint, sizeof gChoiceHint, "[%c=%s,%c=%s]", ChoiceKey(first, 'y'), first,
+             ChoiceKey(second, 'n'), second);
   }
   return gChoiceHint;
 }
@@ -217,7 +224,7 @@ bool AskChoice(const char* first, const char* second, const char* question) {
   fprintf(ConsoleOut(), "\n%s %s : ", question ? question : "", FormatChoicePrompt(first, second));
   char word[kNumberChars + 1];
   if (!ReadWord(word, kNumberChars)) return false;
-  return tolower(static_cast<unsigned char>(word[0])) == tolower(static_cast<unsigned char>(first[0]));
+  return tolower(static_cast<unsigned char>(word[0])) == ChoiceKey(first, 'y');
 }
 
 char* PadRight(char* text, size_t size, int width, const char* fill) {

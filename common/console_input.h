@@ -55,6 +55,9 @@ char ReadKey();
 
 // "[y=Yes,n=No]" from the two words in a static buffer of 64 characters; a
 // missing word leaves the previous hint.
+// The key that answers a choice: the first letter of its text, or the
+// fallback where that text does not start with a Latin letter.
+char ChoiceKey(const char* text, char fallback);
 const char* FormatChoicePrompt(const char* first, const char* second);
 // Asks "<question> <hint> : " and tells whether the answer starts like first.
 bool AskChoice(const char* first, const char* second, const char* question);

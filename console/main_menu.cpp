@@ -97,7 +97,7 @@ int BrennetMain(int argc, char** argv) {
   if (ConfigChanged) {
     Out("\n\r%s %s : ", T(11), FormatChoicePrompt(T(316), T(317)));
     char answer = ReadKey();
-    char yes = static_cast<char>(toupper(static_cast<unsigned char>(T(316)[0])));
+    char yes = static_cast<char>(toupper(static_cast<unsigned char>(ChoiceKey(T(316), 'y'))));
     if (answer != 0 && answer == yes) {
       memcpy(&INI, &INI1, sizeof INI);
       int err = SaveAllINI();

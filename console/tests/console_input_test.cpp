@@ -161,6 +161,11 @@ TEST_F(ConsoleInput, KeysAndChoices) {
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_STREQ(FormatChoicePrompt("Yes", "No"), "[y=Yes,n=No]");
   EXPECT_STREQ(FormatChoicePrompt(nullptr, "x"), "[y=Yes,n=No]");
+  // Texts that do not start with a Latin letter are answered with y and n.
+  EXPECT_STREQ(FormatChoicePrompt("\xe6\x98\xaf", "\xe5\x90\xa6"), "[y=\xe6\x98\xaf,n=\xe5\x90\xa6]");
+  EXPECT_STREQ(FormatChoicePrompt("Tak", "Nie"), "[t=Tak,n=Nie]");
+  Type("y\n");
+  EXPECT_TRUE(AskChoice("\xe6\x98\xaf", "\xe5\x90\xa6", "Save?"));
   Type("Ja\n");
   EXPECT_TRUE(AskChoice("ja", "nein", "Save?"));
   Type("nein\n");
