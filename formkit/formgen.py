@@ -69,12 +69,12 @@ def tokenize(line, where):
 def read_rows(path, seen=None):
     """All rows of a table with its includes expanded in place. A row is
     (where, tokens)."""
-    seen = seen or []
     path = os.path.normpath(path)
-    if path in seen:
-        raise TableError(f"{path}: included twice")
-    seen.append(path)
+    if path in (seen or []):
+        raise TableError(f"{path}: includes itself")
+    seen = (seen or []) + [path]     # the tables that include this one
     rows = []
+    block = None                 # an open repeat block: (where, settings, rows)
     with open(path, encoding='utf-8') as f:
         pending, start = '', 0
         for number, raw in enumerate(f, 1):
@@ -91,13 +91,67 @@ def read_rows(path, seen=None):
                 continue
             where = f"{path}:{start}"
             tokens = tokenize(stripped, where)
+            if block is not None:
+                if tokens[0] == 'end':
+                    rows += expand_repeat(block)
+                    block = None
+                elif tokens[0] == 'repeat':
+                    raise TableError(f"{where}: 'repeat' inside a repeat block")
+                elif tokens[0] == 'include':
+                    block[2].extend(read_rows(os.path.join(os.path.dirname(path), tokens[1]), seen))
+                else:
+                    block[2].append((where, tokens))
+                continue
+            if tokens[0] == 'repeat':
+                block = (where, tokens[1:], [])
+                continue
+            if tokens[0] == 'end':
+                raise TableError(f"{where}: 'end' without 'repeat'")
             if tokens[0] == 'include':
                 if len(tokens) != 2:
                     raise TableError(f"{where}: include takes one file")
                 rows += read_rows(os.path.join(os.path.dirname(path), tokens[1]), seen)
             else:
                 rows.append((where, tokens))
+    if block is not None:
+        raise TableError(f"{block[0]}: repeat without 'end'")
     return rows
+
+
+def expand_repeat(block):
+    """The rows of a repeat block once per value: `repeat N=1,2,3 Y=10,20,30`
+    sets the variables side by side; a token's {N}, {Y+41} or {Y-2} takes the
+    round's value (plus or minus a whole number)."""
+    where, settings, body = block
+    names, lists = [], []
+    for s in settings:
+        if '=' not in s:
+            raise TableError(f"{where}: '{s}' is not NAME=v1,v2,...")
+        name, values = s.split('=', 1)
+        names.append(name)
+        lists.append(values.split(','))
+    if not lists or any(len(v) != len(lists[0]) for v in lists):
+        raise TableError(f"{where}: the repeat lists need one common length")
+
+    def value(m, env, at):
+        name, sign, number = m.group(1), m.group(2), m.group(3)
+        if name not in env:
+            raise TableError(f"{at}: '{{{name}}}' is no variable of the repeat")
+        if not sign:
+            return env[name]
+        try:
+            base = int(env[name])
+        except ValueError:
+            raise TableError(f"{at}: '{env[name]}' is not a number")
+        return str(base + int(number) if sign == '+' else base - int(number))
+
+    out = []
+    for i in range(len(lists[0])):
+        env = {n: lists[k][i] for k, n in enumerate(names)}
+        for at, tokens in body:
+            out.append((at, [re.sub(r'\{(\w+)(?:([+-])(\d+))?\}', lambda m: value(m, env, at), t)
+                             for t in tokens]))
+    return out
 
 
 # ---------------------------------------------------------------- values
@@ -324,6 +378,8 @@ def value_xml(form, node, key, typ, value, where):
 def apply_props(form, node, pairs, where):
     icon = {}
     for key, value in pairs:
+        if key.startswith('shown.'):
+            continue             # what the widget makes of itself: for the conformance check only
         if key == 'frame':
             shape, shadow = value.split('/')
             node.props.append(('frameShape', True, f'<enum>QFrame::{shape}</enum>'))

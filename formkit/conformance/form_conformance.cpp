@@ -213,12 +213,24 @@ const std::map<QString, SettingCheck> &SettingChecks() {
   static const std::map<QString, SettingCheck> checks = {
       {"geo",
        [](QWidget *w, const WidgetRow &r, const QString &v, const FormTables &) {
-         const QRect want = ParseRect(v);
+         QRect want = ParseRect(v);
          if (r.root) return One(w->size() == want.size() ? QString() : "size is " + Str(w->size()) + ", not " + Str(want.size()));
          // A page's container places it; the table's geometry is only the design's.
          if (r.page) return QStringList();
-         return One(w->geometry() == want ? QString() : "geometry is " + Str(w->geometry()) + ", not " + v);
+         // A widget that sizes itself (a gauge from its radius, an icon tile
+         // from its icon) does so in its first resize and paint events, which
+         // Qt holds back until the widget shows: draw it once, as showing
+         // would (a grab paints only the widget itself while the form is
+         // hidden), and hold the size it then has.
+         w->grab();
+         // A row may give the size the widget takes for itself apart from the
+         // size the form gives it (a gauge built at 0 x 0).
+         bool sized = false;
+         const QString own = SettingValue(r.settings, "shown.size", &sized);
+         if (sized) want.setSize(ParseSize(own));
+         return One(w->geometry() == want ? QString() : "geometry is " + Str(w->geometry()) + ", not " + Str(want));
        }},
+      {"shown.size", [](QWidget *, const WidgetRow &, const QString &, const FormTables &) { return QStringList(); }},
       {"min", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
          return One(w->minimumSize() == ParseSize(v) ? QString() : "minimum size is " + Str(w->minimumSize()));
        }},

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace formkit {
 
@@ -75,10 +77,76 @@ struct Row {
   QStringList t;
 };
 
-bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStringList &errors) {
+// A block of rows repeated once per value: `repeat N=1,2 Y=10,20` sets the
+// variables side by side; {N}, {Y+41} or {Y-2} in a token take the round's
+// value, plus or minus a whole number.
+struct Repeat {
+  QString where;
+  QStringList settings;
+  QVector<Row> body;
+};
+
+void ExpandRepeat(const Repeat &block, QVector<Row> &rows, QStringList &errors) {
+  QStringList names;
+  QVector<QStringList> lists;
+  for (const QString &s : block.settings) {
+    const int eq = s.indexOf('=');
+    if (eq <= 0) {
+      errors << block.where + ": '" + s + "' is not NAME=v1,v2,...";
+      return;
+    }
+    names << s.left(eq);
+    lists << s.mid(eq + 1).split(',');
+  }
+  for (const QStringList &l : lists) {
+    if (l.size() != lists.first().size()) {
+      errors << block.where + ": the repeat lists need one common length";
+      return;
+    }
+  }
+  if (lists.isEmpty()) {
+    errors << block.where + ": the repeat lists need one common length";
+    return;
+  }
+  static const QRegularExpression ref(QStringLiteral("\\{(\\w+)(?:([+-])(\\d+))?\\}"));
+  for (int i = 0; i < lists.first().size(); ++i) {
+    for (const Row &row : block.body) {
+      Row out{row.where, {}};
+      for (const QString &token : row.t) {
+        QString done;
+        int at = 0;
+        for (auto it = ref.globalMatch(token); it.hasNext();) {
+          const QRegularExpressionMatch m = it.next();
+          done += token.mid(at, m.capturedStart() - at);
+          at = m.capturedEnd();
+          const int k = names.indexOf(m.captured(1));
+          if (k < 0) {
+            errors << row.where + ": '{" + m.captured(1) + "}' is no variable of the repeat";
+            continue;
+          }
+          QString v = lists[k][i];
+          if (!m.captured(2).isEmpty()) {
+            bool ok = false;
+            const int base = v.toInt(&ok);
+            if (!ok) errors << row.where + ": '" + v + "' is not a number";
+            const int step = m.captured(3).toInt();
+            v = QString::number(m.captured(2) == "+" ? base + step : base - step);
+          }
+          done += v;
+        }
+        out.t << done + token.mid(at);
+      }
+      rows.push_back(out);
+    }
+  }
+}
+
+// `seen` holds the tables that include this one: a table may be included
+// more than once (a repeated block), but never by itself.
+bool ReadRows(const QString &path, QStringList seen, QVector<Row> &rows, QStringList &errors) {
   const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   if (seen.contains(clean)) {
-    errors << clean + ": included twice";
+    errors << clean + ": includes itself";
     return false;
   }
   seen << clean;
@@ -90,6 +158,7 @@ bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStrin
   QTextStream in(&file);
   in.setCodec("UTF-8");
   QString pending;
+  std::optional<Repeat> block;  // an open repeat block
   int number = 0, start = 0;
   while (!in.atEnd()) {
     const QString raw = in.readLine();
@@ -106,6 +175,27 @@ bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStrin
     QString error;
     const QStringList t = TokenizeRow(line, &error);
     if (!error.isEmpty()) errors << where + ": " + error;
+    if (block) {
+      if (t.first() == "end") {
+        ExpandRepeat(*block, rows, errors);
+        block.reset();
+      } else if (t.first() == "repeat") {
+        errors << where + ": 'repeat' inside a repeat block";
+      } else if (t.first() == "include" && t.size() == 2) {
+        ReadRows(QFileInfo(clean).dir().filePath(t[1]), seen, block->body, errors);
+      } else {
+        block->body.push_back({where, t});
+      }
+      continue;
+    }
+    if (t.first() == "repeat") {
+      block = Repeat{where, t.mid(1), {}};
+      continue;
+    }
+    if (t.first() == "end") {
+      errors << where + ": 'end' without 'repeat'";
+      continue;
+    }
     if (t.first() == "include") {
       if (t.size() != 2) {
         errors << where + ": include takes one file";
@@ -116,6 +206,7 @@ bool ReadRows(const QString &path, QStringList &seen, QVector<Row> &rows, QStrin
     }
     rows.push_back({where, t});
   }
+  if (block) errors << block->where + ": repeat without 'end'";
   return true;
 }
 

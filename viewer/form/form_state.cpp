@@ -13,6 +13,11 @@ void ApplyFormStartState(Ui_MainWindow &ui, bool neutralBranding) {
     overlay->raise();
     overlay->hide();
   }
+  // The modular system's state box and the countdown panels show only when
+  // the selected device needs them.
+  ui.frameJQWState->hide();
+  ui.frameCountdownOnLine->hide();
+  ui.frameCountdownOffLine->hide();
   // The main stack changes pages at once; it starts on the selection page.
   ui.rotatestackedWidgetMain->animationEnabled = false;
   ui.rotatestackedWidgetMain->setCurrentIndex(1);
