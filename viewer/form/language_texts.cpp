@@ -290,11 +290,3 @@ std::vector<int> LanguageTextNumbers() {
     if (!c.fixed) v.push_back(c.text);
   return v;
 }
-
-bool NeutralBranding() {
-#if defined(KV_NEUTRAL_BRANDING) && KV_NEUTRAL_BRANDING == 0
-  return false;
-#else
-  return true;
-#endif
-}

@@ -3,6 +3,8 @@
 // language texts are loaded once at start-up, before the window is built.
 #pragma once
 
+#include "branding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,3 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
 const LanguageTextRow *LanguageTextRows(int *count);
 // Every text number the window uses, for checks of the language files.
 std::vector<int> LanguageTextNumbers();
-
-// The suite's branding setting (neutral unless built with KV_NEUTRAL_BRANDING=OFF).
-bool NeutralBranding();
