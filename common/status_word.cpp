@@ -22,7 +22,7 @@ namespace {
 
 inline bool Bit(unsigned value, unsigned n) { return ((value >> n) & 1u) != 0; }
 
-uint16_t PloxaWord(const DeviceData& d) {
+uint16_t PloxaWord(const DeviceData& d, bool viewer) {
   unsigned s = d.StatusBits;
   const uint8_t* a = d.AlarmBytes;
   unsigned a2 = d.AlarmBytes[2];
@@ -31,10 +31,10 @@ uint16_t PloxaWord(const DeviceData& d) {
   if (Bit(s, 7)) w |= 0x0001;
   if (Bit(s, 3) && Bit(s, 4)) w |= 0x0002;
   if (Bit(s, 3)) w |= 0x0004;
-  if ((Bit(s, 1) || GetBit(a, 0) || GetBit(a, 12) || GetBit(a, 13) || GetBit(a, 14)) && !Bit(a2, 3))
+  if ((Bit(s, 1) || GetBit(a, 0) || GetBit(a, 12) || GetBit(a, 13) || GetBit(a, 14)) && (viewer || !Bit(a2, 3)))
     w |= 0x0008;
   if (a[0] > 3 || (a[1] & 0x0F) != 0) w |= 0x0010;
-  if (Bit(b22, 1) || Bit(a2, 2) || Bit(a2, 3)) w |= 0x0020;
+  if (Bit(b22, 1) || Bit(a2, 2) || (!viewer && Bit(a2, 3))) w |= 0x0020;
   if (GetBit(a, 16)) w |= 0x0040;
   if (b22 > 3 && !Bit(b22, 1) && !Bit(a2, 2)) w |= 0x0080;
   if (Bit(s, 6)) w |= 0x0100;
@@ -44,10 +44,10 @@ uint16_t PloxaWord(const DeviceData& d) {
   return w;
 }
 
-uint16_t VarkoWord(const DeviceData& d) {
+uint16_t VarkoWord(const DeviceData& d, bool viewer) {
   const uint8_t* r = d.StatusBytes;  // byte 416 on
   uint16_t w = static_cast<uint16_t>(d.StatusByteCopy & 0x7F);
-  if (Bit(r[4], 3)) w |= 0x0010;
+  if (Bit(r[4], 3) || (viewer && Bit(r[0], 2))) w |= 0x0010;
   if (!Bit(r[0], 3)) w |= 0x0020;
   if (Bit(r[4], 1)) w |= 0x0040;
   if (Bit(r[2], 0)) w |= 0x0100;
@@ -58,9 +58,8 @@ uint16_t VarkoWord(const DeviceData& d) {
   return w;
 }
 
-}  // namespace
-
-void CalcStatusWord(SMDevice* slot) {
+// fixedNow nullptr: the daemon clock, read only where the timing needs it.
+void Calc(SMDevice* slot, const int64_t* fixedNow, bool viewer) {
   if (slot == nullptr) return;
   DeviceData& d = slot->Data;
   slot->StatusText[sizeof slot->StatusText - 1] = '\0';
@@ -68,7 +67,7 @@ void CalcStatusWord(SMDevice* slot) {
     slot->StatusWord = static_cast<uint16_t>(slot->StatusWord | kStatusCommLost);
     slot->BatterySeconds = 0;
     slot->BatteryStartTime = 0;
-    slot->BatteryPercent = 255;
+    slot->BatteryPercent = viewer ? 0xFFFF : 255;
     slot->BatteryMinutes = 0xFFFF;
     return;
   }
@@ -79,11 +78,11 @@ void CalcStatusWord(SMDevice* slot) {
         unsigned c = d.NominalCode;
         d.NominalPower = static_cast<uint16_t>(c >= 3000 ? (c - 3000) / 10 : c / 10);
       }
-      word = PloxaWord(d);
+      word = PloxaWord(d, viewer);
       break;
     case kDevVarko:
     case kDevJqw:
-      word = VarkoWord(d);
+      word = VarkoWord(d, viewer);
       break;
     default:
       break;
@@ -96,14 +95,22 @@ void CalcStatusWord(SMDevice* slot) {
   slot->StatusWord = word;
   if (word & kStatusOnBattery) {
     if (slot->BatteryStartTime == 0) {
-      slot->BatteryStartTime = static_cast<uint32_t>(Now);
+      slot->BatteryStartTime = static_cast<uint32_t>(fixedNow ? *fixedNow : Now);
       slot->BatteryOperations = static_cast<uint16_t>(slot->BatteryOperations + 1);
     }
-    int64_t seconds = Now - static_cast<int64_t>(slot->BatteryStartTime);
+    int64_t seconds = (fixedNow ? *fixedNow : Now) - static_cast<int64_t>(slot->BatteryStartTime);
     if (seconds < 0) seconds = 0;
     slot->BatterySeconds = static_cast<uint16_t>(seconds > 0xFFFF ? 0xFFFF : seconds);
   } else {
     slot->BatterySeconds = 0;
     slot->BatteryStartTime = 0;
   }
+}
+
+}  // namespace
+
+void CalcStatusWord(SMDevice* slot) { Calc(slot, nullptr, false); }
+
+void CalcStatusWordFor(SMDevice* slot, int64_t now, StatusWordRules rules) {
+  Calc(slot, &now, rules == kStatusRulesViewer);
 }

@@ -17,3 +17,8 @@ void SetBit(uint8_t* bytes, unsigned n, int value);
 // Recomputes StatusWord, the battery values and the on-battery timing of a slot
 // against the daemon clock Now.
 void CalcStatusWord(SMDevice* slot);
+
+// The viewer's build of the rule differs in a few bits and in the "no value"
+// of the battery charge; it is timed against the viewer's poll time.
+enum StatusWordRules { kStatusRulesDaemon = 0, kStatusRulesViewer = 1 };
+void CalcStatusWordFor(SMDevice* slot, int64_t now, StatusWordRules rules);

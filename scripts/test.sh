@@ -24,5 +24,10 @@ cmake --build build-tsan -j"$jobs" --target daemon_tests Korvanix
 cmake --build build-tsan -j"$jobs" --target comm_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^Usb")
 
+# The viewer's link (poll, browse and GUI threads on one socket and record)
+# and the command mailbox, against the real daemon.
+cmake --build build-tsan -j"$jobs" --target link_tests mailbox_tests upssim
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(link|Mailbox|MailboxClock)\.")
+
 # The daemon's UDP receive path under libFuzzer (clang), for a bounded time.
 bash scripts/fuzz_net.sh 60

@@ -3,20 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "language_flags.h"
 #include "panel_texts.h"
 
 struct IniStructure;
-
-struct LanguageFlag {
-  uint8_t language;    // NN of langnew_NN.ini
-  const char* button;  // the flag button on the language page
-  const char* slot;    // the window's slot connected to its clicked()
-};
-constexpr int kLanguageFlagCount = 12;
-extern const LanguageFlag kLanguageFlags[kLanguageFlagCount];
-
-// The flag of a language; nullptr for a number without one.
-const LanguageFlag* LanguageFlagOf(int language);
 
 // Loads the configurators' texts of language and, only when they loaded,
 // stores the language in ini's [System]: a failed switch keeps the language

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QDirIterator>
 #include <QFontInfo>
 #include <QFrame>
@@ -179,6 +180,8 @@ QStringList CheckFont(QWidget *w, const QString &spec) {
     } else if (part == "bold" || part == "normal") {
       const int weight = part == "bold" ? 75 : 50;
       if (f.weight() != weight) out << QStringLiteral("font weight %1, the table says %2").arg(f.weight()).arg(part);
+    } else if (part == "kerning") {
+      if (!f.kerning()) out << "font without kerning, the table says kerning";
     } else if (f.family() != part) {
       out << "font family " + f.family() + ", the table says " + part;
     }
@@ -259,6 +262,11 @@ const std::map<QString, SettingCheck> &SettingChecks() {
          out << CheckProperty(w, "frameShape", v.section('/', 0, 0)) << CheckProperty(w, "frameShadow", v.section('/', 1, 1));
          out.removeAll(QString());
          return out;
+       }},
+      {"buttonGroup", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
+         auto *b = qobject_cast<QAbstractButton *>(w);
+         const QButtonGroup *g = b ? b->group() : nullptr;
+         return One(g && g->objectName() == v ? QString() : "is not in the button group " + v);
        }},
       {"policy", [](QWidget *w, const WidgetRow &, const QString &v, const FormTables &) {
          const QSizePolicy p = w->sizePolicy();
@@ -361,7 +369,13 @@ QStringList CheckLayouts(const FormTables &t, QWidget *root) {
     const QString margins = SettingValue(l.settings, "margins");
     const QMargins m = layout->contentsMargins();
     const QString have = QStringLiteral("%1,%2,%3,%4").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
-    if (!margins.isEmpty() && have != margins) fail("margins " + have);
+    // -1 leaves a margin to the style, whatever it gives.
+    bool marginsOk = true;
+    const QList<int> wantMargins = Numbers(margins, ',');
+    const int haveMargins[] = {m.left(), m.top(), m.right(), m.bottom()};
+    for (int i = 0; i < wantMargins.size() && i < 4; ++i)
+      if (wantMargins[i] >= 0 && wantMargins[i] != haveMargins[i]) marginsOk = false;
+    if (!margins.isEmpty() && (wantMargins.size() != 4 || !marginsOk)) fail("margins " + have);
     if (layout->count() != l.items.size()) fail(QStringLiteral("%1 items, the table has %2").arg(layout->count()).arg(l.items.size()));
     const QStringList stretch = SettingValue(l.settings, "stretch").split(',', Qt::SkipEmptyParts);
     auto *box = qobject_cast<QBoxLayout *>(layout);
@@ -467,6 +481,12 @@ QStringList CheckConnections(const FormTables &t, QWidget *root, QStringList *ca
       continue;
     }
     calls->clear();
+    const QString slot = QString::fromLatin1(QMetaObject::normalizedSignature(c.slot.toLatin1().constData()));
+    // A widget of the form as receiver of show() or hide(): the signal must
+    // change its visibility (it records no call).
+    QWidget *shown = c.receiver == t.rootName ? nullptr : Find(root, c.receiver);
+    const bool visibilitySlot = shown && (slot == "show()" || slot == "hide()");
+    if (visibilitySlot) shown->setVisible(slot == "hide()");
     auto *button = qobject_cast<QAbstractButton *>(sender);
     if (button && sig == "clicked()" && button->isEnabled()) {
       const bool wasChecked = button->isChecked();
@@ -491,7 +511,11 @@ QStringList CheckConnections(const FormTables &t, QWidget *root, QStringList *ca
       m.invoke(sender, Qt::DirectConnection, args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7],
                args[8], args[9]);
     }
-    const QString slot = QString::fromLatin1(QMetaObject::normalizedSignature(c.slot.toLatin1().constData()));
+    if (visibilitySlot) {
+      if (shown->isHidden() != (slot == "hide()")) fail(c.receiver + " did not " + slot.left(4));
+      if (!calls->isEmpty()) fail("also called " + calls->join(", "));
+      continue;
+    }
     if (*calls != QStringList{slot}) fail("called " + (calls->isEmpty() ? QString("nothing") : calls->join(", ")) + ", not " + slot);
   }
   return out;
@@ -549,7 +573,7 @@ QStringList CheckFontFamilies(const FormTables &t, QWidget *root, const QString 
         part = part.trimmed();
         bool numeric = false;
         part.toInt(&numeric);
-        if (!part.isEmpty() && !numeric && part != "bold" && part != "normal") want = part;
+        if (!part.isEmpty() && !numeric && part != "bold" && part != "normal" && part != "kerning") want = part;
       }
       if (up->root) break;
     }

@@ -1,0 +1,221 @@
+#include "mainwindow.h"
+
+#include "form_state.h"
+#include "form_texts.h"
+#include "pending_action.h"
+#include "ui_mainwindow.h"
+
+#include <cstring>
+
+MainWindow *mainWindow = nullptr;
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent),
+      ui(new Ui_MainWindow),
+      pendingAction(kPendingNone),
+      deleteIndex(0),
+      editIndex(0),
+      groupEventIndex(0),
+      tabUpsActive(false),
+      tabJqwActive(false),
+      tabStsActive(false),
+      tabJqwSystemActive(false),
+      tabParallelGroupActive(false),
+      tabSensorActive(false) {
+  std::memset(viewFlags, 0, sizeof viewFlags);
+  ui->setupUi(this);
+  ApplyFormStartState(*ui, NeutralBranding());
+}
+
+MainWindow::~MainWindow() { delete ui; }
+
+// Which delete a row's delete button asks for follows from the list on show,
+// tested in the order of the tabs. The core refuses a device that a group or
+// a system still uses; the panel that shows its texts comes with the pages.
+void MainWindow::confirmDeleteItem(int row) {
+  struct ListAction {
+    bool shown;
+    int action;
+  };
+  const ListAction lists[] = {
+      {tabUpsActive, kPendingDeleteDevice},
+      {tabJqwActive, kPendingDeleteDevice},
+      {tabStsActive, kPendingDeleteDevice},
+      {tabJqwSystemActive, kPendingDeleteJqwSystem},
+      {tabParallelGroupActive, kPendingDeleteGroup},
+      {tabSensorActive, kPendingDeleteSensor},
+      {viewFlags[8] != 0, kPendingDeleteSchedule},
+      {viewFlags[6] != 0, kPendingDeleteEmailRecipient},
+      {viewFlags[7] != 0, kPendingDeleteSmsRecipient},
+  };
+  for (const ListAction &list : lists) {
+    if (!list.shown) continue;
+    AskDelete(pendingAction, deleteIndex, list.action, row);
+    return;
+  }
+}
+
+void MainWindow::editListItem(int) {}
+void MainWindow::openGroupEvents(int) {}
+
+// ---- slots whose pages and editors are still to come ----
+
+void MainWindow::buttonLanguageClicked() {}
+void MainWindow::buttonNetworkClicked() {}
+void MainWindow::buttonInfoClicked() {}
+void MainWindow::buttonAbortClicked() {}
+void MainWindow::buttonCloseClicked() {}
+void MainWindow::buttonSaveClicked() {}
+void MainWindow::buttonCancelClicked() {}
+void MainWindow::buttonConfirmClicked() {}
+void MainWindow::ret() {}
+void MainWindow::buttonItalyClicked() {}
+void MainWindow::buttonGreatBritainClicked() {}
+void MainWindow::buttonGermanyClicked() {}
+void MainWindow::buttonFranceClicked() {}
+void MainWindow::buttonSpainClicked() {}
+void MainWindow::buttonCatalunyaClicked() {}
+void MainWindow::buttonChinaClicked() {}
+void MainWindow::buttonCoreaClicked() {}
+void MainWindow::buttonRussiaClicked() {}
+void MainWindow::buttonPortugalClicked() {}
+void MainWindow::buttonBrazilClicked() {}
+void MainWindow::buttonPolandClicked() {}
+void MainWindow::buttonSchedClicked() {}
+void MainWindow::buttonSchedulerAddClicked() {}
+void MainWindow::radiobuttonOneTimeClicked() {}
+void MainWindow::radiobuttonDailyClicked() {}
+void MainWindow::radiobuttonWeeklyClicked() {}
+void MainWindow::radiobuttonMonthlyClicked() {}
+void MainWindow::buttonModifySchedulerClicked() {}
+void MainWindow::buttonCancelSchedulerClicked() {}
+void MainWindow::buttonEmailClicked() {}
+void MainWindow::buttonTabMailMailClicked() {}
+void MainWindow::buttonTabMailSMSClicked() {}
+void MainWindow::buttonEmailAddClicked() {}
+void MainWindow::buttonEmailSendClicked() {}
+void MainWindow::comboboxSMSSerialPortChanged(int) {}
+void MainWindow::switchSMTPEnabledToggle(bool) {}
+void MainWindow::switchSMTPAuthenticationToggle(bool) {}
+void MainWindow::switchSMSEnabledToggle(bool) {}
+void MainWindow::buttonCalloutModifyEmailClicked() {}
+void MainWindow::buttonCalloutCancelEmailClicked() {}
+void MainWindow::buttonCalloutModifySMSClicked() {}
+void MainWindow::buttonCalloutCancelSMSClicked() {}
+void MainWindow::switchTCPIPEnabledToggle(bool) {}
+void MainWindow::switchHTTPEnabledToggle(bool) {}
+void MainWindow::switchPasswordProtectionToggle(bool) {}
+void MainWindow::buttonSavePasswordCalloutNetworkClicked() {}
+void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
+void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
+void MainWindow::buttonHTTPPathClicked() {}
+void MainWindow::switchDataLogfileToggle(bool) {}
+void MainWindow::buttonConfigClicked() {}
+void MainWindow::buttonJobsClicked() {}
+void MainWindow::buttonTabUpsClicked() {}
+void MainWindow::buttonTabJqwClicked() {}
+void MainWindow::buttonTabStsClicked() {}
+void MainWindow::buttonTabJqwSystemClicked() {}
+void MainWindow::buttonTabParallelGroupClicked() {}
+void MainWindow::buttonTabSensorClicked() {}
+void MainWindow::buttonAddDeviceClicked() {}
+void MainWindow::radiobuttonLocalClicked() {}
+void MainWindow::radiobuttonRemoteClicked() {}
+void MainWindow::radiobuttonSNMPClicked() {}
+void MainWindow::buttonConfigDeviceSaveClicked() {}
+void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {}
+void MainWindow::buttonConfigParallelGroupSaveClicked() {}
+void MainWindow::buttonAddUps1ParallelGroupClicked() {}
+void MainWindow::buttonAddUps2ParallelGroupClicked() {}
+void MainWindow::buttonAddUps3ParallelGroupClicked() {}
+void MainWindow::buttonAddUps4ParallelGroupClicked() {}
+void MainWindow::buttonAddUps5ParallelGroupClicked() {}
+void MainWindow::buttonAddUps6ParallelGroupClicked() {}
+void MainWindow::buttonAddUps7ParallelGroupClicked() {}
+void MainWindow::buttonAddUps8ParallelGroupClicked() {}
+void MainWindow::buttonEvent1ParallelGroupClicked() {}
+void MainWindow::buttonEvent2ParallelGroupClicked() {}
+void MainWindow::buttonEvent3ParallelGroupClicked() {}
+void MainWindow::buttonEvent4ParallelGroupClicked() {}
+void MainWindow::buttonEvent5ParallelGroupClicked() {}
+void MainWindow::buttonEvent6ParallelGroupClicked() {}
+void MainWindow::buttonCalloutFileParallelGroupClicked() {}
+void MainWindow::buttonAddEventParallelGroupClicked() {}
+void MainWindow::buttonEditEventParallelGroupClicked() {}
+void MainWindow::buttonCancelEventParallelGroupClicked() {}
+void MainWindow::buttonConfigParallelJobsSaveClicked() {}
+void MainWindow::buttonConfigSensorSaveClicked() {}
+void MainWindow::buttonDefaultOneClicked() {}
+void MainWindow::buttonDefaultAllClicked() {}
+void MainWindow::buttonCalloutExecuteFileClicked() {}
+void MainWindow::buttonEditScriptClicked() {}
+void MainWindow::buttonPasswordCalloutDeviceOkClicked() {}
+void MainWindow::buttonPasswordCalloutDeviceWasteClicked() {}
+void MainWindow::buttonPasswordCalloutDeviceClicked() {}
+void MainWindow::switchPasswordDeviceToggle(bool) {}
+void MainWindow::switchDelayAfterAcFailToggle(bool) {}
+void MainWindow::switchAutonomyDeviceToggle(bool) {}
+void MainWindow::switchEnableShutdownDeviceToggle(bool) {}
+void MainWindow::switchDelayAfterAcFailJqwSystemToggle(bool) {}
+void MainWindow::switchAutonomyJqwSystemToggle(bool) {}
+void MainWindow::switchEnableJqwShutdownToggle(bool) {}
+void MainWindow::switchOnBatteryParallelGroupToggle(bool) {}
+void MainWindow::switchAutonomyParallelGroupToggle(bool) {}
+void MainWindow::switchUpsShutdownParallelGroupToggle(bool) {}
+void MainWindow::switchLogEventParallelGroupToggle(bool) {}
+void MainWindow::switchLocalMessageParallelGroupToggle(bool) {}
+void MainWindow::switchBroadcastMessageParallelGroupToggle(bool) {}
+void MainWindow::switchSMSParallelGroupToggle(bool) {}
+void MainWindow::switchEmailParallelGroupToggle(bool) {}
+void MainWindow::switchFileParallelGroupToggle(bool) {}
+void MainWindow::switchDisableAllJobsToggle(bool) {}
+void MainWindow::switchLogEventToggle(bool) {}
+void MainWindow::switchLocalMessageToggle(bool) {}
+void MainWindow::switchBroadcastMessageToggle(bool) {}
+void MainWindow::switchSystemShutdownToggle(bool) {}
+void MainWindow::switchEmailToggle(bool) {}
+void MainWindow::switchSMSToggle(bool) {}
+void MainWindow::switchExecuteFileToggle(bool) {}
+void MainWindow::switchDisableActionsToggle(bool) {}
+void MainWindow::switchRemoteSensorDeviceToggle(bool) {}
+void MainWindow::comboboxSerialPortChanged(int) {}
+void MainWindow::comboboxJqwSystemCabinetAChanged(int) {}
+void MainWindow::comboboxJqwSystemCabinetCChanged(int) {}
+void MainWindow::comboboxJqwSystemCabinetBChanged(int) {}
+void MainWindow::comboboxJqwSystemCabinetDChanged(int) {}
+void MainWindow::comboBoxUps1ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps2ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps3ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps4ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps5ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps6ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps7ParallelGroupChanged(int) {}
+void MainWindow::comboBoxUps8ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent1ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent2ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent3ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent4ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent5ParallelGroupChanged(int) {}
+void MainWindow::comboboxEvent6ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority1ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority2ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority3ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority4ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority5ParallelGroupChanged(int) {}
+void MainWindow::comboboxPriority6ParallelGroupChanged(int) {}
+void MainWindow::comboBoxSensorTypeChanged(int) {}
+void MainWindow::comboBoxTypeDeviceChanged(int) {}
+void MainWindow::editDelayLogMessageChanged() {}
+void MainWindow::editDelayLocalMessageChanged() {}
+void MainWindow::editDelayBroadcastMessageChanged() {}
+void MainWindow::editDelaySystemShutdownChanged() {}
+void MainWindow::editDelayEmailChanged() {}
+void MainWindow::editDelaySMSChanged() {}
+void MainWindow::editDelayExecuteFileChanged() {}
+void MainWindow::editIntervalLocalMessageChanged() {}
+void MainWindow::editIntervalBroadcastMessageChanged() {}
+void MainWindow::editIntervalExecuteFileChanged() {}
+void MainWindow::editCalloutExecuteFileChanged() {}
+void MainWindow::editMessageChanged() {}
+void MainWindow::treeJobsParallelGroupClicked(QTreeWidgetItem*, int) {}
+void MainWindow::listWidgetEventClicked(QListWidgetItem*) {}

@@ -1,0 +1,221 @@
+// The configurator's main window as far as its form needs it: it owns the
+// generated form, gives it its starting state and receives every signal the
+// form connects. The slots belong to the pages and editors; until their code
+// lands they are declared here with empty bodies, so that no connection of the
+// form fails.
+#pragma once
+
+#include <QMainWindow>
+
+class QListWidgetItem;
+class QTreeWidgetItem;
+class Ui_MainWindow;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  MainWindow(const MainWindow &) = delete;
+  MainWindow &operator=(const MainWindow &) = delete;
+
+  Ui_MainWindow *ui;
+
+  // The confirmed action the message panel's confirm button carries out
+  // (19: none) and the records the actions and editors concern.
+  int pendingAction;
+  int deleteIndex;
+  int editIndex;
+  int groupEventIndex;
+  // The list on show: one configuration tab, or the e-mail tab (6), the SMS
+  // tab (7) or the scheduler page (8) in viewFlags.
+  bool tabUpsActive;
+  bool tabJqwActive;
+  bool tabStsActive;
+  bool tabJqwSystemActive;
+  bool tabParallelGroupActive;
+  bool tabSensorActive;
+  quint8 viewFlags[9];
+
+  // The three operations of a list row (itemListCustom), given its record.
+  void editListItem(int row);
+  void confirmDeleteItem(int row);
+  void openGroupEvents(int row);
+
+ public slots:
+  // Start-up, message panel, save and return.
+  void buttonLanguageClicked();
+  void buttonNetworkClicked();
+  void buttonInfoClicked();
+  void buttonAbortClicked();
+  void buttonCloseClicked();
+  void buttonSaveClicked();
+  void buttonCancelClicked();
+  void buttonConfirmClicked();
+  void ret();
+
+  // Language flags.
+  void buttonItalyClicked();
+  void buttonGreatBritainClicked();
+  void buttonGermanyClicked();
+  void buttonFranceClicked();
+  void buttonSpainClicked();
+  void buttonCatalunyaClicked();
+  void buttonChinaClicked();
+  void buttonCoreaClicked();
+  void buttonRussiaClicked();
+  void buttonPortugalClicked();
+  void buttonBrazilClicked();
+  void buttonPolandClicked();
+
+  // Scheduler.
+  void buttonSchedClicked();
+  void buttonSchedulerAddClicked();
+  void radiobuttonOneTimeClicked();
+  void radiobuttonDailyClicked();
+  void radiobuttonWeeklyClicked();
+  void radiobuttonMonthlyClicked();
+  void buttonModifySchedulerClicked();
+  void buttonCancelSchedulerClicked();
+
+  // E-mail and SMS.
+  void buttonEmailClicked();
+  void buttonTabMailMailClicked();
+  void buttonTabMailSMSClicked();
+  void buttonEmailAddClicked();
+  void buttonEmailSendClicked();
+  void comboboxSMSSerialPortChanged(int index);
+  void switchSMTPEnabledToggle(bool on);
+  void switchSMTPAuthenticationToggle(bool on);
+  void switchSMSEnabledToggle(bool on);
+  void buttonCalloutModifyEmailClicked();
+  void buttonCalloutCancelEmailClicked();
+  void buttonCalloutModifySMSClicked();
+  void buttonCalloutCancelSMSClicked();
+
+  // Network and information pages.
+  void switchTCPIPEnabledToggle(bool on);
+  void switchHTTPEnabledToggle(bool on);
+  void switchPasswordProtectionToggle(bool on);
+  void buttonSavePasswordCalloutNetworkClicked();
+  void buttonSavePasswordCalloutNetworkOkClicked();
+  void buttonSavePasswordCalloutNetworkWasteClicked();
+  void buttonHTTPPathClicked();
+  void switchDataLogfileToggle(bool on);
+
+  // The editors: configuration page, device, JQW system, parallel group, group events, sensor and jobs.
+  void buttonConfigClicked();
+  void buttonJobsClicked();
+  void buttonTabUpsClicked();
+  void buttonTabJqwClicked();
+  void buttonTabStsClicked();
+  void buttonTabJqwSystemClicked();
+  void buttonTabParallelGroupClicked();
+  void buttonTabSensorClicked();
+  void buttonAddDeviceClicked();
+  void radiobuttonLocalClicked();
+  void radiobuttonRemoteClicked();
+  void radiobuttonSNMPClicked();
+  void buttonConfigDeviceSaveClicked();
+  void buttonConfigDeviceJqwSystemSaveClicked();
+  void buttonConfigParallelGroupSaveClicked();
+  void buttonAddUps1ParallelGroupClicked();
+  void buttonAddUps2ParallelGroupClicked();
+  void buttonAddUps3ParallelGroupClicked();
+  void buttonAddUps4ParallelGroupClicked();
+  void buttonAddUps5ParallelGroupClicked();
+  void buttonAddUps6ParallelGroupClicked();
+  void buttonAddUps7ParallelGroupClicked();
+  void buttonAddUps8ParallelGroupClicked();
+  void buttonEvent1ParallelGroupClicked();
+  void buttonEvent2ParallelGroupClicked();
+  void buttonEvent3ParallelGroupClicked();
+  void buttonEvent4ParallelGroupClicked();
+  void buttonEvent5ParallelGroupClicked();
+  void buttonEvent6ParallelGroupClicked();
+  void buttonCalloutFileParallelGroupClicked();
+  void buttonAddEventParallelGroupClicked();
+  void buttonEditEventParallelGroupClicked();
+  void buttonCancelEventParallelGroupClicked();
+  void buttonConfigParallelJobsSaveClicked();
+  void buttonConfigSensorSaveClicked();
+  void buttonDefaultOneClicked();
+  void buttonDefaultAllClicked();
+  void buttonCalloutExecuteFileClicked();
+  void buttonEditScriptClicked();
+  void buttonPasswordCalloutDeviceOkClicked();
+  void buttonPasswordCalloutDeviceWasteClicked();
+  void buttonPasswordCalloutDeviceClicked();
+  void switchPasswordDeviceToggle(bool on);
+  void switchDelayAfterAcFailToggle(bool on);
+  void switchAutonomyDeviceToggle(bool on);
+  void switchEnableShutdownDeviceToggle(bool on);
+  void switchDelayAfterAcFailJqwSystemToggle(bool on);
+  void switchAutonomyJqwSystemToggle(bool on);
+  void switchEnableJqwShutdownToggle(bool on);
+  void switchOnBatteryParallelGroupToggle(bool on);
+  void switchAutonomyParallelGroupToggle(bool on);
+  void switchUpsShutdownParallelGroupToggle(bool on);
+  void switchLogEventParallelGroupToggle(bool on);
+  void switchLocalMessageParallelGroupToggle(bool on);
+  void switchBroadcastMessageParallelGroupToggle(bool on);
+  void switchSMSParallelGroupToggle(bool on);
+  void switchEmailParallelGroupToggle(bool on);
+  void switchFileParallelGroupToggle(bool on);
+  void switchDisableAllJobsToggle(bool on);
+  void switchLogEventToggle(bool on);
+  void switchLocalMessageToggle(bool on);
+  void switchBroadcastMessageToggle(bool on);
+  void switchSystemShutdownToggle(bool on);
+  void switchEmailToggle(bool on);
+  void switchSMSToggle(bool on);
+  void switchExecuteFileToggle(bool on);
+  void switchDisableActionsToggle(bool on);
+  void switchRemoteSensorDeviceToggle(bool on);
+  void comboboxSerialPortChanged(int index);
+  void comboboxJqwSystemCabinetAChanged(int index);
+  void comboboxJqwSystemCabinetCChanged(int index);
+  void comboboxJqwSystemCabinetBChanged(int index);
+  void comboboxJqwSystemCabinetDChanged(int index);
+  void comboBoxUps1ParallelGroupChanged(int index);
+  void comboBoxUps2ParallelGroupChanged(int index);
+  void comboBoxUps3ParallelGroupChanged(int index);
+  void comboBoxUps4ParallelGroupChanged(int index);
+  void comboBoxUps5ParallelGroupChanged(int index);
+  void comboBoxUps6ParallelGroupChanged(int index);
+  void comboBoxUps7ParallelGroupChanged(int index);
+  void comboBoxUps8ParallelGroupChanged(int index);
+  void comboboxEvent1ParallelGroupChanged(int index);
+  void comboboxEvent2ParallelGroupChanged(int index);
+  void comboboxEvent3ParallelGroupChanged(int index);
+  void comboboxEvent4ParallelGroupChanged(int index);
+  void comboboxEvent5ParallelGroupChanged(int index);
+  void comboboxEvent6ParallelGroupChanged(int index);
+  void comboboxPriority1ParallelGroupChanged(int index);
+  void comboboxPriority2ParallelGroupChanged(int index);
+  void comboboxPriority3ParallelGroupChanged(int index);
+  void comboboxPriority4ParallelGroupChanged(int index);
+  void comboboxPriority5ParallelGroupChanged(int index);
+  void comboboxPriority6ParallelGroupChanged(int index);
+  void comboBoxSensorTypeChanged(int index);
+  void comboBoxTypeDeviceChanged(int index);
+  void editDelayLogMessageChanged();
+  void editDelayLocalMessageChanged();
+  void editDelayBroadcastMessageChanged();
+  void editDelaySystemShutdownChanged();
+  void editDelayEmailChanged();
+  void editDelaySMSChanged();
+  void editDelayExecuteFileChanged();
+  void editIntervalLocalMessageChanged();
+  void editIntervalBroadcastMessageChanged();
+  void editIntervalExecuteFileChanged();
+  void editCalloutExecuteFileChanged();
+  void editMessageChanged();
+  void treeJobsParallelGroupClicked(QTreeWidgetItem *item, int column);
+  void listWidgetEventClicked(QListWidgetItem *item);
+};
+
+// The one main window, reached by the list rows.
+extern MainWindow *mainWindow;

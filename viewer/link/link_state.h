@@ -1,0 +1,58 @@
+// What the viewer's GUI thread, poll thread and browse thread share: the
+// working device record with the selection and the remote poll counters (one
+// lock), and the start-up results. The GUI reads the record only through a
+// snapshot, so it never sees a half-applied answer.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "shm/shm_layout.h"
+
+constexpr uint16_t kSelectNone = 0xFFFF;
+constexpr uint16_t kSelectRemote = 0xFFFE;  // the remote device of RemoteHost
+constexpr size_t kRemoteHostSize = 20;      // 19 characters and the terminator
+
+// Guards everything below marked "record".
+extern std::mutex RecordMutex;
+
+extern uint8_t startupState;  // written by viewerStartup only
+extern SMDevice* WorkingDevice;  // record; allocated by viewerStartup
+
+extern uint16_t SelectedGroup;   // record
+extern uint16_t SelectedSystem;  // record
+extern uint16_t SelectedDevice;  // record
+extern char RemoteHost[kRemoteHostSize];  // record
+extern uint16_t RemoteDeviceNumber;       // record, 1-based at that daemon
+extern int CommLost;                      // record
+
+// The remote poll state (record).
+extern int64_t PollTime;
+extern int64_t RemoteRequestTime;
+extern int64_t RemoteAnswerTime;
+extern int RemoteTimeouts;
+extern uint8_t RemoteRequestStep;
+
+// What the GUI thread works on for one tick.
+struct WorkingSnapshot {
+  SMDevice record;
+  int commLost;
+  uint16_t selectedDevice;
+};
+// nullptr-safe: a zeroed record while none is allocated.
+void TakeWorkingSnapshot(WorkingSnapshot* out);
+
+// Selection changes from the GUI thread. A remote selection starts the remote
+// device afresh: record cleared, its password value set, time-outs forgotten.
+void SelectLocalDevice(uint16_t slot);
+void SelectRemoteDevice(const char* host, uint16_t number, uint16_t password);
+void ClearSelection();
+
+// The shared header's fields that both programs write, read and written whole.
+int64_t HeaderHeartbeat();
+uint8_t HeaderRunning();
+void HeaderClearRunning();
+
+// A text into one of the record's 30-byte text fields: at most 29 characters
+// and always a terminator, whatever the source holds (srcWidth bounds the read).
+void SetRecordText(char (&field)[30], const char* src, size_t srcWidth = SIZE_MAX);

@@ -1,0 +1,106 @@
+#include "link_threads.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "browse_table.h"
+#include "clock.h"
+#include "link_state.h"
+#include "net/udp_client.h"
+#include "trace.h"
+#include "udp_link.h"
+
+namespace {
+
+constexpr unsigned kCycleMs = 900;
+constexpr unsigned kSliceMs = 100;
+constexpr int kBrowseRounds = 11;
+
+// Sleeps ms in short slices; false when asked to stop meanwhile.
+bool Pause(const std::atomic<bool>& stop, unsigned ms) {
+  for (unsigned slept = 0; slept < ms; slept += kSliceMs) {
+    if (stop.load()) return false;
+    SleepMs(kSliceMs);
+  }
+  return !stop.load();
+}
+
+}  // namespace
+
+void PollCycleAfterPause(int64_t t) {
+  pollTick();
+  {
+    std::lock_guard<std::mutex> lock(RecordMutex);
+    if (WorkingDevice != nullptr && WorkingDevice->DataValid != 0) {
+      IdentBlockView b;
+      memcpy(&b, WorkingDevice->IdentBlock, sizeof b);
+      int16_t countdown = static_cast<int16_t>(b.ShutdownCountdown);
+      if (countdown >= 0) {
+        b.ShutdownCountdown = static_cast<uint16_t>(countdown - 1);
+        memcpy(WorkingDevice->IdentBlock, &b, sizeof b);
+      }
+    }
+  }
+  // A daemon that has not written its heartbeat for so long counts as stopped.
+  if (t - HeaderHeartbeat() > 9) HeaderClearRunning();
+}
+
+int PollThread::Start() {
+  if (thread_.joinable()) return 0;
+  stop_.store(false);
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error& e) {
+    DebugPrintf("\nThread creation failed - error: %i [%X]", e.code().value(), e.code().value());
+    return 1;
+  }
+  DebugMessage("OK");
+  return 0;
+}
+
+void PollThread::Stop() {
+  stop_.store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+void PollThread::Run() {
+  while (!stop_.load()) {
+    const int64_t t = ClockSeconds();
+    if (!Pause(stop_, kCycleMs)) break;
+    PollCycleAfterPause(t);
+  }
+}
+
+bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std::string& address) {
+  if (busy == nullptr || busy->load() != 0) return false;
+  if (thread_.joinable()) thread_.join();  // the previous browse has ended: busy is 0
+  busy->store(1);
+  stop_.store(false);
+  try {
+    thread_ = std::thread([this, busy, requestType, address] { Run(busy, requestType, address); });
+  } catch (const std::system_error&) {
+    busy->store(0);
+    return false;
+  }
+  return true;
+}
+
+void BrowseThread::Stop() {
+  stop_.store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string address) {
+  ClearBrowseTable();
+  char target[128];
+  snprintf(target, sizeof target, "%s", address.c_str());
+  bool go = true;
+  for (int round = 0; round < kBrowseRounds && go; ++round) {
+    UDP_SendRequestIfOpen(type, target, 0xFFFF, nullptr, 0, 3, 0);
+    go = Pause(stop_, kCycleMs);
+    if (go) receiveUdpIfOpen();
+  }
+  if (go) Pause(stop_, kCycleMs);
+  GroupBrowseResults();
+  busy->store(0);
+}

@@ -1,0 +1,283 @@
+// Polling a remote device over UDP against fake daemons: what is applied, what
+// is dropped, time-outs, error answers, password values, the password check.
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "clock.h"
+#include "ini/ini_image.h"
+#include "link_threads.h"
+#include "net/udp_client.h"
+#include "shm/shm.h"
+#include "fake_daemon.h"
+#include "lang.h"
+#include "link_fixture.h"
+#include "link_state.h"
+#include "udp_link.h"
+#include "viewer_commands.h"
+
+namespace {
+
+class RemotePoll : public LinkTest {
+ protected:
+  // The viewer polls device 1 at 127.0.0.1 every checkRate seconds.
+  void Start(int checkRate, uint16_t password = 0) {
+    port = TestPort(20);
+    WriteViewerIni(dir, port, checkRate);
+    ASSERT_EQ(StartViewer(dir), 0);
+    SelectRemoteDevice("127.0.0.1", 1, password);
+  }
+  WorkingSnapshot Snap() {
+    WorkingSnapshot s;
+    TakeWorkingSnapshot(&s);
+    return s;
+  }
+  void SettleAndPoll() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pollTick();
+  }
+  TempProgramDir dir;
+  uint16_t port = 0;
+};
+
+TEST_F(RemotePoll, IdentificationThenDataFromTheAskedDaemon) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.commText = std::string(30, 'C');  // no terminator in either text
+  o.statusText = std::string(30, 'S');
+  FakeDaemon fake(o);
+  ASSERT_TRUE(fake.ok());
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.DataValid == 1; }, 5000));
+  WorkingSnapshot s = Snap();
+  EXPECT_STREQ(s.record.Name, "Fake-UPS");
+  EXPECT_EQ(s.record.DeviceType, 14);
+  EXPECT_EQ(s.record.Data.Vin[0], 230);
+  EXPECT_EQ(s.record.CS, 0);
+  EXPECT_EQ(s.commLost, 0);
+  EXPECT_EQ(std::string(s.record.CommText), std::string(29, 'C'));
+  EXPECT_EQ(std::string(s.record.StatusText), std::string(29, 'S'));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.record.ViewerArea)), "DRAVEL - 6.1.2");
+  EXPECT_EQ(strlen(s.record.LastAnswerText), 24u);
+  // Full 16-bit device numbers go out.
+  SelectRemoteDevice("127.0.0.1", 0x0101, 0);
+  SettleAndPoll();
+  SettleAndPoll();
+  std::vector<Bytes> requests = fake.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(U16(requests.back(), 2), 0x0101);
+}
+
+// Datagrams that must change nothing, each from the fake the viewer polls
+// unless said otherwise; afterwards a good answer still gets through.
+TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.vin = 231;
+  FakeDaemon fake(o);
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.Data.Vin[0] == 231; }, 5000));
+  // From now on the fake stays quiet; the test sends in its name.
+  Bytes good(676, 0);
+  Put16(good, 250, 999);
+  Peer stranger(static_cast<uint16_t>(port + 1));  // another port on the same host
+  const uint16_t viewer = ViewerPort.load();
+  struct Case {
+    const char* what;
+    Bytes datagram;
+    bool fromStranger;
+  };
+  Bytes rr0 = Answer(GET_DEVDATA, 1, 0, good);
+  Put16(rr0, 14, 0);
+  const Case cases[] = {
+      {"empty", Bytes{}, false},
+      {"short header", Bytes(10, 1), false},
+      {"over 2500 bytes", [&] { Bytes b = Answer(GET_DEVDATA, 1, 0, good); b.resize(3000); return b; }(), false},
+      {"device data of 691 bytes", Answer(GET_DEVDATA, 1, 0, Bytes(good.begin(), good.end() - 1)), false},
+      {"RR 0", rr0, false},
+      {"another device", Answer(GET_DEVDATA, 2, 0, good), false},
+      {"another port", Answer(GET_DEVDATA, 1, 0, good), true},
+      {"SET_RQ answer", Answer(SET_RQ, 1, 0, Bytes(273, 0)), false},
+      {"unknown type", Answer(77, 1, 0, good), false},
+      {"browse answer while no browse ran", Answer(GET_BROWSEDATA, 0xFFFF, 0, Bytes(248, 1)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fromStranger)
+      stranger.SendTo(viewer, c.datagram);
+    else
+      fake.SendFrom(viewer, c.datagram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    drainUdpReplies();
+    EXPECT_EQ(Snap().record.Data.Vin[0], 231);
+  }
+  // Nothing jammed the queue: the real answer of the next request is applied.
+  fake.SendFrom(viewer, Answer(GET_DEVDATA, 1, 0, good));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  drainUdpReplies();
+  EXPECT_EQ(Snap().record.Data.Vin[0], 999);
+}
+
+TEST_F(RemotePoll, ErrorAnswersByCode) {
+  REQUIRE_PRIVATE_NETWORK();
+  struct Case {
+    uint16_t code;
+    uint8_t cs;
+    int statusText;
+  };
+  for (const Case& c : {Case{1, 255, 539}, Case{2, 255, 539}, Case{99, 255, 539}, Case{4, 251, 380}}) {
+    SCOPED_TRACE(c.code);
+    ResetViewer();
+    Start(0);
+    FakeDaemonOptions o;
+    o.port = port;
+    o.errorCode = c.code;
+    FakeDaemon fake(o);
+    ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == c.cs; }, 5000));
+    pollTick();  // the next tick shows the refused password
+    WorkingSnapshot s = Snap();
+    EXPECT_EQ(std::string(s.record.StatusText), Shown(c.statusText));
+    EXPECT_EQ(s.commLost, 1);
+    EXPECT_NE(s.record.LastAnswerTime, 0);
+    if (c.code != 4) {
+      EXPECT_STREQ(s.record.CommText, "TCPIP Error");
+    }
+  }
+}
+
+TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0, 1234);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.password = 4321;
+  FakeDaemon fake(o);
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == 251; }, 5000));
+  pollTick();
+  WorkingSnapshot s = Snap();
+  EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
+  EXPECT_EQ(std::string(s.record.StatusText), Shown(380));
+  EXPECT_EQ(s.commLost, 1);
+  // The requests carried the value the viewer holds.
+  ASSERT_FALSE(fake.Requests().empty());
+  EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
+}
+
+// About 15 s of silence make the device lost; a slow CheckRate with a device
+// that answers every request never does.
+TEST_F(RemotePoll, TimeoutsCountOnlyForUnansweredRequests) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0);
+  UseFakeClock();
+  {
+    FakeDaemonOptions o;
+    o.port = port;
+    o.silent = true;
+    FakeDaemon silent(o);
+    int seconds = 0;
+    while (Snap().record.CS != 254 && seconds < 40) {
+      AdvanceFakeClock(1);
+      ++seconds;
+      pollTick();
+    }
+    EXPECT_GE(seconds, 14);
+    EXPECT_LE(seconds, 16);
+    EXPECT_EQ(std::string(Snap().record.StatusText), Shown(379));
+    EXPECT_EQ(Snap().commLost, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the fake reads in real time
+    EXPECT_GT(silent.Count(GET_IDENTIF), 10);
+    EXPECT_EQ(silent.Count(GET_DEVDATA), 0);  // the type is not known yet
+  }
+  ResetViewer();
+  Start(10);
+  UseFakeClock();
+  FakeDaemonOptions o;
+  o.port = port;
+  FakeDaemon answering(o);
+  for (int seconds = 0; seconds < 60; ++seconds) {
+    AdvanceFakeClock(1);
+    pollTick();
+    // The answer to the request, however slowly the host runs.
+    for (int k = 0; k < 400 && PollRequestOutstanding(); ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      drainUdpReplies();
+    }
+    ASSERT_EQ(RemoteTimeouts, 0) << "second " << seconds;
+  }
+  EXPECT_EQ(Snap().record.CS, 0);
+  EXPECT_EQ(Snap().record.DataValid, 1);
+  EXPECT_EQ(answering.Count(GET_IDENTIF) + answering.Count(GET_DEVDATA), 6);
+}
+
+TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(5);
+  {
+    FakeDaemonOptions o;
+    o.port = port;
+    o.requiredPassword = 777;
+    o.password = 777;
+    FakeDaemon protectedDaemon(o);
+    EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordAccepted);
+    EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 778), kPasswordRefused);  // error 4
+  }
+  {
+    FakeDaemonOptions o;
+    o.port = port;
+    o.password = 555;  // answers, but carrying another value
+    FakeDaemon other(o);
+    EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordRefused);
+    EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 555), kPasswordAccepted);
+  }
+  UseFakeClock();  // the 4 s wait of a silent daemon passes at once
+  EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordNoAnswer);
+  EXPECT_EQ(UDP_CheckPassword("no-such-host.invalid", 1, 777), kPasswordNoAnswer);
+}
+
+// The socket keeps clear of the daemon's ports and of ports in use.
+TEST_F(LinkTest, SocketSearchSkipsTheDaemonsAndBusyPorts) {
+  REQUIRE_PRIVATE_NETWORK();
+  TempProgramDir dir;
+  const uint16_t port = TestPort(21);
+  WriteViewerIni(dir, port, 5);
+  ASSERT_EQ(StartViewer(dir, {}, false), 0);
+  EXPECT_EQ(UDP_SendRequestIfOpen(GET_IDENTIF, "127.0.0.1", 1, nullptr, 0, 3, 0), kLinkNoSocket);
+  EXPECT_EQ(UDP_ReceiveIfOpen(), kLinkNoSocket);
+  std::vector<std::unique_ptr<Peer>> busy;
+  for (int k = 3; k < 23; ++k) busy.push_back(std::make_unique<Peer>(static_cast<uint16_t>(port + k)));
+  EXPECT_EQ(openUdpLink(), 1);  // 20 ports in use
+  EXPECT_EQ(ViewerSocket.load(), 0);
+  busy.erase(busy.begin() + 5);  // port + 8 becomes free
+  EXPECT_EQ(openUdpLink(), 0);
+  EXPECT_EQ(ViewerPort.load(), port + 8);
+  EXPECT_EQ(SMHeader->ActivePort, port + 8);
+  EXPECT_EQ(SMHeader->PassivePort, port);
+}
+
+// A shutdown countdown from the identification counts down once per poll
+// cycle while the data are valid.
+TEST_F(RemotePoll, RemoteCountdownRunsDownPerCycle) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.countdown = 30;
+  FakeDaemon fake(o);
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.DataValid == 1; }, 5000));
+  INI.Network.CheckRate = 255;  // no further requests, so no new identification
+  auto countdown = [&] {
+    IdentBlockView b;
+    WorkingSnapshot s = Snap();
+    memcpy(&b, s.record.IdentBlock, sizeof b);
+    return static_cast<int16_t>(b.ShutdownCountdown);
+  };
+  const int16_t before = countdown();
+  EXPECT_GT(before, 26);
+  for (int i = 0; i < 3; ++i) PollCycleAfterPause(ClockSeconds());
+  EXPECT_EQ(countdown(), before - 3);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The viewer's start-up without a window: the options, every start-up state,
+// the remote defaults of [Network].
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+#include "link_fixture.h"
+#include "link_state.h"
+#include "shm/shm.h"
+#include "trace.h"
+#include "viewer_startup.h"
+
+namespace {
+
+struct ArgsCase {
+  std::vector<const char*> args;
+  uint8_t trace, netTrace, dm, dl;
+  const char* host;
+  uint16_t number;
+  uint16_t selected;
+};
+
+TEST_F(LinkTest, ArgumentsSetTraceLevelsAndTheDirectTarget) {
+  const ArgsCase cases[] = {
+      {{"-log"}, 2, 2, 1, 1, "", 1, kSelectNone},
+      {{"-logmax"}, 10, 10, 1, 1, "", 1, kSelectNone},
+      {{"-debug"}, 2, 2, 1, 0, "", 1, kSelectNone},
+      {{"-debugmax"}, 2, 2, 1, 0, "", 1, kSelectNone},  // the same levels as -debug
+      {{"-LOG", "-log2", "-x"}, 0, 0, 0, 0, "", 1, kSelectNone},
+      {{"10.1.2.3", "3"}, 0, 0, 0, 0, "10.1.2.3", 3, kSelectRemote},
+      {{"ups-host"}, 0, 0, 0, 0, "ups-host", 1, kSelectRemote},
+      {{"ups-host", "abc"}, 0, 0, 0, 0, "ups-host", 0, kSelectRemote},
+      {{"ups-host", "12abc"}, 0, 0, 0, 0, "ups-host", 12, kSelectRemote},
+      {{"host-name-of-25-letters-x", "65535"}, 0, 0, 0, 0, "host-name-of-25-let", 65535, kSelectRemote},
+      // Does not fit in 16 bits: refused, never taken as device 4464.
+      {{"ups-host", "70000"}, 0, 0, 0, 0, "ups-host", 1, kSelectRemote},
+      {{"ups-host", "99999999999999999999"}, 0, 0, 0, 0, "ups-host", 1, kSelectRemote},
+      {{"-debug", "a", "5", "-log", "7"}, 2, 2, 1, 1, "a", 7, kSelectRemote},
+  };
+  for (const ArgsCase& c : cases) {
+    ResetViewer();
+    ParseViewerArguments(static_cast<int>(c.args.size()), c.args.data());
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(TraceLevel, c.trace);
+    EXPECT_EQ(NetTraceLevel, c.netTrace);
+    EXPECT_EQ(DM, c.dm);
+    EXPECT_EQ(DL, c.dl);
+    EXPECT_STREQ(RemoteHost, c.host);
+    EXPECT_EQ(RemoteDeviceNumber, c.number);
+    EXPECT_EQ(SelectedDevice, c.selected);
+  }
+}
+
+bool SegmentExists(uint16_t key) { return shmget(key, 0, 0) >= 0; }
+
+TEST_F(LinkTest, MissingIniGivesState6AndCreatesNoSegment) {
+  TempProgramDir dir;
+  dir.CopyLanguage();
+  const uint16_t port = TestPort(1);
+  EXPECT_EQ(StartViewer(dir), kStartupNoIni);
+  EXPECT_EQ(startupState, kStartupNoIni);
+  EXPECT_FALSE(SegmentExists(port));
+  EXPECT_EQ(WorkingDevice, nullptr);
+}
+
+TEST_F(LinkTest, MissingLanguageFileGivesState4) {
+  TempProgramDir dir;
+  WriteViewerIni(dir, TestPort(2), 5);
+  unlink(dir.file("langnew_00.ini").c_str());
+  EXPECT_EQ(StartViewer(dir), kStartupNoTexts);
+  EXPECT_FALSE(SegmentExists(TestPort(2)));
+}
+
+TEST_F(LinkTest, SegmentOfAnotherSizeGivesState1) {
+  TempProgramDir dir;
+  const uint16_t port = TestPort(3);
+  WriteViewerIni(dir, port, 5);
+  int id = shmget(port, 4096, IPC_CREAT | IPC_EXCL | 0600);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(StartViewer(dir), kStartupNoSegment);
+  EXPECT_EQ(SMHeader, nullptr);
+  shmctl(id, IPC_RMID, nullptr);
+}
+
+TEST_F(LinkTest, FirstToStartCreatesTheSegmentAndTakesTheRemoteDefaults) {
+  TempProgramDir dir;
+  const uint16_t port = TestPort(4);
+  WriteViewerIni(dir, port, 5, "RemoteIPAddress=\"192.0.2.10-and-a-long-tail\"\nRemoteDevice=4\nRemoteAutoStart=1\n");
+  ASSERT_EQ(StartViewer(dir, {}, false), kStartupOk);
+  EXPECT_TRUE(SegmentExists(port));
+  ASSERT_NE(SMHeader, nullptr);
+  EXPECT_EQ(SMHeader->SegmentSize, kSegmentSize);
+  EXPECT_STREQ(RemoteHost, "192.0.2.10-and-a-lo");
+  EXPECT_EQ(RemoteDeviceNumber, 4);
+  EXPECT_EQ(SelectedDevice, kSelectRemote);
+  ASSERT_NE(WorkingDevice, nullptr);
+  ResetViewer();
+  EXPECT_FALSE(SegmentExists(port));  // the last one out removes it
+
+  // Without RemoteAutoStart nothing is selected, though the host is known.
+  WriteViewerIni(dir, port, 5, "RemoteIPAddress=\"192.0.2.10\"\nRemoteDevice=4\nRemoteAutoStart=0\n");
+  ASSERT_EQ(StartViewer(dir, {}, false), kStartupOk);
+  EXPECT_STREQ(RemoteHost, "192.0.2.10");
+  EXPECT_EQ(SelectedDevice, kSelectNone);
+  ResetViewer();
+
+  // A host on the command line leaves the [Network] values unused.
+  WriteViewerIni(dir, port, 5, "RemoteIPAddress=\"192.0.2.10\"\nRemoteDevice=4\nRemoteAutoStart=1\n");
+  ASSERT_EQ(StartViewer(dir, {"198.51.100.7", "3"}, false), kStartupOk);
+  EXPECT_STREQ(RemoteHost, "198.51.100.7");
+  EXPECT_EQ(RemoteDeviceNumber, 3);
+  EXPECT_EQ(SelectedDevice, kSelectRemote);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "wizard_core.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "config_trace.h"
+#include "ini/device_type.h"
+#include "ini/ini_reader.h"
+#include "ini/ini_writer.h"
+#include "lang.h"
+#include "language_flags.h"
+#include "prog_dir.h"
+#include "trace.h"
+#include "wizard_texts.h"
+
+IniStructure INI1;
+uint8_t StartupState = kWizardOk;
+int SaveRequested = 0;
+
+namespace {
+
+bool LanguageTextsAllocated() { return StartupState == kWizardOk || StartupState == kWizardNoLanguage; }
+
+// The directory of the program's own file, so a wizard started through PATH
+// or a relative name never takes its configuration from the current directory.
+bool SetOwnProgramDirectory(const char* argv0) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self[n] = '\0';
+    return SetProgramDirectoryFromArgv0(self) == 0;
+  }
+  return SetProgramDirectoryFromArgv0(argv0 != nullptr ? argv0 : "") == 0;
+}
+
+// Drops control characters (a line end would cut the INI line) and refuses a
+// double quote, which would end the stored value early.
+bool CleanText(const std::string& in, std::string& out) {
+  out.clear();
+  for (unsigned char c : in) {
+    if (c == '"') return false;
+    if (c < 0x20 || c == 0x7f) continue;
+    out += static_cast<char>(c);
+  }
+  return true;
+}
+
+// Stores UTF-8 text into a field, cut to width - 1 bytes at a character
+// boundary and always terminated.
+void StoreUtf8(char* field, size_t width, const std::string& text) {
+  size_t len = text.size() < width - 1 ? text.size() : width - 1;
+  if (len < text.size())
+    while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) --len;
+  memset(field, 0, width);
+  memcpy(field, text.data(), len);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+uint8_t WizardStartup(int argc, char** argv) {
+  bool fits = SetOwnProgramDirectory(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+  return WizardStartupIn(argc, argv, fits);
+}
+
+uint8_t WizardStartupIn(int argc, char** argv, bool dirFits) {
+  SaveRequested = 0;
+  StartupState = kWizardOk;
+  memset(&INI, 0, sizeof INI);
+  if (!dirFits) {
+    StartupState = kWizardNoDirectory;
+    memcpy(&INI1, &INI, sizeof INI);
+    return StartupState;
+  }
+  bool trace = argc > 1 && argv != nullptr && argv[1] != nullptr && strcmp(argv[1], "-d") == 0;
+  ConfigTraceStart(trace ? 1 : 0, trace ? 1 : 0);
+  DebugMessage("\nLoad INI ...");
+  if (LoadIniFiles(kIniKeepScheduleText) != 0) {
+    StartupState = kWizardNoConfig;
+  } else {
+    DebugMessage("\nAlloc memory for texts ...");
+    if (AllocLanguageStrings() != 0) {
+      StartupState = kWizardNoMemory;
+    } else {
+      DebugMessage("\nLoad texts ...");
+      if (LoadLanguageStrings(kLangWizard, INI.System.Language) != 0) StartupState = kWizardNoLanguage;
+    }
+  }
+  memcpy(&INI1, &INI, sizeof INI);
+  return StartupState;
+}
+
+const char* WizardStartupText(uint8_t state) {
+  switch (state) {
+    case kWizardNoLanguage: return "Cannot load language strings file !";
+    case kWizardNoMemory: return "Low memory for strings !";
+    case kWizardNoConfig: return "Cannot load initialization file !";
+    case kWizardNoDirectory: return "The program directory path is too long !";
+    default: return nullptr;
+  }
+}
+
+void WizardFinish() {
+  if (LanguageTextsAllocated()) FreeLanguageStrings();
+}
+
+int WizardExitStatus() { return SaveRequested != 0 ? 1 : 0; }
+
+bool WizardConfigChanged() { return memcmp(&INI1, &INI, sizeof INI) != 0; }
+
+int WizardSave() {
+  memcpy(&INI, &INI1, sizeof INI);
+  return SaveAllINI(kSaveKeepScheduleText);
+}
+
+int SwitchWizardLanguage(IniStructure& ini, int language) {
+  constexpr int kNoSuchLanguage = 3;
+  if (LanguageFlagOf(language) == nullptr) return kNoSuchLanguage;
+  DebugMessage("\nLoad texts...");
+  int result = LoadLanguageStrings(kLangWizard, language);
+  if (result == 0) ini.System.Language = static_cast<uint8_t>(language);
+  return result;
+}
+
+TypedNumber ReadTypedNumber(const std::string& text) {
+  TypedNumber n{text.empty(), 0};
+  size_t i = 0, end = text.size();
+  while (i < end && IsBlank(text[i])) ++i;
+  while (end > i && IsBlank(text[end - 1])) --end;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == end) return n;  // no digits: reads as 0
+  int64_t value = 0;
+  constexpr int64_t kCap = int64_t(1) << 40;  // far above every field, no overflow
+  for (size_t k = i; k < end; ++k) {
+    if (text[k] < '0' || text[k] > '9') return n;
+    if (value < kCap) value = value * 10 + (text[k] - '0');
+  }
+  n.value = negative ? -value : value;
+  return n;
+}
+
+const char* const kWizardModels[kWizardModelCount] = {
+    "VARKO11201XX", "VARKO19601XX", "PLOXA19601XX", "VARKO31201XX", "VARKO51201XX",
+};
+
+const char* WizardPortName(int index) {
+  static const char* const kPorts[kWizardPortCount] = {"COM1", "COM2", "COM3", "COM4", "COM5",
+                                                       "COM6", "COM7", "COM8", "USB", "OTHER..."};
+  return index >= 0 && index < kWizardPortCount ? kPorts[index] : nullptr;
+}
+
+int CheckUpsPage(const UpsPage& page) {
+  std::string clean;
+  if (page.name.empty() || !CleanText(page.name, clean)) return kTextNoName;
+  if (page.model < 0 || page.model >= kWizardModelCount) return kTextNoModel;
+  const char* model = kWizardModels[page.model];
+  if (GetDeviceTypeFromId(model, strlen(model) + 1) == kDevUnknown) return kTextNoModel;
+  const bool local = page.connection == kConnectionLocal, remote = page.connection == kConnectionRemote;
+  if (local && (page.port < 0 || page.port >= kWizardPortCount)) return kTextNoPort;
+  if (local && page.port == kPortOther && (page.typedPort.empty() || !CleanText(page.typedPort, clean)))
+    return kTextNoPort;
+  if (remote && (page.address.empty() || !CleanText(page.address, clean))) return kTextNoAddress;
+  if (local && page.port == kPortUsb && strncmp(model, "VA", 2) != 0) return kTextUsbNeedsVarko;
+  return 0;
+}
+
+void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
+  UpsConfig& u = ini.Ups[0];
+  std::string text;
+  CleanText(page.name, text);
+  StoreUtf8(u.Name, sizeof u.Name, text);
+  StoreUtf8(u.Type, sizeof u.Type, kWizardModels[page.model]);
+  if (page.connection == kConnectionLocal) {
+    u.Connection = 0;
+    if (page.port == kPortOther) CleanText(page.typedPort, text);
+    else text = WizardPortName(page.port);
+    StoreUtf8(u.Port, sizeof u.Port, text);
+    u.Address = 0;
+    memset(u.IPAddress, 0, sizeof u.IPAddress);
+    u.Device = 0;
+    u.HaveSensor = 0;
+  } else if (page.connection == kConnectionRemote) {
+    u.Connection = 3;
+    memset(u.Port, 0, sizeof u.Port);
+    u.Address = 0;
+    CleanText(page.address, text);
+    StoreUtf8(u.IPAddress, sizeof u.IPAddress, text);
+    u.HaveSensor = 0;
+    u.Device = 1;
+    u.Password = 0;
+  } else {
+    return;
+  }
+  memset(u.SNMPGetComm, 0, sizeof u.SNMPGetComm);
+  memset(u.SNMPSetComm, 0, sizeof u.SNMPSetComm);
+}
+
+// The UPS switch lies in a group that is disabled while neither computer
+// shutdown is on; a switch left on there cannot be changed, so it counts as off.
+static bool UpsShutdownOn(const ShutdownPage& page) { return page.ups && (page.afterAcFail || page.autonomy); }
+
+int CheckShutdownPage(const ShutdownPage& page) {
+  constexpr int64_t kFieldMax = 65535;  // the keys are 16-bit
+  struct Rule {
+    bool on;
+    const std::string& text;
+    int64_t lowest;
+    int message;
+  };
+  const Rule rules[] = {
+      {page.afterAcFail, page.afterAcFailText, 0, kTextBadAcFailDelay},
+      {page.autonomy, page.autonomyText, 1, kTextBadAutonomy},
+      {UpsShutdownOn(page), page.upsText, 0, kTextBadUpsDelay},
+  };
+  for (const Rule& r : rules) {
+    if (!r.on) continue;
+    TypedNumber n = ReadTypedNumber(r.text);
+    if (n.empty || n.value < r.lowest || n.value > kFieldMax) return r.message;
+  }
+  if (page.autonomy && UpsShutdownOn(page) &&
+      ReadTypedNumber(page.autonomyText).value * 60 < ReadTypedNumber(page.upsText).value)
+    return kTextUpsDelayOverAutonomy;
+  return 0;
+}
+
+void StoreShutdownPage(IniStructure& ini, const ShutdownPage& page) {
+  constexpr uint16_t kOffValue = 5;
+  auto value = [](bool on, const std::string& text) {
+    return on ? static_cast<uint16_t>(ReadTypedNumber(text).value) : kOffValue;
+  };
+  UpsConfig& u = ini.Ups[0];
+  u.SystemShutdown = (page.afterAcFail || page.autonomy) ? 1 : 0;
+  u.SystemShutDelayAllow = page.afterAcFail ? 1 : 0;
+  u.SystemShutLeadAllow = page.autonomy ? 1 : 0;
+  u.SystemShutdownDelay = value(page.afterAcFail, page.afterAcFailText);
+  u.SystemShutdownLead = value(page.autonomy, page.autonomyText);
+  u.UPSShutdown = UpsShutdownOn(page) ? 1 : 0;
+  u.UPSShutdownDelay = value(UpsShutdownOn(page), page.upsText);
+  u.UPSReboot = 1;
+}
+
+int StartConfigurator(const char* dir) {
+  char path[kProgramDirSize + 16];
+  if (JoinPath(path, sizeof path, dir, kConfiguratorFile) != 0 || access(path, X_OK) != 0) {
+    DebugPrintf("\nCannot start %s", path);
+    return 1;
+  }
+  pid_t pid = fork();
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    char* const args[] = {path, nullptr};
+    execv(path, args);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return 1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? 1 : 0;
+}

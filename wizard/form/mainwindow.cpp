@@ -1,0 +1,374 @@
+#include "mainwindow.h"
+
+#include <QPixmap>
+
+#include <cstring>
+
+#include "lang.h"
+#include "language_flags.h"
+#include "prog_dir.h"
+#include "ui_mainwindow.h"
+#include "wizard_core.h"
+#include "wizard_texts.h"
+
+namespace {
+
+constexpr int kStepSave = 0;
+constexpr int kStepLeave = 1;
+constexpr int kStepNone = -1;
+constexpr int kHighlightOffset = 5;
+const char *const kProduct = "DRAVEL";
+const char *const kSuite = "STORMWARDEN";
+const char *const kVersion = "Version 6.1.2";
+const char *const kFooterSecond = "Setup wizard";
+
+QString Text(int n) { return QString::fromUtf8(LangText(n)); }
+
+QString Field(const char *field, size_t width) { return QString::fromUtf8(field, static_cast<int>(strnlen(field, width))); }
+
+std::string Utf8(const QString &s) { return s.toUtf8().toStdString(); }
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow), confirmStep(kStepNone) {
+  ui->setupUi(this);
+  ui->rotatestackedWidget->setCurrentIndex(0);
+  ui->rotatestackedWidget->animationEnabled = true;
+  ui->widgetMessageError->raise();
+  ui->widgetMessageError->hide();
+  if (const char *failure = WizardStartupText(StartupState)) {
+    showMessage(QString::fromUtf8(failure), QString(), QStringLiteral("Close"), QString());
+    return;
+  }
+  ui->statusBar->setBackgroundGroup(QPixmap(QStringLiteral(":/images/talquist/banner_Didavi.png")));
+  setTexts();
+  loadSettings();
+}
+
+MainWindow::~MainWindow() { delete ui; }
+
+void MainWindow::showMessage(const QString &text, const QString &abortCaption, const QString &confirmCaption,
+                             const QString &closeCaption) {
+  struct Caption {
+    TranspButton *button;
+    const QString &text;
+  };
+  for (const Caption &c : {Caption{ui->buttonAbort, abortCaption}, Caption{ui->buttonConfirm, confirmCaption},
+                           Caption{ui->buttonClose, closeCaption}}) {
+    c.button->setVisible(!c.text.isEmpty());
+    if (!c.text.isEmpty()) c.button->setText(c.text);
+  }
+  ui->labelMessageError->setText(text);
+  ui->widgetMessageError->show();
+}
+
+void MainWindow::notice(int text) {
+  confirmStep = kStepNone;
+  showMessage(Text(text), QString(), Text(kTextOk), QString());
+}
+
+// ---- texts
+
+void MainWindow::setTexts() {
+  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), QLatin1String(kFooterSecond));
+  const QString suite = QString::fromUtf8(kSuite);
+  auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
+
+  ui->labelTitle->setText(QStringLiteral("%1 %2").arg(QLatin1String(kProduct), Text(kTextTitle)));
+  ui->labelVersion->setText(QLatin1String(kVersion));
+
+  ui->label1Page1->setText(Text(kTextWelcome1));
+  ui->label2Page1->setText(three(kTextWelcome2, kTextSetupName));
+  ui->label3Page1->setText(Text(kTextIntro1));
+  ui->label4Page1->setText(QStringLiteral("%1 %2!").arg(Text(kTextIntro2), QLatin1String(kProduct)));
+  ui->label5Page1->setText(Text(kTextFeatures));
+  ui->label6Page1->setText(Text(kTextFeature1));
+  ui->label7Page1->setText(Text(kTextFeature2));
+  ui->groupBoxLanguage->setTitle(Text(kTextLanguageBox));
+  ui->labelFooterPage1->setText(footer);
+  ui->buttonPreviuos->setEnabled(false);
+
+  ui->label1Page2->setText(Text(kTextUpsHeading));
+  ui->groupBoxUpsName->setTitle(Text(kTextUpsBox));
+  ui->labelUPSName->setText(Text(kTextUpsName));
+  ui->labelPRTKCode->setText(Text(kTextUpsModel));
+  if (ui->comboBoxSerialPort->count() == 0) {
+    ui->comboBoxSerialPort->clear();
+    for (int i = 0; i < kWizardPortCount; ++i) ui->comboBoxSerialPort->addItem(QString::fromUtf8(WizardPortName(i)));
+  }
+  ui->groupBoxConnection->setTitle(Text(kTextConnectionBox));
+  ui->radioButtonLocal->setText(Text(kTextLocal));
+  ui->radioButtonRemote->setText(Text(kTextRemote));
+  ui->labelFooterPage2->setText(footer);
+  ui->buttonSetup_2->setEnabled(false);
+
+  ui->label1Page3->setText(Text(kTextShutdownHeading));
+  ui->groupBoxSystemShutdown->setTitle(Text(kTextSystemShutdownBox));
+  ui->labelShutdownAfterAcFail->setText(Text(kTextAfterAcFail));
+  ui->labelShutdownAutonomy->setText(Text(kTextAutonomy));
+  ui->groupBoxShutdownUPS->setTitle(Text(kTextUpsShutdownBox));
+  ui->labelShutdownUPSEnabled->setText(Text(kTextUpsShutdownEnabled));
+  ui->labelShutdowUPSDelay->setText(Text(kTextUpsShutdownDelay));
+  ui->labelFooterPage3->setText(footer);
+  ui->buttonSetup_3->setEnabled(false);
+
+  ui->label1Page4->setText(Text(kTextDoneHeading));
+  ui->label2Page4->setText(Text(kTextCongratulations));
+  ui->label3Page4->setText(three(kTextClosing1, kTextSetupName));
+  ui->label4Page4->setText(Text(kTextClosing2));
+  ui->labelFooterPage4->setText(footer);
+
+  if (INI1.System.Tooltip == 0) return;
+  struct Tip {
+    int text;
+    std::initializer_list<QWidget *> buttons;
+  };
+  const Tip tips[] = {
+      {kTipCancel, {ui->buttonCancel, ui->buttonCancel_2, ui->buttonCancel_3, ui->buttonCancel_4}},
+      {kTipSetup, {ui->buttonSetup, ui->buttonSetup_2, ui->buttonSetup_3, ui->buttonSetup_4}},
+      {kTipNext, {ui->buttonNext, ui->buttonNext_2, ui->buttonNext_3}},
+      {kTipPrevious, {ui->buttonPreviuos, ui->buttonPreviuos_2, ui->buttonPreviuos_3, ui->buttonPreviuos_4}},
+      {kTipSave, {ui->buttonSave}},
+  };
+  for (const Tip &t : tips)
+    for (QWidget *b : t.buttons) b->setToolTip(Text(t.text));
+}
+
+void MainWindow::placeHighlight(int language) {
+  const LanguageFlag *flag = LanguageFlagOf(language);
+  if (flag == nullptr) return;
+  auto *button = ui->groupBoxLanguage->findChild<QWidget *>(QLatin1String(flag->button));
+  if (button == nullptr) return;
+  ui->transpButtonHighlightLanguage->move(button->pos() - QPoint(kHighlightOffset, kHighlightOffset));
+}
+
+void MainWindow::languageClicked(int language) {
+  if (SwitchWizardLanguage(INI1, language) != 0) {
+    notice(kTextLanguageFailed);
+    return;
+  }
+  setTexts();
+  placeHighlight(language);
+}
+
+void MainWindow::buttonGreatBritainClicked() { languageClicked(0); }
+void MainWindow::buttonItalyClicked() { languageClicked(1); }
+void MainWindow::buttonGermanyClicked() { languageClicked(2); }
+void MainWindow::buttonFranceClicked() { languageClicked(3); }
+void MainWindow::buttonSpainClicked() { languageClicked(4); }
+void MainWindow::buttonCatalunyaClicked() { languageClicked(5); }
+void MainWindow::buttonChinaClicked() { languageClicked(6); }
+void MainWindow::buttonCoreaClicked() { languageClicked(7); }
+void MainWindow::buttonRussiaClicked() { languageClicked(8); }
+void MainWindow::buttonPortugalClicked() { languageClicked(9); }
+void MainWindow::buttonBrazilClicked() { languageClicked(10); }
+void MainWindow::buttonPolandClicked() { languageClicked(11); }
+
+// ---- message panel, leaving, saving
+
+void MainWindow::buttonAbortClicked() { ui->widgetMessageError->hide(); }
+
+void MainWindow::buttonCloseClicked() { close(); }
+
+void MainWindow::buttonConfirmClicked() {
+  if (StartupState != kWizardOk) {
+    close();
+    return;
+  }
+  ui->widgetMessageError->hide();
+  if (confirmStep == kStepSave) {
+    int result = WizardSave();
+    confirmStep = kStepLeave;
+    QString text;
+    if (result == 0) text = Text(kTextSaved);
+    else if (result == 13) text = Text(kTextAccessDenied);
+    else text = QStringLiteral("%1 [Error: %2]").arg(Text(kTextSaveFailed)).arg(static_cast<unsigned>(result));
+    showMessage(text, QString(), Text(kTextOk), QString());
+  } else if (confirmStep == kStepLeave) {
+    close();
+  }
+}
+
+void MainWindow::buttonSaveClicked() {
+  if (!WizardConfigChanged()) {
+    SaveRequested = 0;
+    close();
+    return;
+  }
+  SaveRequested = 1;
+  confirmStep = kStepSave;
+  showMessage(Text(kTextSaveQuestion), Text(kTextDontSave), Text(kTextConfirm), Text(kTextAbort));
+}
+
+void MainWindow::askLeave() {
+  confirmStep = kStepLeave;
+  showMessage(Text(kTextLeaveQuestion), Text(kTextAbort), Text(kTextConfirm), QString());
+}
+
+void MainWindow::buttonCancel_1Clicked() { askLeave(); }
+void MainWindow::buttonCancel_2Clicked() { askLeave(); }
+void MainWindow::buttonCancel_3Clicked() { askLeave(); }
+void MainWindow::buttonCancel_4Clicked() { askLeave(); }
+
+void MainWindow::buttonNext_1Clicked() { ui->rotatestackedWidget->setCurrentIndex(1); }
+void MainWindow::buttonPrevious_4Clicked() { ui->rotatestackedWidget->setCurrentIndex(2); }
+
+void MainWindow::startConfigurator() {
+  if (StartConfigurator(ProgramDirectory) != 0) {
+    notice(kTextNoConfigurator);
+    return;
+  }
+  close();
+}
+
+void MainWindow::buttonSetup_1Clicked() { startConfigurator(); }
+void MainWindow::buttonSetup_4Clicked() { startConfigurator(); }
+
+// ---- UPS page
+
+void MainWindow::loadSettings() {
+  placeHighlight(INI1.System.Language);
+  ui->comboBoxPRTKCode->clear();
+  for (const char *model : kWizardModels) ui->comboBoxPRTKCode->addItem(QString::fromUtf8(model));
+  ui->comboBoxPRTKCode->setCurrentIndex(-1);
+  const UpsConfig &u = INI1.Ups[0];
+  if (u.Name[0] != '\0') {
+    ui->lineEditUPSName->setText(Field(u.Name, sizeof u.Name));
+    ui->comboBoxPRTKCode->setCurrentIndex(ui->comboBoxPRTKCode->findText(Field(u.Type, sizeof u.Type), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (u.Connection == 0) {
+      ui->radioButtonLocal->setChecked(true);
+      updateConnectionWidgets();
+      const QString port = Field(u.Port, sizeof u.Port);
+      const int found = ui->comboBoxSerialPort->findText(port, Qt::MatchFixedString);
+      if (found >= 0) {
+        ui->lineEditSerialPort->hide();
+        ui->comboBoxSerialPort->setCurrentIndex(found);
+      } else {
+        ui->comboBoxSerialPort->setCurrentIndex(kPortOther);
+        ui->lineEditSerialPort->setText(port);
+        ui->lineEditSerialPort->show();
+      }
+      if (found == kPortOther) ui->lineEditSerialPort->clear();
+    } else {
+      ui->radioButtonRemote->setChecked(true);
+      updateConnectionWidgets();
+      ui->lineEditIPAddress->setText(Field(u.IPAddress, sizeof u.IPAddress));
+    }
+    ui->switchShutdownAfterAcFail->setChecked(u.SystemShutDelayAllow != 0);
+    ui->switchShutdownAutonomy->setChecked(u.SystemShutLeadAllow != 0);
+    ui->switchShutdownUPS->setChecked(u.UPSShutdown != 0);
+  } else {
+    ui->lineEditUPSName->setText(QStringLiteral("UPS 01"));
+    ui->radioButtonLocal->setChecked(true);
+    updateConnectionWidgets();
+    ui->comboBoxSerialPort->setCurrentIndex(kPortUsb);
+    ui->switchShutdownAfterAcFail->setChecked(true);
+    ui->switchShutdownAutonomy->setChecked(false);
+    ui->switchShutdownUPS->setChecked(false);
+  }
+  for (int which = 0; which < 3; ++which) updateShutdownWidgets(which);
+}
+
+void MainWindow::updateConnectionWidgets() {
+  if (ui->radioButtonLocal->isChecked()) {
+    ui->comboBoxSerialPort->setEnabled(true);
+    ui->lineEditIPAddress->setEnabled(false);
+    ui->lineEditIPAddress->clear();
+  } else if (ui->radioButtonRemote->isChecked()) {
+    ui->lineEditSerialPort->hide();
+    ui->comboBoxSerialPort->setEnabled(false);
+    ui->comboBoxSerialPort->setCurrentIndex(-1);
+    ui->lineEditIPAddress->setEnabled(true);
+  }
+}
+
+void MainWindow::comboboxSerialPortChanged(int) {
+  ui->lineEditSerialPort->setVisible(ui->comboBoxSerialPort->currentIndex() == kPortOther);
+}
+
+void MainWindow::radioButtonLocalClicked() {
+  updateConnectionWidgets();
+  ui->comboBoxSerialPort->setCurrentIndex(kPortUsb);
+}
+
+void MainWindow::radioButtonRemoteClicked() { updateConnectionWidgets(); }
+
+void MainWindow::storeUpsPage(int page) {
+  UpsPage p;
+  p.name = Utf8(ui->lineEditUPSName->text());
+  p.model = ui->comboBoxPRTKCode->currentIndex();
+  p.connection = ui->radioButtonLocal->isChecked()    ? kConnectionLocal
+                 : ui->radioButtonRemote->isChecked() ? kConnectionRemote
+                                                      : kConnectionNone;
+  p.port = ui->comboBoxSerialPort->currentIndex();
+  p.typedPort = Utf8(ui->lineEditSerialPort->text());
+  p.address = Utf8(ui->lineEditIPAddress->text());
+  if (int failed = CheckUpsPage(p)) {
+    notice(failed);
+    return;
+  }
+  StoreUpsPage(INI1, p);
+  ui->rotatestackedWidget->setCurrentIndex(page);
+}
+
+void MainWindow::buttonNext_2Clicked() { storeUpsPage(2); }
+void MainWindow::buttonPrevious_2Clicked() { storeUpsPage(0); }
+
+// ---- shutdown page
+
+void MainWindow::updateShutdownWidgets(int which) {
+  struct Row {
+    SimpleSlideSwitch *sw;
+    QLineEdit *field;
+    uint16_t stored;
+  };
+  const UpsConfig &u = INI1.Ups[0];
+  const Row rows[] = {
+      {ui->switchShutdownAfterAcFail, ui->lineEditShutdownAfterAcFail, u.SystemShutdownDelay},
+      {ui->switchShutdownAutonomy, ui->lineEditShutdownAutonomy, u.SystemShutdownLead},
+      {ui->switchShutdownUPS, ui->lineEditShutdownUPS, u.UPSShutdownDelay},
+  };
+  auto align = [&](const Row &r) {
+    r.field->setEnabled(r.sw->isChecked());
+    if (!r.sw->isChecked()) r.field->clear();
+    else r.field->setText(u.Name[0] != '\0' ? QString::number(r.stored) : QStringLiteral("5"));
+  };
+  if (which >= 0 && which < 3) align(rows[which]);
+  const bool computer = ui->switchShutdownAfterAcFail->isChecked() || ui->switchShutdownAutonomy->isChecked();
+  const bool wasDisabled = !ui->groupBoxShutdownUPS->isEnabled();
+  ui->groupBoxShutdownUPS->setEnabled(computer);
+  ui->switchShutdownUPS->setEnabled(computer);
+  if (computer && wasDisabled) {
+    // Usable again: caption and a delay for a UPS switch still on come back with the group.
+    ui->labelShutdownUPSEnabled->setEnabled(true);
+    align(rows[2]);
+  }
+  if (!computer) {
+    ui->labelShutdownUPSEnabled->setEnabled(false);
+    ui->lineEditShutdownUPS->setEnabled(false);
+    ui->lineEditShutdownUPS->clear();
+  }
+}
+
+void MainWindow::switchShutdownAfterAcFailToggle(bool) { updateShutdownWidgets(0); }
+void MainWindow::switchShutdownAutonomyToggle(bool) { updateShutdownWidgets(1); }
+void MainWindow::switchShutdownUPSToggle(bool) { updateShutdownWidgets(2); }
+
+void MainWindow::storeShutdownPage(int page) {
+  ShutdownPage p;
+  p.afterAcFail = ui->switchShutdownAfterAcFail->isChecked();
+  p.autonomy = ui->switchShutdownAutonomy->isChecked();
+  p.ups = ui->switchShutdownUPS->isChecked();
+  p.afterAcFailText = Utf8(ui->lineEditShutdownAfterAcFail->text());
+  p.autonomyText = Utf8(ui->lineEditShutdownAutonomy->text());
+  p.upsText = Utf8(ui->lineEditShutdownUPS->text());
+  if (int failed = CheckShutdownPage(p)) {
+    notice(failed);
+    return;
+  }
+  StoreShutdownPage(INI1, p);
+  ui->rotatestackedWidget->setCurrentIndex(page);
+}
+
+void MainWindow::buttonNext_3Clicked() { storeShutdownPage(3); }
+void MainWindow::buttonPrevious_3Clicked() { storeShutdownPage(1); }

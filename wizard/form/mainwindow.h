@@ -1,0 +1,71 @@
+// The wizard's only window: four pages in a turning stack, each left through
+// its checks, a message panel for every notice and question.
+#pragma once
+#include <QMainWindow>
+
+class Ui_MainWindow;
+class TranspButton;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
+
+  void showMessage(const QString &text, const QString &abortCaption, const QString &confirmCaption,
+                   const QString &closeCaption);
+  void setTexts();
+  void loadSettings();
+  Ui_MainWindow *form() const { return ui; }
+
+ private slots:
+  void buttonAbortClicked();
+  void buttonCloseClicked();
+  void buttonConfirmClicked();
+  void buttonItalyClicked();
+  void buttonGreatBritainClicked();
+  void buttonGermanyClicked();
+  void buttonFranceClicked();
+  void buttonRussiaClicked();
+  void buttonChinaClicked();
+  void buttonSpainClicked();
+  void buttonPortugalClicked();
+  void buttonCoreaClicked();
+  void buttonCatalunyaClicked();
+  void buttonBrazilClicked();
+  void buttonPolandClicked();
+  void buttonCancel_1Clicked();
+  void buttonNext_1Clicked();
+  void buttonSetup_1Clicked();
+  void comboboxSerialPortChanged(int);
+  void radioButtonLocalClicked();
+  void radioButtonRemoteClicked();
+  void buttonCancel_2Clicked();
+  void buttonNext_2Clicked();
+  void buttonPrevious_2Clicked();
+  void switchShutdownAfterAcFailToggle(bool);
+  void switchShutdownAutonomyToggle(bool);
+  void switchShutdownUPSToggle(bool);
+  void buttonCancel_3Clicked();
+  void buttonNext_3Clicked();
+  void buttonPrevious_3Clicked();
+  void buttonCancel_4Clicked();
+  void buttonPrevious_4Clicked();
+  void buttonSetup_4Clicked();
+  void buttonSaveClicked();
+
+ private:
+  void languageClicked(int language);
+  void placeHighlight(int language);
+  void askLeave();
+  void startConfigurator();
+  void notice(int text);
+  void updateConnectionWidgets();
+  void updateShutdownWidgets(int which);
+  void storeUpsPage(int page);
+  void storeShutdownPage(int page);
+
+  Ui_MainWindow *ui;
+  int confirmStep;
+};

@@ -1,0 +1,323 @@
+// The wizard's window on a configuration of its own, one scenario per process:
+// start-up failures, a first run saved and read back through the real reader
+// and started by the daemon against the simulated UPS, leaving without a save,
+// page checks, the language switch and the hand-over to the configurator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstring>
+
+#include "daemon_process.h"
+#include "form_fonts.h"
+#include "ini/ini_image.h"
+#include "ini/ini_reader.h"
+#include "ini/ini_writer.h"
+#include "lang.h"
+#include "mainwindow.h"
+#include "prog_dir.h"
+#include "rotatestackedwidget.h"
+#include "simpleslideswitch.h"
+#include "testing/test_support.h"
+#include "transpbutton.h"
+#include "ui_mainwindow.h"
+#include "wizard_core.h"
+#include "wizard_texts.h"
+
+namespace {
+
+// A program directory for the wizard: the sample configuration (first run: no
+// device yet) and the English texts, on a port of this test.
+struct WizardDir {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 38);
+
+  // Rewrites the configuration through the real writer after change(INI).
+  template <class F>
+  void Rewrite(F change) {
+    ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
+    change(INI);
+    ASSERT_EQ(SaveAllINI(kSaveKeepScheduleText), 0);
+  }
+  void FirstRun() {
+    Rewrite([](IniStructure& ini) { memset(ini.Ups, 0, sizeof ini.Ups); });
+  }
+};
+
+uint8_t Start() {
+  char arg0[] = "Quorvell";
+  char* argv[] = {arg0, nullptr};
+  return WizardStartupIn(1, argv, true);
+}
+
+struct Window {
+  MainWindow w;
+  Ui_MainWindow& ui = *w.form();
+  Window() {
+    ui.rotatestackedWidget->animationEnabled = false;  // page changes at once
+    w.show();
+  }
+  QString Message() const { return ui.widgetMessageError->isVisible() ? ui.labelMessageError->text() : QString(); }
+  bool PanelButtons(bool abort, bool confirm, bool close) const {
+    return ui.buttonAbort->isVisible() == abort && ui.buttonConfirm->isVisible() == confirm &&
+           ui.buttonClose->isVisible() == close;
+  }
+  int Page() const { return ui.rotatestackedWidget->currentIndex(); }
+};
+
+QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
+
+TEST(WizardWindow, MissingConfigurationShowsItsPanelAndEndsWithZero) {
+  TempProgramDir dir;
+  dir.CopyLanguage();
+  ASSERT_EQ(Start(), kWizardNoConfig);
+  Window win;
+  EXPECT_EQ(win.Message(), "Cannot load initialization file !");
+  EXPECT_TRUE(win.PanelButtons(false, true, false));
+  EXPECT_EQ(win.ui.buttonConfirm->text(), "Close");
+  win.ui.buttonConfirm->click();
+  EXPECT_FALSE(win.w.isVisible());
+  WizardFinish();
+  EXPECT_EQ(WizardExitStatus(), 0);
+  EXPECT_FALSE(dir.Exists("dravel.ini"));
+}
+
+TEST(WizardWindow, MissingLanguageFileShowsItsPanel) {
+  TempProgramDir dir;
+  dir.CopySample();
+  ASSERT_EQ(Start(), kWizardNoLanguage);
+  Window win;
+  EXPECT_EQ(win.Message(), "Cannot load language strings file !");
+  EXPECT_TRUE(win.PanelButtons(false, true, false));
+  win.ui.buttonConfirm->click();
+  EXPECT_FALSE(win.w.isVisible());
+  WizardFinish();
+  EXPECT_EQ(WizardExitStatus(), 0);
+}
+
+TEST(WizardWindow, FirstRunSavesItsKeysAndTheDaemonStartsOnThem) {
+  WizardDir wd;
+  wd.FirstRun();
+  // A second language whose title differs.
+  std::string it = wd.dir.Read("langnew_00.ini");
+  size_t at = it.find("[Quorvell]\nString000=\"Setup Wizard\"");
+  ASSERT_NE(at, std::string::npos);
+  it.replace(at, 35, "[Quorvell]\nString000=\"Configurazione\"");
+  wd.dir.Write("langnew_01.ini", it);
+  static IniStructure before;
+  ASSERT_EQ(Start(), kWizardOk);
+  memcpy(&before, &INI, sizeof before);
+
+  Window win;
+  // Defaults of a first run.
+  EXPECT_EQ(win.ui.lineEditUPSName->text(), "UPS 01");
+  EXPECT_EQ(win.ui.comboBoxSerialPort->currentText(), "USB");
+  EXPECT_TRUE(win.ui.switchShutdownAfterAcFail->isChecked());
+  EXPECT_EQ(win.ui.lineEditShutdownAfterAcFail->text(), "5");
+  EXPECT_FALSE(win.ui.lineEditShutdownAutonomy->isEnabled());
+
+  win.ui.buttonItaly->click();
+  EXPECT_EQ(win.ui.labelTitle->text(), "DRAVEL Configurazione");
+  EXPECT_EQ(win.ui.transpButtonHighlightLanguage->pos(), win.ui.buttonItaly->pos() - QPoint(5, 5));
+  win.ui.buttonNext->click();
+  ASSERT_EQ(win.Page(), 1);
+
+  const std::string link = wd.dir.file("ups-link");
+  win.ui.lineEditUPSName->setText(QString::fromUtf8("Serverraum \xc3\xa4"));
+  win.ui.comboBoxPRTKCode->setCurrentIndex(0);  // VARKO11201XX
+  win.ui.comboBoxSerialPort->setCurrentIndex(kPortOther);
+  EXPECT_TRUE(win.ui.lineEditSerialPort->isVisibleTo(&win.w));
+  win.ui.lineEditSerialPort->setText(QString::fromStdString(link));
+  win.ui.buttonNext_2->click();
+  ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+
+  win.ui.switchShutdownAutonomy->setChecked(true);
+  win.ui.lineEditShutdownAfterAcFail->setText("3");
+  win.ui.lineEditShutdownAutonomy->setText("2");
+  win.ui.switchShutdownUPS->setChecked(true);
+  win.ui.lineEditShutdownUPS->setText("90");
+  win.ui.buttonNext_3->click();
+  ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+
+  win.ui.buttonSave->click();
+  EXPECT_EQ(win.Message(), Lang(kTextSaveQuestion));
+  EXPECT_TRUE(win.PanelButtons(true, true, true));
+  win.ui.buttonConfirm->click();
+  EXPECT_EQ(win.Message(), Lang(kTextSaved));
+  win.ui.buttonConfirm->click();
+  EXPECT_FALSE(win.w.isVisible());
+  EXPECT_EQ(WizardExitStatus(), 1);
+
+  // Read back through the real reader: exactly the wizard's keys changed.
+  static IniStructure want;
+  memcpy(&want, &before, sizeof want);
+  want.System.Language = 1;
+  UpsConfig& u = want.Ups[0];
+  strcpy(u.Name, "Serverraum \xc3\xa4");
+  strcpy(u.Type, "VARKO11201XX");
+  strcpy(u.Port, link.c_str());
+  u.SystemShutdown = u.SystemShutDelayAllow = u.SystemShutLeadAllow = u.UPSShutdown = u.UPSReboot = 1;
+  u.SystemShutdownDelay = 3;
+  u.SystemShutdownLead = 2;
+  u.UPSShutdownDelay = 90;
+  ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
+  EXPECT_EQ(memcmp(&INI, &want, sizeof want), 0);
+  EXPECT_NE(wd.dir.Read("dravel.ini").find("Data=\"5F5E10000000030200\""), std::string::npos);
+
+  // The daemon starts on it and polls the simulated VARKO UPS at address 0.
+  pid_t sim = fork();
+  if (sim == 0) {
+    execl(UPSSIM_FILE, "upssim", "--link", link.c_str(), "--record", wd.dir.file("frames.log").c_str(), "0:varko21",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitFor([&] { return wd.dir.Exists("ups-link"); }, 5000));
+  pid_t daemon = StartDaemonProcess(wd.dir, {});
+  bool polled = WaitFor([&] { return wd.dir.Exists("frames.log") && !wd.dir.Read("frames.log").empty(); }, 20000);
+  bool running = waitpid(daemon, nullptr, WNOHANG) == 0;
+  kill(daemon, SIGTERM);
+  WaitExit(daemon, 15000);
+  kill(sim, SIGTERM);
+  waitpid(sim, nullptr, 0);
+  EXPECT_TRUE(polled) << wd.dir.Read("stdout.txt");
+  EXPECT_TRUE(running) << wd.dir.Read("stdout.txt");
+  WizardFinish();
+}
+
+TEST(WizardWindow, CancelWritesNothing) {
+  WizardDir wd;
+  const std::string stored = wd.dir.Read("dravel.ini");
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  win.ui.lineEditUPSName->setText("changed");
+  win.ui.comboBoxPRTKCode->setCurrentIndex(0);
+  win.ui.buttonNext_2->click();
+  win.ui.buttonCancel_3->click();
+  EXPECT_EQ(win.Message(), Lang(kTextLeaveQuestion));
+  EXPECT_TRUE(win.PanelButtons(true, true, false));
+  win.ui.buttonAbort->click();
+  EXPECT_TRUE(win.w.isVisible());
+  EXPECT_EQ(win.Page(), 2);
+  win.ui.buttonCancel_3->click();
+  win.ui.buttonConfirm->click();
+  EXPECT_FALSE(win.w.isVisible());
+  EXPECT_EQ(WizardExitStatus(), 0);
+  EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+  WizardFinish();
+}
+
+TEST(WizardWindow, FailedChecksShowTheirTextAndOnlyHideThePanel) {
+  WizardDir wd;
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  // The sample's model is no wizard model: none is selected.
+  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentIndex(), -1);
+  win.ui.buttonCancel_2->click();  // a leave question first, then aborted
+  win.ui.buttonAbort->click();
+  win.ui.buttonNext_2->click();
+  EXPECT_EQ(win.Message(), Lang(kTextNoModel));
+  EXPECT_TRUE(win.PanelButtons(false, true, false));
+  win.ui.buttonConfirm->click();  // only hides: neither leaves nor saves
+  EXPECT_TRUE(win.w.isVisible());
+  EXPECT_EQ(win.Page(), 1);
+
+  win.ui.comboBoxPRTKCode->setCurrentIndex(2);  // PLOXA on USB
+  win.ui.radioButtonLocal->click();
+  win.ui.buttonNext_2->click();
+  EXPECT_EQ(win.Message(), Lang(kTextUsbNeedsVarko));
+  win.ui.buttonConfirm->click();
+  win.ui.comboBoxSerialPort->setCurrentIndex(0);
+  win.ui.buttonNext_2->click();
+  ASSERT_EQ(win.Page(), 2);
+
+  win.ui.switchShutdownAfterAcFail->setChecked(true);
+  win.ui.lineEditShutdownAfterAcFail->setText("70000");
+  win.ui.buttonPreviuos_3->click();
+  EXPECT_EQ(win.Message(), Lang(kTextBadAcFailDelay));
+  EXPECT_EQ(win.Page(), 2);
+  EXPECT_EQ(INI1.Ups[0].SystemShutdownDelay, INI.Ups[0].SystemShutdownDelay);
+  win.ui.buttonConfirm->click();
+
+  // A UPS switch left on while the group was disabled gets its delay back with the group.
+  win.ui.switchShutdownUPS->setChecked(true);
+  win.ui.switchShutdownAfterAcFail->setChecked(false);
+  win.ui.switchShutdownAutonomy->setChecked(false);
+  EXPECT_FALSE(win.ui.lineEditShutdownUPS->isEnabled());
+  win.ui.switchShutdownAutonomy->setChecked(true);
+  EXPECT_TRUE(win.ui.lineEditShutdownUPS->isEnabled());
+  EXPECT_FALSE(win.ui.lineEditShutdownUPS->text().isEmpty());
+  WizardFinish();
+}
+
+TEST(WizardWindow, FailedLanguageSwitchKeepsTextsAndStoredLanguage) {
+  WizardDir wd;
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  const QString title = win.ui.labelTitle->text();
+  const QPoint frame = win.ui.transpButtonHighlightLanguage->pos();
+  win.ui.buttonPoland->click();  // no langnew_11.ini
+  EXPECT_EQ(win.Message(), Lang(kTextLanguageFailed));
+  EXPECT_EQ(win.ui.labelTitle->text(), title);
+  EXPECT_EQ(win.ui.transpButtonHighlightLanguage->pos(), frame);
+  EXPECT_EQ(INI1.System.Language, 0);
+  WizardFinish();
+}
+
+TEST(WizardWindow, SetupStartsTheConfiguratorOfTheProgramDirectory) {
+  WizardDir wd;
+  TempProgramDir cwd;  // a planted configurator in the current directory
+  auto script = [](const TempProgramDir& d, const char* mark) {
+    d.Write("Talquist", std::string("#!/bin/sh\ntouch ") + d.path() + mark + "\n");
+    chmod(d.file("Talquist").c_str(), 0755);
+  };
+  script(cwd, "planted-ran");
+  ASSERT_EQ(chdir(cwd.path().c_str()), 0);
+  SetProgramDirectoryFromArgv0(wd.dir.file("Quorvell").c_str());
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonSetup->click();  // none in the program directory yet
+  EXPECT_EQ(win.Message(), Lang(kTextNoConfigurator));
+  EXPECT_TRUE(win.w.isVisible());
+  win.ui.buttonConfirm->click();
+  EXPECT_TRUE(win.w.isVisible());
+
+  script(wd.dir, "stub-ran");
+  win.ui.buttonSetup->click();
+  EXPECT_TRUE(wd.dir.Exists("stub-ran"));
+  EXPECT_FALSE(cwd.Exists("planted-ran"));
+  EXPECT_FALSE(win.w.isVisible());
+  WizardFinish();
+}
+
+// What a person sees on each page, for a look (build/wizard/form/wizard-page-N.png).
+TEST(WizardWindow, Screenshots) {
+  WizardDir wd;
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  for (int page = 0; page < 4; ++page) {
+    win.ui.rotatestackedWidget->setCurrentIndex(page);
+    EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-page-%1.png").arg(page)));
+  }
+  win.ui.buttonCancel_4->click();
+  EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-leave.png")));
+  WizardFinish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!formkit::RegisterFormFonts()) return 1;
+  return RUN_ALL_TESTS();
+}
