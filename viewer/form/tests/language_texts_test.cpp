@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -222,13 +224,30 @@ TEST(ViewerTitle, BrandWordBlankAndTextCutTo199Characters) {
   EXPECT_EQ(ComposeTitle(false, "x").at(11), QChar(0x00B3));
 }
 
-// The English file carries every text the window uses, with no gap in its
+// Every text number the viewer's sources read by number (LangText(n)).
+std::vector<int> TextNumbersInSources() {
+  std::vector<int> numbers;
+  const QRegularExpression call(QStringLiteral("\\bLangText\\((\\d+)\\)"));
+  QDirIterator it(QString::fromUtf8(KV_VIEWER_SOURCE_DIR), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (it.filePath().contains("/tests/") || !f.open(QIODevice::ReadOnly)) continue;
+    for (auto m = call.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) numbers.push_back(m.next().captured(1).toInt());
+  }
+  return numbers;
+}
+
+// The English file carries every text the viewer uses, with no gap in its
 // numbering (a gap would stop the loader and leave placeholders after it).
 TEST_F(ViewerLanguage, EnglishSectionHoldsEveryTextTheViewerUses) {
   TempProgramDir::CopyFileTo(DataDir() + "/langnew_00.ini", dir.file("langnew_00.ini"));
   ASSERT_EQ(LoadLanguageStrings(kLangViewer, 0), 0);
   EXPECT_STRNE(LangText(1099), "Text 1099") << "the section stops before its last text";
-  for (int n : LanguageTextNumbers()) {
+  std::vector<int> used = LanguageTextNumbers();
+  const std::vector<int> inSources = TextNumbersInSources();
+  EXPECT_FALSE(inSources.empty());
+  used.insert(used.end(), inSources.begin(), inSources.end());
+  for (int n : used) {
     const char *text = LangText(n);
     EXPECT_TRUE(text[0] != '\0' && strncmp(text, "Text ", 5) != 0) << "text " << n << " \"" << text << '"';
   }
