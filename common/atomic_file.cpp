@@ -88,9 +88,8 @@ void SyncDirectoryOf(const char* path) {
   close(fd);
 }
 
-}  // namespace
-
-int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
+// Clears af and takes path as its target.
+int Begin(AtomicFile* af, const char* path) {
   if (af == nullptr) return EINVAL;
   af->f = nullptr;
   af->error = 0;
@@ -99,6 +98,14 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
   if (path == nullptr || path[0] == '\0') return ENOENT;
   if (strlen(path) >= sizeof af->target) return ENAMETOOLONG;
   CopyText(af->target, sizeof af->target, path);
+  return 0;
+}
+
+}  // namespace
+
+int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
+  int begun = Begin(af, path);
+  if (begun != 0) return begun;
 
   // A link is followed, so that the file it points at is replaced and the link
   // stays. A dangling link is replaced by the new file.
@@ -126,6 +133,24 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
     if (af->f == nullptr) err = ErrnoOr(EIO);
   }
   if (err != 0) {
+    close(fd);
+    unlink(af->temp);
+    af->temp[0] = '\0';
+    return err;
+  }
+  return 0;
+}
+
+int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode) {
+  int begun = Begin(af, path);
+  if (begun != 0) return begun;
+  struct stat st {};
+  if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  int fd = CreateTemp(af, mode);
+  if (fd < 0) return -fd;
+  af->f = fdopen(fd, "w");
+  if (af->f == nullptr) {
+    int err = ErrnoOr(EIO);
     close(fd);
     unlink(af->temp);
     af->temp[0] = '\0';

@@ -13,7 +13,7 @@ constexpr size_t kAtomicPathSize = 4096;
 // umask applies to new files; a file that exists keeps its own mode, narrowed
 // to this.
 constexpr mode_t kModeOrdinary = 0666;
-constexpr mode_t kModeSecret = 0640;  // files holding a password
+constexpr mode_t kModeSecret = 0640;  // configuration: passwords, programs root runs
 
 struct AtomicFile {
   FILE* f;                       // write the content here
@@ -27,6 +27,11 @@ struct AtomicFile {
 // a directory or another non-regular file, or an existing file that the caller
 // may not write (as opening it for writing would have refused).
 int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode);
+
+// The same for a name in a folder others may write: the name itself is
+// replaced, a link there is never followed, and the new file gets mode (under
+// the umask), whoever owned what stood there before.
+int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode);
 
 // fprintf into the file; a failure is remembered in af->error and later writes
 // are skipped. Returns 0 or the remembered errno.

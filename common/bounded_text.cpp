@@ -37,3 +37,11 @@ void CopyText(char* out, size_t outSize, const char* src) {
   if (n > 0) memcpy(out, src, n);
   out[n] = '\0';
 }
+
+void BlankControlChars(char* text) {
+  if (text == nullptr) return;
+  for (char* p = text; *p != '\0'; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F) *p = ' ';
+  }
+}

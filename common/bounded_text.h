@@ -17,5 +17,9 @@ void FieldToString(const char* field, size_t width, char* out, size_t outSize);
 // Copies a terminated string into out, always terminated, cut to outSize - 1.
 void CopyText(char* out, size_t outSize, const char* src);
 
+// Replaces control characters (below 0x20, and 0x7F) by blanks, so a text from
+// outside can neither start a line of its own nor drive a terminal.
+void BlankControlChars(char* text);
+
 // Convenience for arrays: FIELD_TO_STRING(record.Name, buf).
 #define FIELD_TO_STRING(field, out) FieldToString((field), sizeof(field), (out), sizeof(out))

@@ -87,10 +87,12 @@ const char* LevelText(uint8_t level) {
 // A switch row and its number row; the number only while the switch is on.
 void SwitchWithNumber(const char* row, int caption, bool on, const char* subRow, int subCaption,
                       unsigned value) {
-  Out("%s%s:     [", row, T(caption));
+  OutText(row);
+  Out("%s:     [", T(caption));
   ShowSwitch(on, 324, 340);
   if (on) {
-    Out("%s%s:", subRow, T(subCaption));
+    OutText(subRow);
+    Out("%s:", T(subCaption));
     ShowNumber(value);
   } else {
     PlainRow(subRow, T(subCaption), ":");

@@ -60,12 +60,61 @@ void Stty(const char* a, const char* b) {
 
 const char* T(int n) { return LangText(n); }
 
+// The format's own text (escape sequences included) goes out as written; every
+// value put into it is shown with its control characters as blanks, so a name
+// stored in a file can neither move the cursor nor drive the terminal.
 void Out(const char* format, ...) {
+  FILE* out = ConsoleOut();
   va_list args;
   va_start(args, format);
-  vfprintf(ConsoleOut(), format, args);
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (*p != '%') {
+      fputc(*p, out);
+      continue;
+    }
+    // One conversion: flags, width and precision (perhaps '*'), then its letter.
+    char spec[16];
+    size_t n = 0;
+    int stars[2];
+    int starCount = 0;
+    spec[n++] = *p++;
+    while (*p != '\0' && strchr("-+ #0123456789.*", *p) != nullptr && n + 2 < sizeof spec) {
+      if (*p == '*' && starCount < 2) stars[starCount++] = va_arg(args, int);
+      spec[n++] = *p++;
+    }
+    if (*p == '\0') break;
+    spec[n++] = *p;
+    spec[n] = '\0';
+    char piece[1024];
+    piece[0] = '\0';
+    // spec is one conversion of Out's own format, which the compiler checked.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    switch (*p) {
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        if (starCount == 1)
+          snprintf(piece, sizeof piece, spec, stars[0], text);
+        else if (starCount == 2)
+          snprintf(piece, sizeof piece, spec, stars[0], stars[1], text);
+        else
+          snprintf(piece, sizeof piece, spec, text);
+        break;
+      }
+      case 'c': case 'd': case 'i': case 'u': case 'x': case 'X':
+        snprintf(piece, sizeof piece, spec, va_arg(args, int));
+        break;
+      case '%': CopyText(piece, sizeof piece, "%"); break;
+      default: break;  // no other conversion is used
+    }
+#pragma GCC diagnostic pop
+    BlankControlChars(piece);
+    fputs(piece, out);
+  }
   va_end(args);
 }
+
+void OutText(const char* text) { fputs(text != nullptr ? text : "", ConsoleOut()); }
 
 void PutTermCode(int index) {
   if (index < 0 || index >= 10) return;
@@ -145,7 +194,9 @@ void ShowField(const char* field, size_t width) {
 
 void PlainRow(const char* head, const char* caption, const char* tail) {
   PutTermCode(kTermPlainWhite);
-  Out("%s%s%s", head, caption, tail);
+  OutText(head);
+  Out("%s", caption);
+  OutText(tail);
   PutTermCode(kTermBoldWhite);
 }
 

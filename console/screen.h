@@ -22,8 +22,11 @@ enum TermCode {
 // Language text n of the "[Brennet]" section.
 const char* T(int n);
 
-// printf to the console.
+// printf to the console. The values put into the format are shown with their
+// control characters as blanks; the format's own text goes out as written.
 void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The program's own text (a row head with its line end) as it is.
+void OutText(const char* text);
 
 void PutTermCode(int index);
 // ESC [ rr ; cc H with row + rowOffset and column, two digits each.

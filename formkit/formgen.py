@@ -385,6 +385,14 @@ def apply_props(form, node, pairs, where):
     for key, value in pairs:
         if key.startswith('shown.'):
             continue             # what the widget makes of itself: for the conformance check only
+        if key.startswith('attr.'):
+            # A uic attribute, e.g. a table's header settings
+            # (attr.horizontalHeaderStretchLastSection=bool:true).
+            # attr.@NAME: set by name (uic stdset="0").
+            name = key[5:].lstrip('@')
+            typ, raw = split_typed(name, value, where)
+            node.attrs.append((name, value_xml(form, node, name, typ, raw, where), key[5:].startswith('@')))
+            continue
         if key == 'frame':
             shape, shadow = value.split('/')
             node.props.append(('frameShape', True, f'<enum>QFrame::{shape}</enum>'))
@@ -550,8 +558,9 @@ def write_props(out, node, ind):
 def write_widget(out, node, ind):
     out.append(f'{ind}<widget class="{node.cls}" name="{node.name}">')
     write_props(out, node, ind + ' ')
-    for name, xml in node.attrs:
-        out.append(f'{ind} <attribute name="{name}">{xml}</attribute>')
+    for name, xml, *byname in node.attrs:
+        stdset = ' stdset="0"' if byname and byname[0] else ''
+        out.append(f'{ind} <attribute name="{name}"{stdset}>{xml}</attribute>')
     if node.layout:
         write_layout(out, node.layout, ind + ' ')
     for child in node.children:

@@ -1,5 +1,8 @@
 #include "ini/group_events_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +44,10 @@ void SwapGroupEventRecord(GroupEventRecord* record) {
 
 int ReadGroupEventsFile(const char* path, GroupEventRecord* table) {
   if (path == nullptr || table == nullptr) return EINVAL;
-  FILE* f = fopen(path, "rb");
+  // A link planted at a typed path is not followed.
+  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (f == nullptr && fd >= 0) close(fd);
   if (f == nullptr) {
     int err = errno != 0 ? errno : EIO;
     DebugMessage("\nCannot open file! ");
@@ -79,7 +85,9 @@ int ReadGroupEventsFile(const char* path, GroupEventRecord* table) {
 int WriteGroupEventsFile(const char* path, const GroupEventRecord* table) {
   if (path == nullptr || table == nullptr) return EINVAL;
   AtomicFile af{};
-  int err = AtomicFileOpen(&af, path, kModeOrdinary);
+  // The path is typed by a user and may lie in a folder others write: a link
+  // planted there is replaced, never followed.
+  int err = AtomicFileReplaceName(&af, path, kModeSecret);
   if (err != 0) {
     DebugMessage("\nCannot open file! ");
     return err;

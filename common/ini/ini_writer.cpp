@@ -104,7 +104,7 @@ const DravelFamily kDravelFamilies[] = {
 // Files that hold every record by slot: the job files, sensor.ini, modular.ini.
 int WriteRecordFile(const char* name, int kind, int records) {
   AtomicFile af{};
-  int err = OpenIniFile(&af, name, kModeOrdinary);
+  int err = OpenIniFile(&af, name, kModeSecret);
   if (err != 0) return err;
   for (int r = 0; r < records; ++r) WriteSection(&af, INI, kind, r, IniSectionName(kind, r));
   return AtomicFileCommit(&af);
@@ -112,7 +112,7 @@ int WriteRecordFile(const char* name, int kind, int records) {
 
 int WriteGroupFile(const char* name, int g) {
   AtomicFile af{};
-  int err = OpenIniFile(&af, name, kModeOrdinary);
+  int err = OpenIniFile(&af, name, kModeSecret);
   if (err != 0) return err;
   GroupConfig& group = INI.Groups[g];
   WriteSection(&af, INI, kIniGroup, kSecCommon, IniSectionName(kIniGroup, kSecCommon), g);

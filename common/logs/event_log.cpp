@@ -51,7 +51,11 @@ void CopyToSyslog(const char* prefixName, const char* text, unsigned code) {
 int EventLogWrite(const char* fileName, const char* text, long limit, unsigned deviceIndex,
                   unsigned code, unsigned groupIndex, int systemEntry) {
   if (fileName == nullptr || fileName[0] == '\0') return 1;
-  if (text == nullptr) text = "";
+  // Names and texts may come from peers: one entry is always one line.
+  char clean[2048];
+  CopyText(clean, sizeof clean, text != nullptr ? text : "");
+  BlankControlChars(clean);
+  text = clean;
   char path[kProgramDirSize + 32];
   FILE* f = nullptr;
   if (LogFilePath(path, sizeof path, fileName) == 0) {
@@ -88,7 +92,8 @@ int EventLogWrite(const char* fileName, const char* text, long limit, unsigned d
 
 int WriteEventLog(const char* text, unsigned code, int systemEntry) {
   if (SMHeader == nullptr) return kLogNoHeader;
-  if (SMHeader->EventLogOn == 0) return kLogOff;
+  // Our own setting decides, not a byte any writer of the segment can change.
+  if (INI.System.EventLog == 0) return kLogOff;
   // The name is our own, not the header's: the segment is writable by other
   // programs, and they must not choose which file the daemon appends to.
   EventLogWrite(kEventLogFileName, text, kEventLogLimit, actual_ctrl_dev, code, CurrentGroup,

@@ -16,6 +16,7 @@ void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, 
   memset(field, ' ', kLogNameWidth);
   if (n > 0) memcpy(field, name, n);
   field[kLogNameWidth] = '\0';
+  BlankControlChars(field);
   snprintf(out, outSize, "%02u.%02u.%04u %02u:%02u:%02u %s", static_cast<unsigned>(lt.tm_mday),
            static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_year + 1900),
            static_cast<unsigned>(lt.tm_hour), static_cast<unsigned>(lt.tm_min),

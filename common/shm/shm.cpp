@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -63,33 +64,69 @@ void* SM_GetObject(int kind, int index) {
 
 void SM_FreeObject(void*) {}
 
-int SM_Open() {
-  if (gBase != nullptr) return kSmOk;
-  key_t key = static_cast<key_t>(EffectivePort(INI));
-  if (DM) DebugPrintf("\n\r Shared memory - Key: %u ", static_cast<unsigned>(key));
-  bool created = false;
-  int id = shmget(key, static_cast<size_t>(kSegmentSize), IPC_CREAT | IPC_EXCL | 0660);
-  if (id >= 0) {
-    created = true;
-    DebugMessage("\nCreating SM\n");
-    SetOperatorGroup(id);
-  } else {
+namespace {
+
+// A segment someone else could change under us: created or owned by another
+// user, or open to more than owner and group.
+bool Foreign(const shmid_ds& ds) {
+  uid_t me = geteuid();
+  return ds.shm_perm.uid != me || ds.shm_perm.cuid != me || (ds.shm_perm.mode & 0777 & ~0660) != 0;
+}
+
+// Creates the segment, or obtains the existing one. With ownOnly a foreign
+// segment nobody is attached to is removed and the creation tried again (a
+// few times: someone may keep taking the key).
+int ObtainSegment(key_t key, bool ownOnly, int* idOut, bool* created) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int id = shmget(key, static_cast<size_t>(kSegmentSize), IPC_CREAT | IPC_EXCL | 0660);
+    if (id >= 0) {
+      *created = true;
+      *idOut = id;
+      DebugMessage("\nCreating SM\n");
+      SetOperatorGroup(id);
+      return kSmOk;
+    }
     DebugMessage("\nConnecting to SM\n");
     // Size 0 obtains a segment of any size, so one left by another layout is
     // reported as such instead of as a missing segment.
     id = shmget(key, 0, 0);
     if (id < 0) {
       int e = errno;
+      if (ownOnly && e == ENOENT) continue;  // removed in between: create it
       DebugPrintf("\n\r !!!!! Error %u [%X]\n\r", static_cast<unsigned>(e), static_cast<unsigned>(e));
       perror("shmget");
       return kSmNoSegment;
     }
     shmid_ds ds{};
-    if (shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_segsz != static_cast<size_t>(kSegmentSize)) {
+    bool stat = shmctl(id, IPC_STAT, &ds) == 0;
+    if (ownOnly && (!stat || Foreign(ds))) {
+      if (stat && ds.shm_nattch == 0 && shmctl(id, IPC_RMID, nullptr) == 0) {
+        DebugPrintf("\n\rShared memory of uid %u mode %o removed ", static_cast<unsigned>(ds.shm_perm.uid),
+                    static_cast<unsigned>(ds.shm_perm.mode & 0777));
+        continue;
+      }
+      return kSmForeign;
+    }
+    if (stat && ds.shm_segsz != static_cast<size_t>(kSegmentSize)) {
       TraceSizeMismatch(static_cast<long long>(ds.shm_segsz));
       return kSmWrongSize;
     }
+    *created = false;
+    *idOut = id;
+    return kSmOk;
   }
+  return kSmForeign;
+}
+
+int Open(bool ownOnly) {
+  if (gBase != nullptr) return kSmOk;
+  key_t key = static_cast<key_t>(EffectivePort(INI));
+  if (DM) DebugPrintf("\n\r Shared memory - Key: %u ", static_cast<unsigned>(key));
+  bool created = false;
+  int id = -1;
+  int rc = ObtainSegment(key, ownOnly, &id, &created);
+  if (rc != kSmOk) return rc;
   void* addr = shmat(id, nullptr, 0);
   if (addr == reinterpret_cast<void*>(-1)) {
     perror("shmat");
@@ -117,6 +154,11 @@ int SM_Open() {
   __atomic_fetch_add(AttachCountWord(SMHeader), 1, __ATOMIC_SEQ_CST);
   return kSmOk;
 }
+
+}  // namespace
+
+int SM_Open() { return Open(false); }
+int SM_OpenOwned() { return Open(true); }
 
 int SM_Close() {
   if (gBase == nullptr) return kSmNotOpen;

@@ -11,6 +11,7 @@ enum SmResult {
   kSmNoSegment = 3,   // existing segment could not be obtained
   kSmNoAttach = 4,    // segment could not be attached
   kSmWrongSize = 5,   // the stored size differs from ours: another layout
+  kSmForeign = 6,     // another user controls the segment under the key
 };
 
 extern SM_HEADER* SMHeader;             // nullptr while not attached
@@ -20,6 +21,11 @@ extern SMDevice* SM_DEV[kDeviceSlots];  // the 16 slots inside the segment
 // when 0). The creator gives it mode 0660 and the group of the program
 // directory, so operators of that group can use it and others cannot.
 int SM_Open();
+// The same for the daemon, which must control the segment it runs on: an
+// existing segment that another user created or owns, or that is open wider
+// than 0660, is removed and made anew when nobody is attached, else refused
+// with kSmForeign.
+int SM_OpenOwned();
 // Leaves the segment; the last program attached removes it. 0, or 1 when it was
 // never opened.
 int SM_Close();

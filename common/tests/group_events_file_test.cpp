@@ -1,6 +1,8 @@
 #include "ini/group_events_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,12 @@
 #include "testing/test_support.h"
 
 namespace {
+
+mode_t GetUmask() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
 
 struct Table {
   GroupEventRecord events[kGroupEvents];
@@ -125,6 +133,28 @@ TEST(GroupEventsFile, FailedExportKeepsTheOldFile) {
   EXPECT_EQ(dir.Read("events.bin").size(), 570u);
   EXPECT_EQ(DirectoryNames(dir.path()).size(), 1u) << "no temporary file is left behind";
   EXPECT_EQ(WriteGroupEventsFile(dir.file("no/such/dir.bin").c_str(), table->events), ENOENT);
+}
+
+// Paths are typed by root into folders others may write: a link planted at the
+// path, existing or dangling, is never written or read through.
+TEST(GroupEventsFile, PlantedLinksAreNotFollowed) {
+  TempProgramDir dir;
+  auto table = NewTable(0);
+  MakeEvent(table->events[0], 1);
+  dir.Write("shadow", "root only\n");
+  struct Case { const char* name; const char* target; } cases[] = {{"existing", "shadow"}, {"dangling", "made"}};
+  for (const Case& c : cases) {
+    const std::string at = dir.file(std::string(c.name) + ".bin");
+    ASSERT_EQ(symlink(dir.file(c.target).c_str(), at.c_str()), 0) << c.name;
+    EXPECT_EQ(ReadGroupEventsFile(at.c_str(), table->events), ELOOP) << c.name;
+    ASSERT_EQ(WriteGroupEventsFile(at.c_str(), table->events), 0) << c.name;
+    struct stat st {};
+    ASSERT_EQ(lstat(at.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+    EXPECT_EQ(st.st_mode & 0777, 0640u & ~GetUmask()) << c.name;
+  }
+  EXPECT_EQ(dir.Read("shadow"), "root only\n");
+  EXPECT_FALSE(dir.Exists("made"));
 }
 
 TEST(GroupEventsFile, SwapTurnsNumbersOnly) {

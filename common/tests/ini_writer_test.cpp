@@ -390,21 +390,26 @@ TEST(IniWriter, FailedWriteKeepsTheOldFiles) {
 }
 
 TEST(IniWriter, FileModesOwnersAndLinks) {
-  mode_t mask = umask(022);
-  umask(mask);
+  // Saved under umask 000: still no file that others may read or write (the
+  // e-mail password, the programs root runs).
+  mode_t mask = umask(0);
   TempProgramDir dir;
   memset(&INI, 0, sizeof INI);
-  ASSERT_EQ(SaveAllINI(), 0);
-  EXPECT_EQ(FileMode(dir.file("dravel.ini")), 0640u & ~mask) << "it holds the e-mail password";
-  EXPECT_EQ(FileMode(dir.file("jobs.ini")), 0666u & ~mask);
+  int saved = SaveAllINI();
+  umask(mask);
+  ASSERT_EQ(saved, 0);
+  for (const char* name : kFamily) {
+    if (!dir.Exists(name)) continue;  // no group: no group file
+    EXPECT_EQ(FileMode(dir.file(name)), 0640u) << name;
+  }
 
-  // An existing file keeps its mode, dravel.ini never more than 0640.
+  // An existing file keeps its mode, never more than 0640.
   ASSERT_EQ(chmod(dir.file("dravel.ini").c_str(), 0644), 0);
-  ASSERT_EQ(chmod(dir.file("jobs.ini").c_str(), 0604), 0);
+  ASSERT_EQ(chmod(dir.file("jobs.ini").c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir.file("sensor.ini").c_str(), 0600), 0);
   ASSERT_EQ(SaveAllINI(), 0);
   EXPECT_EQ(FileMode(dir.file("dravel.ini")), 0640u);
-  EXPECT_EQ(FileMode(dir.file("jobs.ini")), 0604u);
+  EXPECT_EQ(FileMode(dir.file("jobs.ini")), 0640u);
   EXPECT_EQ(FileMode(dir.file("sensor.ini")), 0600u);
 
   if (geteuid() == 0) {  // only root can hand a file to another owner

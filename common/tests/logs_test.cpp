@@ -60,7 +60,10 @@ TEST_F(Logs, EventLogLines) {
       {4, 0xFFFF, 7, 1, "Module", "13.09.2020 12:26:40 A-very-long-devi 07 SystemJQW Module"},
       {0xFFFF, 2, 12, 0, "Redundancy", "13.09.2020 12:26:40 Group two        12 Redundancy"},
       {0xFFFF, 0xFFFF, 1, 0, "Nobody", "13.09.2020 12:26:40                  01 Nobody"},
+      // Line ends and escapes from a peer's text or a name stay inside one line.
+      {5, 0xFFFF, 2, 0, "x\n01.01.2030 00:00:0\x1b[2J", "13.09.2020 12:26:40 a b c            02 x 01.01.2030 00:00:0 [2J"},
   };
+  StoreField(SM_DEV[5]->Name, sizeof SM_DEV[5]->Name, "a\nb\rc");
   std::string want;
   for (const auto& c : cases) {
     actual_ctrl_dev = c.dev;
@@ -70,9 +73,14 @@ TEST_F(Logs, EventLogLines) {
   }
   EXPECT_EQ(dir.Read("event.log"), want);
 
+  // The daemon's own setting decides, not the byte in the segment.
   SMHeader->EventLogOn = 0;
+  EXPECT_EQ(WriteEventLog("on", 1, 0), kLogWritten);
+  SMHeader->EventLogOn = 2;
+  INI.System.EventLog = 0;
+  const std::string before = dir.Read("event.log");
   EXPECT_EQ(WriteEventLog("off", 1, 0), kLogOff);
-  EXPECT_EQ(dir.Read("event.log"), want);
+  EXPECT_EQ(dir.Read("event.log"), before);
 }
 
 TEST_F(Logs, EventLogRotatesPastItsLimit) {

@@ -3,6 +3,8 @@
 #include "form_state.h"
 #include "form_texts.h"
 #include "pending_action.h"
+#include "return_button.h"
+#include "talquist_core.h"
 #include "ui_mainwindow.h"
 
 #include <cstring>
@@ -21,17 +23,30 @@ MainWindow::MainWindow(QWidget *parent)
       tabStsActive(false),
       tabJqwSystemActive(false),
       tabParallelGroupActive(false),
-      tabSensorActive(false) {
+      tabSensorActive(false),
+      passwordSwitchArmed(0),
+      passwordSwitchLive(true),
+      devicePasswordSum(0),
+      fillingDeviceEditor(false),
+      memberCheckArmed(true) {
   std::memset(viewFlags, 0, sizeof viewFlags);
   ui->setupUi(this);
   ApplyFormStartState(*ui, NeutralBranding());
+  // A failed start offers only its fixed English text and a way out: no
+  // language text can be trusted, and no setting may be edited or saved.
+  if (const char *error = StartupErrorText(startupState)) {
+    showMessage(QString::fromUtf8(error), QString(), QStringLiteral("Close"), QString());
+    return;
+  }
+  applyLanguageTexts();
+  initFromConfig();
 }
 
 MainWindow::~MainWindow() { delete ui; }
 
 // Which delete a row's delete button asks for follows from the list on show,
 // tested in the order of the tabs. The core refuses a device that a group or
-// a system still uses; the panel that shows its texts comes with the pages.
+// a system still uses with a notice in place of the question.
 void MainWindow::confirmDeleteItem(int row) {
   struct ListAction {
     bool shown;
@@ -50,7 +65,7 @@ void MainWindow::confirmDeleteItem(int row) {
   };
   for (const ListAction &list : lists) {
     if (!list.shown) continue;
-    AskDelete(pendingAction, deleteIndex, list.action, row);
+    showPanel(AskDelete(pendingAction, deleteIndex, list.action, row));
     return;
   }
 }
@@ -60,28 +75,11 @@ void MainWindow::openGroupEvents(int) {}
 
 // ---- slots whose pages and editors are still to come ----
 
-void MainWindow::buttonLanguageClicked() {}
-void MainWindow::buttonNetworkClicked() {}
-void MainWindow::buttonInfoClicked() {}
-void MainWindow::buttonAbortClicked() {}
-void MainWindow::buttonCloseClicked() {}
-void MainWindow::buttonSaveClicked() {}
-void MainWindow::buttonCancelClicked() {}
-void MainWindow::buttonConfirmClicked() {}
-void MainWindow::ret() {}
-void MainWindow::buttonItalyClicked() {}
-void MainWindow::buttonGreatBritainClicked() {}
-void MainWindow::buttonGermanyClicked() {}
-void MainWindow::buttonFranceClicked() {}
-void MainWindow::buttonSpainClicked() {}
-void MainWindow::buttonCatalunyaClicked() {}
-void MainWindow::buttonChinaClicked() {}
-void MainWindow::buttonCoreaClicked() {}
-void MainWindow::buttonRussiaClicked() {}
-void MainWindow::buttonPortugalClicked() {}
-void MainWindow::buttonBrazilClicked() {}
-void MainWindow::buttonPolandClicked() {}
-void MainWindow::buttonSchedClicked() {}
+// The main menu's editor pages: their lists are filled by their own code.
+void MainWindow::buttonSchedClicked() {
+  viewFlags[8] = 1;
+  ui->rotatestackedWidget->setCurrentIndex(kPageScheduler);
+}
 void MainWindow::buttonSchedulerAddClicked() {}
 void MainWindow::radiobuttonOneTimeClicked() {}
 void MainWindow::radiobuttonDailyClicked() {}
@@ -89,7 +87,10 @@ void MainWindow::radiobuttonWeeklyClicked() {}
 void MainWindow::radiobuttonMonthlyClicked() {}
 void MainWindow::buttonModifySchedulerClicked() {}
 void MainWindow::buttonCancelSchedulerClicked() {}
-void MainWindow::buttonEmailClicked() {}
+void MainWindow::buttonEmailClicked() {
+  buttonTabMailMailClicked();
+  ui->rotatestackedWidget->setCurrentIndex(kPageEmail);
+}
 void MainWindow::buttonTabMailMailClicked() {}
 void MainWindow::buttonTabMailSMSClicked() {}
 void MainWindow::buttonEmailAddClicked() {}
@@ -110,8 +111,8 @@ void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
 void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
 void MainWindow::buttonHTTPPathClicked() {}
 void MainWindow::switchDataLogfileToggle(bool) {}
-void MainWindow::buttonConfigClicked() {}
-void MainWindow::buttonJobsClicked() {}
+void MainWindow::buttonConfigClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageConfig); }
+void MainWindow::buttonJobsClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageJobs); }
 void MainWindow::buttonTabUpsClicked() {}
 void MainWindow::buttonTabJqwClicked() {}
 void MainWindow::buttonTabStsClicked() {}

@@ -1,12 +1,14 @@
-// The configurator's main window as far as its form needs it: it owns the
-// generated form, gives it its starting state and receives every signal the
-// form connects. The slots belong to the pages and editors; until their code
-// lands they are declared here with empty bodies, so that no connection of the
-// form fails.
+// The configurator's main window: it owns the generated form, gives it its
+// starting state, shows every question and notice in its message panel and
+// wires the main page, the language page, save, exit and return to the core.
+// The editor pages' slots are declared with empty bodies until their code
+// lands, so that no connection of the form fails.
 #pragma once
 
 #include <QMainWindow>
 
+struct PanelTexts;
+class QComboBox;
 class QListWidgetItem;
 class QTreeWidgetItem;
 class Ui_MainWindow;
@@ -38,6 +40,33 @@ class MainWindow : public QMainWindow {
   bool tabParallelGroupActive;
   bool tabSensorActive;
   quint8 viewFlags[9];
+  // The network page's password switch acts on a user's change only while 1;
+  // initFromConfig sets the switch with it at 0.
+  quint8 passwordSwitchArmed;
+  // Members the device and parallel-group editors keep in the window.
+  bool passwordSwitchLive;
+  quint16 devicePasswordSum;
+  bool fillingDeviceEditor;
+  bool memberCheckArmed;
+
+  // The message panel: an empty caption hides its button.
+  void showMessage(const QString &message, const QString &abortCaption, const QString &confirmCaption,
+                   const QString &closeCaption);
+  // The language texts of the form, its fixed combos, title line and tool tips.
+  void applyLanguageTexts();
+  // The main, language, network and information pages' settings from INI1.
+  void initFromConfig();
+  void fillComboTextList(QComboBox *combo);
+  void fillComboTextRange(QComboBox *combo);
+  // The device slot 0-15 whose Name is the combo's current text; 16 for none.
+  int findDeviceByComboText(QComboBox *combo);
+
+  // Stores of the e-mail, network and information pages: 0 stored, else the
+  // page keeps its entries on show (their pages fill them in).
+  int storeSmtpPage();
+  int storeSmsPage();
+  int storeNetworkPage();
+  int storeInfoPage();
 
   // The three operations of a list row (itemListCustom), given its record.
   void editListItem(int row);
@@ -215,6 +244,13 @@ class MainWindow : public QMainWindow {
   void editMessageChanged();
   void treeJobsParallelGroupClicked(QTreeWidgetItem *item, int column);
   void listWidgetEventClicked(QListWidgetItem *item);
+
+ private:
+  void showPanel(const PanelTexts &panel);
+  void switchLanguage(int language);
+  void placeLanguageFrame(int language);
+  // What confirm left to the lists and test messages of the editor pages.
+  void afterConfirm(unsigned followUp);
 };
 
 // The one main window, reached by the list rows.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "clock.h"
+#include "screen.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ class ConsoleInput : public ::testing::Test {
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
 };
+
+// Texts stored in a file reach the screen as text: their escape sequences and
+// line ends cannot set the title, clear the screen or move the cursor, while
+// the program's own sequences still work.
+TEST_F(ConsoleInput, StoredTextsCannotDriveTheTerminal) {
+  Type("");
+  Out("\x1b[%02u;%02uH%s|%.*s|%c", 7u, 3u, "n\x1b]0;owned\a\x1b[2J\r\n", 3, "ab\x1b", '\x1b');
+  EXPECT_EQ(Printed(), "\x1b[07;03Hn ]0;owned  [2J  |ab | ");
+}
 
 TEST_F(ConsoleInput, RulesAndTitles) {
   Type("");

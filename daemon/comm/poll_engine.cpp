@@ -26,6 +26,9 @@ uint8_t CommDisabled = 0;
 namespace {
 
 constexpr int64_t kLockHoldSeconds = 4;
+// The longest the devices wait for their cyclic request while requesters hold
+// the port or queue raw requests one after the other.
+constexpr int64_t kMaxPollPause = 2 * kLockHoldSeconds;
 constexpr int kMaxBytesPerReceiveStep = 4096;
 
 // Engine state: touched only by the request step (and COM_Reset before it).
@@ -34,6 +37,8 @@ bool gOutstandingRaw = false;
 int64_t gLastRequestTime = 0;  // start of the current exchange
 int64_t gLastSendTime = 0;     // start of the last cyclic request
 int64_t gLockTime = 0;         // when the port lock was granted; 0 none
+int64_t gPolledAt[kDeviceSlots] = {};  // last cyclic request of each slot
+int64_t gLastCyclicTime = 0;           // last cyclic request, or the reset
 unsigned gAnswerTimeout = 5;
 int gPolled = 15;  // the engine's own copy; the header's Dev_RRQ_i mirrors it
 bool gNetworkOpen = false;
@@ -56,6 +61,36 @@ SMDevice* Slot(int i) { return (i >= 0 && i < kDeviceSlots) ? SM_DEV[i] : nullpt
 bool Named(const SMDevice* d) { return d != nullptr && d->Name[0] != '\0'; }
 
 bool OnLine(const SMDevice* d) { return Named(d) && d->ConnectionKind == 0; }
+
+bool Pollable(const SMDevice* d) {
+  return OnLine(d) && d->DeviceType != 255 && SequenceLength(d->DeviceType) > 0;
+}
+
+// Requesters may pause the cyclic polling, but not for longer than
+// kMaxPollPause: then a device of the line gets its request in between.
+bool PollingHeldOff(int64_t now) {
+  if (now - gLastCyclicTime <= kMaxPollPause) return false;
+  for (const SMDevice* d : SM_DEV)
+    if (Pollable(d)) return true;
+  return false;
+}
+
+// A device of the line that has not been asked for as long as its misses
+// would take to declare it lost (a full round of the line each) is shown as
+// lost rather than with its last state.
+void MarkUnpolledLost(int64_t now) {
+  int line = 0;
+  for (const SMDevice* d : SM_DEV)
+    if (Pollable(d)) ++line;
+  for (int i = 0; i < kDeviceSlots; ++i) {
+    SMDevice* d = SM_DEV[i];
+    if (!Pollable(d) || d->CS > 200) continue;
+    int64_t lost = static_cast<int64_t>(gAnswerTimeout) * (d->RetryLimit + 1) * line;
+    if (now - gPolledAt[i] <= lost) continue;
+    SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+    SetStatusText(d, StatusTextOf(91));
+  }
+}
 
 #if KV_WITH_USB
 // The adapter hands its input over in small packets, one per receive step.
@@ -312,6 +347,8 @@ int RQ_SendRequest(int slot, uint16_t command) {
     spec.Variant = d->PloxaVariant <= 2 ? d->PloxaVariant : 0;
     gOutstandingRaw = false;
     gLastSendTime = now;
+    gLastCyclicTime = now;
+    gPolledAt[slot] = now;
   }
   gOutstanding = true;
   gLastRequestTime = now;
@@ -323,6 +360,7 @@ void RQ_Poll() {
   int64_t now = ClockSeconds();
   for (SMDevice* d : SM_DEV)
     if (Named(d)) CalcStatusWord(d);
+  MarkUnpolledLost(now);
   SleepMs(1);
 
   CommandMailbox& mb = SMHeader->Mailbox;
@@ -332,7 +370,8 @@ void RQ_Poll() {
   } else if (lock != kPortLockGranted) {
     StoreByte(&mb.PortLock, kPortLockGranted);
     lock = kPortLockGranted;
-    gLockTime = now;
+    // A request again while the port is held does not restart the hold.
+    if (gLockTime == 0) gLockTime = now;
   } else if (gLockTime == 0) {
     gLockTime = now;  // granted by another party: it expires all the same
   }
@@ -357,7 +396,10 @@ void RQ_Poll() {
   }
 
   if (action == kNone && RQ_CanSend()) {
-    if (LoadByte(&mb.RQStatus) == kRqWaiting) {
+    if (PollingHeldOff(now)) {
+      if (now - gLastSendTime < INI.Serial.CheckRate) return;
+      action = SendCyclic();
+    } else if (LoadByte(&mb.RQStatus) == kRqWaiting) {
       ServeRawRequest(now);
     } else if (lock == kPortLockFree) {
       if (now - gLastSendTime < INI.Serial.CheckRate) return;
@@ -435,6 +477,8 @@ void COM_Reset() {
   CurrentCommand = 0;
   gLockTime = 0;
   gLastSendTime = 0;
+  gLastCyclicTime = ClockSeconds();
+  for (int64_t& t : gPolledAt) t = gLastCyclicTime;
   SetPolled(kDeviceSlots - 1);
   Next_dev();
   gLastRequestTime = ClockSeconds();

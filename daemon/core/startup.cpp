@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "core/devices.h"
 #include "core/main_loop.h"
 #include "core/options.h"
+#include "core/permissions.h"
 #include "core/threads.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
@@ -51,6 +53,9 @@ void PrintSharedMemoryError(int rc) {
     case kSmNoMapping: printf("\n\rLow memory for shared data !"); break;
     case kSmNoSegment: printf("\n\r shmget problem - cannot to connect memory !"); break;
     case kSmNoAttach: printf("\n\r shmat problem - cannot get shared memory !"); break;
+    case kSmForeign:
+      printf("\n\rShared memory is held by another user or open to all: not used !");
+      break;
     default: printf("\n\rCannot allocate memory for shared data !"); break;
   }
   fflush(stdout);
@@ -119,6 +124,9 @@ void NoUsbNotice() {
 
 int DaemonMain(int argc, char** argv) {
   RememberMainThread();
+  // Logs, pages and data files never come out writable by everyone, whatever
+  // umask the daemon was started with.
+  umask(022);
   InstallSignalHandlers();
   LongWaitHook = KeepHeartbeat;
   if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : "") != 0) {
@@ -141,7 +149,7 @@ int DaemonMain(int argc, char** argv) {
     FreeLanguageStrings();
     return kExitNoLanguage;
   }
-  int rc = SM_Open();
+  int rc = SM_OpenOwned();
   if (rc != kSmOk) {
     PrintSharedMemoryError(rc);
     FreeLanguageStrings();
@@ -150,7 +158,9 @@ int DaemonMain(int argc, char** argv) {
   // The daemon's trace file lives in its own directory.
   TraceSetFile(ProgramDirectory, "debug.log");
 
-  if (ClockSeconds() - SMHeader->Heartbeat > 5) SMHeader->Running = 0;
+  // A heartbeat in the future was not written by a running daemon.
+  const int64_t beatAge = ClockSeconds() - SMHeader->Heartbeat;
+  if (beatAge > 5 || beatAge < 0) SMHeader->Running = 0;
   if (SMHeader->Running) {
     printf("\n\r\n\r%s\n\r", LangText(100));
     Beep();
@@ -170,6 +180,7 @@ int DaemonMain(int argc, char** argv) {
   }
   DebugMessage("\n\r Free Linux version ! \n\r");
   WriteEventLog(LangText(1), 99, 0);
+  WarnWritableByOthers();
 #if KV_WITH_THREADS
   if (TraceLevel != 0) {
     DebugPrintf("\n\rPOSIX version: %ld", 200809L);

@@ -196,7 +196,7 @@ int ExecuteFile(int e, const char* name, int system) {
 }
 
 int LogAction(int e, const char* text, int system) {
-  if (SMHeader == nullptr || SMHeader->EventLogOn == 0) return 1;
+  if (SMHeader == nullptr || INI.System.EventLog == 0) return 1;
   WriteEventLog(text, static_cast<unsigned>(e), system);
   return 0;
 }

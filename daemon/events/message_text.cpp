@@ -6,6 +6,7 @@
 #include "bounded_text.h"
 #include "events/event_seams.h"
 #include "events/job_state.h"
+#include "events/shell_words.h"
 #include "events/user_scripts.h"
 #include "ini/ini_image.h"
 #include "lang.h"
@@ -137,20 +138,34 @@ void MacroValue(int id, const MacroContext& ctx, char* out, size_t outSize) {
   }
 }
 
-// Walks the source and appends it to t with the macros replaced.
+// Walks the source and appends it to t with the macros replaced. Values come
+// from outside (names from other daemons, sensor names): their control
+// characters become blanks, and for a command line each is quoted for the
+// quoting the source has open where it lands.
 void Expand(TextOut& t, const char* source, const MacroContext& ctx, bool quote) {
   char value[kSensorListSize];
   char quoted[4 * kSensorListSize + 2];
+  ShellScan scan;
+  ShellScanStart(&scan);
+  // Text of the source goes out as written; for a command line it is followed.
+  auto literal = [&](const char* s, size_t n) {
+    t.Add(s, n);
+    if (!quote) return;
+    for (size_t i = 0; i < n;) i += static_cast<size_t>(ShellScanChar(&scan, s[i], i + 1 < n ? s[i + 1] : s[n]));
+  };
   const char* p = source;
   while (*p != '\0') {
     if (*p != '$') {
-      t.Add(p, 1);
-      ++p;
+      size_t n = strcspn(p, "$");
+      literal(p, n);
+      p += n;
       continue;
     }
     // The token runs to the first blank or underscore, or to the end; an
-    // underscore that ends it is consumed, a blank is kept as text.
-    size_t tokenLen = strcspn(p, " _");
+    // underscore that ends it is consumed, a blank is kept as text. In a
+    // command line a quote or a closing parenthesis also ends it, so the
+    // administrator's quoting around a macro stays whole.
+    size_t tokenLen = strcspn(p, quote ? " _'\"`)" : " _");
     bool underscore = p[tokenLen] == '_';
     int match = -1;
     for (int id = 0; id < kMacroCount; ++id) {
@@ -158,12 +173,13 @@ void Expand(TextOut& t, const char* source, const MacroContext& ctx, bool quote)
       if (tokenLen >= macroLen && memcmp(p, kMacroNames[id], macroLen) == 0) match = id;
     }
     if (match < 0) {
-      t.Add(p, tokenLen);  // an unknown macro stays as written
+      literal(p, tokenLen);  // an unknown macro stays as written
     } else {
       MacroValue(match, ctx, value, sizeof value);
       if (quote) {
-        if (ShellQuote(quoted, sizeof quoted, value) != 0 || !t.AddWhole(quoted)) return;
+        if (ShellQuoteHere(scan, quoted, sizeof quoted, value) != 0 || !t.AddWhole(quoted)) return;
       } else {
+        BlankControlChars(value);
         t.Add(value);
       }
     }
@@ -180,7 +196,10 @@ void BuildMessageText(char* out, size_t outSize, const char* name, int event, in
   TextOut t{out, outSize, 0, false};
   if (name == nullptr) name = "";
   if (prefix) {
-    t.Add(name);
+    char clean[kValueSize];
+    CopyText(clean, sizeof clean, name);
+    BlankControlChars(clean);
+    t.Add(clean);
     t.Add(": ");
   }
   // The message of the job is a fixed field that may be full, without a terminator.

@@ -1,11 +1,14 @@
 #include "html/html_pages.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
 #include "clock.h"
 #include "html/html_text.h"
@@ -179,10 +182,12 @@ bool WriteFromTemplate(int page, const std::string& templ, const std::string& ou
       DebugPrintf(" HtmlData - Error during open: %s: %X ! ", templ.c_str(), static_cast<unsigned>(errno));
     return false;
   }
-  FILE* f = fopen(out.c_str(), "w");
-  if (f == nullptr) {
-    if (TraceLevel > 3)
-      DebugPrintf(" HtmlData - Error during open: %s: %X ! ", out.c_str(), static_cast<unsigned>(errno));
+  // Written beside the page and renamed over it: whoever owns the folder may
+  // have put a link where the page goes, and it must not lead our writes.
+  AtomicFile af{};
+  int err = AtomicFileReplaceName(&af, out.c_str(), kModeOrdinary);
+  if (err != 0) {
+    if (TraceLevel > 3) DebugPrintf(" HtmlData - Error during open: %s: %X ! ", out.c_str(), static_cast<unsigned>(err));
     fclose(in);
     return true;
   }
@@ -190,12 +195,12 @@ bool WriteFromTemplate(int page, const std::string& templ, const std::string& ou
   int c;
   while ((c = fgetc(in)) != EOF) {
     if (c == '$')
-      fputs(HtmlPageValue(page, n++).c_str(), f);
+      fputs(HtmlPageValue(page, n++).c_str(), af.f);
     else
-      fputc(c, f);
+      fputc(c, af.f);
   }
   fclose(in);
-  if (fclose(f) != 0 && TraceLevel > 3) DebugPrintf(" HtmlData - Error during write: %s ", out.c_str());
+  if (AtomicFileCommit(&af) != 0 && TraceLevel > 3) DebugPrintf(" HtmlData - Error during write: %s ", out.c_str());
   return true;
 }
 
@@ -216,26 +221,26 @@ std::string HtmlPageValue(int page, int n) {
 }
 
 void CopyFileIfMissing(const char* src, const char* dst) {
-  FILE* probe = fopen(dst, "r");
-  if (probe != nullptr) {
-    fclose(probe);
-    return;
-  }
+  // Only a regular file counts as present: a link there is replaced, never
+  // written through.
+  struct stat st {};
+  if (lstat(dst, &st) == 0 && S_ISREG(st.st_mode)) return;
   FILE* in = fopen(src, "rb");
   if (in == nullptr) return;  // nothing to copy: leave no empty file behind
-  FILE* out = fopen(dst, "wb");
-  if (out == nullptr) {
+  AtomicFile out{};
+  if (AtomicFileReplaceName(&out, dst, kModeOrdinary) != 0) {
     fclose(in);
     return;
   }
   char buf[8192];
   size_t n;
-  bool ok = true;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0)
-    if (fwrite(buf, 1, n, out) != n) ok = false;
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0) AtomicWrite(&out, buf, n);
+  bool readError = ferror(in) != 0;
   fclose(in);
-  if (fclose(out) != 0) ok = false;
-  if (!ok) remove(dst);  // a half copy would never be replaced
+  if (readError)
+    AtomicFileAbort(&out);  // a half copy would never be replaced
+  else
+    AtomicFileCommit(&out);
 }
 
 int HtmlData(int page) {

@@ -83,6 +83,12 @@ void UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const socka
     NetTrace(2, " malformed request dropped ");
     return;
   }
+  // Without the server role the daemon answers nothing, also not on the
+  // socket it polls its network devices from.
+  if (INI.Network.Server == 0) {
+    NetTrace(2, " request dropped: not a server ");
+    return;
+  }
   NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
   UdpExchange x;
   x.socket = socket;

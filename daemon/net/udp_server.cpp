@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "clock.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
 #include "net/net_trace.h"
+#include "net/password_guard.h"
 #include "net/udp_receive.h"
 #include "net/udp_relay.h"
 #include "net/udp_socket.h"
@@ -186,7 +188,10 @@ int UDP_HandleRequest(UdpExchange& x) {
   uint16_t own = INI.System.PasswordProtection;
   if (!all && (in.Dev < 1 || in.Dev > kDeviceSlots)) {
     SendError(x, kUdpBadDeviceNumber);
+  } else if (own != 0 && in.Ident != GET_BROWSEDATA && PasswordHeldBack(x.from.sin_addr, ClockSeconds())) {
+    return 0;  // a source that kept guessing gets nothing for a while
   } else if (own != 0 && in.Ident != GET_BROWSEDATA && in.Password != own) {
+    if (PasswordFailed(x.from.sin_addr, ClockSeconds())) return 0;
     SendError(x, kUdpWrongPassword);
   } else {
     NetTrace(4, "*3 ");

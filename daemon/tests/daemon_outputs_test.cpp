@@ -46,7 +46,10 @@ TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
 
   pid_t sim = StartSimulator(dir);
   ASSERT_TRUE(WaitFor([&] { return dir.Exists("ups-link"); }, 5000));
+  // Started under umask 000: what it creates must still not be writable by all.
+  mode_t mask = umask(0);
   pid_t daemon = StartDaemonProcess(dir, {});
+  umask(mask);
   bool pages = WaitFor([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, 30000);
   bool logs = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 30000);
   // "TG" (command 3) to address 2, after the identification and status polls.
@@ -71,6 +74,11 @@ TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
                                                  " +\\d+\\.\\d +\\d+\\.\\d +\\d+\n")))
       << line;
   EXPECT_TRUE(logged) << dir.Read("event.log");
+  for (const char* f : {"event.log", "ups_01.htm", "main.htm", "log2_02.png", "data_00.log"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file(f).c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << f;
+  }
 }
 
 }  // namespace

@@ -109,13 +109,86 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   h->Running = 1;
   h->Heartbeat = time(nullptr);  // fresh: a daemon that was just killed
   EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
-  h->Heartbeat = time(nullptr) - 10;  // stale
-  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
-  EXPECT_TRUE(WaitFor([&] { return h->Heartbeat > time(nullptr) - 3; }, 10000));
-  kill(pid, SIGINT);
-  EXPECT_EQ(WaitExit(pid, 10000), 90);
+  // Stale, or written into the future by someone who can write the segment.
+  for (time_t beat : {time(nullptr) - 10, time(nullptr) + 3600}) {
+    h->Running = 1;
+    h->Heartbeat = beat;
+    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return h->Heartbeat > time(nullptr) - 3 && h->Heartbeat <= time(nullptr); }, 10000))
+        << beat;
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 10000), 90);
+  }
   shmdt(h);
   shmctl(id, IPC_RMID, nullptr);
+}
+
+// A segment under the daemon's key that someone else controls: the daemon
+// never runs on it. Left alone it is replaced; still attached it is refused.
+TEST(DaemonRun, ForeignSegmentIsNeverUsed) {
+  struct Case { const char* name; mode_t mode; uid_t owner; } cases[] = {
+      {"open to all", 0666, geteuid()},
+      {"another owner", 0660, 4321},
+  };
+  for (const Case& c : cases) {
+    if (c.owner != geteuid() && geteuid() != 0) continue;  // only root hands a segment over
+    TempProgramDir dir;
+    unsigned short port = PrepareDaemonDir(dir, 7);
+    int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | c.mode);
+    ASSERT_GE(id, 0) << c.name;
+    shmid_ds ds{};
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    ds.shm_perm.uid = c.owner;
+    ASSERT_EQ(shmctl(id, IPC_SET, &ds), 0);
+    auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
+    h->SegmentSize = kSegmentSize;
+    EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 6) << c.name;
+    EXPECT_NE(dir.Read("stdout.txt").find("held by another user"), std::string::npos) << c.name;
+    EXPECT_EQ(h->Running, 0) << c.name;
+    shmdt(h);
+
+    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    int now = -1;
+    EXPECT_TRUE(WaitFor([&] { return (now = shmget(port, 0, 0)) >= 0 && now != id; }, 10000)) << c.name;
+    SegmentView view(port);
+    EXPECT_TRUE(WaitRunning(view)) << c.name;
+    ASSERT_EQ(shmctl(now, IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u) << c.name;
+    EXPECT_EQ(ds.shm_perm.uid, geteuid()) << c.name;
+    view.Detach();
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 10000), 90);
+  }
+}
+
+// The daemon still starts when others than root could change its directory
+// or a script it runs, but says so once in the event log.
+TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
+  struct Case { const char* name; const char* path; mode_t mode; bool warns; } cases[] = {
+      {"all kept to root", "ups_shut.scr", 0755, false},
+      {"script writable by the group", "ups_shut.scr", 0775, true},
+      {"program directory writable by all", "", 0777, true},
+  };
+  for (const Case& c : cases) {
+    TempProgramDir dir;
+    PrepareDaemonDir(dir, 8);
+    dir.Write("ups_shut.scr", "#!/bin/sh\n");
+    chmod(dir.file("ups_shut.scr").c_str(), 0755);
+    chmod(dir.file(c.path).c_str(), c.mode);
+    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 10000), 90) << c.name;
+    chmod(dir.path().c_str(), 0700);
+    const std::string log = dir.Read("event.log");
+    const std::string line = "Writable by others than root: " + dir.file(c.path);
+    size_t at = log.find("Writable by others than root");
+    EXPECT_EQ(at != std::string::npos, c.warns) << c.name << "\n" << log;
+    if (c.warns) {
+      EXPECT_NE(log.find(line), std::string::npos) << c.name << "\n" << log;
+      EXPECT_EQ(log.find("Writable by others", at + 1), std::string::npos) << "once";
+    }
+  }
 }
 
 TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {

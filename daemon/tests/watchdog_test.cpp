@@ -34,7 +34,7 @@ class Watchdog : public ::testing::Test {
     INI.Network.Port = TestPort(21);
     SM_Remove(INI.Network.Port);
     ASSERT_EQ(SM_Open(), kSmOk);
-    SMHeader->EventLogOn = 2;
+    INI.System.EventLog = 2;
     SetClockHooks(ShiftedSeconds, nullptr, nullptr);
     Steps = DaemonSteps{};
     Steps.serialRequest = [] { ++gSerialSteps; HangWhile(gBlockSerial); };

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFontInfo>
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QIcon>
 #include <QImage>
 #include <QLayout>
@@ -208,6 +210,25 @@ QStringList CheckPalette(QWidget *w, const QVector<PaletteEntry> &entries) {
   return out;
 }
 
+// A uic attribute of an item view's header ("horizontalHeaderStretchLastSection"):
+// the header's property of that name. Visibility is the header's own hidden
+// flag, since the form is checked unshown.
+QString CheckViewAttribute(QWidget *w, const QString &attribute, const QString &written) {
+  auto *view = qobject_cast<QTableView *>(w);
+  const bool horizontal = attribute.startsWith("horizontalHeader");
+  if (!view || (!horizontal && !attribute.startsWith("verticalHeader")))
+    return "attribute " + attribute + " is no header setting of a table";
+  QHeaderView *header = horizontal ? view->horizontalHeader() : view->verticalHeader();
+  QString name = attribute.mid(horizontal ? 16 : 14);
+  name[0] = name[0].toLower();
+  if (name == "visible") {
+    const QString have = header->isHidden() ? "false" : "true";
+    return have == Untyped(written) ? QString() : attribute + " is " + have + ", the table says " + Untyped(written);
+  }
+  const QString fault = CheckProperty(header, name, written);
+  return fault.isEmpty() ? QString() : attribute + ": " + fault;
+}
+
 using SettingCheck = std::function<QStringList(QWidget *, const WidgetRow &, const QString &, const FormTables &)>;
 
 QStringList One(const QString &fault) { return fault.isEmpty() ? QStringList() : QStringList{fault}; }
@@ -323,6 +344,11 @@ QStringList CheckWidgets(const FormTables &t, QWidget *root) {
         QString slot = key == "icon" ? QStringLiteral("normaloff") : key.mid(5);
         if (slot == "hover") slot = "activeoff";
         iconFiles.insert(slot, s.second);
+        continue;
+      }
+      if (key.startsWith("attr.")) {
+        const QString fault = CheckViewAttribute(w, key.mid(5).remove('@'), s.second);
+        if (!fault.isEmpty()) fail(fault);
         continue;
       }
       const auto special = SettingChecks().find(key);

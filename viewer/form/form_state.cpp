@@ -18,6 +18,10 @@ void ApplyFormStartState(Ui_MainWindow &ui, bool neutralBranding) {
   ui.frameJQWState->hide();
   ui.frameCountdownOnLine->hide();
   ui.frameCountdownOffLine->hide();
+  // Commands that no device offers yet.
+  ui.slideSwitchOnBypass->hide();
+  ui.slideSwitchCancelCommand->hide();
+  ui.slideSwitchOnInverter->hide();
   // The main stack changes pages at once; it starts on the selection page.
   ui.rotatestackedWidgetMain->animationEnabled = false;
   ui.rotatestackedWidgetMain->setCurrentIndex(1);

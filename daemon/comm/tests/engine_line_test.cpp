@@ -232,6 +232,28 @@ TEST_F(EngineOnLine, LostAfterTheRetryLimitAndBack) {
   EXPECT_NE(Slot(0).StatusWord & kStatusOnBattery, 0);
 }
 
+// A requester that asks for the port again every time the engine looks cannot
+// keep the line unpolled: the change to battery still comes, in bounded time.
+TEST_F(EngineOnLine, PortAskedForAgainAndAgainStillPolls) {
+  StartLine({{"A", 14, 1, "ploxa0"}});
+  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == 0 && Slot(0).Data.Vin[0] == 230; }, 20));
+  ASSERT_TRUE(sim->Mode(1, "battery"));
+  CommandMailbox& mb = SMHeader->Mailbox;
+  int turns = 0, held = 0;
+  const int64_t start = ClockSeconds();
+  bool onBattery = driver.RunUntil(
+      [&] {
+        ++turns;
+        if (__atomic_load_n(&mb.PortLock, __ATOMIC_ACQUIRE) == kPortLockGranted) ++held;
+        __atomic_store_n(&mb.PortLock, 1, __ATOMIC_RELEASE);
+        return (Slot(0).StatusWord & kStatusOnBattery) != 0;
+      },
+      30);
+  EXPECT_TRUE(onBattery);
+  EXPECT_LE(ClockSeconds() - start, 25);
+  EXPECT_GT(held, turns * 3 / 4) << "the port was held nearly all the time";
+}
+
 TEST_F(EngineOnLine, ChangeOfOneDeviceIsNotLostBesideASteadyOne) {
   StartLine({{"Steady", 14, 1, "ploxa0"}, {"Changing", 14, 2, "ploxa0"}});
   INI.System.DelayOfAlarm = 3;

@@ -74,24 +74,37 @@ TEST_F(Engine, NothingSentMeansNoTimeOut) {
   Ticks(3);
   EXPECT_EQ(Mailbox().PortLock, kPortLockGranted);
   EXPECT_TRUE(RQ_CanSend());
-  for (int i = 0; i < 30; ++i) {
-    Mailbox().PortLock = 1;  // asked again before each hard unlock
+  for (int i = 0; i < 12; ++i) {
+    Mailbox().PortLock = 1;  // asked again, within the longest pause
     Ticks(2);
   }
+  EXPECT_TRUE(RQ_CanSend());
   EXPECT_EQ(slots[0].ErrorCount, 0) << "no request went out, so none timed out";
 }
 
+// The hold counts from the first grant: asking again does not extend it.
 TEST_F(Engine, LockHeldTooLongIsTakenBack) {
-  SetUpSlot(&slots[0], "UPS", 14, 1);
-  COM_Reset();
-  Mailbox().PortLock = 2;
-  Tick();
-  EXPECT_EQ(Mailbox().PortLock, kPortLockGranted);
-  Ticks(4 * 4);
-  EXPECT_EQ(Mailbox().PortLock, kPortLockGranted) << "four seconds are allowed";
-  Ticks(1 * 4 + 1);
-  EXPECT_EQ(Mailbox().PortLock, kPortLockFree);
-  EXPECT_TRUE(UntilSent()) << "polling goes on";
+  for (bool askAgain : {false, true}) {
+    SCOPED_TRACE(askAgain ? "asked again every tick" : "held");
+    SetUpSlot(&slots[0], "UPS", 14, 1);
+    COM_Reset();
+    Mailbox().PortLock = 2;
+    Tick();
+    EXPECT_EQ(Mailbox().PortLock, kPortLockGranted);
+    // Whether the engine took the port back within the ticks.
+    auto takenBack = [&](int ticks) {
+      bool back = false;
+      for (int i = 0; i < ticks; ++i) {
+        if (askAgain && Mailbox().PortLock != kPortLockFree) Mailbox().PortLock = 1;
+        Tick();
+        back = back || Mailbox().PortLock == kPortLockFree;
+      }
+      return back;
+    };
+    EXPECT_FALSE(takenBack(4 * 4)) << "four seconds are allowed";
+    EXPECT_TRUE(takenBack(1 * 4 + 1));
+    EXPECT_TRUE(UntilSent()) << "polling goes on";
+  }
 }
 
 void FillRaw(CommandMailbox& mb, uint16_t device, uint8_t type, const Bytes& request) {
@@ -140,6 +153,7 @@ TEST_F(Engine, RawRequestsOutsideTheSlotsAreRefused) {
     uint16_t device, command, length;
   } rows[] = {{16, 3002, 5}, {0xFFFF, 3002, 5}, {0, 801, 5}, {0, 3001, 0}};
   for (const auto& r : rows) {
+    COM_Reset();
     Mailbox().PortLock = 1;  // as requesters do: no cyclic request in the way
     FillRaw(Mailbox(), r.device, 14, {0xB1, 0x04, 0x00, 0x00, 0xB5});
     Mailbox().Command = r.command;
@@ -147,6 +161,7 @@ TEST_F(Engine, RawRequestsOutsideTheSlotsAreRefused) {
     Ticks(8);
     EXPECT_EQ(Mailbox().RQStatus, kRqTimeout) << r.device << " " << r.command << " " << r.length;
   }
+  COM_Reset();
   Mailbox().PortLock = 1;
   FillRaw(Mailbox(), 0, 14, {0xB1, 0x04, 0x00, 0x00, 0xB5});
   Mailbox().RequestLength = 0xFFFF;  // more than the request field holds: cut, not read past it

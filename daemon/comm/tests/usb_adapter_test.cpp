@@ -52,7 +52,7 @@ class UsbAdapter : public ::testing::Test {
   void SetUp() override {
     memset(&INI, 0, sizeof INI);
     dir = std::make_unique<TempProgramDir>();
-    slots.header().EventLogOn = 1;
+    INI.System.EventLog = 2;
     DL = 1;
     TraceLevel = 1;
     TraceSetFile(dir->path().c_str(), "debug.log");

@@ -103,6 +103,42 @@ TEST_F(Actions, ExecuteExpandsAndQuotesItsParameter) {
   EXPECT_EQ(Lines("args.out").size(), 5u);
 }
 
+// Whatever quotes the administrator wrote around a macro, a name that came
+// from outside stays text inside the program's arguments: no second command
+// runs, and the value arrives whole (control characters as blanks).
+TEST_F(Actions, HostileNamesRunNoSecondCommandWhateverTheQuoting) {
+  Device(0, "UPS", "PLOXA 10kVA-01");
+  Start();
+  Job(2).Execute = 1;
+  StoreField(Job(2).File, sizeof Job(2).File, dir.file("prog.sh").c_str());
+  Script("prog.sh", "cd \"$(dirname \"$0\")\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> args.out; done");
+  struct Template { const char* parameter; const char* before; const char* after; } templates[] = {
+      {"$NAME", "", ""},     {"'$NAME'", "", ""},   {"x$NAME", "x", ""},    {"$NAME_y", "", "y"},
+      {"\"$NAME\"", "", ""}, {"\\$NAME", "\\", ""}, {"$(echo $NAME)", "", ""},
+  };
+  const char* names[] = {"a\ntouch pwn", "';touch pwn;'", "$(touch pwn)", "`touch pwn`", "\";touch pwn;\"",
+                         "a\r\n; touch pwn"};
+  for (const Template& t : templates) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(t.parameter) + " with " + name);
+      StoreField(Job(2).FileParameter, sizeof Job(2).FileParameter, t.parameter);
+      unlink(dir.file("args.out").c_str());
+      actual_ctrl_dev = 0;
+      EXPECT_EQ(ExecuteFile(2, name, 0), 0);
+      actual_ctrl_dev = 0xFFFF;
+      EXPECT_FALSE(dir.Exists("pwn"));
+      // A command substitution's output is split at blanks: only its words arrive.
+      if (std::string(t.parameter).find('(') != std::string::npos) continue;
+      std::vector<std::string> args = Lines("args.out");
+      ASSERT_EQ(args.size(), 1u) << dir.Read("args.out");
+      std::string clean = name;
+      for (char& c : clean)
+        if (c == '\n' || c == '\r') c = ' ';
+      EXPECT_EQ(args[0], "[" + std::string(t.before) + clean + t.after + "]");
+    }
+  }
+}
+
 TEST_F(Actions, GroupEventExecuteUsesTheGroupsJob) {
   Device(0, "UPS-A", "PLOXA 10kVA-01");
   Start();

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 
@@ -103,6 +105,43 @@ TEST_F(HtmlPages, OutputFolderAndStaticFiles) {
   EXPECT_TRUE(dir.Exists("www/undef.htm"));
   EXPECT_FALSE(dir.Exists("www/pointg.gif"));  // no empty file left behind
   EXPECT_EQ(dir.Read("www/log2_02.png"), dir.Read("html/log2_02.png"));
+}
+
+// Whoever owns the pages folder may plant links where pages and static files
+// go: a page pass leaves every link target as it was and puts regular files
+// in their place.
+TEST_F(HtmlPages, LinksInThePagesFolderAreReplacedNotFollowed) {
+  Slot(0, "A", 14);
+  ResetHtmlPages();
+  INI.Network.HTTP = 1;
+  mkdir(dir.file("www").c_str(), 0755);
+  StoreField(INI.Network.HTTPPath, sizeof INI.Network.HTTPPath, dir.file("www/").c_str());
+  dir.Write("secret", "root only\n");
+  for (const char* page : {"ups_01.htm", "main.htm", "pointg.gif"}) {
+    ASSERT_EQ(symlink(dir.file("secret").c_str(), dir.file(std::string("www/") + page).c_str()), 0);
+  }
+  UpdateHtmlPages();
+  EXPECT_EQ(dir.Read("secret"), "root only\n");
+  for (const char* page : {"ups_01.htm", "main.htm", "pointg.gif"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file(std::string("www/") + page).c_str(), &st), 0) << page;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << page;
+  }
+
+  // Dangling links: no file appears where they point.
+  for (const char* page : {"ups_01.htm", "main.htm", "pointg.gif"}) {
+    const std::string at = dir.file(std::string("www/") + page);
+    unlink(at.c_str());
+    ASSERT_EQ(symlink(dir.file(std::string("made-") + page).c_str(), at.c_str()), 0);
+  }
+  ResetHtmlPages();
+  UpdateHtmlPages();
+  for (const char* page : {"ups_01.htm", "main.htm", "pointg.gif"}) {
+    EXPECT_FALSE(dir.Exists(std::string("made-") + page)) << page;
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file(std::string("www/") + page).c_str(), &st), 0) << page;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << page;
+  }
 }
 
 TEST_F(HtmlPages, RewrittenOnlyOnChangeAtMostEveryFiveSeconds) {

@@ -8,6 +8,7 @@
 #include "core/devices.h"
 #include "lang.h"
 #include "net/net_ports.h"
+#include "net/password_guard.h"
 #include "net/udp_server.h"
 
 std::atomic<int64_t> FakeClock::ms{0};
@@ -47,6 +48,7 @@ void NetFixture::SetUp() {
   ASSERT_EQ(SM_Open(), kSmOk);
   ::Steps = DaemonSteps{};
   ::Steps.openNetwork = NET_OpenPorts;
+  PasswordGuardReset();
 }
 
 void NetFixture::TearDown() {

@@ -6,6 +6,7 @@
 
 #include "bounded_text.h"
 #include "net/net_ports.h"
+#include "net/password_guard.h"
 #include "net/udp_server.h"
 #include "net/udp_socket.h"
 #include "net_fixture.h"
@@ -108,6 +109,7 @@ TEST_F(Server, PasswordProtectedDaemon) {
   struct Case { uint16_t sent; bool answered; } cases[] = {{0, false}, {static_cast<uint16_t>(secret + 1), false},
                                                           {secret, true}};
   for (const Case& c : cases) {
+    PasswordGuardReset();  // more wrong tries than the back-off lets through
     for (uint16_t ident : {1, 3, 4}) {
       Bytes b = Ask(client, Request(ident, 1, c.sent));
       if (c.answered) {
@@ -392,6 +394,63 @@ TEST_F(Server, PortInUseMarksTheNetworkDevices) {
   EXPECT_EQ(PassiveSocket, 0);  // not tried after the active one failed
   EXPECT_EQ(Slot(0).CS, 255);
   EXPECT_STREQ(Slot(0).CommText, "! General error !");
+}
+
+// Without the server role nothing is answered, also not on the active port
+// that polling a network device opens: no status, no browse, no UPS command.
+TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
+  INI.Network.Server = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Device(1, "Remote", "PLOXA 10kVA-01", 3, "127.0.0.1", 1);
+  Start();
+  ASSERT_GT(ActiveSocket, 0);
+  EXPECT_EQ(PassiveSocket, 0);
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  Engine engine;
+  Peer client;
+  Bytes command(4, 0);
+  Put16(command, 0, 4);
+  const Bytes requests[] = {Request(3, 1, 0), Request(16, 0xFFFF, 0), Request(15, 1, 0, command),
+                            Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x06, 0x78, 0x00, 0x2F}))};
+  for (const Bytes& request : requests) {
+    client.SendTo(static_cast<uint16_t>(port + 2), request);
+    Steps(200);
+    EXPECT_TRUE(client.ReceiveAll(100).empty()) << "request type " << U16(request, 0);
+  }
+  EXPECT_EQ(gCommand.index, -1);
+  EXPECT_EQ(gOff.index, -1);
+  EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
+}
+
+// Guessing the password: a few wrong tries a minute are answered, the rest
+// of the episode is dropped and logged once; other sources are still served.
+TEST_F(Server, PasswordGuessingIsSlowedAndSeen) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  INI.System.EventLog = 2;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  FakeClock::Install(1000);
+  Peer guesser;
+  Peer other(0, "127.0.0.2");
+  int answered = 0;
+  for (uint16_t guess = 1; guess <= 10; ++guess) {
+    Bytes b = Ask(guesser, Request(3, 1, static_cast<uint16_t>(secret + guess)), 300);
+    if (b.empty()) continue;
+    ++answered;
+    EXPECT_EQ(U16(b, 17), 4);
+  }
+  EXPECT_EQ(answered, kPasswordFreeTries);
+  const std::string log = dir.Read("event.log");
+  size_t first = log.find("Wrong UDP passwords from 127.0.0.1");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Wrong UDP passwords", first + 1), std::string::npos) << "one line for the episode";
+  EXPECT_TRUE(Ask(guesser, Request(3, 1, secret), 300).empty()) << "held back, right or wrong";
+  EXPECT_EQ(U16(Ask(other, Request(3, 1, secret)), 0), 3) << "another source is served";
+  FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
+  EXPECT_EQ(U16(Ask(guesser, Request(3, 1, secret)), 0), 3) << "served again after the back-off";
 }
 
 }  // namespace

@@ -62,13 +62,14 @@ Bytes Answer(uint16_t ident, uint16_t dev, uint16_t password, const Bytes& paylo
   return Datagram(ident, dev, password, 1, payload, false);
 }
 
-Peer::Peer(uint16_t port) {
+Peer::Peer(uint16_t port, const char* host) {
   fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   int on = 1;
   setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(port == 0 ? INADDR_LOOPBACK : INADDR_ANY);
+  if (host != nullptr) inet_pton(AF_INET, host, &a.sin_addr);
   a.sin_port = htons(port);
   bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;

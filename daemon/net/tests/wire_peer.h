@@ -26,8 +26,9 @@ Bytes Answer(uint16_t ident, uint16_t dev, uint16_t password, const Bytes& paylo
 
 class Peer {
  public:
-  // Bound to 127.0.0.1 at port (0: any free port).
-  explicit Peer(uint16_t port = 0);
+  // Bound to 127.0.0.1 at port (0: any free port), or to another loopback
+  // address at any free port.
+  explicit Peer(uint16_t port = 0, const char* host = nullptr);
   ~Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;

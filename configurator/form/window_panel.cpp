@@ -1,0 +1,148 @@
+// The message panel and the buttons that answer it: save, exit, confirm,
+// abort, close and every page's return button. The decisions are the core's;
+// this file only reads the widgets they depend on and shows their results.
+#include "mainwindow.h"
+
+#include "pending_action.h"
+#include "return_button.h"
+#include "talquist_core.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+// The tabs of a page are exclusive, which would keep the checked one checked:
+// leaving the page unchecks them all.
+void UncheckTabs(std::initializer_list<QAbstractButton *> tabs) {
+  for (QAbstractButton *tab : tabs) {
+    tab->setAutoExclusive(false);
+    tab->setChecked(false);
+    tab->setAutoExclusive(true);
+  }
+}
+
+}  // namespace
+
+void MainWindow::showMessage(const QString &message, const QString &abortCaption, const QString &confirmCaption,
+                             const QString &closeCaption) {
+  const struct {
+    QAbstractButton *button;
+    const QString &caption;
+  } buttons[] = {{ui->buttonAbort, abortCaption}, {ui->buttonConfirm, confirmCaption}, {ui->buttonClose, closeCaption}};
+  for (const auto &b : buttons) {
+    b.button->setVisible(!b.caption.isEmpty());
+    if (!b.caption.isEmpty()) b.button->setText(b.caption);
+  }
+  ui->labelMessageError->setText(message);
+  ui->widgetMessageError->show();
+}
+
+void MainWindow::showPanel(const PanelTexts &panel) {
+  showMessage(QString::fromStdString(panel.message), QString::fromStdString(panel.abortCaption),
+              QString::fromStdString(panel.confirmCaption), QString::fromStdString(panel.closeCaption));
+}
+
+void MainWindow::buttonLanguageClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageLanguage); }
+void MainWindow::buttonNetworkClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageNetwork); }
+void MainWindow::buttonInfoClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageInfo); }
+
+void MainWindow::buttonAbortClicked() {
+  ui->widgetMessageError->hide();
+  AbortPendingAction(pendingAction);
+}
+
+// Only the save question shows this button: the program ends unsaved.
+void MainWindow::buttonCloseClicked() { close(); }
+
+void MainWindow::buttonSaveClicked() {
+  const SaveButtonResult result = SaveButtonPressed(pendingAction);
+  if (result.closeWindow) {
+    close();
+    return;
+  }
+  showPanel(result.panel);
+}
+
+void MainWindow::buttonCancelClicked() { showPanel(ExitButtonPressed(pendingAction)); }
+
+void MainWindow::buttonConfirmClicked() {
+  ActionContext ctx;
+  ctx.deleteIndex = deleteIndex;
+  ctx.editIndex = editIndex;
+  ctx.groupEventIndex = groupEventIndex;
+  ctx.tabUpsActive = tabUpsActive;
+  ctx.tabJqwActive = tabJqwActive;
+  const QByteArray family = ui->comboBoxTypeDevice->currentText().toUtf8();
+  ctx.jobFamilyText = ui->comboBoxTypeDevice->currentIndex() < 0 ? nullptr : family.constData();
+  ctx.jobIndex = ui->listWidgetEvent->currentRow();
+
+  const ConfirmResult result = ConfirmPendingAction(pendingAction, ctx);
+  if (result.followUp & kFollowHidePanel) ui->widgetMessageError->hide();
+  if (result.followUp & kFollowShowPanel) showPanel(result.panel);
+  if (result.followUp & kFollowShowConfigPage) ui->rotatestackedWidget->setCurrentIndex(kPageConfig);
+  afterConfirm(result.followUp);
+  if (result.followUp & kFollowCloseWindow) close();
+}
+
+// The lists and test messages belong to the editor pages, which refill and
+// send them here once their code lands.
+void MainWindow::afterConfirm(unsigned) {}
+
+void MainWindow::ret() {
+  const int page = ui->rotatestackedWidget->currentIndex();
+  switch (LeaveStepOfPage(page)) {
+    case kLeaveAskDiscard:
+      showPanel(DiscardEditorQuestion(pendingAction));
+      return;
+    case kLeaveStoreConfig: {
+      const QByteArray period = ui->lineEditUpdateDevice->text().toUtf8();
+      const ConfigPageEntries entries{ui->lineEditUpdateDevice->isEnabled(), period.constData(),
+                                      ui->switchDisableActions->isChecked(),
+                                      ui->switchCommunicationAlarm->isChecked(),
+                                      ui->switchDisableSystemShutdown->isChecked()};
+      if (const int refusal = StoreConfigPage(INI1, entries)) {
+        showPanel(ShowNotice(pendingAction, refusal));
+        return;
+      }
+      UncheckTabs({ui->tabConfigUps, ui->tabConfigParallelGroup, ui->tabConfigJqw, ui->tabConfigJqwSystem,
+                   ui->tabConfigSts, ui->tabConfigSensor});
+      tabUpsActive = tabJqwActive = tabStsActive = false;
+      tabJqwSystemActive = tabParallelGroupActive = tabSensorActive = false;
+      break;
+    }
+    case kLeaveApplyTexts:
+      applyLanguageTexts();
+      break;
+    case kLeaveScheduler:
+      viewFlags[8] = 0;
+      break;
+    case kLeaveStoreMail:
+      if (storeSmtpPage() != 0 || storeSmsPage() != 0) return;
+      UncheckTabs({ui->tabMailMail, ui->tabMailSMS});
+      viewFlags[6] = viewFlags[7] = 0;
+      break;
+    case kLeaveStoreNetwork:
+      if (storeNetworkPage() != 0) return;
+      break;
+    case kLeaveStoreInfo:
+      if (storeInfoPage() != 0) return;
+      break;
+    case kLeaveStoreJobs: {
+      const QByteArray delay = ui->lineEditGenerationDelay->text().toUtf8();
+      if (const int refusal = StoreJobsPage(INI1, delay.constData())) {
+        showPanel(ShowNotice(pendingAction, refusal));
+        return;
+      }
+      break;
+    }
+    case kLeavePlain:
+      break;
+  }
+  ui->rotatestackedWidget->setCurrentIndex(kPageMain);
+}
+
+// The e-mail, network and information pages fill these in with their code;
+// until then their entries are left as they are.
+int MainWindow::storeSmtpPage() { return 0; }
+int MainWindow::storeSmsPage() { return 0; }
+int MainWindow::storeNetworkPage() { return 0; }
+int MainWindow::storeInfoPage() { return 0; }
