@@ -5,9 +5,12 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -274,6 +277,11 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
     QStringList labels;
     for (const DatalogColumn &c : kDatalogColumns) labels << (c.fixed ? QString::fromLatin1(c.fixed) : LanguageText(c.text));
     table->setHorizontalHeaderLabels(labels);
+    // The header's own minimum (from its font) is wider than the value columns:
+    // lower it so that the seventeen columns keep their widths.
+    int narrowest = kDatalogColumns[0].width;
+    for (const DatalogColumn &c : kDatalogColumns) narrowest = std::min(narrowest, c.width);
+    table->horizontalHeader()->setMinimumSectionSize(narrowest);
     int column = 0;
     for (const DatalogColumn &c : kDatalogColumns) table->setColumnWidth(column++, c.width);
   } else {

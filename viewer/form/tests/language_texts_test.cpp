@@ -97,36 +97,38 @@ class ViewerLanguage : public ::testing::Test {
     TextSet expected;
     for (int i = 0; i < count; ++i) {
       QWidget *w = window.findChild<QWidget *>(rows[i].widget);
-      if (!w) continue;  // a page not built yet
+      if (!w) {
+        ADD_FAILURE() << rows[i].widget << " is not on the form";
+        continue;
+      }
       expected.insert({rows[i].widget, rows[i].target});
       EXPECT_EQ(Shown(w, rows[i].target), Numbered(prefix, rows[i].text)) << rows[i].widget;
     }
     EXPECT_EQ(NumberedTextsShown(window.centralWidget(), prefix), expected);
 
-    if (auto *events = window.findChild<QTableWidget *>("tableWidgetEventlog")) {
-      ASSERT_EQ(events->columnCount(), 5);
-      for (int c = 0; c < 5; ++c) EXPECT_EQ(events->horizontalHeaderItem(c)->text(), Numbered(prefix, 705 + c));
+    auto *events = window.findChild<QTableWidget *>("tableWidgetEventlog");
+    auto *data = window.findChild<QTableWidget *>("tableWidgetDatalog");
+    ASSERT_TRUE(events && data);
+    ASSERT_EQ(events->columnCount(), 5);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(events->horizontalHeaderItem(c)->text(), Numbered(prefix, 705 + c));
+    // The measured values keep their fixed labels in every language.
+    const struct {
+      const char *header;
+      int text;
+      int width;
+    } columns[] = {{nullptr, 705, 70}, {nullptr, 706, 55}, {"Vin1", 0, 38},    {"Vin2", 0, 38},
+                   {"Vin3", 0, 38},    {"Vbat", 0, 38},    {"Bat%", 0, 38},    {"BatT", 0, 38},
+                   {nullptr, 724, 43}, {nullptr, 725, 43}, {nullptr, 726, 43}, {nullptr, 865, 43},
+                   {nullptr, 866, 43}, {nullptr, 867, 43}, {nullptr, 868, 34}, {nullptr, 869, 34},
+                   {"Tmp", 0, 30}};
+    ASSERT_EQ(data->columnCount(), 17);
+    for (int c = 0; c < 16; ++c) {
+      const auto &col = columns[c];
+      EXPECT_EQ(data->horizontalHeaderItem(c)->text(), col.header ? QString(col.header) : Numbered(prefix, col.text))
+          << "column " << c;
+      EXPECT_EQ(data->columnWidth(c), col.width) << "column " << c;
     }
-    if (auto *data = window.findChild<QTableWidget *>("tableWidgetDatalog")) {
-      // The measured values keep their fixed labels in every language.
-      const struct {
-        const char *header;
-        int text;
-        int width;
-      } columns[] = {{nullptr, 705, 70}, {nullptr, 706, 55}, {"Vin1", 0, 38},    {"Vin2", 0, 38},
-                     {"Vin3", 0, 38},    {"Vbat", 0, 38},    {"Bat%", 0, 38},    {"BatT", 0, 38},
-                     {nullptr, 724, 43}, {nullptr, 725, 43}, {nullptr, 726, 43}, {nullptr, 865, 43},
-                     {nullptr, 866, 43}, {nullptr, 867, 43}, {nullptr, 868, 34}, {nullptr, 869, 34},
-                     {"Tmp", 0, 30}};
-      ASSERT_EQ(data->columnCount(), 17);
-      for (int c = 0; c < 16; ++c) {
-        const auto &col = columns[c];
-        EXPECT_EQ(data->horizontalHeaderItem(c)->text(), col.header ? QString(col.header) : Numbered(prefix, col.text))
-            << "column " << c;
-        EXPECT_EQ(data->columnWidth(c), col.width) << "column " << c;
-      }
-      EXPECT_EQ(data->horizontalHeaderItem(16)->text(), "Tmp");
-    }
+    EXPECT_EQ(data->horizontalHeaderItem(16)->text(), "Tmp");
   }
 
   TempProgramDir dir;
@@ -137,6 +139,7 @@ TEST_F(ViewerLanguage, EveryCaptionToolTipAndHeaderComesFromItsNumber) {
   ASSERT_EQ(LoadLanguageStrings(kLangViewer, 0), 0);
   MainWindow window;
   ExpectNumbered(window, "T");
+  EXPECT_EQ(ApplyLanguageTexts(&window, *window.ui, true), QStringList());  // every widget reached
   EXPECT_EQ(window.ui->labelTitle->text(), "DRAVEL T000");
   EXPECT_EQ(window.windowTitle(), "DRAVEL T000");
   EXPECT_EQ(window.ui->labelVersion->text(), "Version 6.1.2");
