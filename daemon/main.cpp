@@ -34,6 +34,7 @@ int OpenNetworkAndTell() {
 int main(int argc, char** argv) {
   // The subsystems built into this program plug in here; the others stay empty.
   Steps.serialReceive = COM_ReceiveStep;
+  Steps.serialWait = COM_WaitInput;
   Steps.serialRequest = COM_Step;
   Steps.openSerialPort = [] {
     CommDisabled = Settings.noComm;  // "-nocomm": the line is opened but not polled

@@ -14,8 +14,8 @@ dir=$(mktemp -d)
 trap 'kill $sim $daemon 2>/dev/null || true; rm -rf "$dir"' EXIT
 mkdir "$dir/d" "$dir/v"
 src=$(dirname "$(realpath "$0")")/..
-cp "$src/data/langnew_00.ini" "$dir/d/"
-cp "$src/data/langnew_00.ini" "$dir/v/"
+cp "$src"/data/langnew_*.ini "$dir/d/"
+cp "$src"/data/langnew_*.ini "$dir/v/"
 cp "$build/daemon/Korvanix" "$dir/d/"
 port=33000
 cat > "$dir/d/dravel.ini" <<INI

@@ -1,8 +1,13 @@
 // Answers per second and answer latency of GET_DEVDATA for one client on
 // loopback, beside a plain UDP echo of the same sizes measured in the same run.
-// The server side is the daemon's receive and dispatch, driven as fast as
-// datagrams arrive; the daemon itself runs it in steps of 250 ms (at most six
-// datagrams per socket and step).
+//   net_bench [count]               the daemon's receive and dispatch in this
+//                                   process, driven as fast as datagrams arrive
+//   net_bench --remote PORT [secs]  a running daemon at 127.0.0.1:PORT (device 1)
+//   net_bench --flood PORT          a running daemon polled every 100 ms while
+//                                   20000 junk datagrams are sent to it: the
+//                                   share of the polls answered
+//   net_bench --ticker HZ           a reference process that wakes HZ times a
+//                                   second and does nothing else
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -63,8 +68,10 @@ struct Figures {
   int lost;
 };
 
-// One request at a time: every answer's latency, and answers per second.
-Figures PingPong(uint16_t port, const std::vector<uint8_t>& request, size_t answerSize, int count) {
+// One request at a time: every answer's latency, and answers per second;
+// stops after count requests or maxSeconds, whichever comes first.
+Figures PingPong(uint16_t port, const std::vector<uint8_t>& request, size_t answerSize, int count,
+                 double maxSeconds = 1e9) {
   int c = Bound(0);
   timeval tv{1, 0};
   setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -79,6 +86,7 @@ Figures PingPong(uint16_t port, const std::vector<uint8_t>& request, size_t answ
   auto begin = Clock::now();
   for (int i = 0; i < count; ++i) {
     auto t0 = Clock::now();
+    if (std::chrono::duration<double>(t0 - begin).count() > maxSeconds) break;
     sendto(c, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     ssize_t n = recv(c, buf, sizeof buf, 0);
     if (n != static_cast<ssize_t>(answerSize)) {
@@ -108,9 +116,102 @@ void Print(const char* what, const Figures& f) {
          f.meanUs, f.p50Us, f.p99Us, f.lost);
 }
 
+const std::vector<uint8_t> kDevDataRequest = {4, 0, 1, 0, 0, 0, 1, 0, 22, 0, 0, 0, 0, 0, 0, 0,
+                                               '*', '*', '0', '2', '0', '0'};
+
+// Answers the datagrams that arrive on s with a block of the answer's size.
+std::thread Echo(int s, std::atomic<bool>& stop) {
+  return Server(s, stop, [s] {
+    uint8_t in[64], out[kDevDataAnswerSize] = {};
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    while (recvfrom(s, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
+      sendto(s, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
+      len = sizeof from;
+    }
+  });
+}
+
+int Remote(uint16_t port, double seconds) {
+  int echo = Bound(0);
+  std::atomic<bool> stop{false};
+  std::thread echoSide = Echo(echo, stop);
+  printf("one client on loopback, back to back, for at most %.0f s each\n", seconds);
+  PingPong(port, kDevDataRequest, kDevDataAnswerSize, 200, 1.0);  // warm-up
+  PingPong(PortOf(echo), kDevDataRequest, kDevDataAnswerSize, 200, 1.0);
+  Figures d = PingPong(port, kDevDataRequest, kDevDataAnswerSize, 1000000, seconds);
+  Figures e = PingPong(PortOf(echo), kDevDataRequest, kDevDataAnswerSize, 1000000, seconds);
+  Print("GET_DEVDATA (Korvanix)", d);
+  Print("UDP echo (reference)", e);
+  if (e.perSecond > 0 && e.p50Us > 0)
+    printf("daemon / echo: answers/s %.2f, median latency %.2f\n", d.perSecond / e.perSecond, d.p50Us / e.p50Us);
+  stop.store(true);
+  echoSide.join();
+  close(echo);
+  return 0;
+}
+
+// Junk of every kind the daemon drops for its form.
+std::vector<std::vector<uint8_t>> JunkKinds() {
+  std::vector<uint8_t> answer = kDevDataRequest;
+  answer[14] = 1;  // RR: an answer nobody asked for
+  std::vector<uint8_t> unknown = kDevDataRequest;
+  unknown[0] = 77;  // no such request type
+  return {{}, {1, 2, 3, 4, 5}, std::vector<uint8_t>(3000, 0x55), answer, unknown};
+}
+
+int Flood(uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  auto junk = JunkKinds();
+  int flooder = Bound(0);
+  int client = Bound(0);
+  std::atomic<int> answers{0};
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    uint8_t buf[2048];
+    while (!stop.load()) {
+      pollfd p{client, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0 && recv(client, buf, sizeof buf, MSG_DONTWAIT) == kDevDataAnswerSize) ++answers;
+    }
+  });
+  constexpr int kJunk = 20000;
+  constexpr int kPolls = 30;  // every 100 ms: 3 s
+  std::thread flood([&] {
+    for (int i = 0; i < kJunk; ++i) {
+      const auto& j = junk[static_cast<size_t>(i) % junk.size()];
+      sendto(flooder, j.data(), j.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+  });
+  auto begin = Clock::now();
+  for (int i = 0; i < kPolls; ++i) {
+    sendto(client, kDevDataRequest.data(), kDevDataRequest.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    std::this_thread::sleep_until(begin + std::chrono::milliseconds(100 * (i + 1)));
+  }
+  flood.join();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // late answers still count
+  stop.store(true);
+  reader.join();
+  printf("flood of %d junk datagrams, %d polls every 100 ms: %d answered (%.0f %%)\n", kJunk, kPolls,
+         answers.load(), 100.0 * answers.load() / kPolls);
+  close(flooder);
+  close(client);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && strcmp(argv[1], "--remote") == 0)
+    return Remote(static_cast<uint16_t>(atoi(argv[2])), argc > 3 ? atof(argv[3]) : 5.0);
+  if (argc > 2 && strcmp(argv[1], "--flood") == 0) return Flood(static_cast<uint16_t>(atoi(argv[2])));
+  if (argc > 2 && strcmp(argv[1], "--ticker") == 0) {
+    double hz = atof(argv[2]);
+    auto period = std::chrono::duration<double>(1.0 / (hz > 0 ? hz : 1));
+    for (;;) std::this_thread::sleep_for(period);
+  }
   int count = argc > 1 ? atoi(argv[1]) : 20000;
   if (count <= 0) count = 20000;
   TempProgramDir dir;
@@ -141,17 +242,8 @@ int main(int argc, char** argv) {
     while (UDP_Receive(PassiveSocket) == kUdpHandled) {
     }
   });
-  std::thread echoSide = Server(echo, stop, [echo] {
-    uint8_t in[64], out[kDevDataAnswerSize] = {};
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    while (recvfrom(echo, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
-      sendto(echo, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
-      len = sizeof from;
-    }
-  });
-
-  std::vector<uint8_t> request = {4, 0, 1, 0, 0, 0, 1, 0, 22, 0, 0, 0, 0, 0, 0, 0, '*', '*', '0', '2', '0', '0'};
+  std::thread echoSide = Echo(echo, stop);
+  const std::vector<uint8_t>& request = kDevDataRequest;
   printf("%d requests of 22 bytes, answers of %zu bytes, one client on loopback\n", count, kDevDataAnswerSize);
   PingPong(port, request, kDevDataAnswerSize, count / 10);  // warm-up
   PingPong(PortOf(echo), request, kDevDataAnswerSize, count / 10);

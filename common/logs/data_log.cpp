@@ -49,9 +49,6 @@ int DataLogWrite(const char* fileName, const char* record, unsigned minRecords,
   if (fileName == nullptr || fileName[0] == '\0') return kDataLogNoName;
   char path[kProgramDirSize + 32];
   if (LogFilePath(path, sizeof path, fileName) != 0) return kDataLogCannotOpen;
-  FILE* f = fopen(path, "a");
-  if (f == nullptr) f = fopen(path, "w");
-  if (f == nullptr) return kDataLogCannotOpen;
   const char* name = nullptr;
   size_t width = 0;
   if (deviceIndex < kDeviceSlots && SM_DEV[deviceIndex] != nullptr) {
@@ -60,9 +57,15 @@ int DataLogWrite(const char* fileName, const char* record, unsigned minRecords,
   }
   char prefix[kLogPrefixSize];
   FormatLogPrefix(prefix, sizeof prefix, ClockSeconds(), name, width);
-  int lineLength = fprintf(f, "%s %s\n", prefix, record ? record : "");
-  long size = ftell(f);
-  if (fclose(f) != 0 || lineLength <= 0) return kDataLogCannotOpen;
+  char line[kLogPrefixSize + kDataLogRecordMax + 2];
+  int lineLength = snprintf(line, sizeof line, "%s %s\n", prefix, record ? record : "");
+  if (lineLength > 0 && static_cast<size_t>(lineLength) >= sizeof line) {
+    lineLength = static_cast<int>(sizeof line - 1);  // an over-long record is cut, the line still ends
+    line[lineLength - 1] = '\n';
+  }
+  long size = 0;
+  if (lineLength <= 0 || AppendLogLine(path, line, static_cast<size_t>(lineLength), &size) != 0)
+    return kDataLogCannotOpen;
   if (maxRecords == 0) return kDataLogOk;
 
   long limit = static_cast<long>(lineLength) * static_cast<long>(maxRecords);

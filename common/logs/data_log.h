@@ -5,10 +5,15 @@
 enum DataLogResult {
   kDataLogOk = 0,
   kDataLogNoName = 1,
-  kDataLogCannotOpen = 2,
+  kDataLogCannotOpen = 2,    // also: the line could not be written whole (nothing of it stays)
   kDataLogCannotCreate = 3,  // the new log while trimming
   kDataLogCannotReopen = 4,  // the moved-aside log while trimming
 };
+
+#include <cstddef>
+
+// Longest record text of one line; a longer one is cut so that the line still ends.
+constexpr size_t kDataLogRecordMax = 1024;
 
 // Appends "prefix record" for device deviceIndex to fileName in the program
 // directory. When the log holds more than maxRecords lines' worth of bytes it is

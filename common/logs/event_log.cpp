@@ -57,37 +57,42 @@ int EventLogWrite(const char* fileName, const char* text, long limit, unsigned d
   BlankControlChars(clean);
   text = clean;
   char path[kProgramDirSize + 32];
-  FILE* f = nullptr;
-  if (LogFilePath(path, sizeof path, fileName) == 0) {
-    f = fopen(path, "a");
-    if (f == nullptr) f = fopen(path, "w");
-  }
+  const bool havePath = LogFilePath(path, sizeof path, fileName) == 0;
   size_t width = 0;
   const char* name = NameField(deviceIndex, code, groupIndex, &width);
   char prefix[kLogPrefixSize];
   FormatLogPrefix(prefix, sizeof prefix, ClockSeconds(), name, width);
-  if (f != nullptr) {
-    int written;
+  int result = kEventLogWritten;
+  if (havePath) {
+    char line[kLogPrefixSize + kEventLogTextMax + 32];
+    int n;
     if (code >= 90)
-      written = fprintf(f, "%s    %s\n", prefix, text);
+      n = snprintf(line, sizeof line, "%s    %s\n", prefix, text);
     else if (systemEntry)
-      written = fprintf(f, "%s %02u %s %s\n", prefix, code, "SystemJQW", text);
+      n = snprintf(line, sizeof line, "%s %02u %s %s\n", prefix, code, "SystemJQW", text);
     else
-      written = fprintf(f, "%s %02u %s\n", prefix, code, text);
-    long size = ftell(f);
-    fclose(f);
-    if (written > 0 && size > limit) {
+      n = snprintf(line, sizeof line, "%s %02u %s\n", prefix, code, text);
+    if (n > 0 && static_cast<size_t>(n) >= sizeof line) {
+      n = static_cast<int>(sizeof line - 1);  // an over-long text is cut, the line still ends
+      line[n - 1] = '\n';
+    }
+    long size = 0;
+    if (n <= 0 || AppendLogLine(path, line, static_cast<size_t>(n), &size) != 0) {
+      result = kEventLogNotWritten;
+    } else if (size > limit) {
       char aside[sizeof path];
       MovedAsideName(aside, sizeof aside, path);
       remove(aside);
       rename(path, aside);  // a failure is retried with the next entry
     }
+  } else {
+    result = kEventLogNotWritten;
   }
   if (INI.System.EventLog == 1) {
     // prefix + 20 is the name field
     CopyToSyslog(prefix + 20, text, code);
   }
-  return 0;
+  return result;
 }
 
 int WriteEventLog(const char* text, unsigned code, int systemEntry) {
@@ -96,7 +101,11 @@ int WriteEventLog(const char* text, unsigned code, int systemEntry) {
   if (INI.System.EventLog == 0) return kLogOff;
   // The name is our own, not the header's: the segment is writable by other
   // programs, and they must not choose which file the daemon appends to.
-  EventLogWrite(kEventLogFileName, text, kEventLogLimit, actual_ctrl_dev, code, CurrentGroup,
-                systemEntry);
+  // A notice (code 99) carries no name, so it reads nothing of the main
+  // thread's evaluation state and may come from any thread.
+  const bool notice = code == 99;
+  if (EventLogWrite(kEventLogFileName, text, kEventLogLimit, notice ? 0xFFFFu : actual_ctrl_dev, code,
+                    notice ? 0xFFFFu : CurrentGroup, systemEntry) != kEventLogWritten)
+    return kLogNotWritten;
   return kLogWritten;
 }

@@ -1,5 +1,10 @@
 #include "logs/log_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -31,4 +36,33 @@ void MovedAsideName(char* out, size_t outSize, const char* path) {
   CopyText(out, outSize, path);
   size_t len = strlen(out);
   if (len > 0) out[len - 1] = '0';
+}
+
+int AppendLogLine(const char* path, const char* line, size_t length, long* sizeAfter) {
+  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const off_t before = fstat(fd, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t w = write(fd, line + done, length - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // full disk, file-size limit, I/O error
+    }
+  }
+  int result = done == length ? 0 : -1;
+  if (fstat(fd, &st) == 0) {
+    // Cut the fragment only while the file ends with it: another thread's
+    // line appended meanwhile is left alone.
+    if (result != 0 && done > 0 && before >= 0 && st.st_size == before + static_cast<off_t>(done) &&
+        ftruncate(fd, before) == 0)
+      st.st_size = before;
+    if (sizeAfter != nullptr) *sizeAfter = static_cast<long>(st.st_size);
+  }
+  if (close(fd) != 0) result = -1;
+  return result;
 }

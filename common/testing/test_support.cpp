@@ -89,3 +89,16 @@ unsigned short TestPort(unsigned salt) {
   // Spread by process id so parallel test processes rarely meet.
   return static_cast<unsigned short>(41000 + (static_cast<unsigned>(getpid()) * 7 + salt * 131) % 20000);
 }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+  getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit lower = old_;
+  lower.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &lower);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_);
+  signal(SIGXFSZ, oldHandler_);
+}

@@ -1,6 +1,9 @@
 // Helpers shared by the test programs: a temporary program directory filled
 // from the shipped data, and a per-test shared-memory key.
 #pragma once
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 class TempProgramDir {
@@ -31,3 +34,18 @@ unsigned short TestPort(unsigned salt = 0);
 
 // The shipped data folder (language files, sample configuration).
 std::string DataDir();
+
+// While it lives, no file of this process may grow past bytes (as on a full
+// disk, without root): writes beyond it fail with EFBIG instead of raising
+// SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};

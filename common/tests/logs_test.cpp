@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <regex>
 #include <sstream>
@@ -117,6 +118,32 @@ TEST_F(Logs, DataLogKeepsTheNewestRecords) {
   EXPECT_EQ(lines.size(), 120u);
   EXPECT_EQ(lines[0], "13.09.2020 12:26:40                  r");
   EXPECT_EQ(DataLogWrite("", "r", 1, 1, 0), kDataLogNoName);
+}
+
+// A line the disk takes only in part is cut back off and reported; the next
+// line starts clean, never glued to a fragment.
+TEST_F(Logs, LinesAreWholeOrAbsentWhenTheDiskIsFull) {
+  struct Case {
+    const char* file;
+    std::function<bool(const char*)> write;  // true: reported as written
+  } cases[] = {
+      {"event.log", [](const char* t) { return EventLogWrite("event.log", t, kEventLogLimit, 3, 5, 0xFFFF, 0) == 0; }},
+      {"data_03.log", [](const char* t) { return DataLogWrite("data_03.log", t, 50, 100, 3) == kDataLogOk; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(c.write("first"));
+    const std::string first = dir.Read(c.file);
+    {
+      FileSizeLimit full(first.size() + 10);  // room for a fragment only
+      EXPECT_FALSE(c.write("Mains failure - operation on battery"));
+      EXPECT_EQ(dir.Read(c.file), first);
+    }
+    ASSERT_TRUE(c.write("third"));
+    auto lines = SplitLines(dir.Read(c.file));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("13\\.09\\.2020 12:26:40 UPS1 .*third"))) << lines[1];
+  }
 }
 
 }  // namespace

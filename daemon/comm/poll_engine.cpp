@@ -284,8 +284,9 @@ bool RQ_AnswerReady() { return gOutstanding && FL_AnswerReady(nullptr, nullptr);
 void Next_dev() {
   if (gOutstanding) return;
   int start = (gPolled >= 0 && gPolled < kDeviceSlots) ? gPolled : kDeviceSlots - 1;
+  // No yield between the slots: the scan is short, and a sleep per slot cost
+  // sixteen wake-ups for every answer.
   for (int k = 1; k <= kDeviceSlots; ++k) {
-    SleepMs(1);
     int i = (start + k) % kDeviceSlots;
     if (OnLine(SM_DEV[i])) {
       SetPolled(i);
@@ -361,7 +362,6 @@ void RQ_Poll() {
   for (SMDevice* d : SM_DEV)
     if (Named(d)) CalcStatusWord(d);
   MarkUnpolledLost(now);
-  SleepMs(1);
 
   CommandMailbox& mb = SMHeader->Mailbox;
   uint8_t lock = LoadByte(&mb.PortLock);
@@ -419,6 +419,7 @@ void COM_StepBody() {
 void COM_Step() {
   if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
   if (TraceOn(4)) DebugMessage("%");
+  COM_ReopenIfLost();
   if (!CommDisabled) COM_StepBody();
 }
 

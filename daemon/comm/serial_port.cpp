@@ -5,13 +5,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "bounded_text.h"
 #include "build_switches.h"
+#include "clock.h"
 #include "comm_codes.h"
 #include "ini/ini_image.h"
+#include "logs/event_log.h"
 #include "poll_engine.h"
 #include "port_name.h"
 #include "raw_line.h"
@@ -29,11 +33,46 @@ namespace {
 
 // ---- serial terminal transport ---------------------------------------------
 
-int gFd = -1;
+std::atomic<int> gFd{-1};
 termios gSaved{};
 bool gHaveSaved = false;
 constexpr int kWriteWaitMs = 1000;
+constexpr unsigned kQuietWaitMs = 1000;
 
+// Bytes read from the terminal but not yet handed out: one read takes what
+// has arrived, so an answer costs a few system calls instead of two per byte.
+// Only the reading thread touches them; the other thread discards them by
+// counting a flush, which the reader notices before its next byte.
+uint8_t gInput[256];
+size_t gInputLength = 0;
+size_t gInputNext = 0;
+std::atomic<unsigned> gFlushes{0};
+unsigned gFlushesSeen = 0;
+
+// The terminal reported a hang-up or an I/O error (a USB-serial adapter
+// unplugged, the pseudo-terminal gone). Set by whichever thread saw it; the
+// request step then closes the port and opens the configured path again.
+std::atomic<bool> gLost{false};
+std::atomic<int> gLostError{0};  // errno of the failure, 0 for a hang-up
+
+// The reading thread is between its check of gLost and the end of its use of
+// the descriptor: the port is not closed under it (the request thread waits
+// for its next step instead).
+std::atomic<bool> gReaderInside{false};
+
+struct ReaderInside {
+  ReaderInside() { gReaderInside.store(true); }
+  ~ReaderInside() { gReaderInside.store(false); }
+};
+
+void MarkLost(int error) {
+  if (gLost.exchange(true)) return;
+  gLostError.store(error);
+  DebugPrintf("\n\rSerial port lost (%s) !\n\r", error != 0 ? strerror(error) : "hang-up");
+}
+
+// errno values by which a terminal says it is gone, not merely busy.
+bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EBADF; }
 speed_t SpeedOf(unsigned baud) {
   switch (baud) {
     case 300: return B300;
@@ -72,16 +111,19 @@ int SerialOpen(const char* path, unsigned baud) {
   }
   gSaved = saved;
   gHaveSaved = true;
-  gFd = fd;
+  gFlushes.fetch_add(1);
+  gLost.store(false);
+  gFd.store(fd);
   return 0;
 }
 
 void SerialClose() {
-  if (gFd < 0) return;
-  tcflush(gFd, TCIFLUSH);
-  if (gHaveSaved) tcsetattr(gFd, TCSANOW, &gSaved);
-  close(gFd);
-  gFd = -1;
+  int fd = gFd.exchange(-1);
+  gFlushes.fetch_add(1);
+  if (fd < 0) return;
+  tcflush(fd, TCIFLUSH);
+  if (gHaveSaved) tcsetattr(fd, TCSANOW, &gSaved);
+  close(fd);
   gHaveSaved = false;
 }
 
@@ -98,7 +140,10 @@ int SerialWrite(const uint8_t* data, size_t n) {
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, kWriteWaitMs) > 0) continue;
+      if (poll(&p, 1, kWriteWaitMs) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) MarkLost(0);
+    } else if (w < 0 && DeviceGone(errno)) {
+      MarkLost(errno);
     }
     return -1;
   }
@@ -106,24 +151,45 @@ int SerialWrite(const uint8_t* data, size_t n) {
 }
 
 int SerialReadByte(unsigned waitMs) {
-  int fd = gFd;
-  if (fd < 0) return -1;
+  unsigned flushes = gFlushes.load();
+  if (flushes != gFlushesSeen) {
+    gFlushesSeen = flushes;
+    gInputLength = gInputNext = 0;
+  }
+  if (gInputNext < gInputLength) return gInput[gInputNext++];
+  ReaderInside inside;
+  int fd = gFd.load();
+  if (fd < 0 || gLost.load()) return -1;
   pollfd p{fd, POLLIN, 0};
   int r;
   do {
     r = poll(&p, 1, static_cast<int>(waitMs));
   } while (r < 0 && errno == EINTR);
-  if (r <= 0 || (p.revents & POLLIN) == 0) return -1;
-  uint8_t b = 0;
+  if (r <= 0) return -1;
+  if ((p.revents & POLLIN) == 0) {
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) MarkLost(0);
+    return -1;
+  }
+  // A flush from now on discards what this read brings; one before it did
+  // its work on the terminal's queue already.
+  gFlushesSeen = gFlushes.load();
   ssize_t got;
   do {
-    got = read(fd, &b, 1);
+    got = read(fd, gInput, sizeof gInput);
   } while (got < 0 && errno == EINTR);
-  return got == 1 ? b : -1;
+  if (got < 0 && DeviceGone(errno)) MarkLost(errno);
+  if (got <= 0) return -1;
+  gInputLength = static_cast<size_t>(got);
+  gInputNext = 1;
+  return gInput[0];
 }
 
+// Called by the request thread before it sends: what the reader holds in its
+// buffer is discarded with the terminal's queue.
 void SerialFlush() {
-  if (gFd >= 0) tcflush(gFd, TCIFLUSH);
+  int fd = gFd.load();
+  if (fd >= 0) tcflush(fd, TCIFLUSH);
+  gFlushes.fetch_add(1);
 }
 
 int SerialIsOpen() { return gFd >= 0; }
@@ -136,8 +202,11 @@ const PortTransport kSerialTransport = {SerialOpen,  SerialClose,  SerialWrite, 
 const PortTransport* gTransport = nullptr;  // the one in use while open
 char gPortName[kPortNameSize] = "";
 int gOpenResult = -1;
-// The worker thread waits a little for a byte; the single-threaded loop never.
-unsigned gReadWaitMs = KV_WITH_THREADS ? 100 : 0;
+int64_t gLastReopenTry = 0;
+bool gLossLogged = false;
+// A read takes what has arrived without waiting: the Serial thread waits for
+// bytes before its step (COM_WaitInput), the single-threaded loop never.
+unsigned gReadWaitMs = 0;
 
 bool IsLocalSlot(const SMDevice* d) {
   return d != nullptr && d->Name[0] != '\0' && (d->ConnectionKind == 0 || d->ConnectionKind == 1);
@@ -217,6 +286,50 @@ int COM_ReadByte() {
 int COM_ReadPacket(uint8_t* out, size_t size) {
   if (gTransport == nullptr || gTransport->ReadPacket == nullptr) return 0;
   return gTransport->ReadPacket(out, size);
+}
+
+void COM_WaitInput(unsigned ms) {
+  if (gTransport == nullptr) {  // nothing to read from this run
+    SleepMs(ms < kQuietWaitMs ? kQuietWaitMs : ms);
+    return;
+  }
+  {
+    ReaderInside inside;
+    const int fd = gFd.load();
+    if (gTransport == &kSerialTransport && fd >= 0 && !gLost.load()) {
+      // Between answers the line is quiet: sleep until bytes come, up to a
+      // second, instead of looking every period.
+      pollfd p{fd, POLLIN, 0};
+      int r = poll(&p, 1, static_cast<int>(ms < kQuietWaitMs ? kQuietWaitMs : ms));
+      if (r <= 0 || (p.revents & POLLIN) != 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+      MarkLost(0);
+    }
+  }
+  SleepMs(ms);  // lost (the request step reopens it) or not a terminal
+}
+
+void COM_ReopenIfLost() {
+  if (!gLost.load() || gTransport != &kSerialTransport || gReaderInside.load()) return;
+  const int64_t now = ClockSeconds();
+  if (now == gLastReopenTry) return;  // a missing device is looked for once a second
+  gLastReopenTry = now;
+  char text[kPortNameSize + 96];
+  if (!gLossLogged) {
+    int error = gLostError.load();
+    snprintf(text, sizeof text, "Serial port %s lost: %s", gPortName, error != 0 ? strerror(error) : "hang-up");
+    WriteEventLog(text, 99, 0);
+    gLossLogged = true;
+  }
+  SerialClose();
+  char configured[sizeof INI.Serial.Device + 1];
+  ConfiguredDevice(configured, sizeof configured);
+  char path[kPortNameSize];
+  if (ResolvePortName(configured, path, sizeof path) != kPortPath || SerialOpen(path, INI.Serial.Baudrate) != 0)
+    return;  // still gone; the next step tries again
+  snprintf(text, sizeof text, "Serial port %s reopened", gPortName);
+  WriteEventLog(text, 99, 0);
+  gLossLogged = false;
+  COM_Reset();
 }
 
 int COM_OpenPort() {

@@ -47,9 +47,20 @@ int COM_ReadByte();
 // their number, 0 when none came or the port is a byte stream.
 int COM_ReadPacket(uint8_t* out, size_t size);
 
-// How long COM_ReadByte waits for a byte: the worker threads wait a little so
-// that they neither spin nor block for ever; a single-threaded loop passes 0.
+// How long COM_ReadByte waits for a byte; 0 (the default) takes only what has
+// arrived, as the Serial thread already waits for input between its steps.
 void COM_SetReadWait(unsigned ms);
+
+// The Serial thread's wait between two receive steps: on a serial terminal it
+// ends as soon as bytes arrive (at the latest after a second); otherwise a
+// plain sleep of ms.
+void COM_WaitInput(unsigned ms);
+
+// The serial terminal reported a hang-up or an I/O error: closes it and opens
+// the configured path again (once a second while it stays missing), then
+// resets the engine. The loss and the return go to the event log. Run by the
+// request step; time-outs alone never lead here.
+void COM_ReopenIfLost();
 
 // Number of configured slots on a serial or modem line (ConnectionKind 0 or 1).
 int COM_LocalLineCount();

@@ -104,7 +104,6 @@ void MainLoopTick(bool withSupervisor) {
     RunFlag = 0;
   }
 #if KV_WITH_THREADS
-  SleepMs(1);
   SleepSeconds(1);
   HandleSignals();
   ThreadHangCheck();

@@ -46,6 +46,8 @@ void InstallSignalHandlers() {
   sigaction(SIGALRM, &sa, nullptr);
   // A peer that closes a socket must not end the daemon.
   signal(SIGPIPE, SIG_IGN);
+  // Nor a file-size limit reached by a log: the write fails and says so.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void PrintSharedMemoryError(int rc) {

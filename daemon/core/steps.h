@@ -6,6 +6,8 @@ struct DaemonSteps {
   void (*serialReceive)();      // collect answer bytes from the UPS port
   void (*serialRequest)();      // the polling engine
   void (*networkStep)();        // UDP requests and answers, network devices
+  void (*networkWait)(unsigned ms);  // the network thread's wait between steps
+  void (*serialWait)(unsigned ms);   // the Serial thread's wait between steps
   void (*gsmStep)();            // keep the GSM modem alive
   void (*stampDevices)();       // last-seen times of the devices
   void (*supervisor)();         // events and jobs of the device actual_ctrl_dev

@@ -82,8 +82,16 @@ void* WorkerMain(void* arg) {
   }
   ThreadPrologue(w);
   unsigned period = PeriodMs(w);
+  // The network thread waits on its sockets, answering requests as they
+  // come; the Serial thread on the port, waking when bytes arrive.
+  void (*wait)(unsigned) = w.step == &DaemonSteps::networkStep   ? Steps.networkWait
+                           : w.step == &DaemonSteps::serialReceive ? Steps.serialWait
+                                                                   : nullptr;
   while (!w.stop.load()) {
-    SleepMs(period);
+    if (wait != nullptr)
+      wait(period);
+    else
+      SleepMs(period);
     if (w.stop.load()) break;
     pthread_testcancel();
     if (w.heartbeat) w.heartbeat->store(ClockSeconds());

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "atomic_file.h"
+#include "logs/event_log.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -44,11 +46,20 @@ int ShellQuote(char* out, size_t outSize, const char* value) {
 int WriteMessageFile(const char* text) {
   char path[kPathSize];
   if (ProgramFilePath(path, sizeof path, kMessageFileName) != 0) return 1;
-  FILE* f = fopen(path, "w");
-  if (f == nullptr) return 1;
-  bool ok = fputs(text != nullptr ? text : "", f) >= 0 && fputc('\n', f) != EOF;
-  if (fclose(f) != 0) ok = false;
-  return ok ? 0 : 1;
+  // Written aside and renamed: a script never reads a half-written or empty
+  // file as if it were the message.
+  AtomicFile af;
+  int error = AtomicFileOpen(&af, path, kModeOrdinary);
+  if (error == 0) {
+    AtomicPrintf(&af, "%s\n", text != nullptr ? text : "");
+    error = AtomicFileCommit(&af);
+  }
+  if (error == 0) return 0;
+  char notice[160];
+  snprintf(notice, sizeof notice, "Message file %s not written: %s", kMessageFileName, strerror(error));
+  DebugPrintf("\n\r%s\n\r", notice);
+  WriteEventLog(notice, 99, 0);
+  return 1;
 }
 
 long GetFileLength(const char* path) {
@@ -76,7 +87,9 @@ int RunCommand(const char* commandLine) {
 }
 
 int RunUserScript(const char* name, const char* text) {
-  if (text != nullptr && text[0] != '\0') WriteMessageFile(text);
+  // A script is not run with a message other than its own: the failure is
+  // in the event log instead.
+  if (text != nullptr && text[0] != '\0' && WriteMessageFile(text) != 0) return -1;
   char script[kPathSize];
   char scriptName[64];
   snprintf(scriptName, sizeof scriptName, "%s.scr", name != nullptr ? name : "");

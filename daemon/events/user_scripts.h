@@ -6,13 +6,15 @@
 
 constexpr const char* kMessageFileName = "ups.msg";
 
-// Replaces ups.msg with text and a line feed. 0, or 1 when it cannot be written.
+// Replaces ups.msg whole with text and a line feed. 0, or 1 when it cannot be
+// written (the old file stays as it was; the failure goes to the event log).
 int WriteMessageFile(const char* text);
 // Length of a file in bytes; 0 when it cannot be opened.
 long GetFileLength(const char* path);
 // Writes a non-empty text to ups.msg, then runs <ProgramDirectory><name>.scr
 // with the path of ups.msg as its only argument when the script exists and is
-// not empty. The script's exit status, or 0 when there is no script.
+// not empty. The script's exit status, or 0 when there is no script; -1
+// without running it when ups.msg could not be written.
 int RunUserScript(const char* name, const char* text);
 int RunScriptLocal(const char* text);
 int RunScriptNet(const char* text);

@@ -1,5 +1,11 @@
 #include "net/net_ports.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+#include "clock.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "ini/ini_image.h"
@@ -17,6 +23,11 @@ int ActiveSocket = 0;
 namespace {
 
 constexpr int kDatagramsPerStep = 6;
+// Datagrams dropped for their form cost little and are not counted against the
+// six, so that junk never fills the queue in front of a valid request; this
+// bound keeps one wake-up short during a flood.
+constexpr int kDroppedPerWake = 1000;
+constexpr unsigned kIdleWaitMs = 1000;
 
 int OpenOne(int* socket, uint16_t port, const char* which) {
   DebugPrintf("\n\rOpen TCP/IP %s port [%u] ... ", which, port);
@@ -29,10 +40,23 @@ int OpenOne(int* socket, uint16_t port, const char* which) {
   return 0;
 }
 
-void ReceiveBurst(int socket, const char* mark) {
-  for (int i = 0; i < kDatagramsPerStep; ++i) {
-    if (i > 0 && TraceLevel >= 4) DebugMessage(mark);
-    if (UDP_Receive(socket) != kUdpHandled) return;
+// Reads what waits on the socket: up to six requests carried out (and, on
+// the active socket, answers applied) and up to kDroppedPerWake datagrams
+// dropped. Returns true when the six were reached with more possibly waiting.
+bool ReceiveBurst(int socket, const char* mark) {
+  int counted = 0;
+  int dropped = 0;
+  const bool answersCount = socket != PassiveSocket;
+  for (;;) {
+    if (counted + dropped > 0 && TraceLevel >= 4) DebugMessage(mark);
+    int r = UDP_Receive(socket);
+    if (r == kUdpHandled || (r == kUdpAnswerRead && answersCount)) {
+      if (++counted == kDatagramsPerStep) return true;
+    } else if (r == kUdpDropped || r == kUdpAnswerRead) {
+      if (++dropped == kDroppedPerWake) return true;
+    } else {
+      return false;
+    }
   }
 }
 
@@ -59,6 +83,32 @@ void NET_Step() {
   if (PassiveSocket > 0) ReceiveBurst(PassiveSocket, "@");
   if (ActiveSocket > 0) ReceiveBurst(ActiveSocket, "#");
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm) NET_PollRemote();
+}
+
+void NET_WaitServing(unsigned ms) {
+  // With no network device the step has nothing to do at its cadence: the
+  // thread sleeps on its sockets for up to a second (its heartbeat stays fresh).
+  if (Connections.network == 0 && ms < kIdleWaitMs) ms = kIdleWaitMs;
+  const int64_t until = ClockMilliseconds() + ms;
+  for (;;) {
+    const int64_t left = until - ClockMilliseconds();
+    if (left <= 0) return;
+    pollfd fds[2];
+    nfds_t n = 0;
+    for (int s : {PassiveSocket, ActiveSocket})
+      if (s > 0) fds[n++] = pollfd{s, POLLIN, 0};
+    if (n == 0) {
+      SleepMs(static_cast<unsigned>(left));
+      return;
+    }
+    int r = poll(fds, n, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;  // the wait is over (or the sockets are unusable)
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      ReceiveBurst(fds[i].fd, fds[i].fd == PassiveSocket ? "@" : "#");
+    }
+  }
 }
 
 void NET_ResetGroup() {

@@ -11,6 +11,11 @@ int NET_OpenPorts();
 void NET_ClosePorts();
 // One network step: up to six datagrams per socket, then one polling step.
 void NET_Step();
+// The network thread's wait between two steps: for up to ms milliseconds it
+// sleeps on both sockets and serves what arrives at once (up to six requests
+// per socket and wake-up), so that a request need not wait for the next step.
+// Without network devices to poll it waits up to a second.
+void NET_WaitServing(unsigned ms);
 // After the watchdog restarted the network thread: clears its re-entry flags
 // and gives back a port lock or relay mailbox the old thread left held.
 void NET_ResetGroup();

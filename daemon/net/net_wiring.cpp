@@ -10,6 +10,7 @@
 
 void InstallNetwork() {
   Steps.networkStep = NET_Step;
+  Steps.networkWait = NET_WaitServing;
   Steps.openNetwork = NET_OpenPorts;
   Steps.resetNetworkGroup = NET_ResetGroup;
   StartupReportHeaderDump = UDP_DumpTestHeader;

@@ -41,6 +41,19 @@ bool Usable(ssize_t n, size_t size, const sockaddr_in& from) {
   return from.sin_family == AF_INET;
 }
 
+// An error answer given before any work was done (bad or unknown device,
+// wrong password, unknown type): the request cost no more than junk, so a
+// flood of them must not take the turns of valid requests. A locked mailbox
+// is answered only after a wait and counts as a request carried out.
+bool RefusedForForm(const UdpExchange& x) {
+  if (x.responseLength < kUdpHeaderSize + 3) return false;
+  UDPHeader h;
+  memcpy(&h, x.response, sizeof h);
+  if (h.Ident != UDP_ERROR) return false;
+  uint16_t code = static_cast<uint16_t>(x.response[kUdpHeaderSize + 1] | x.response[kUdpHeaderSize + 2] << 8);
+  return code != kUdpRqLock;
+}
+
 }  // namespace
 
 void NET_ClearReceiveFlag() { gInside.store(false); }
@@ -57,37 +70,38 @@ int UDP_Receive(int socket) {
   } else {
     NetTrace(2, "*");
     NetTrace(2, "!");
+    result = kUdpDropped;
     if (Usable(n, sizeof buf, from)) {
       NetTrace(3, "received %d bytes from %s: \n", static_cast<int>(n), IP_ToText(from.sin_addr));
       NetTraceBytes("", buf, static_cast<size_t>(n));
-      UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from);
+      result = UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from);
     }
   }
   gInside.store(false);
   return result;
 }
 
-void UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from) {
+int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from) {
   if (bytes == nullptr || n < kUdpHeaderSize) {
     NetTrace(2, " short datagram dropped ");
-    return;
+    return kUdpDropped;
   }
   UDPHeader h;
   memcpy(&h, bytes, sizeof h);
   UDP_SwapHeader(&h);
   if (h.RR == kUdpResponse) {
     UDP_DispatchResponse(bytes, n, h, from);
-    return;
+    return kUdpAnswerRead;
   }
   if (h.RR != kUdpRequest || n < MinRequestSize(h.Ident)) {
     NetTrace(2, " malformed request dropped ");
-    return;
+    return kUdpDropped;
   }
   // Without the server role the daemon answers nothing, also not on the
   // socket it polls its network devices from.
   if (INI.Network.Server == 0) {
     NetTrace(2, " request dropped: not a server ");
-    return;
+    return kUdpDropped;
   }
   NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
   UdpExchange x;
@@ -96,7 +110,10 @@ void UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const socka
   x.request = bytes;
   x.requestLength = n;
   x.header = h;
-  if (UDP_HandleRequest(x) == 0) return;
+  // Nothing to answer here means refused unheard (a source held back for
+  // guessing the password): as cheap as junk.
+  if (UDP_HandleRequest(x) == 0) return kUdpDropped;
+  int result = RefusedForForm(x) ? kUdpDropped : kUdpHandled;
   if (NetTraceLevel >= 4) NetTraceBytes("OutPacket1:", x.response, x.responseLength < 25 ? x.responseLength : 25);
   UDPHeader out;
   memcpy(&out, x.response, sizeof out);
@@ -108,6 +125,7 @@ void UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const socka
   memcpy(x.response, &out, sizeof out);
   if (NetTraceLevel >= 4) NetTraceBytes("OutPacket2:", x.response, x.responseLength < 25 ? x.responseLength : 25);
   UDP_SendResponse(x);
+  return result;
 }
 
 int UDP_SendResponse(const UdpExchange& x) {

@@ -20,9 +20,12 @@ struct UdpExchange {
 };
 
 enum UdpReceiveResult {
-  kUdpHandled = 0,       // one datagram read (and answered, applied or dropped)
+  kUdpHandled = 0,       // one request read and carried out (answered, or nothing to answer)
   kUdpNothing = 1,       // nothing pending
   kUdpReceiveFailed = 2,
+  kUdpDropped = 3,       // one datagram read and dropped for its form, or refused
+                         // (bad device, wrong password, unknown type) with an error answer
+  kUdpAnswerRead = 4,    // one answer read and handed to the client
   kUdpNoSocket = 9,
   kUdpAlreadyInside = 200,
 };
@@ -32,8 +35,9 @@ int UDP_Receive(int socket);
 
 // The dispatch of one received datagram of n bytes: a request is answered
 // through the socket, an answer is applied to the device slots. Anything
-// malformed (short, wrong direction) is dropped without effect.
-void UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from);
+// malformed (short, wrong direction) is dropped without effect. Returns
+// kUdpHandled, kUdpDropped or kUdpAnswerRead as UDP_Receive does.
+int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from);
 
 // Sends the answer to the requester: 0 sent, 1 nothing beyond the header, 9 no socket.
 int UDP_SendResponse(const UdpExchange& x);

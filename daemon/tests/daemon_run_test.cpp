@@ -191,6 +191,38 @@ TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
   }
 }
 
+// The daemon started with a translated language logs its texts in that
+// language, bytes outside ASCII and Latin-1 included.
+TEST(DaemonRun, LogsInTheConfiguredLanguage) {
+  for (int language : {2, 6}) {
+    char name[32];
+    snprintf(name, sizeof name, "langnew_%02d.ini", language);
+    // Text 1 of the daemon's section, read straight from the shipped file.
+    std::ifstream in(DataDir() + "/" + name);
+    std::string line, started;
+    bool inDaemon = false;
+    while (std::getline(in, line)) {
+      if (line.rfind("[", 0) == 0) inDaemon = line == "[KORVanix]";
+      if (inDaemon && line.rfind("String001=\"", 0) == 0) started = line.substr(11, line.size() - 12);
+    }
+    ASSERT_FALSE(started.empty()) << name;
+    ASSERT_NE(started, Text(1)) << name;
+
+    TempProgramDir dir;
+    PrepareDaemonDir(dir, 9);
+    TempProgramDir::CopyFileTo(DataDir() + "/" + name, dir.file(name));
+    std::string ini = dir.Read("dravel.ini");
+    ini = std::regex_replace(ini, std::regex("\nLanguage=0\n"), "\nLanguage=" + std::to_string(language) + "\n");
+    dir.Write("dravel.ini", ini);
+    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
+        << name << "\n" << dir.Read("event.log");
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitExit(pid, 10000), 90) << name;
+    EXPECT_EQ(dir.Read("event.log").find(Text(1)), std::string::npos) << name;
+  }
+}
+
 TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
   TempProgramDir dir;
   PrepareDaemonDir(dir, 5);

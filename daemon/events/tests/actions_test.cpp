@@ -75,6 +75,23 @@ TEST_F(Actions, MessageFileAndScriptRules) {
   EXPECT_EQ(Lines("it's a dir/sms.out"), (Texts{"text for sms"}));
 }
 
+// A message that cannot be written whole (full disk) leaves the old ups.msg as
+// it was; the script is not run with it, and the failure is in the event log.
+TEST_F(Actions, MessageFileIsWholeOrTheFailureLogged) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  INI.System.EventLog = 2;  // the file, no system-log copies
+  Start();
+  Script("ups_loc.scr", kCopyScript);
+  ASSERT_EQ(RunScriptLocal("old message"), 0);
+  {
+    FileSizeLimit full(120);  // room for the notice, not for the message
+    EXPECT_EQ(RunScriptLocal(std::string(300, 'm').c_str()), -1);
+  }
+  EXPECT_EQ(dir.Read("ups.msg"), "old message\n");
+  EXPECT_EQ(Lines("ups_loc.scr.text"), (Texts{"old message"}));
+  EXPECT_NE(dir.Read("event.log").find("Message file ups.msg not written: File too large"), std::string::npos);
+}
+
 TEST_F(Actions, ExecuteExpandsAndQuotesItsParameter) {
   Device(0, "A'B $(touch x)", "PLOXA 10kVA-01").SystemShutdown = 1;
   INI.Ups[0].SystemShutDelayAllow = 1;

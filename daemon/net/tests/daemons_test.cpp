@@ -142,6 +142,81 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   Stop(a);
 }
 
+// CPU time (user + system) the process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::string stat;
+  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (f == nullptr) return -1;
+  char buf[1024];
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = '\0';
+  const char* p = strrchr(buf, ')');  // the name may hold blanks
+  unsigned long utime = 0, stime = 0;
+  if (p == nullptr || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+    return -1;
+  return static_cast<long>(utime + stime);
+}
+
+// 20000 junk datagrams in bursts between the polls of a client every 100 ms:
+// the client's requests are still answered, and the junk costs the daemon
+// only a bounded share of a processor.
+TEST(Daemons, FloodOfJunkDoesNotStarveAClient) {
+  const uint16_t port = TestPort(72);
+  TempProgramDir dir;
+  PrepareDaemon(dir, port, 0, Section(0, "Flooded", "PLOXA 10kVA-01", 0, 1, 0));
+  pid_t pid = StartDaemonProcess(dir, {});
+  Peer client;
+  Bytes first;
+  for (int i = 0; i < 50 && first.empty(); ++i) {
+    client.SendTo(port, Request(3, 1, 0));
+    first = client.Receive(200);
+  }
+  ASSERT_EQ(first.size(), 97u) << dir.Read("stdout.txt");
+  client.ReceiveAll(200);
+
+  Bytes answer = Request(3, 1, 0);
+  Put16(answer, 14, 1);
+  const Bytes kinds[] = {Bytes{}, Bytes(5, 1), answer, Request(77, 1, 0), Request(3, 17, 0), Bytes(3000, 'x')};
+  constexpr int kPolls = 100;
+  constexpr int kJunkPerBurst = 200;  // 20000 in all
+  Peer flooder;
+  std::atomic<int> answered{0};
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop.load())
+      if (client.Receive(50).size() == 97) ++answered;
+  });
+  // The daemon's own pace first (the single-threaded build turns its loop
+  // continuously): a quiet second of the same polls, no junk.
+  auto window = [&](int polls, int junkPerBurst, double* wallTicks) {
+    const long cpu0 = CpuTicks(pid);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < polls; ++i) {
+      client.SendTo(port, Request(3, 1, 0));
+      std::this_thread::sleep_until(begin + std::chrono::milliseconds(100 * i + 30));
+      for (int k = 0; k < junkPerBurst; ++k) flooder.SendTo(port, kinds[k % 6]);
+      std::this_thread::sleep_until(begin + std::chrono::milliseconds(100 * (i + 1)));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the last answers
+    *wallTicks = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() *
+                 static_cast<double>(sysconf(_SC_CLK_TCK));
+    return CpuTicks(pid) - cpu0;
+  };
+  double quietWall = 0, floodWall = 0;
+  const long quietCpu = window(10, 0, &quietWall);
+  answered.store(0);
+  const long floodCpu = window(kPolls, kJunkPerBurst, &floodWall);
+  stop.store(true);
+  reader.join();
+  Stop(pid);
+  EXPECT_GE(answered.load() * 100, kPolls * 99) << answered.load() << " of " << kPolls;
+  // The junk may cost at most half a processor beyond the daemon's own pace.
+  const double extra = static_cast<double>(floodCpu) - static_cast<double>(quietCpu) * floodWall / quietWall;
+  EXPECT_LT(extra, floodWall / 2) << "CPU ticks: quiet " << quietCpu << " of " << quietWall << ", flood " << floodCpu
+                                  << " of " << floodWall;
+}
+
 // Runs body on a thread that lives in network namespace name.
 bool InNamespace(const std::string& name, const std::function<void()>& body) {
   bool entered = false;

@@ -1,6 +1,7 @@
 // The daemon answering requests, read by a client that knows only the bytes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -183,16 +184,46 @@ TEST_F(Server, NothingToAnswer) {
   EXPECT_EQ(Ask(client, Request(3, 1, 0)).size(), 97u);  // nothing was left waiting
 }
 
-TEST_F(Server, SixDatagramsPerStep) {
+// Six requests are carried out per wake-up, the seventh at the next one;
+// datagrams dropped or refused for their form, mixed in among them, do not
+// take their turns.
+TEST_F(Server, SixRequestsPerWakeJunkNotCounted) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
-  Peer client;
-  for (int i = 0; i < 7; ++i) client.SendTo(port, Request(3, 1, 0));
+  Peer client, junk;
+  Bytes answer = Request(3, 1, 0);
+  Put16(answer, 14, 1);
+  const Bytes kinds[] = {Bytes{}, Bytes(5, 1), Bytes(3000, 'x'), answer, Request(77, 1, 0), Request(3, 17, 0)};
+  for (int i = 0; i < 7; ++i) {
+    for (int k = 0; k < 2; ++k)  // no more: the socket's queue must hold them all
+      for (const Bytes& b : kinds) junk.SendTo(port, b);
+    client.SendTo(port, Request(3, 1, 0));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   NET_Step();
   EXPECT_EQ(client.ReceiveAll(100).size(), 6u);
   NET_Step();
   EXPECT_EQ(client.ReceiveAll(100).size(), 1u);
+  EXPECT_EQ(junk.ReceiveAll(100).size(), 7u * 2 * 2);  // the refusals were still answered
+}
+
+// Between two steps the network thread sleeps on its sockets, and a request
+// is answered as it arrives, not when the wait is over.
+TEST_F(Server, AnsweredOnArrival) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  std::atomic<bool> waiting{true};
+  std::thread network([&] {
+    NET_WaitServing(1500);
+    waiting.store(false);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client.SendTo(port, Request(3, 1, 0));
+  Bytes b = client.Receive(1200);
+  EXPECT_TRUE(waiting.load());
+  network.join();
+  EXPECT_EQ(b.size(), 97u);
 }
 
 TEST_F(Server, BrowseAnswers) {
