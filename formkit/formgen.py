@@ -431,6 +431,24 @@ def apply_props(form, node, pairs, where):
         node.props.append(('icon', True, f'<iconset>{body}</iconset>'))
 
 
+def apply_settings(form, node, pairs, where):
+    """Properties, and the item attributes of a tool-box page (a later
+    setting of an attribute replaces the earlier one)."""
+    apply_props(form, node, [p for p in pairs if not p[0].startswith('item.')], where)
+    for key, value in pairs:
+        if key == 'item.label':
+            typ, raw = ('str', value[4:]) if value.startswith('str:') else ('tr', value)
+            attr = ('label', value_xml(form, node, 'label', typ, raw, where))
+        elif key == 'item.icon':
+            node.pictures.append(value)
+            attr = ('icon', f'<iconset><normaloff>{esc(value)}</normaloff></iconset>')
+        elif key.startswith('item.'):
+            raise TableError(f"{where}: page attribute '{key}' unknown")
+        else:
+            continue
+        node.attrs = [a for a in node.attrs if a[0] != attr[0]] + [attr]
+
+
 def build(rows):
     form = Form()
     for where, t in rows:
@@ -463,17 +481,7 @@ def build(rows):
         elif kind in ('widget', 'page'):
             node = Node(kind, t[1], t[2], where)
             parent = form.node(t[3], where)
-            apply_props(form, node, [p for p in kv_pairs(t[4:], where)
-                                     if not p[0].startswith('item.')], where)
-            for key, value in kv_pairs(t[4:], where):
-                if key == 'item.label':
-                    typ, raw = ('str', value[4:]) if value.startswith('str:') else ('tr', value)
-                    node.attrs.append(('label', value_xml(form, node, 'label', typ, raw, where)))
-                elif key == 'item.icon':
-                    node.pictures.append(value)
-                    node.attrs.append(('icon', f'<iconset><normaloff>{esc(value)}</normaloff></iconset>'))
-                elif key.startswith('item.'):
-                    raise TableError(f"{where}: page attribute '{key}' unknown")
+            apply_settings(form, node, kv_pairs(t[4:], where), where)
             if parent.kind == 'layout':
                 node.owner = parent.owner
                 parent.items.append(node)
@@ -515,7 +523,7 @@ def build(rows):
             # More settings for a widget defined above (e.g. the texts of a
             # page, kept in a table of their own).
             node = form.node(t[1], where)
-            apply_props(form, node, kv_pairs(t[2:], where), where)
+            apply_settings(form, node, kv_pairs(t[2:], where), where)
         elif kind == 'raise':
             parent = form.node(t[1], where)
             for n in t[2:]:

@@ -391,14 +391,6 @@ const char* const kCalloutFrames[] = {
 };
 const int kCalloutFrameCount = static_cast<int>(sizeof kCalloutFrames / sizeof kCalloutFrames[0]);
 
-bool NeutralBranding() {
-#if defined(KV_NEUTRAL_BRANDING) && KV_NEUTRAL_BRANDING == 0
-  return false;
-#else
-  return true;
-#endif
-}
-
 std::string TitleLine(bool neutralBranding) {
   char line[300];
   if (neutralBranding)

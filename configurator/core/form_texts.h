@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "branding.h"  // NeutralBranding() chooses the title line
+
 struct CaptionText {
   const char* widget;
   int text;
@@ -44,8 +46,6 @@ constexpr const char* kVersionText = "Version 6.1.2";
 // The status bar's title line: "DRAVEL" (neutral branding) or the maker's
 // family name with a superscript three, a blank, and text 0.
 std::string TitleLine(bool neutralBranding);
-// The branding this build was made with.
-bool NeutralBranding();
 
 // Every language text number the form texts above use, for checks.
 std::vector<int> FormTextNumbers();

@@ -17,7 +17,7 @@ import sys
 TEXT_BYTES = 200      # the loader keeps 200 bytes of a text
 LINE_BYTES = 298      # the loader reads at most 298 bytes of a line
 NAME_BYTES = 30       # the language menu shows the first line's 30 bytes
-TEXT_LINE = re.compile(rb'^String(\d{3})="(.*)"$')
+TEXT_LINE = re.compile(rb'^String(\d{3,4})="(.*)"$')  # String000 .. String1099
 VARIABLE = re.compile(r'\$[A-Z][A-Z0-9_]*')  # names the program fills in, e.g. $SENSORNAME
 CONVERSION = re.compile(r'%[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*)?)?(?:hh|h|ll|l|L|q|j|z|t)?[diouxXeEfFgGaAcspn%]')
 

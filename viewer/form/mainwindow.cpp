@@ -1,13 +1,16 @@
 #include "mainwindow.h"
 
 #include "form_state.h"
+#include "language_texts.h"
 #include "ui_mainwindow.h"
 
 MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startupMessage, const QString &confirmCaption)
     : QMainWindow(parent), ui(new Ui_MainWindow), startupState(startupState) {
   ui->setupUi(this);
-  ApplyFormStartState(*ui, true);
-  if (startupState != 0) {
+  ApplyFormStartState(*ui, NeutralBranding());
+  if (startupState == 0) {
+    applyLanguageTexts();
+  } else {
     // Without language texts (no memory for them, no configuration) the
     // button keeps the form's own caption: a panel without a button would
     // leave no way on.
@@ -17,6 +20,8 @@ MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startup
 }
 
 MainWindow::~MainWindow() { delete ui; }
+
+void MainWindow::applyLanguageTexts() { ApplyLanguageTexts(this, *ui, NeutralBranding()); }
 
 void MainWindow::showMessage(const QString &message, const QString &abortCaption, const QString &confirmCaption,
                              const QString &closeCaption) {

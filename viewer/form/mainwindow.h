@@ -31,6 +31,9 @@ class MainWindow : public QMainWindow {
   void showMessage(const QString &message, const QString &abortCaption, const QString &confirmCaption,
                    const QString &closeCaption);
 
+  // Puts the loaded language texts, the title and the version on the form.
+  void applyLanguageTexts();
+
  public slots:
   // Device lists, network and direct IP.
   void listWidgetLocalItemClicked(QListWidgetItem *item);
