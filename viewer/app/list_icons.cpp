@@ -39,11 +39,11 @@ const ByteMask kJqwFault[] = {{218, 0x04, 0}, {219, 0x2C, 0}, {220, 0, 0x40},
                               {221, 0x03, 0}, {222, 0x74, 0}, {223, 0x10, 0}};
 const ByteMask kJqwWarning[] = {{218, 0xD3, 0x08}, {219, 0x93, 0}, {220, 0x30, 0}, {221, 0x80, 0x54}, {222, 0x8B, 0}};
 
-State JqwState(const SMDevice *const *slots, const SMDevice &d, const uint16_t *cabinets) {
+State JqwState(const SMDevice *const *slotTable, const SMDevice &d, const uint16_t *cabinets) {
   bool communicating = false;
   for (int k = 0; cabinets != nullptr && k < 4; ++k) {
     const int s = CabinetSlot(cabinets[k]);
-    if (s >= 0 && slots[s] != nullptr && (slots[s]->CS < 200 || Bytes(*slots[s])[0] < 200)) communicating = true;
+    if (s >= 0 && slotTable[s] != nullptr && (slotTable[s]->CS < 200 || Bytes(*slotTable[s])[0] < 200)) communicating = true;
   }
   if (!communicating) return kCommlost;
   const uint8_t *b = Bytes(d);
@@ -103,15 +103,15 @@ const Family kFamilies[] = {
 
 int CabinetSlot(uint16_t key) { return key >= 1 && key <= 16 ? key - 1 : -1; }
 
-std::string ChooseListIcon(const SMDevice *const *slots, int slot, bool groupMember, const uint16_t *cabinets) {
-  if (slots == nullptr || slot < 0 || slot >= 16 || slots[slot] == nullptr) return "";
-  const SMDevice &d = *slots[slot];
+std::string ChooseListIcon(const SMDevice *const *slotTable, int slot, bool groupMember, const uint16_t *cabinets) {
+  if (slotTable == nullptr || slot < 0 || slot >= 16 || slotTable[slot] == nullptr) return "";
+  const SMDevice &d = *slotTable[slot];
   for (const Family &f : kFamilies) {
     if (f.deviceType != d.DeviceType) continue;
     State s = kKeep;
     switch (f.rule) {
       case kUps: s = UpsState(d, f.deviceType); break;
-      case kJqw: s = JqwState(slots, d, cabinets); break;
+      case kJqw: s = JqwState(slotTable, d, cabinets); break;
       case kSts: s = StsState(d); break;
       case kKzd: s = KzdState(d); break;
     }

@@ -7,11 +7,11 @@
 
 #include "shm/shm_layout.h"
 
-// slots: the 16 device slots (an entry may be nullptr). slot: the row's slot.
+// slotTable: the 16 device slots (an entry may be nullptr). slot: the row's slot.
 // groupMember: the row stands for a member of a parallel group.
 // cabinets: for a modular system its four cabinet keys (slot + 1, 0 none),
 // else nullptr. Returns the picture path, or "" to keep the row's picture.
-std::string ChooseListIcon(const SMDevice *const *slots, int slot, bool groupMember, const uint16_t *cabinets);
+std::string ChooseListIcon(const SMDevice *const *slotTable, int slot, bool groupMember, const uint16_t *cabinets);
 
 // A cabinet key of modular.ini (slot + 1) as a slot index, or -1 when it names
 // no slot (0, or beyond the 16 slots).

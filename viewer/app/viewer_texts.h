@@ -13,3 +13,8 @@ QString RowLabel(std::initializer_list<QString> parts, int maxChars = -1);
 
 // A fixed-width text field (no terminator when full) as a QString.
 QString FieldText(const char *field, size_t width);
+
+// The message panel of a failed start-up (state 1..6): its message, and the
+// caption of its one button (empty while no language texts exist: the form's
+// own caption is kept then).
+void StartupMessageFor(int state, QString *message, QString *caption);
