@@ -67,22 +67,9 @@ void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
   WriteLabFiles(vdir, port, passwordProtection);
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
-  std::vector<std::string> args = {"upssim", "--link", ddir.file("ups-link"), "--control", control,
-                                   "1:ploxa0", "2:varko21", "3:varko30"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  sim = fork();
-  if (sim == 0) {
-    int fd = open(ddir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execv(UPSSIM_PATH, argv.data());
-    _exit(127);
-  }
-  ASSERT_TRUE(WaitFor([&] { return ddir.Read("sim.out").find("ready") != std::string::npos; }, 5000));
+  sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "1:ploxa0",
+                           "2:varko21", "3:varko30"});
+  ASSERT_GT(sim, 0);
   setenv("TSAN_OPTIONS", "halt_on_error=0 exitcode=0", 1);
   daemon = StartDaemonProcess(ddir, {});
   ASSERT_TRUE(WaitFor([&] { return shmget(port, 0, 0) >= 0; }, 10000)) << ddir.Read("stdout.txt");
