@@ -84,8 +84,11 @@ int PanelDeviceNumber(const QByteArray &text) {
 }  // namespace
 
 void MainWindow::closeDrawers() {
-  for (QPropertyAnimation *a : {commandDrawerClose, commandNoSelectDrawerClose})
-    if (a->targetObject() != nullptr) a->start();
+  // A drawer already out stays where it is instead of sliding in and out again.
+  for (QPropertyAnimation *a : {commandDrawerClose, commandNoSelectDrawerClose}) {
+    auto *frame = qobject_cast<QWidget *>(a->targetObject());
+    if (frame != nullptr && frame->geometry() != a->endValue().toRect()) a->start();
+  }
   drawerOpen = drawerNoSelectOpen = false;
 }
 
