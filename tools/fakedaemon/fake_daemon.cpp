@@ -138,6 +138,7 @@ void FakeDaemon::Handle(const Bytes& request, uint32_t fromAddress, uint16_t fro
       r[145] = d.kind;
       PutRaw(r, 146, 16, "SN-FAKE");
       Put16(r, 162, d.number);
+      PutRaw(r, 184, 30, d.browseCommText);
       last = Answer(kBrowse, dev, 0, r);
       Send(last, fromAddress, fromPort);
     }

@@ -22,6 +22,7 @@ struct FakeDevice {
   std::string name;
   uint8_t type = 14;
   uint8_t kind = 0;
+  std::string browseCommText = "";  // the browse record's communication text (a cabinet's letter at its 8th character)
 };
 
 struct FakeDaemonOptions {

@@ -1,13 +1,48 @@
 #include "mainwindow.h"
 
+#include <QPixmap>
+#include <QPropertyAnimation>
+#include <QTimer>
+
 #include "form_state.h"
 #include "language_texts.h"
 #include "ui_mainwindow.h"
+
+namespace {
+// The command drawer of the device page arrives with the device pages: an
+// animation without its frame has no target and is never started.
+QPropertyAnimation *Drawer(QWidget *target, const QRect &from, const QRect &to) {
+  auto *a = new QPropertyAnimation;
+  if (target != nullptr) {
+    a->setTargetObject(target);
+    a->setPropertyName("geometry");
+  }
+  a->setDuration(500);
+  a->setEasingCurve(QEasingCurve::Linear);
+  a->setStartValue(from);
+  a->setEndValue(to);
+  return a;
+}
+}  // namespace
 
 MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startupMessage, const QString &confirmCaption)
     : QMainWindow(parent), ui(new Ui_MainWindow), startupState(startupState) {
   ui->setupUi(this);
   ApplyFormStartState(*ui, NeutralBranding());
+  mainTimer = new QTimer;
+  updateListTimer = new QTimer;
+  waitTimer = new QTimer;
+  mainTimer->setInterval(1000);
+  updateListTimer->setInterval(5000);
+  waitTimer->setInterval(100);
+  commandDrawerSlideIn = Drawer(findChild<QWidget *>("frameCommand"), QRect(773, 0, 470, 89), QRect(330, 0, 470, 89));
+  commandDrawerClose = Drawer(findChild<QWidget *>("frameCommand"), QRect(330, 0, 470, 89), QRect(773, 0, 470, 89));
+  commandNoSelectDrawerSlideIn = Drawer(ui->frameCommandNoSelect, QRect(773, 0, 325, 89), QRect(475, 0, 325, 89));
+  commandNoSelectDrawerClose = Drawer(ui->frameCommandNoSelect, QRect(475, 0, 325, 89), QRect(773, 0, 325, 89));
+  for (int i = 0; i < 16; ++i)
+    waitFrames[i] = new QPixmap(QString::asprintf("%s%02d%s", ":/images/merilon/wait-frame-", i + 1, ".png"));
+  pageFlags[19] = 1;
+  pageFlags[20] = 1;
   if (startupState == 0) {
     applyLanguageTexts();
   } else {
@@ -19,7 +54,17 @@ MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startup
   }
 }
 
-MainWindow::~MainWindow() { delete ui; }
+MainWindow::~MainWindow() {
+  stopViewer();
+  delete mainTimer;
+  delete updateListTimer;
+  delete waitTimer;
+  for (QPropertyAnimation *a :
+       {commandDrawerSlideIn, commandDrawerClose, commandNoSelectDrawerSlideIn, commandNoSelectDrawerClose})
+    delete a;
+  for (QPixmap *frame : waitFrames) delete frame;
+  delete ui;
+}
 
 void MainWindow::applyLanguageTexts() { ApplyLanguageTexts(this, *ui, NeutralBranding()); }
 
@@ -41,32 +86,27 @@ void MainWindow::showMessage(const QString &message, const QString &abortCaption
 void MainWindow::buttonConfirmClicked() {
   ui->widgetMessageError->hide();
   // After a failed start-up the panel's only button ends the program.
-  if (startupState != 0) close();
+  if (startupState != 0) {
+    close();
+    return;
+  }
+  pendingAction = 15;  // one-shot; the actions of the codes come with the command and log pages
 }
 
-void MainWindow::buttonCloseClicked() { ui->widgetMessageError->hide(); }
+void MainWindow::buttonAbortClicked() {
+  ui->widgetMessageError->hide();
+  pendingAction = 15;
+}
 
-void MainWindow::buttonAbortClicked() { ui->widgetMessageError->hide(); }
+// The device pages' one-second refresh comes with the device pages.
+void MainWindow::TimerMainTimer() {}
 
 // The slots below get their behaviour with the link and device-page code.
-void MainWindow::listWidgetLocalItemClicked(QListWidgetItem *) {}
-void MainWindow::listWidgetRemoteItemClicked(QListWidgetItem *) {}
-void MainWindow::buttonBrowseNoSelectClicked() {}
-void MainWindow::buttonDirectIpNoSelectClicked() {}
-void MainWindow::buttonInsertDirectIpClicked() {}
-void MainWindow::buttonReturnDirectIpClicked() {}
-void MainWindow::buttonInsertUDPPasswordClicked() {}
-void MainWindow::buttonReturnUDPPasswordClicked() {}
-void MainWindow::tabJQWCabinetAClicked() {}
-void MainWindow::tabJQWCabinetBClicked() {}
-void MainWindow::tabJQWCabinetCClicked() {}
-void MainWindow::tabJQWCabinetDClicked() {}
 void MainWindow::buttonNavigationDrawClicked() {}
 void MainWindow::buttonNavigationDrawNoSelectClicked() {}
 void MainWindow::buttonDataLogNoSelectClicked() {}
 void MainWindow::buttonEventLogNoSelectClicked() {}
 void MainWindow::buttonCommandClicked() {}
-void MainWindow::buttonSetupClicked() {}
 void MainWindow::buttonStandardAlarmClicked() {}
 void MainWindow::buttonJQWAlarmClicked() {}
 void MainWindow::buttonStandardInputOnLineClicked() {}

@@ -6,9 +6,23 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <string>
 
 class QListWidgetItem;
+class QPixmap;
+class QPropertyAnimation;
+class QTimer;
 class Ui_MainWindow;
+struct DeviceEntry;
+class PollThread;
+class BrowseThread;
+
+// Wait frame shown, 0..15.
+extern int waitFrameIndex;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -26,6 +40,53 @@ class MainWindow : public QMainWindow {
 
   Ui_MainWindow *ui;
 
+  // Connects the window to the daemons after a good start-up: report, UDP
+  // socket, texts, the local list, timers, poll thread and a direct-IP start.
+  // main calls it right after construction when startupState is 0.
+  void startViewer();
+
+  // Timers, drawer animations and wait frames (created by the constructor).
+  QTimer *mainTimer = nullptr;
+  QTimer *updateListTimer = nullptr;
+  QTimer *waitTimer = nullptr;
+  QPropertyAnimation *commandDrawerSlideIn = nullptr;
+  QPropertyAnimation *commandDrawerClose = nullptr;
+  QPropertyAnimation *commandNoSelectDrawerSlideIn = nullptr;
+  QPropertyAnimation *commandNoSelectDrawerClose = nullptr;
+  QPixmap *waitFrames[16] = {};
+
+  int rowCount = 0;                        // rows of both lists, header rows included
+  DeviceEntry *selectedEntry = nullptr;    // entry of the row clicked last (owned by its row)
+  int browseIndex = 0;                     // BrowseData index of the remote device chosen last
+  bool directIpMode = false;               // the remote list holds the direct-IP entry
+  bool remoteView = false;                 // a remote selection or a browse is under way
+  bool cabinetTabChecked[4] = {};          // cabinet tab A..D marked
+  int viewState = 0;                       // page on screen
+  int previousViewState = 0;
+  int topology = 0;
+  quint8 pageFlags[22] = {};               // [19] layout pending, [20] cabinet live
+  bool drawerOpen = false;
+  bool drawerNoSelectOpen = false;
+  bool showModuleShelters = true;
+  int cabinetRecordIndex = 0;
+  time_t commWaitStart = 0;                // time of the last remote selection
+  int pendingAction = 15;                  // 15 = none
+  QString exportFileName;
+  std::atomic<int> browseBusy{0};          // 1 while a browse thread runs
+  uint16_t browseRequestType = 16;
+  QString browseTargetAddress;
+  PollThread *pollThread = nullptr;
+  BrowseThread *browseThread = nullptr;
+
+  // The device lists.
+  void addDeviceItem(DeviceEntry entry, bool local);
+  void fillLocalList();
+  void refreshLocalList();
+  void selectRemoteDevice(uint16_t password);
+  void leaveCurrentPage();
+  void browseRemoteDevices();
+  void uncheckAllTabs();
+
   // Sets the message and the three captions and shows the message panel; a
   // button whose caption is empty is hidden.
   void showMessage(const QString &message, const QString &abortCaption, const QString &confirmCaption,
@@ -35,6 +96,11 @@ class MainWindow : public QMainWindow {
   void applyLanguageTexts();
 
  public slots:
+  // Timers.
+  void TimerMainTimer();
+  void TimerUpdateListTimer();
+  void TimerIndicatorWaitTimer();
+
   // Device lists, network and direct IP.
   void listWidgetLocalItemClicked(QListWidgetItem *item);
   void listWidgetRemoteItemClicked(QListWidgetItem *item);
@@ -118,6 +184,22 @@ class MainWindow : public QMainWindow {
   void slideSwitchOnBypassToggle(bool on);
   void slideSwitchOnInverterToggle(bool on);
 
+ protected:
+  void closeEvent(QCloseEvent *event) override;
+
  private:
   int startupState;
+  bool closing = false;
+  void stopViewer();  // ends the browse and poll threads (destructor)
+  void selectCabinet(int cabinet);
+  void checkPasswordAndSelect();
+  void removeRemoteRows();
+  void appendAddressRow(const QString &text);
+  void showInformation(int text);
+  void startWait();
+  void stopWait();
+  void closeDrawers();
+  bool localDaemonRuns() const;
+  void setLogButtonsEnabled(bool on);
+  void setSelectionBusy(bool busy);
 };

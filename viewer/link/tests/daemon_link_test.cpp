@@ -73,22 +73,9 @@ class WithDaemon : public LinkTest {
   }
 
   void StartSimulator() {
-    std::vector<std::string> args = {"upssim", "--link", ddir.file("ups-link"), "--record", ddir.file("record.txt"),
-                                     "1:ploxa0", "2:varko21"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    sim_ = fork();
-    if (sim_ == 0) {
-      int fd = open(ddir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      execv(UPSSIM_PATH, argv.data());
-      _exit(127);
-    }
-    ASSERT_TRUE(WaitFor([&] { return ddir.Read("sim.out").find("ready") != std::string::npos; }, 5000));
+    sim_ = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--record", ddir.file("record.txt"),
+                              "1:ploxa0", "2:varko21"});
+    ASSERT_GT(sim_, 0);
   }
 
   void StopDaemon() {

@@ -1,5 +1,8 @@
 #include "link_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -85,3 +88,26 @@ bool PollUntil(const std::function<bool()>& cond, int timeoutMs) {
 }
 
 std::string Shown(int n) { return std::string(LangText(n)).substr(0, 29); }
+
+int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  const std::string out = dir.file("sim.out");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    execv(UPSSIM_PATH, argv.data());
+    _exit(127);
+  }
+  if (pid < 0) return -1;
+  for (int waited = 0; waited < 5000; waited += 50) {
+    if (dir.Read("sim.out").find("ready") != std::string::npos) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return pid;  // the caller's wait for the daemon's data shows the failure
+}

@@ -42,5 +42,9 @@ class LinkTest : public ::testing::Test {
 // Language text n as a 30-byte field of the record shows it.
 std::string Shown(int n);
 
+// Starts upssim with args (program name first) and its output in dir/sim.out;
+// returns its process id once it is ready, or -1.
+int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args);
+
 // Waits up to timeoutMs (real time) for cond, running pollTick between looks.
 bool PollUntil(const std::function<bool()>& cond, int timeoutMs);

@@ -1,0 +1,45 @@
+// The rows of the viewer's device lists: a device row (icon, name, connection
+// summary, arrow) that owns its entry, and the address header row of the
+// remote list.
+#pragma once
+
+#include <QWidget>
+
+#include "device_entry.h"
+
+class QLabel;
+class QFrame;
+class TranspButton;
+
+class itemListCustom : public QWidget {
+  Q_OBJECT
+ public:
+  explicit itemListCustom(QWidget *parent = nullptr);
+  ~itemListCustom() override;
+
+  // Copies the entry, shows its texts and the icon of its kind.
+  void setItemData(const DeviceEntry &data);
+  void setNameDevice(const QString &text);
+  void setPropertyDevice(const QString &text);
+  void setIconItemList(const char *path);
+
+  DeviceEntry entry;
+  QLabel *iconItemList;
+  QLabel *labelNameDevice;
+  QLabel *labelPropertyDevice;
+  TranspButton *buttonArrowElement;
+};
+
+class itemListCustom_ipAddress : public QWidget {
+  Q_OBJECT
+ public:
+  explicit itemListCustom_ipAddress(QWidget *parent = nullptr);
+  ~itemListCustom_ipAddress() override;
+  void setIpAddress(const QString &text);
+
+  QLabel *labelIpAddress;
+};
+
+// What a row label shows of a text: characters outside Latin-1 as '?', the
+// text cut at an embedded NUL.
+QString Latin1Shown(const QString &text);

@@ -1,0 +1,48 @@
+// The viewer's window in a test: the application, a daemon with the simulated
+// UPS line, the viewer's program directory, and helpers to look at rows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "link_fixture.h"
+
+class MainWindow;
+class itemListCustom;
+class QListWidget;
+
+// Creates the application (offscreen) and registers the fonts, once.
+void EnsureApplication();
+
+// The configuration both the daemon and the viewer read: a PLOXA UPS (slot 0),
+// a VARKO UPS in parallel group 0 (slot 1), a transfer switch (slot 2) and
+// cabinet A of modular system 0 (slot 3, with no device behind it).
+std::string LabIni(uint16_t port, int passwordProtection);
+void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtection = 0);
+
+class WindowTest : public LinkTest {
+ protected:
+  void TearDown() override;
+  // Starts upssim and the daemon in ddir, and the viewer's start-up in vdir.
+  void StartDaemonAndViewer(unsigned salt, int passwordProtection = 0);
+  // The window after a good start-up.
+  MainWindow& OpenWindow();
+  // Sends one control line to upssim.
+  void Simulate(const std::string& line);
+  // Saves the window as a PNG beside the test binary's output (for a look).
+  void SaveShot(const char* name);
+
+  TempProgramDir ddir, vdir;
+  uint16_t port = 0;
+  pid_t daemon = -1, sim = -1;
+  std::unique_ptr<MainWindow> window;
+};
+
+itemListCustom* Row(QListWidget* list, int i);
+// The picture a row's icon shows equals the resource at path.
+bool ShowsPicture(itemListCustom* row, const char* path);
+// Clicks row i of list as a user would.
+void ClickRow(QListWidget* list, int i);
