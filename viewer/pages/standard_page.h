@@ -1,0 +1,24 @@
+// Puts a single UPS's status and the information page on the form, from the
+// GUI's own copy of the device record (never the record the poll thread
+// writes). The window's refresh calls these once a second.
+#pragma once
+
+#include <QString>
+
+class QColor;
+class QWidget;
+class Ui_MainWindow;
+struct SMDevice;
+
+// A library icon shows the colour's element state; other widgets are left.
+void SetStyleStateFromColour(const QColor &colour, QWidget *widget);
+// Text colour of a label or widget (palette role WindowText, group Active).
+void SetWidgetTextColour(const QColor &colour, QWidget *widget);
+
+// Status line, the colours of the nine icon buttons and of both flow
+// diagrams of a single UPS.
+void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology);
+
+// Both tabs of the information page. remoteHost is the address of the
+// remote daemon in use.
+void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remoteHost);
