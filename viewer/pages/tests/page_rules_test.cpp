@@ -221,3 +221,48 @@ TEST(ValueText, InformationTexts) {
 }
 
 }  // namespace
+
+#include "page_machine.h"
+#include "shm/shm_layout.h"
+
+namespace {
+
+TEST(PageMachine, CommLostPageAfterMoreThanTenSeconds) {
+  EXPECT_FALSE(CommLostPageDue(1000, 0));  // no wait running
+  EXPECT_FALSE(CommLostPageDue(1010, 1000));
+  EXPECT_TRUE(CommLostPageDue(1011, 1000));
+  EXPECT_FALSE(CommLostPageDue(900, 1000));  // clock set back
+}
+
+TEST(PageMachine, FirstLiveCabinetInReferenceOrder) {
+  static SMDevice slots[16];
+  for (SMDevice &s : slots) {
+    s = SMDevice{};
+    s.CS = 254;
+    s.Data.CommStatusCopy = 254;
+  }
+  slots[3].CS = 0;                   // cabinet B (slot 3) live by its status
+  slots[7].Data.CommStatusCopy = 0;  // cabinet D (slot 7) live by the copy
+  struct Case {
+    uint16_t refs[4];
+    int want;
+  } cases[] = {
+      {{1, 4, 0, 8}, 3},      // A silent, B live first
+      {{1, 0, 0, 8}, 7},
+      {{8, 4, 0, 0}, 7},      // order of the references, not of the slots
+      {{1, 2, 3, 0}, -1},
+      {{0, 0, 0, 0}, -1},
+      {{17, 65535, 0, 4}, 3},  // references beyond the slots are skipped
+  };
+  for (const Case &c : cases) EXPECT_EQ(FirstLiveCabinet(c.refs, slots, 16), c.want) << c.refs[0];
+  const uint16_t refs[4] = {4, 0, 0, 0};
+  EXPECT_EQ(FirstLiveCabinet(refs, slots, 3), -1);
+  EXPECT_EQ(FirstLiveCabinet(refs, nullptr, 16), -1);
+
+  EXPECT_EQ(CabinetTabOfLetter('A'), 0);
+  EXPECT_EQ(CabinetTabOfLetter('D'), 3);
+  EXPECT_EQ(CabinetTabOfLetter('E'), -1);
+  EXPECT_EQ(CabinetTabOfLetter(0), -1);
+}
+
+}  // namespace
