@@ -146,3 +146,109 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
         withBatteries ? QString::number(BatteryCount(static_cast<uint8_t>(d.GiChars[7]), d.NominalVBatt)) : QString());
   }
 }
+
+namespace {
+
+using Group = std::initializer_list<QWidget *>;
+
+void Show(Group group, bool shown) {
+  for (QWidget *w : group) w->setVisible(shown);
+}
+
+bool Offered(uint16_t value) { return value != 0xFFFF; }
+
+// A heading is shown while one of its rows is.
+void Heading(QWidget *heading, Group rows, QWidget *page) {
+  bool any = false;
+  for (QWidget *w : rows) any = any || w->isVisibleTo(page);
+  heading->setVisible(any);
+}
+
+}  // namespace
+
+void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology) {
+  const DeviceData &d = device.Data;
+  const int t = device.DeviceType;
+  const char io = IoConfiguration(device);
+
+  const Group inputDrawing = {ui.metroxbarStandardVin2OnLine,  ui.metroxbarStandardVin3OnLine,
+                              ui.labelStandardVin2GraphOnLine, ui.labelStandardVin3GraphOnLine,
+                              ui.labelStandardVin2OnLine,      ui.labelStandardVin2ValueOnLine,
+                              ui.labelStandardVin3OnLine,      ui.labelStandardVin3ValueOnLine};
+  const Group inputDetail = {ui.labelDetailVin2, ui.labelDetailVinL2, ui.labelDetailVin3,
+                             ui.labelDetailVinL3, ui.lineDetailVin3,  ui.lineDetailVin4};
+  const Group iin1 = {ui.labelDetailIin1, ui.labelDetailIinL1, ui.lineDetailIin1, ui.lineDetailIin2};
+  const Group iin2 = {ui.labelDetailIin2, ui.labelDetailIinL2, ui.lineDetailIin3};
+  const Group iin3 = {ui.labelDetailIin3, ui.labelDetailIinL3, ui.lineDetailIin4};
+  const Group bypass23 = {ui.labelDetailVbypass2, ui.labelDetailVbypassL2, ui.lineDetailVbypass3,
+                          ui.labelDetailVbypass3, ui.labelDetailVbypassL3, ui.lineDetailVbypass4};
+  const Group loads23 = {ui.circleStandardLoad2OnLine, ui.circleStandardLoad3OnLine, ui.circleDetailLoad2,
+                         ui.circleDetailLoad3};
+  const Group output23 = {ui.labelDetailVout2, ui.labelDetailVoutL2, ui.labelDetailVout3,
+                          ui.labelDetailVoutL3, ui.lineDetailVout3,  ui.lineDetailVout4};
+  const Group iout1 = {ui.labelDetailIout1, ui.labelDetailIoutL1, ui.lineDetailIout1, ui.lineDetailIout2};
+  const Group iout2 = {ui.labelDetailIout2, ui.labelDetailIoutL2, ui.lineDetailIout3};
+  const Group iout3 = {ui.labelDetailIout3, ui.labelDetailIoutL3, ui.lineDetailIout4};
+  const Group ipk1 = {ui.labelDetailIpkout1, ui.labelDetailIpkoutL1, ui.lineDetailIpkout1, ui.lineDetailIpkout2};
+  const Group ipk2 = {ui.labelDetailIpkout2, ui.labelDetailIpkoutL2, ui.lineDetailIpkout3};
+  const Group ipk3 = {ui.labelDetailIpkout3, ui.labelDetailIpkoutL3, ui.lineDetailIpkout4};
+  const Group batteryCurrent = {ui.labelDetailIbat, ui.labelDetailIbat1, ui.labelDetailIbatL1, ui.lineDetailIbat1,
+                                ui.lineDetailIbat2};
+  const Group batteryTemp = {ui.labelDetailTbat, ui.labelDetailTbat1, ui.labelDetailTbatL1, ui.lineDetailTbat1,
+                             ui.lineDetailTbat2};
+  const Group temperature = {ui.labelSystemTemp, ui.circleSystemTemp, ui.labelSystemTempOffLine,
+                             ui.circleSystemTempOffLine};
+  const Group autonomy = {ui.frameStandardAutonomyOnLine,       ui.frameStandardAutonomyOffLine,
+                          ui.frameDetailAutonomy,               ui.labelDetailAutonomybat,
+                          ui.circleStandardBatteryChargeOnLine, ui.circleStandardBatteryChargeOffLine,
+                          ui.circleDetailBatteryCharge,         ui.labelDetailChargebat};
+
+  Show(temperature, d.SystemTemp <= 254);
+  Show(batteryTemp, false);
+  Show(autonomy, device.BatteryMinutes != 0xFFFF && device.BatteryPercent != 0xFFFF);
+
+  if (topology == 0) {
+    ui.rotatestackedWidget->setCurrentIndex(1);
+    ui.tabDetailBypass->hide();
+    for (Group g : {inputDetail, iin1, iin2, iin3, loads23, output23, iout1, iout2, iout3, ipk1, ipk2, ipk3,
+                    batteryCurrent})
+      Show(g, false);
+  } else if (topology == 2) {
+    ui.rotatestackedWidget->setCurrentIndex(0);
+    ui.tabDetailBypass->show();
+    Show(iin1, Offered(d.Iin[0]));
+    Show(iout1, Offered(d.Iout[0]));
+    Show(ipk1, Offered(d.Ipkout[0]));
+    Show(batteryCurrent, t == 24 || t == 14);
+    Show(batteryTemp, t == 24);
+    const bool threeIn = t == 14 || io != '2';
+    Show(inputDrawing, threeIn);
+    Show(inputDetail, threeIn);
+    Show(iin2, threeIn && Offered(d.Iin[1]));
+    Show(iin3, threeIn && Offered(d.Iin[2]));
+    const bool threeOut = (t == 14 && d.NominalCode > 3000) || io != '3';
+    Show(loads23, threeOut);
+    Show(output23, threeOut);
+    Show(iout2, threeOut && Offered(d.Iout[1]));
+    Show(iout3, threeOut && Offered(d.Iout[2]));
+    Show(ipk2, threeOut && Offered(d.Ipkout[1]));
+    Show(ipk3, threeOut && Offered(d.Ipkout[2]));
+    Show(bypass23, threeOut);
+  } else if (topology == 1) {
+    ui.rotatestackedWidget->setCurrentIndex(0);
+    ui.tabDetailBypass->show();
+    Show(inputDrawing, false);
+    Show(inputDetail, false);
+    Show(iin1, Offered(d.Iin[0]));
+    Show(iout1, Offered(d.Iout[0]));
+    for (Group g : {iin2, iin3, bypass23, loads23, output23, iout2, iout3, ipk1, ipk2, ipk3, batteryCurrent})
+      Show(g, false);
+  }
+
+  Heading(ui.labelDetailVbypass, {ui.labelDetailVbypass1, ui.labelDetailVbypass2, ui.labelDetailVbypass3},
+          ui.pageDetailBypass);
+  Heading(ui.labelDetailIin, {ui.labelDetailIin1, ui.labelDetailIin2, ui.labelDetailIin3}, ui.pageDetailInput);
+  Heading(ui.labelDetailIout, {ui.labelDetailIout1, ui.labelDetailIout2, ui.labelDetailIout3}, ui.pageDetailOutput);
+  Heading(ui.labelDetailIpkout, {ui.labelDetailIpkout1, ui.labelDetailIpkout2, ui.labelDetailIpkout3},
+          ui.pageDetailOutput);
+}

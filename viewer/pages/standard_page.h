@@ -22,3 +22,8 @@ void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology);
 // Both tabs of the information page. remoteHost is the address of the
 // remote daemon in use.
 void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remoteHost);
+
+// Shows and hides the rows of the single-UPS drawings and the detail page by
+// the device's configuration and the values it offers, and turns the device
+// stack to the drawing of the topology. Runs once per selection.
+void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology);

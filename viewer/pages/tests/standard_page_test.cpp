@@ -4,6 +4,8 @@
 // thread's copy. VIEWER_PNG_DIR=dir keeps pictures of the pages.
 #include "standard_page.h"
 
+#include "standard_status.h"
+
 #include "fluxframes.h"
 #include "form_state.h"
 #include "lang.h"
@@ -172,6 +174,49 @@ TEST(StandardPage, InformationTabsShowTheRecord) {
   ShowInfoPage(p.ui, d, "");
   EXPECT_EQ(p.ui.labelUPSIPAddressValue->text(), "-");
   EXPECT_EQ(p.ui.labelConnTypeValue->text(), "T201");
+}
+
+TEST(StandardPage, RowsFollowTheConfiguration) {
+  Page p;
+  struct Case {
+    const char *what;
+    int type;
+    char upsType, io;
+    uint16_t nominalCode, systemTemp, iout1;
+    int page;  // of the device stack
+    bool bypassTab, inputPhases, outputPhases, temperature, iout1Row;
+  } cases[] = {
+      {"VARKO combo, 3 in 1 out", 21, 'C', '3', 0, 254, 10, 0, true, true, false, true, true},
+      {"PLOXA 3000, 1 out", 14, '3', '3', 3000, 255, 10, 0, true, true, false, false, true},
+      {"PLOXA 3001, 3 out", 14, '3', '3', 3001, 40, 0xFFFF, 0, true, true, true, true, false},
+      {"VARKO single phase", 21, '3', '1', 0, 40, 10, 0, true, false, false, true, true},
+      {"off-line", 8, '1', '1', 0, 40, 10, 1, false, false, false, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SMDevice d = Varko();
+    d.DeviceType = static_cast<uint8_t>(c.type);
+    d.Data.GiChars[0] = c.io;
+    d.Data.GiChars[1] = c.upsType;
+    d.Data.NominalCode = c.nominalCode;
+    d.Data.SystemTemp = c.systemTemp;
+    d.Data.Iout[0] = c.iout1;
+    d.Data.Iout[1] = 5;
+    const int topology = StandardTopology(c.type, c.upsType, c.io, 0);
+    LayoutStandardPages(p.ui, d, topology);
+    EXPECT_EQ(p.ui.rotatestackedWidget->currentIndex(), c.page);
+    EXPECT_EQ(p.ui.tabDetailBypass->isVisibleTo(p.ui.pageDetail), c.bypassTab);
+    EXPECT_EQ(p.ui.labelDetailVin2->isVisibleTo(p.ui.pageDetailInput), c.inputPhases);
+    EXPECT_EQ(p.ui.labelDetailVout3->isVisibleTo(p.ui.pageDetailOutput), c.outputPhases);
+    EXPECT_EQ(p.ui.circleDetailLoad2->isVisibleTo(p.ui.pageDetailOutput), c.outputPhases);
+    EXPECT_EQ(p.ui.labelDetailVbypass2->isVisibleTo(p.ui.pageDetailBypass), c.outputPhases);
+    EXPECT_EQ(p.ui.labelDetailIout2->isVisibleTo(p.ui.pageDetailOutput), c.outputPhases);
+    EXPECT_EQ(p.ui.circleSystemTemp->isVisibleTo(p.ui.pageStandardOnLine), c.temperature);
+    EXPECT_EQ(p.ui.labelDetailIout1->isVisibleTo(p.ui.pageDetailOutput), c.iout1Row);
+    // the heading stands over its rows only
+    EXPECT_EQ(p.ui.labelDetailIout->isVisibleTo(p.ui.pageDetailOutput), c.iout1Row || c.outputPhases);
+  }
+  p.Save(p.ui.pageDetailOutput, "detail_output_offline.png");
 }
 
 }  // namespace
