@@ -9,7 +9,9 @@
 #include "shm/shm_layout.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QStackedWidget>
 
 #include <cstring>
 
@@ -251,4 +253,64 @@ void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology
   Heading(ui.labelDetailIout, {ui.labelDetailIout1, ui.labelDetailIout2, ui.labelDetailIout3}, ui.pageDetailOutput);
   Heading(ui.labelDetailIpkout, {ui.labelDetailIpkout1, ui.labelDetailIpkout2, ui.labelDetailIpkout3},
           ui.pageDetailOutput);
+}
+
+namespace {
+
+struct TabEntry {
+  QAbstractButton *tab;
+  QStackedWidget *stack;
+  int page;
+  int rowFirst, rowLast;  // flags of the tab's row
+};
+
+TabEntry TabOf(Ui_MainWindow &ui, int flag) {
+  switch (flag) {
+    case 0: return {ui.tabDetailInput, ui.rotatestackedWidgetDetail, 0, 0, 3};
+    case 1: return {ui.tabDetailBypass, ui.rotatestackedWidgetDetail, 1, 0, 3};
+    case 2: return {ui.tabDetailBattery, ui.rotatestackedWidgetDetail, 2, 0, 3};
+    case 3: return {ui.tabDetailOutput, ui.rotatestackedWidgetDetail, 3, 0, 3};
+    case 4: return {ui.tabInfoProperty, ui.rotatestackedWidgetInfo, 1, 4, 5};
+    case 5: return {ui.tabInfoNominal, ui.rotatestackedWidgetInfo, 0, 4, 5};
+    case 6: return {ui.tabJQWInput, ui.rotatestackedWidgetJQW, 0, 6, 9};
+    case 7: return {ui.tabJQWBypass, ui.rotatestackedWidgetJQW, 1, 6, 9};
+    case 8: return {ui.tabJQWBattery, ui.rotatestackedWidgetJQW, 2, 6, 9};
+    case 9: return {ui.tabJQWOutput, ui.rotatestackedWidgetJQW, 3, 6, 9};
+    case 10: return {ui.tabSystemSensor, ui.rotatestackedWidgetSystem, 0, 10, 12};
+    case 11: return {ui.tabSystemSensorPlus, ui.rotatestackedWidgetSystem, 2, 10, 12};
+    case 12: return {ui.tabSystemParallel, ui.rotatestackedWidgetSystem, 1, 10, 12};
+    default: return {nullptr, nullptr, 0, 0, -1};
+  }
+}
+
+// Qt ignores unchecking the checked button of an exclusive set, so the
+// exclusivity is lifted around it.
+void Uncheck(QAbstractButton *tab) {
+  const bool exclusive = tab->autoExclusive();
+  tab->setAutoExclusive(false);
+  tab->setChecked(false);
+  tab->setAutoExclusive(exclusive);
+}
+
+}  // namespace
+
+void SelectTab(Ui_MainWindow &ui, unsigned char (&pageFlags)[22], int flag) {
+  const TabEntry own = TabOf(ui, flag);
+  if (own.tab == nullptr) return;
+  own.tab->setChecked(true);
+  for (int other = own.rowFirst; other <= own.rowLast; ++other) {
+    if (other == flag) continue;
+    if (pageFlags[other]) Uncheck(TabOf(ui, other).tab);
+    pageFlags[other] = 0;
+  }
+  pageFlags[flag] = 1;
+  own.stack->setCurrentIndex(own.page);
+  own.stack->show();
+}
+
+void UncheckAllTabs(Ui_MainWindow &ui, unsigned char (&pageFlags)[22]) {
+  for (int flag = 0; flag <= 12; ++flag) {
+    if (pageFlags[flag]) Uncheck(TabOf(ui, flag).tab);
+    pageFlags[flag] = 0;
+  }
 }

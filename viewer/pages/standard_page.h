@@ -27,3 +27,12 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
 // the device's configuration and the values it offers, and turns the device
 // stack to the drawing of the topology. Runs once per selection.
 void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology);
+
+// The tabs of the device pages by their page flag (0-3 detail, 4 information
+// property, 5 information nominal, 6-9 modular system, 10 sensors, 11 more
+// sensors, 12 parallel group). Selecting checks the tab, unchecks the others
+// of its row, sets its flag and clears theirs, and turns the row's stack to
+// its page; an index outside 0-12 does nothing.
+void SelectTab(Ui_MainWindow &ui, unsigned char (&pageFlags)[22], int flag);
+// Unchecks every tab whose flag is set and clears flags 0-12.
+void UncheckAllTabs(Ui_MainWindow &ui, unsigned char (&pageFlags)[22]);

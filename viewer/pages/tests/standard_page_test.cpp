@@ -219,6 +219,34 @@ TEST(StandardPage, RowsFollowTheConfiguration) {
   p.Save(p.ui.pageDetailOutput, "detail_output_offline.png");
 }
 
+TEST(StandardPage, TabsOfARowExcludeEachOther) {
+  Page p;
+  unsigned char flags[22] = {};
+  flags[19] = flags[20] = 1;
+  SelectTab(p.ui, flags, 2);
+  SelectTab(p.ui, flags, 11);
+  EXPECT_EQ(p.ui.rotatestackedWidgetDetail->currentIndex(), 2);
+  EXPECT_EQ(p.ui.rotatestackedWidgetSystem->currentIndex(), 2);
+  SelectTab(p.ui, flags, 0);
+  EXPECT_TRUE(p.ui.tabDetailInput->isChecked());
+  EXPECT_FALSE(p.ui.tabDetailBattery->isChecked());
+  EXPECT_EQ(p.ui.rotatestackedWidgetDetail->currentIndex(), 0);
+  SelectTab(p.ui, flags, 4);
+  EXPECT_EQ(p.ui.rotatestackedWidgetInfo->currentIndex(), 1);
+  SelectTab(p.ui, flags, 13);  // not a tab: nothing
+  SelectTab(p.ui, flags, -1);
+  const unsigned char want[22] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  EXPECT_EQ(memcmp(flags, want, 22), 0);
+
+  // Every checked tab ends unchecked, even the only checked one of its set;
+  // flags above 12 stay.
+  UncheckAllTabs(p.ui, flags);
+  for (QAbstractButton *tab : {p.ui.tabDetailInput, p.ui.tabInfoProperty, p.ui.tabSystemSensorPlus})
+    EXPECT_FALSE(tab->isChecked()) << tab->objectName().toStdString();
+  const unsigned char after[22] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+  EXPECT_EQ(memcmp(flags, after, 22), 0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
