@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "ini/ini_writer.h"
 #include "lang.h"
 #include "menu.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "screen.h"
 
@@ -72,20 +74,23 @@ void MainMenu() {
 int BrennetMain(int argc, char** argv) {
   // Every file lives beside the program; a directory that does not fit its
   // buffer whole is refused rather than cut to some other directory.
-  if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : nullptr) != 0) {
+  if (SetOwnProgramDirectory(argc > 0 ? argv[0] : nullptr) != 0) {
     Out("\n\rProgram directory path too long !");
     return kExitNoConfig;
   }
   ConfigTraceStart(0, 0);
   if (LoadIniFiles() != 0) {
+    const int err = errno;
     Out("\n\rCannot load initialization file !");
+    ReportProgramFileError("Cannot open", "dravel.ini", err);
     return kExitNoConfig;
   }
   if (AllocLanguageStrings() != 0) {
     Out("\n\rLow memory for strings !");
     return kExitNoMemory;
   }
-  if (LoadLanguageStrings(kLangConfigurator, INI.System.Language) != 0) {
+  if (int rc = LoadLanguageStrings(kLangConfigurator, INI.System.Language); rc != 0) {
+    ReportLanguageLoadFailure(kLangConfigurator, INI.System.Language, rc);
     Out("\n\rCannot load language strings file !");
     FreeLanguageStrings();
     return kExitNoLanguage;

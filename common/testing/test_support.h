@@ -24,6 +24,10 @@ class TempProgramDir {
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
   static void CopyFileTo(const std::string& from, const std::string& to);
+  // Puts the program binary into the directory as name (a hard link, else a
+  // copy): programs take their directory from their own executable.
+  // The path, or "" on failure.
+  std::string PlaceProgram(const std::string& binary, const std::string& name) const;
 
  private:
   std::string path_;

@@ -33,7 +33,7 @@ class BrennetTest : public ::testing::Test {
   void SetUp() override {
     dir_.CopySample();
     dir_.CopyLanguage();
-    ASSERT_EQ(symlink(BRENNET_BIN, dir_.file("Brennet").c_str()), 0);
+    ASSERT_FALSE(dir_.PlaceProgram(BRENNET_BIN, "Brennet").empty());
   }
 
   // Brennet runs in the pane from a small script that records its exit status

@@ -275,9 +275,10 @@ TEST_F(BrennetTest, RemovedDeviceTakesItsReferencesAlong) {
 
 // ---- Without a terminal ----
 
-// Runs Brennet as argv0 with stdin from input (closed after it) and its output
-// in dir/out.txt; the exit status, or -1 when it did not end in 10 s.
-int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::string& input) {
+// Runs the Brennet binary at program with stdin from input (closed after it),
+// its output in dir/out.txt and its errors in dir/err.txt; the exit status, or
+// -1 when it did not end in 10 s.
+int RunPiped(const TempProgramDir& dir, const std::string& program, const std::string& input) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t pid = fork();
@@ -287,8 +288,10 @@ int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::str
     close(fds[1]);
     int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, 1);
-    char* argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
-    execv(BRENNET_BIN, argv);
+    int err = open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    execv(program.c_str(), argv);
     _exit(127);
   }
   close(fds[0]);
@@ -304,23 +307,27 @@ int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::str
   return -1;
 }
 
+// Each failure keeps its text and names the file and the reason on standard
+// error.
 TEST(BrennetStart, FailuresEndWithTheirStatus) {
   struct Case {
     const char* what;
     int status;
     const char* text;
+    const char* file;    // named on standard error, with
+    const char* reason;  // this reason
   };
   const Case cases[] = {
-      {"no dravel.ini", 2, "Cannot load initialization file !"},
-      {"no language file", 5, "Cannot load language strings file !"},
-      {"no [Brennet] section", 5, "Cannot load language strings file !"},
-      {"directory too long", 2, "Program directory path too long !"},
+      {"no dravel.ini", 2, "Cannot load initialization file !", "dravel.ini", "No such file or directory"},
+      {"no language file", 5, "Cannot load language strings file !", "langnew_00.ini", "No such file or directory"},
+      {"no [Brennet] section", 5, "Cannot load language strings file !", "langnew_00.ini", "no [Brennet] section"},
+      {"directory too long", 2, "Program directory path too long !", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     TempProgramDir dir;
     dir.CopySample();
     dir.CopyLanguage();
-    std::string argv0 = dir.file("Brennet");
+    std::string program = dir.PlaceProgram(BRENNET_BIN, "Brennet");
     std::string what = c.what;
     if (what == "no dravel.ini") unlink(dir.file("dravel.ini").c_str());
     if (what == "no language file") unlink(dir.file("langnew_00.ini").c_str());
@@ -329,9 +336,19 @@ TEST(BrennetStart, FailuresEndWithTheirStatus) {
       lang.replace(lang.find("[Brennet]"), 9, "[Other]");
       dir.Write("langnew_00.ini", lang);
     }
-    if (what == "directory too long") argv0 = "/" + std::string(300, 'd') + "/Brennet";
-    EXPECT_EQ(RunPiped(dir, argv0, ""), c.status) << c.what;
+    if (what == "directory too long") {
+      // The directory of the executable itself, whatever name it was started by.
+      const std::string deep = std::string(200, 'd') + "/" + std::string(60, 'e');
+      ASSERT_EQ(mkdir(dir.file(deep.substr(0, 200)).c_str(), 0755), 0);
+      ASSERT_EQ(mkdir(dir.file(deep).c_str(), 0755), 0);
+      program = dir.PlaceProgram(BRENNET_BIN, deep + "/Brennet");
+    }
+    EXPECT_EQ(RunPiped(dir, program, ""), c.status) << c.what;
     EXPECT_NE(dir.Read("out.txt").find(c.text), std::string::npos) << c.what;
+    if (c.file != nullptr) {
+      EXPECT_NE(dir.Read("err.txt").find(dir.file(c.file) + ": " + c.reason), std::string::npos)
+          << c.what << ": " << dir.Read("err.txt");
+    }
   }
 }
 
@@ -341,7 +358,7 @@ TEST(BrennetStart, EndOfInputLeavesWithoutSaving) {
   dir.CopyLanguage();
   std::string before = dir.Read("dravel.ini");
   // System menu, name entry, a new name, then the input ends.
-  EXPECT_EQ(RunPiped(dir, dir.file("Brennet"), "\n\nOther name\n"), 0);
+  EXPECT_EQ(RunPiped(dir, dir.PlaceProgram(BRENNET_BIN, "Brennet"), "\n\nOther name\n"), 0);
   EXPECT_EQ(dir.Read("dravel.ini"), before);
 }
 

@@ -10,6 +10,7 @@
 
 #include "atomic_file.h"
 #include "logs/event_log.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -89,14 +90,12 @@ int RunCommand(const char* commandLine) {
 }
 
 // One line for the administrator: event log (a notice, code 99), standard
-// error (a terminal in the foreground, /dev/null in the background), trace.
+// error and trace.
 void ReportProgramFailure(const char* program, const char* what, const char* reason) {
   char line[kPathSize + 128];
   snprintf(line, sizeof line, "%s %s: %s", what, program, reason);
   WriteEventLog(line, 99, 0);
-  fprintf(stderr, "\n%s\n", line);
-  fflush(stderr);
-  DebugPrintf("\n\r%s", line);
+  ReportPathProblem(what, program, reason);
 }
 
 int RunProgramReported(const char* program, const char* commandLine) {
