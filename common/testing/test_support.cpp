@@ -62,7 +62,9 @@ void TempProgramDir::CopySample() const {
   DIR* d = opendir(sample.c_str());
   if (d == nullptr) return;
   while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
+    // The configuration files only; the sample's shutdown script stays out.
+    const size_t n = strlen(e->d_name);
+    if (e->d_name[0] == '.' || n < 4 || strcmp(e->d_name + n - 4, ".ini") != 0) continue;
     CopyFile(sample + e->d_name, path_ + e->d_name);
   }
   closedir(d);

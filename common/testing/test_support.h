@@ -17,7 +17,7 @@ class TempProgramDir {
   const std::string& path() const { return path_; }  // ends with '/'
   std::string file(const std::string& name) const { return path_ + name; }
 
-  // Copies the sample configuration and the language files into it.
+  // Copies the sample configuration (its INI files) and the language files into it.
   void CopySample() const;
   void CopyLanguage() const;
   void Write(const std::string& name, const std::string& content) const;
