@@ -96,24 +96,43 @@ int BrennetMain(int argc, char** argv) {
     return kExitNoLanguage;
   }
   memcpy(&INI1, &INI, sizeof INI);
+  GuardTerminal();
 
-  MainMenu();
-
-  if (ConfigChanged) {
+  // A save that fails names the file and the reason and goes back to the
+  // menus with the edits kept, so the cause can be mended and the save tried
+  // again.
+  bool saveFailed = false;
+  bool saveChosen = false;
+  for (;;) {
+    MainMenu();
+    if (!ConfigChanged && !saveFailed) break;
     Out("\n\r%s %s : ", T(11), FormatChoicePrompt(T(316), T(317)));
     char answer = ReadKey();
     char yes = static_cast<char>(toupper(static_cast<unsigned char>(T(316)[0])));
-    if (answer != 0 && answer == yes) {
-      memcpy(&INI, &INI1, sizeof INI);
-      int err = SaveAllINI();
-      Out("\n\r%s", T(err != 0 ? 12 : 15));
+    if (answer == 0 || answer != yes) break;
+    saveChosen = true;
+    memcpy(&INI, &INI1, sizeof INI);
+    int err = SaveAllINI();
+    Out("\n\r%s", T(err != 0 ? 12 : 15));
+    if (err == 0) {
+      saveFailed = false;
       Out("\n\r");
       fflush(ConsoleOut());
       SleepMs(1000);
-    } else {
-      ConfigChanged = 0;
+      break;
     }
+    saveFailed = true;
+    Out("\n\r%s: %s", IniSaveFailedFile(), strerror(err));
+    Out("\n\r%s\n\r", T(334));
+    fflush(ConsoleOut());
+    if (ConsoleInputEnded()) break;
+    int c;
+    while ((c = ConsoleGetByte()) >= 0 && c != '\n') {
+    }
+    if (c < 0) break;
   }
+  // The user chose to save (whether or not every file could be written).
+  ConfigChanged = saveChosen ? 1 : 0;
   Out("\n\r");
   fflush(ConsoleOut());
   FreeLanguageStrings();

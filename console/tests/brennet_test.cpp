@@ -1,6 +1,7 @@
 // Brennet end to end: the real program in a tmux pane on a temporary program
 // directory, driven by keys and checked through the saved files.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,67 @@ TEST_F(BrennetTest, ChangedNameIsSavedOnYes) {
   EXPECT_EQ(FIELD(INI.Ups[1].Name), "UPS-B");
   EXPECT_EQ(INI.Groups[0].Members[1], 2);
   EXPECT_EQ(INI.Schedules[0].Action, 3);
+}
+
+// Ctrl-C in a menu ends the program with the terminal as it was: its modes,
+// the cursor shown and the colours reset. The shell goes on (it traps the
+// interrupt for itself).
+TEST_F(BrennetTest, InterruptRestoresTheTerminal) {
+  Start("trap 'true' INT\n");
+  pane_.Record(dir_.file("terminal.log"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("Rack 7"));
+  EXPECT_EQ(pane_.Query("#{cursor_flag}"), "0\n");  // hidden in the menus
+  pane_.Keys({"C-c"});
+  EXPECT_EQ(WaitExit(), 128 + SIGINT);
+  ExpectTerminalRestored();
+  // What the terminal was sent last: the cursor shown, the colours reset.
+  auto restored = [&] {
+    const std::string out = dir_.Read("terminal.log");
+    size_t hide = out.rfind("\x1b[?25l"), show = out.rfind("\x1b[?25h"), plain = out.rfind("\x1b[0m");
+    return show != std::string::npos && (hide == std::string::npos || show > hide) && plain != std::string::npos &&
+           plain > out.rfind("\x1b[1;37m");
+  };
+  EXPECT_TRUE(pane_.WaitScreen([&](const std::string&) { return restored(); })) << "cursor or colours left as set";
+  ExpectFilesUntouched();
+}
+
+// A save that fails names the file and the reason and goes back to the menu
+// with the edits; once the directory is writable, saving again works. Root
+// writes into any directory, so Brennet then runs as nobody.
+TEST_F(BrennetTest, FailedSaveNamesTheReasonAndKeepsTheEdits) {
+  // The test's own script writes into the directory too: only root can.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run Brennet as another user";
+  const std::string runner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  Start("", runner);
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Rack 7"));
+  LeaveAll(2, "y");
+  ASSERT_TRUE(pane_.WaitText("Saving the configuration failed !")) << pane_.Screen();
+  EXPECT_TRUE(pane_.WaitText(dir_.file("dravel.ini") + ": Permission denied")) << pane_.Screen();
+  ExpectFilesUntouched();
+
+  // The directory and its files made the user's.
+  for (const char* name : {"", "dravel.ini", "jobs.ini", "jobsSTS.ini", "group_00.ini", "sensor.ini", "modular.ini",
+                           "jobsJQW.ini", "jobsKZD.ini"})
+    ASSERT_EQ(chown(dir_.file(name).c_str(), 65534, 65534), 0) << name;
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  Enter();  // back to the menu, the edit still there
+  ASSERT_TRUE(pane_.WaitMarker("1 - System")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Rack 7")) << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  ExpectTerminalRestored();
+  Reload();
+  EXPECT_EQ(FIELD(INI.System.Name), "Rack 7");
 }
 
 TEST_F(BrennetTest, AnswerNoDiscardsTheChange) {
@@ -104,14 +166,24 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   Entry("UPS-C");
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
 
-  // An identification of no known family is asked again.
+  // An identification of no known family is asked again, with what a valid
+  // one looks like; Enter alone leaves it as it was, even when invalid.
+  auto fieldValue = [](const std::string& s) {
+    size_t a = s.find("Device identification:");
+    return a == std::string::npos ? std::string("?") : s.substr(a, s.find('\n', a) - a);
+  };
   Choose("2 - Device identification");
+  ASSERT_TRUE(pane_.WaitText("e.g. PLOXA 10kVA-01")) << pane_.Screen();
   Entry("PLOXA");
   ASSERT_TRUE(pane_.WaitText("Unknown device identification !"));
-  ASSERT_TRUE(pane_.WaitScreen([](const std::string& s) {
-    return s.find("New value") != std::string::npos && s.find("PLOXA") == std::string::npos;
+  ASSERT_TRUE(pane_.WaitScreen([&](const std::string& s) {
+    return s.find("New value") != std::string::npos && s.find("e.g. PLOXA 10kVA-01") != std::string::npos &&
+           fieldValue(s).find("PLOXA") == std::string::npos;
   })) << pane_.Screen();
-  pane_.TypeLine("PLOXA 3kVA-XX");
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("2 - Device identification:     Unknown device identification !")) << pane_.Screen();
+  Choose("2 - Device identification");
+  Entry("PLOXA 3kVA-XX");
   ASSERT_TRUE(pane_.WaitMarker("2 - Device identification:     PLOXA 3kVA-XX")) << pane_.Screen();
 
   Choose("4 - Connection");
