@@ -19,6 +19,7 @@
 #include "prog_dir.h"
 #include "shm/shm.h"
 #include "startup_report.h"
+#include "status_word.h"
 #include "trace.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr const char* kGreen = "00FF00";
 constexpr const char* kYellow = "FFFF00";
 constexpr const char* kGrey = "808080";
 constexpr const char* kRed = "FF000F";
-constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm"};
+// The shipped templates' style sheet travels with the pictures.
+constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm", "style.css"};
 
 DeviceData gKept[kDeviceSlots];
 bool gFirstUpdate = true;
@@ -94,7 +96,26 @@ std::string ParameterValue(int n) {
   return "?";
 }
 
+// The monitor page's per-device values, five for each slot d from value 5 on:
+// page link, name, state ("none", "lost", "battery" or "normal", for a style
+// sheet to show at a glance), status text, battery charge in per cent.
+std::string MonitorDeviceValue(int d, int k) {
+  if (!Configured(d)) return k == 0 ? "undef.htm" : (k == 2 ? "none" : "");
+  const SMDevice& s = *SM_DEV[d];
+  switch (k) {
+    case 0: return Fmt("ups_%02i.htm", d + 1);
+    case 1: return HtmlEscape(Text(s.Name));
+    case 2:
+      // Lost first: the bits of a silent device are old.
+      if (s.StatusWord & kStatusCommLost) return "lost";
+      return (s.StatusWord & kStatusOnBattery) ? "battery" : "normal";
+    case 3: return HtmlEscape(Text(s.StatusText));
+    default: return s.BatteryPercent <= 254 ? Fmt("%u", s.BatteryPercent) : "?";
+  }
+}
+
 std::string MonitorValue(int n) {
+  if (n >= 5 && n < 5 + 5 * kDeviceSlots) return MonitorDeviceValue((n - 5) / 5, (n - 5) % 5);
   char when[32] = "";
   time_t t = static_cast<time_t>(Now);
   struct tm lt {};
