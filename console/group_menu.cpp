@@ -290,7 +290,7 @@ MenuStep GroupMenuRow(int g, int& pos) {
       // A whole group goes at one key press: ask first, naming it.
       char name[sizeof group.Name + 1];
       FIELD_TO_STRING(group.Name, name);
-      if (ConfirmScreen(T(2), name) != 1) break;
+      if (ConfirmScreen(T(327), name) != 1) break;
       memset(group.Name, 0, sizeof group.Name);
       group.AllowedUPSReboot = 0;
       break;

@@ -360,12 +360,13 @@ TEST_F(BrennetMenus, ShutdownScriptOpensInTheEditorOfTheSearchPath) {
 TEST_F(BrennetMenus, RemovingAGroupAsksFirst) {
   Start();
   OpenGroup("1 - Parallel A+B");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Remove")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Cancel")) << pane_.Screen();
   Enter();
+  ASSERT_TRUE(pane_.WaitText("Remove this group?")) << pane_.Screen();
   ASSERT_TRUE(pane_.WaitText("Parallel A+B")) << pane_.Screen();
   ASSERT_TRUE(pane_.WaitMarker("1 - Yes")) << pane_.Screen();
   Choose("2 - No");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Remove")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Cancel")) << pane_.Screen();
   EXPECT_NE(pane_.Screen().find("Parallel A+B"), std::string::npos) << "kept after No";
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - Yes")) << pane_.Screen();
