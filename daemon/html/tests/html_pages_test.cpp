@@ -177,6 +177,7 @@ TEST_F(HtmlPages, MissingFolderIsLoggedOnce) {
   ResetHtmlPages();
   INI.Network.HTTP = 1;
   SMHeader->EventLogOn = 1;
+  INI.System.EventLog = 2;
   Slot(0, "A", 14);
   StoreField(INI.Network.HTTPPath, sizeof INI.Network.HTTPPath, dir.file("www/").c_str());
   for (int pass = 0; pass < 3; ++pass, Now += 5) UpdateHtmlPages();
