@@ -1,11 +1,13 @@
 #include "lang.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "bounded_text.h"
 #include "line_reader.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -64,6 +66,23 @@ int AllocLanguageStrings() {
   return 0;
 }
 
+void ReportLanguageLoadFailure(int program, int language, int rc) {
+  const int err = errno;
+  int statusFirst = -1;
+  const char* section = SectionLine(program, &statusFirst);
+  char name[32];
+  snprintf(name, sizeof name, "langnew_%02d.ini", language & 0xFF);
+  if (rc == 1) {
+    ReportProgramFileError("Cannot open", name, err);
+    return;
+  }
+  char path[kProgramDirSize + 32];
+  if (ProgramFilePath(path, sizeof path, name) != 0) CopyText(path, sizeof path, name);
+  char reason[64];
+  snprintf(reason, sizeof reason, "no %s section", section ? section : "program");
+  ReportPathProblem("Cannot load", path, reason);
+}
+
 void FreeLanguageStrings() {
   free(gTextBlock);
   gTextBlock = nullptr;
@@ -84,7 +103,9 @@ int LoadLanguageStrings(int program, int language) {
   FILE* f = nullptr;
   if (ProgramFilePath(path, sizeof path, name) == 0) f = fopen(path, "r");
   if (f == nullptr) {
+    const int err = errno;  // for ReportLanguageLoadFailure
     DebugPrintf("\n\rCannot open file %s ", path);
+    errno = err;
     return 1;
   }
   char line[kLineChars + 2];

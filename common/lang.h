@@ -27,6 +27,9 @@ int AllocLanguageStrings();
 // 0 loaded; 1 file cannot be opened; 2 section missing. On 1 and 2 no text
 // changes, so a failed language switch keeps the texts shown before.
 int LoadLanguageStrings(int program, int language);
+// Names the file and the reason of the failure rc of LoadLanguageStrings, on
+// standard error and in the trace; call it right after the failed load.
+void ReportLanguageLoadFailure(int program, int language, int rc);
 void FreeLanguageStrings();
 
 // Text n, or "" for a number out of range or before allocation.

@@ -1,5 +1,8 @@
 #include "prog_dir.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +27,14 @@ int GetProgramDirectory(const char* path, char* out, size_t outSize) {
 
 int SetProgramDirectoryFromArgv0(const char* argv0) {
   return GetProgramDirectory(argv0, ProgramDirectory, sizeof ProgramDirectory);
+}
+
+int SetOwnProgramDirectory(const char* argv0) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0 || self[0] != '/') return SetProgramDirectoryFromArgv0(argv0);
+  self[n] = '\0';
+  return GetProgramDirectory(self, ProgramDirectory, sizeof ProgramDirectory);
 }
 
 int JoinPath(char* out, size_t outSize, const char* dir, const char* name) {

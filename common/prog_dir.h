@@ -18,6 +18,12 @@ int GetProgramDirectory(const char* path, char* out, size_t outSize);
 // Sets ProgramDirectory from the path the program was started by. 0 or 1 as above.
 int SetProgramDirectoryFromArgv0(const char* argv0);
 
+// Sets ProgramDirectory from the program's own executable (/proc/self/exe), so
+// a program started through PATH or by a relative name finds its files beside
+// itself, never in the directory it was started from. argv0 is used only when
+// the kernel cannot tell (no /proc). 0 or 1 as above.
+int SetOwnProgramDirectory(const char* argv0);
+
 // Joins dir and name into out ("%s%s"). Returns 0, or 1 when the result would not
 // fit (out is then left empty), so no caller ever works on a cut path.
 int JoinPath(char* out, size_t outSize, const char* dir, const char* name);

@@ -5,6 +5,7 @@
 #include "bounded_text.h"
 #include "brennet.h"
 #include "choice_screens.h"
+#include "clock.h"
 #include "console_input.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
@@ -158,6 +159,7 @@ void SetNewDeviceDefaults(UpsConfig& ups) {
 }
 
 enum NameResult { kNameKept, kNameRemoved };
+constexpr unsigned kRemovedNoticeMs = 1500;
 
 // The name entry: a new name, or '*' to remove the device. A new device takes
 // the lowest free slot, so configured devices stay consecutive and keep their
@@ -180,6 +182,10 @@ NameResult NameEntry(int* d, int position) {
       Refuse(T(246));
       return kNameKept;
     }
+    // Said, so a '*' typed by mistake is seen (nothing is saved until the end).
+    Out("\n\r%s %s\n\r", T(331), current);
+    fflush(ConsoleOut());
+    SleepMs(kRemovedNoticeMs);
     return kNameRemoved;
   }
   if (!InUse(*d)) {
@@ -194,17 +200,22 @@ NameResult NameEntry(int* d, int position) {
   return kNameKept;
 }
 
-// Asked again until the text names a known device family; an empty line keeps
-// the stored text, and the end of input leaves it as it is.
+// Asked again until the text names a known device family; the screen says what
+// a valid one looks like. An empty line leaves the stored text as it is (even
+// an invalid one: the user is never held here), as does the end of input.
 void TypeEntry(int d, int position) {
   UpsConfig& ups = INI1.Ups[d];
   for (;;) {
     char shown[64];
     TypeText(ups, shown, sizeof shown);
     BeginEntry(T(50), shown);
+    Out("\n\r%s", T(329));
+    Out("\n\r%s", T(336));
+    Out("\n\r");
     char typed[sizeof ups.Type];
-    memcpy(typed, ups.Type, sizeof typed);
+    memset(typed, 0, sizeof typed);
     ReadEntryText(typed, sizeof typed);
+    if (typed[0] == '\0') return;
     if (TypeValid(typed, sizeof typed)) {
       memcpy(ups.Type, typed, sizeof typed);
       return;

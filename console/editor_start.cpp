@@ -1,5 +1,6 @@
 #include "editor_start.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +49,39 @@ int FindEditor(char* out, size_t outSize) {
     p = colon + 1;
   }
   return 1;
+}
+
+int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode) {
+  if (path == nullptr || path[0] == '\0') return EINVAL;
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return errno == EEXIST ? 0 : errno;
+  int err = fchmod(fd, mode) != 0 ? errno : 0;
+  auto put = [&](const char* data, size_t n) {
+    while (err == 0 && n > 0) {
+      ssize_t w = write(fd, data, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err = w < 0 ? errno : EIO;
+        break;
+      }
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+  };
+  FILE* in = templatePath != nullptr ? fopen(templatePath, "rb") : nullptr;
+  if (in == nullptr) {
+    static const char kBare[] = "#!/bin/sh\n";
+    put(kBare, sizeof kBare - 1);
+  } else {
+    char buf[4096];
+    size_t n;
+    while (err == 0 && (n = fread(buf, 1, sizeof buf, in)) > 0) put(buf, n);
+    if (ferror(in) && err == 0) err = EIO;
+    fclose(in);
+  }
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) unlink(path);
+  return err;
 }
 
 int RunEditor(const char* file) {

@@ -1,5 +1,7 @@
 // Starting the text editor on a file, with no shell in between.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 
 // The editor's program: "vi" in the first absolute directory of PATH that holds
@@ -12,3 +14,9 @@ int FindEditor(char* out, size_t outSize);
 // keyboard's interrupt and quit keys reach the editor only. Returns 0 when the
 // editor ran (whatever its exit status), else an errno value (ENOENT: no editor).
 int RunEditor(const char* file);
+
+// Creates path as a copy of templatePath when path does not exist yet, with
+// exactly mode (whatever the umask), never through a link at path; without a
+// template the new file holds "#!/bin/sh" only. Returns 0 when path exists
+// afterwards, else an errno value (nothing is left behind then).
+int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode);

@@ -286,10 +286,15 @@ namespace {
 MenuStep GroupMenuRow(int g, int& pos) {
   GroupConfig& group = INI1.Groups[g];
   switch (pos) {
-    case 1:
+    case 1: {
+      // A whole group goes at one key press: ask first, naming it.
+      char name[sizeof group.Name + 1];
+      FIELD_TO_STRING(group.Name, name);
+      if (ConfirmScreen(T(327), name) != 1) break;
       memset(group.Name, 0, sizeof group.Name);
       group.AllowedUPSReboot = 0;
       break;
+    }
     case 2: EditText(T(49), group.Name, sizeof group.Name); break;
     case 3:
       // A level outside N to N+3 (from a file) starts again at N.

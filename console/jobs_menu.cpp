@@ -56,7 +56,13 @@ void ShowJobsMenu() {
 void EditShutdownScript() {
   if (ConfirmScreen(T(73), T(74)) != 1) return;
   char path[kProgramDirSize + 32];
-  if (ProgramFilePath(path, sizeof path, "ups_shut.scr") == 0) {
+  char templ[kProgramDirSize + 32];
+  if (ProgramFilePath(path, sizeof path, "ups_shut.scr") == 0 &&
+      ProgramFilePath(templ, sizeof templ, "ups_shut.tpl") == 0) {
+    // A missing script starts from the commented template, executable for the
+    // daemon (root) and the operators' group: a script the editor would create
+    // could not be run.
+    CreateFromTemplate(path, templ, 0750);
     PutTermCode(kTermClear);
     GotoXY(0, 0, 0);
     PutTermCode(kTermShowCursor);

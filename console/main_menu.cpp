@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "ini/ini_writer.h"
 #include "lang.h"
 #include "menu.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "screen.h"
 
@@ -72,43 +74,65 @@ void MainMenu() {
 int BrennetMain(int argc, char** argv) {
   // Every file lives beside the program; a directory that does not fit its
   // buffer whole is refused rather than cut to some other directory.
-  if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : nullptr) != 0) {
+  if (SetOwnProgramDirectory(argc > 0 ? argv[0] : nullptr) != 0) {
     Out("\n\rProgram directory path too long !");
     return kExitNoConfig;
   }
   ConfigTraceStart(0, 0);
   if (LoadIniFiles() != 0) {
+    const int err = errno;
     Out("\n\rCannot load initialization file !");
+    ReportProgramFileError("Cannot open", "dravel.ini", err);
     return kExitNoConfig;
   }
   if (AllocLanguageStrings() != 0) {
     Out("\n\rLow memory for strings !");
     return kExitNoMemory;
   }
-  if (LoadLanguageStrings(kLangConfigurator, INI.System.Language) != 0) {
+  if (int rc = LoadLanguageStrings(kLangConfigurator, INI.System.Language); rc != 0) {
+    ReportLanguageLoadFailure(kLangConfigurator, INI.System.Language, rc);
     Out("\n\rCannot load language strings file !");
     FreeLanguageStrings();
     return kExitNoLanguage;
   }
   memcpy(&INI1, &INI, sizeof INI);
+  GuardTerminal();
 
-  MainMenu();
-
-  if (ConfigChanged) {
+  // A save that fails names the file and the reason and goes back to the
+  // menus with the edits kept, so the cause can be mended and the save tried
+  // again.
+  bool saveFailed = false;
+  bool saveChosen = false;
+  for (;;) {
+    MainMenu();
+    if (!ConfigChanged && !saveFailed) break;
     Out("\n\r%s %s : ", T(11), FormatChoicePrompt(T(316), T(317)));
     char answer = ReadKey();
     char yes = static_cast<char>(toupper(static_cast<unsigned char>(ChoiceKey(T(316), 'y'))));
-    if (answer != 0 && answer == yes) {
-      memcpy(&INI, &INI1, sizeof INI);
-      int err = SaveAllINI();
-      Out("\n\r%s", T(err != 0 ? 12 : 15));
+    if (answer == 0 || answer != yes) break;
+    saveChosen = true;
+    memcpy(&INI, &INI1, sizeof INI);
+    int err = SaveAllINI();
+    Out("\n\r%s", T(err != 0 ? 12 : 15));
+    if (err == 0) {
+      saveFailed = false;
       Out("\n\r");
       fflush(ConsoleOut());
       SleepMs(1000);
-    } else {
-      ConfigChanged = 0;
+      break;
     }
+    saveFailed = true;
+    Out("\n\r%s: %s", IniSaveFailedFile(), strerror(err));
+    Out("\n\r%s\n\r", T(334));
+    fflush(ConsoleOut());
+    if (ConsoleInputEnded()) break;
+    int c;
+    while ((c = ConsoleGetByte()) >= 0 && c != '\n') {
+    }
+    if (c < 0) break;
   }
+  // The user chose to save (whether or not every file could be written).
+  ConfigChanged = saveChosen ? 1 : 0;
   Out("\n\r");
   fflush(ConsoleOut());
   FreeLanguageStrings();

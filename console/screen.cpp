@@ -1,12 +1,16 @@
 #include "screen.h"
 
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "bounded_text.h"
 #include "clock.h"
@@ -56,7 +60,28 @@ void Stty(const char* a, const char* b) {
   }
 }
 
+termios gSavedModes{};
+bool gModesSaved = false;
+
+// Only async-signal-safe calls: the terminal as it was, then the signal's own end.
+void RestoreTerminalAndEnd(int sig) {
+  if (gModesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  static const char kReset[] = "\x1b[0m\x1b[?25h\r\n";
+  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 }  // namespace
+
+void GuardTerminal() {
+  gModesSaved = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &gSavedModes) == 0;
+  struct sigaction sa {};
+  sa.sa_handler = RestoreTerminalAndEnd;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) sigaction(sig, &sa, nullptr);
+}
 
 const char* T(int n) { return LangText(n); }
 

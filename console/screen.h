@@ -37,6 +37,10 @@ void GotoXY(unsigned row, unsigned column, unsigned rowOffset);
 void TermRawMode();         // keys one by one, no echo
 void TermLineMode();        // whole lines with echo
 void TermLineModeNoEcho();  // whole lines without echo (passwords)
+// Remembers the terminal's modes as they are now; an interrupt, quit, hang-up
+// or termination signal then puts them back, with the cursor shown and the
+// colours reset, before the program ends by that signal.
+void GuardTerminal();
 
 enum MenuKey { kKeyUp, kKeyDown, kKeyEnter, kKeyEnd };
 // Waits for an arrow key or Enter, ignoring every other byte; kKeyEnd when the

@@ -1,31 +1,60 @@
 #!/usr/bin/env bash
-# Builds the suite and runs the daemon in the foreground with its trace, polling
-# a simulated UPS line (one PLOXA and one VARKO device) from a fresh copy of the
-# sample program directory. Ctrl-C stops the daemon and the simulator.
+# Builds the suite and runs the daemon on a simulated UPS line (one PLOXA and
+# one VARKO device) from a fresh copy of the sample program directory, and
+# shows its event log as lines arrive; the daemon's trace goes to trace.txt
+# there. Ctrl-C stops the daemon and the simulator and removes the directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target Korvanix upssim inidump
+cmake --build build -j"$(nproc)" --target Korvanix Brennet upssim inidump
+build="$top/build"
 
 demo=$(mktemp -d /tmp/korvanix-demo-XXXXXX)
-cp data/sample/* data/langnew_*.ini "$demo"/
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$demo"
+}
+trap cleanup EXIT
+trap 'exit 0' INT TERM
+
+cp -p data/sample/* data/langnew_*.ini data/ups_shut.tpl "$demo"/
 cp -r data/html "$demo"/html
-ln -s "$top/build/daemon/Korvanix" "$demo/Korvanix"
-# A port of its own, so the demo never meets an installed daemon.
-sed -i "s/^Port=33000$/Port=$((34000 + RANDOM % 1000))/" "$demo/dravel.ini"
+# The programs take their directory from their own executable: copies, not links.
+cp "$build/daemon/Korvanix" "$build/console/Brennet" "$demo"/
+# A port of its own, so the demo never meets an installed daemon; each UPS's
+# own jobs run (the sample's group would otherwise take them over).
+sed -i -e "s/^Port=33000$/Port=$((34000 + RANDOM % 1000))/" -e 's/^DeviceActions=1$/DeviceActions=0/' \
+  "$demo/dravel.ini"
 cd "$demo"
-build="$top/build"
 "$build/tools/inidump/inidump" "$demo"
 
 "$build/tools/upssim/upssim" --link "$demo/ups-link" --control "$demo/ups-control" \
   --record "$demo/ups-frames.log" 1:ploxa0 2:varko21 > "$demo/upssim.out" &
-sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
+pids+=($!)
 for _ in $(seq 50); do [ -e "$demo/ups-link" ] && break; sleep 0.1; done
-echo
-echo "Program directory: $demo"
-echo "Switch the simulated UPS with e.g.: echo '1 battery' > $demo/ups-control"
-echo "Ctrl-C stops the daemon and the simulator."
-"$demo/Korvanix" -debug || true
+
+"$demo/Korvanix" -debug > "$demo/trace.txt" 2>&1 &
+daemon=$!
+pids+=($daemon)
+cat <<EOF
+
+Program directory: $demo (removed when the demo ends)
+In another terminal:
+  echo '1 battery' > $demo/ups-control   # UPS-A (address 1) on battery
+  echo '1 normal'  > $demo/ups-control   # mains back
+  $demo/Brennet                          # the console configurator on this directory
+The daemon's trace: $demo/trace.txt. Ctrl-C ends the demo.
+
+Event log ($demo/event.log):
+EOF
+touch "$demo/event.log"
+tail -n +1 -F "$demo/event.log" 2>/dev/null &
+pids+=($!)
+status=0
+wait "$daemon" || status=$?
+echo "The daemon ended with status $status; its last trace lines:"
+tail -n 5 "$demo/trace.txt"

@@ -27,9 +27,15 @@ constexpr uint16_t kDefaultEmailPort = 25;
 constexpr uint8_t kDefaultEmailTimeout = 5;
 constexpr const char* kDefaultSubject = "Dravel";
 
+// The file being written, so a failed save can name it.
+char gCurrentFile[kProgramDirSize + 32] = "";
+
 int OpenIniFile(AtomicFile* af, const char* name, mode_t maxMode) {
-  char path[kProgramDirSize + 32];
-  if (ProgramFilePath(path, sizeof path, name) != 0) return ENAMETOOLONG;
+  char* path = gCurrentFile;
+  if (ProgramFilePath(path, sizeof gCurrentFile, name) != 0) {
+    CopyText(gCurrentFile, sizeof gCurrentFile, name);
+    return ENAMETOOLONG;
+  }
   int err = AtomicFileOpen(af, path, maxMode);
   if (err != 0) return err;
   AtomicPrintf(af, "%s", kIniFileHeader);
@@ -200,7 +206,10 @@ int SaveGroupsINI() {
   return 0;
 }
 
+const char* IniSaveFailedFile() { return gCurrentFile; }
+
 int SaveAllINI(int options) {
+  gCurrentFile[0] = '\0';
   if (!(options & kSaveKeepScheduleText)) EncodeSchedules(INI);
   struct Step {
     int (*write)();

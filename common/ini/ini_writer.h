@@ -16,6 +16,9 @@ enum IniSaveOptions {
 // failure, tracing which writer failed. Files before it are rewritten, it and
 // the files after it keep their old content.
 int SaveAllINI(int options = kSaveEncodeSchedules);
+// After a failed SaveAllINI: the path of the file it stopped at ("" when the
+// failure came before any file).
+const char* IniSaveFailedFile();
 
 // dravel.ini; sets the defaults [Serial] Device "AUTO", [EmailConfig] Port 25
 // and Timeout 5 in INI when empty, and writes an empty Subject as "Dravel".

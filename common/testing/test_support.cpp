@@ -14,10 +14,15 @@
 
 namespace {
 
+// Copies a file with its mode, so shipped scripts stay executable.
 void CopyFile(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
+  {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+  }
+  struct stat st {};
+  if (stat(from.c_str(), &st) == 0) chmod(to.c_str(), st.st_mode & 07777);
 }
 
 void RemoveTree(const std::string& dir) {
@@ -57,10 +62,22 @@ void TempProgramDir::CopySample() const {
   DIR* d = opendir(sample.c_str());
   if (d == nullptr) return;
   while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
+    // The configuration files only; the sample's shutdown script stays out.
+    const size_t n = strlen(e->d_name);
+    if (e->d_name[0] == '.' || n < 4 || strcmp(e->d_name + n - 4, ".ini") != 0) continue;
     CopyFile(sample + e->d_name, path_ + e->d_name);
   }
   closedir(d);
+}
+
+std::string TempProgramDir::PlaceProgram(const std::string& binary, const std::string& name) const {
+  const std::string to = path_ + name;
+  if (access(to.c_str(), X_OK) == 0) return to;
+  if (link(binary.c_str(), to.c_str()) != 0) {
+    CopyFile(binary, to);
+    if (access(to.c_str(), X_OK) != 0) return "";
+  }
+  return to;
 }
 
 void TempProgramDir::CopyLanguage() const {

@@ -17,13 +17,17 @@ class TempProgramDir {
   const std::string& path() const { return path_; }  // ends with '/'
   std::string file(const std::string& name) const { return path_ + name; }
 
-  // Copies the sample configuration and the language files into it.
+  // Copies the sample configuration (its INI files) and the language files into it.
   void CopySample() const;
   void CopyLanguage() const;
   void Write(const std::string& name, const std::string& content) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
   static void CopyFileTo(const std::string& from, const std::string& to);
+  // Puts the program binary into the directory as name (a hard link, else a
+  // copy): programs take their directory from their own executable.
+  // The path, or "" on failure.
+  std::string PlaceProgram(const std::string& binary, const std::string& name) const;
 
  private:
   std::string path_;

@@ -33,15 +33,15 @@ class BrennetTest : public ::testing::Test {
   void SetUp() override {
     dir_.CopySample();
     dir_.CopyLanguage();
-    ASSERT_EQ(symlink(BRENNET_BIN, dir_.file("Brennet").c_str()), 0);
+    ASSERT_FALSE(dir_.PlaceProgram(BRENNET_BIN, "Brennet").empty());
   }
 
   // Brennet runs in the pane from a small script that records its exit status
   // and the terminal's modes before and after it; prelude (shell lines) runs
-  // before Brennet starts.
-  void Start(const std::string& prelude = "") {
+  // before Brennet starts, runner (a command and its options) starts it.
+  void Start(const std::string& prelude = "", const std::string& runner = "") {
     const std::string d = dir_.path();
-    dir_.Write("run.sh", prelude + "stty -a > " + d + "stty_before.txt\n" + d + "Brennet\necho $? > " + d +
+    dir_.Write("run.sh", prelude + "stty -a > " + d + "stty_before.txt\n" + runner + d + "Brennet\necho $? > " + d +
                              "exit.tmp\nstty -a > " + d + "stty_after.txt\nmv " + d + "exit.tmp " +
                              d + "exit.txt\n");
     dravel_ = dir_.Read("dravel.ini");

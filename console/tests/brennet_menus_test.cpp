@@ -331,7 +331,11 @@ TEST_F(BrennetMenus, ShutdownScriptOpensInTheEditorOfTheSearchPath) {
   const std::string d = dir_.path();
   ASSERT_EQ(mkdir(dir_.file("bin").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dir_.file("elsewhere").c_str(), 0755), 0);
-  dir_.Write("bin/vi", "#!/bin/sh\necho \"$PWD|$#|$1\" > " + d + "editor.txt\n");
+  // The editor notes the script's mode and first line: a missing script is
+  // made from the template, executable, before the editor starts.
+  dir_.Write("bin/vi", "#!/bin/sh\necho \"$PWD|$#|$1|$(stat -c %a \"$1\")|$(sed -n 2p \"$1\")\" > " + d +
+                           "editor.txt\n");
+  dir_.Write("ups_shut.tpl", "#!/bin/sh\n# the template\n/sbin/shutdown -h now\n");
   dir_.Write("elsewhere/vi", "#!/bin/sh\necho decoy > " + d + "editor.txt\n");
   ASSERT_EQ(chmod(dir_.file("bin/vi").c_str(), 0755), 0);
   ASSERT_EQ(chmod(dir_.file("elsewhere/vi").c_str(), 0755), 0);
@@ -341,7 +345,8 @@ TEST_F(BrennetMenus, ShutdownScriptOpensInTheEditorOfTheSearchPath) {
   ASSERT_TRUE(pane_.WaitMarker("1 - Yes"));
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("5 - Shutdown script")) << pane_.Screen();
-  EXPECT_EQ(dir_.Read("editor.txt"), d + "elsewhere|1|" + d + "ups_shut.scr\n");
+  EXPECT_EQ(dir_.Read("editor.txt"), d + "elsewhere|1|" + d + "ups_shut.scr|750|# the template\n");
+  EXPECT_EQ(dir_.Read("ups_shut.scr"), dir_.Read("ups_shut.tpl"));
   // The menus work on after the editor.
   Back({{"6 - Return", "5 - Jobs"}});
   LeaveAll(1, "");
@@ -350,6 +355,28 @@ TEST_F(BrennetMenus, ShutdownScriptOpensInTheEditorOfTheSearchPath) {
 }
 
 // ---- Groups ----
+
+// A whole group is removed only after a question that names it.
+TEST_F(BrennetMenus, RemovingAGroupAsksFirst) {
+  Start();
+  OpenGroup("1 - Parallel A+B");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Cancel")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitText("Remove this group?")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitText("Parallel A+B")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Yes")) << pane_.Screen();
+  Choose("2 - No");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Cancel")) << pane_.Screen();
+  EXPECT_NE(pane_.Screen().find("Parallel A+B"), std::string::npos) << "kept after No";
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Yes")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitScreen([](const std::string& s) {
+    return s.find("-->") != std::string::npos && s.find("Parallel A+B") == std::string::npos;
+  })) << pane_.Screen();
+  LeaveGroup("1 - - not used -", "n");
+  EXPECT_EQ(WaitExit(), 0);
+}
 
 TEST_F(BrennetMenus, GroupWithTwoMembersAndOneEventIsSaved) {
   ASSERT_EQ(unlink(dir_.file("group_00.ini").c_str()), 0);

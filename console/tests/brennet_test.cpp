@@ -1,6 +1,7 @@
 // Brennet end to end: the real program in a tmux pane on a temporary program
 // directory, driven by keys and checked through the saved files.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,67 @@ TEST_F(BrennetTest, ChangedNameIsSavedOnYes) {
   EXPECT_EQ(FIELD(INI.Ups[1].Name), "UPS-B");
   EXPECT_EQ(INI.Groups[0].Members[1], 2);
   EXPECT_EQ(INI.Schedules[0].Action, 3);
+}
+
+// Ctrl-C in a menu ends the program with the terminal as it was: its modes,
+// the cursor shown and the colours reset. The shell goes on (it traps the
+// interrupt for itself).
+TEST_F(BrennetTest, InterruptRestoresTheTerminal) {
+  Start("trap 'true' INT\n");
+  pane_.Record(dir_.file("terminal.log"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("Rack 7"));
+  EXPECT_EQ(pane_.Query("#{cursor_flag}"), "0\n");  // hidden in the menus
+  pane_.Keys({"C-c"});
+  EXPECT_EQ(WaitExit(), 128 + SIGINT);
+  ExpectTerminalRestored();
+  // What the terminal was sent last: the cursor shown, the colours reset.
+  auto restored = [&] {
+    const std::string out = dir_.Read("terminal.log");
+    size_t hide = out.rfind("\x1b[?25l"), show = out.rfind("\x1b[?25h"), plain = out.rfind("\x1b[0m");
+    return show != std::string::npos && (hide == std::string::npos || show > hide) && plain != std::string::npos &&
+           plain > out.rfind("\x1b[1;37m");
+  };
+  EXPECT_TRUE(pane_.WaitScreen([&](const std::string&) { return restored(); })) << "cursor or colours left as set";
+  ExpectFilesUntouched();
+}
+
+// A save that fails names the file and the reason and goes back to the menu
+// with the edits; once the directory is writable, saving again works. Root
+// writes into any directory, so Brennet then runs as nobody.
+TEST_F(BrennetTest, FailedSaveNamesTheReasonAndKeepsTheEdits) {
+  // The test's own script writes into the directory too: only root can.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run Brennet as another user";
+  const std::string runner = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  Start("", runner);
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Enter();
+  Entry("Rack 7");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Rack 7"));
+  LeaveAll(2, "y");
+  ASSERT_TRUE(pane_.WaitText("Saving the configuration failed !")) << pane_.Screen();
+  EXPECT_TRUE(pane_.WaitText(dir_.file("dravel.ini") + ": Permission denied")) << pane_.Screen();
+  ExpectFilesUntouched();
+
+  // The directory and its files made the user's.
+  for (const char* name : {"", "dravel.ini", "jobs.ini", "jobsSTS.ini", "group_00.ini", "sensor.ini", "modular.ini",
+                           "jobsJQW.ini", "jobsKZD.ini"})
+    ASSERT_EQ(chown(dir_.file(name).c_str(), 65534, 65534), 0) << name;
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  Enter();  // back to the menu, the edit still there
+  ASSERT_TRUE(pane_.WaitMarker("1 - System")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name:     Rack 7")) << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  ExpectTerminalRestored();
+  Reload();
+  EXPECT_EQ(FIELD(INI.System.Name), "Rack 7");
 }
 
 TEST_F(BrennetTest, AnswerNoDiscardsTheChange) {
@@ -104,14 +166,24 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   Entry("UPS-C");
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
 
-  // An identification of no known family is asked again.
+  // An identification of no known family is asked again, with what a valid
+  // one looks like; Enter alone leaves it as it was, even when invalid.
+  auto fieldValue = [](const std::string& s) {
+    size_t a = s.find("Device identification:");
+    return a == std::string::npos ? std::string("?") : s.substr(a, s.find('\n', a) - a);
+  };
   Choose("2 - Device identification");
+  ASSERT_TRUE(pane_.WaitText("e.g. PLOXA 10kVA-01")) << pane_.Screen();
   Entry("PLOXA");
   ASSERT_TRUE(pane_.WaitText("Unknown device identification !"));
-  ASSERT_TRUE(pane_.WaitScreen([](const std::string& s) {
-    return s.find("New value") != std::string::npos && s.find("PLOXA") == std::string::npos;
+  ASSERT_TRUE(pane_.WaitScreen([&](const std::string& s) {
+    return s.find("New value") != std::string::npos && s.find("e.g. PLOXA 10kVA-01") != std::string::npos &&
+           fieldValue(s).find("PLOXA") == std::string::npos;
   })) << pane_.Screen();
-  pane_.TypeLine("PLOXA 3kVA-XX");
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("2 - Device identification:     Unknown device identification !")) << pane_.Screen();
+  Choose("2 - Device identification");
+  Entry("PLOXA 3kVA-XX");
   ASSERT_TRUE(pane_.WaitMarker("2 - Device identification:     PLOXA 3kVA-XX")) << pane_.Screen();
 
   Choose("4 - Connection");
@@ -275,9 +347,10 @@ TEST_F(BrennetTest, RemovedDeviceTakesItsReferencesAlong) {
 
 // ---- Without a terminal ----
 
-// Runs Brennet as argv0 with stdin from input (closed after it) and its output
-// in dir/out.txt; the exit status, or -1 when it did not end in 10 s.
-int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::string& input) {
+// Runs the Brennet binary at program with stdin from input (closed after it),
+// its output in dir/out.txt and its errors in dir/err.txt; the exit status, or
+// -1 when it did not end in 10 s.
+int RunPiped(const TempProgramDir& dir, const std::string& program, const std::string& input) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   pid_t pid = fork();
@@ -287,8 +360,10 @@ int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::str
     close(fds[1]);
     int out = open(dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) dup2(out, 1);
-    char* argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
-    execv(BRENNET_BIN, argv);
+    int err = open(dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    execv(program.c_str(), argv);
     _exit(127);
   }
   close(fds[0]);
@@ -304,23 +379,27 @@ int RunPiped(const TempProgramDir& dir, const std::string& argv0, const std::str
   return -1;
 }
 
+// Each failure keeps its text and names the file and the reason on standard
+// error.
 TEST(BrennetStart, FailuresEndWithTheirStatus) {
   struct Case {
     const char* what;
     int status;
     const char* text;
+    const char* file;    // named on standard error, with
+    const char* reason;  // this reason
   };
   const Case cases[] = {
-      {"no dravel.ini", 2, "Cannot load initialization file !"},
-      {"no language file", 5, "Cannot load language strings file !"},
-      {"no [Brennet] section", 5, "Cannot load language strings file !"},
-      {"directory too long", 2, "Program directory path too long !"},
+      {"no dravel.ini", 2, "Cannot load initialization file !", "dravel.ini", "No such file or directory"},
+      {"no language file", 5, "Cannot load language strings file !", "langnew_00.ini", "No such file or directory"},
+      {"no [Brennet] section", 5, "Cannot load language strings file !", "langnew_00.ini", "no [Brennet] section"},
+      {"directory too long", 2, "Program directory path too long !", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     TempProgramDir dir;
     dir.CopySample();
     dir.CopyLanguage();
-    std::string argv0 = dir.file("Brennet");
+    std::string program = dir.PlaceProgram(BRENNET_BIN, "Brennet");
     std::string what = c.what;
     if (what == "no dravel.ini") unlink(dir.file("dravel.ini").c_str());
     if (what == "no language file") unlink(dir.file("langnew_00.ini").c_str());
@@ -329,9 +408,19 @@ TEST(BrennetStart, FailuresEndWithTheirStatus) {
       lang.replace(lang.find("[Brennet]"), 9, "[Other]");
       dir.Write("langnew_00.ini", lang);
     }
-    if (what == "directory too long") argv0 = "/" + std::string(300, 'd') + "/Brennet";
-    EXPECT_EQ(RunPiped(dir, argv0, ""), c.status) << c.what;
+    if (what == "directory too long") {
+      // The directory of the executable itself, whatever name it was started by.
+      const std::string deep = std::string(200, 'd') + "/" + std::string(60, 'e');
+      ASSERT_EQ(mkdir(dir.file(deep.substr(0, 200)).c_str(), 0755), 0);
+      ASSERT_EQ(mkdir(dir.file(deep).c_str(), 0755), 0);
+      program = dir.PlaceProgram(BRENNET_BIN, deep + "/Brennet");
+    }
+    EXPECT_EQ(RunPiped(dir, program, ""), c.status) << c.what;
     EXPECT_NE(dir.Read("out.txt").find(c.text), std::string::npos) << c.what;
+    if (c.file != nullptr) {
+      EXPECT_NE(dir.Read("err.txt").find(dir.file(c.file) + ": " + c.reason), std::string::npos)
+          << c.what << ": " << dir.Read("err.txt");
+    }
   }
 }
 
@@ -341,7 +430,7 @@ TEST(BrennetStart, EndOfInputLeavesWithoutSaving) {
   dir.CopyLanguage();
   std::string before = dir.Read("dravel.ini");
   // System menu, name entry, a new name, then the input ends.
-  EXPECT_EQ(RunPiped(dir, dir.file("Brennet"), "\n\nOther name\n"), 0);
+  EXPECT_EQ(RunPiped(dir, dir.PlaceProgram(BRENNET_BIN, "Brennet"), "\n\nOther name\n"), 0);
   EXPECT_EQ(dir.Read("dravel.ini"), before);
 }
 

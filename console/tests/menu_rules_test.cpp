@@ -272,4 +272,36 @@ TEST(EditorLookup, OnlyAbsoluteSearchDirectoriesCount) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
+// A missing script is made from the template with exactly its mode, whatever
+// the umask; an existing one, or a link in its place, is never written.
+TEST(EditorLookup, ScriptFromTemplateOnlyWhenMissing) {
+  TempProgramDir dir;
+  dir.Write("ups_shut.tpl", "#!/bin/sh\n/sbin/shutdown -h now\n");
+  const std::string script = dir.file("ups_shut.scr"), templ = dir.file("ups_shut.tpl");
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  mode_t old = umask(077);
+  EXPECT_EQ(CreateFromTemplate(script.c_str(), templ.c_str(), 0750), 0);
+  umask(old);
+  EXPECT_EQ(dir.Read("ups_shut.scr"), dir.Read("ups_shut.tpl"));
+  EXPECT_EQ(mode(script), 0750u);
+
+  dir.Write("ups_shut.scr", "mine\n");
+  EXPECT_EQ(CreateFromTemplate(script.c_str(), templ.c_str(), 0750), 0);
+  EXPECT_EQ(dir.Read("ups_shut.scr"), "mine\n");
+
+  // No template: a bare script. A dangling link is left alone.
+  unlink(script.c_str());
+  EXPECT_EQ(CreateFromTemplate(script.c_str(), dir.file("none.tpl").c_str(), 0750), 0);
+  EXPECT_EQ(dir.Read("ups_shut.scr"), "#!/bin/sh\n");
+  unlink(script.c_str());
+  ASSERT_EQ(symlink(dir.file("target").c_str(), script.c_str()), 0);
+  EXPECT_EQ(CreateFromTemplate(script.c_str(), templ.c_str(), 0750), 0);
+  EXPECT_FALSE(dir.Exists("target"));
+
+  EXPECT_EQ(CreateFromTemplate(dir.file("no-dir/ups_shut.scr").c_str(), templ.c_str(), 0750), ENOENT);
+}
+
 }  // namespace

@@ -77,6 +77,10 @@ void TmuxPane::TypeLine(const std::string& text) {
 
 std::string TmuxPane::Screen() { return Run({"capture-pane", "-p"}); }
 
+std::string TmuxPane::Query(const std::string& format) { return Run({"display-message", "-p", format}); }
+
+void TmuxPane::Record(const std::string& path) { Run({"pipe-pane", "-o", "cat >> '" + path + "'"}); }
+
 std::string TmuxPane::MarkerLine() {
   std::istringstream lines(Screen());
   std::string line;

@@ -22,6 +22,11 @@ class TmuxPane {
   std::string Screen();
   // The screen line holding the marker "-->", or "".
   std::string MarkerLine();
+  // A tmux format of the pane, such as "#{cursor_flag}" (1: cursor shown).
+  std::string Query(const std::string& format);
+  // From now on, every byte the program writes to the terminal is appended to
+  // path as it arrives (escape sequences included).
+  void Record(const std::string& path);
 
   // Polls the screen until it holds text; false after timeoutMs.
   bool WaitText(const std::string& text, int timeoutMs = 5000);

@@ -17,6 +17,7 @@
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
 #include "poll_engine.h"
+#include "path_report.h"
 #include "port_name.h"
 #include "raw_line.h"
 #include "shm/shm.h"
@@ -93,11 +94,13 @@ int SerialOpen(const char* path, unsigned baud) {
   // use the same port.
   int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
+    ReportPathError("Cannot open the UPS serial port", path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, fd);
     return -1;
   }
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
+    ReportPathError("Cannot use the UPS serial port", path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);
     close(fd);
     return -1;
@@ -251,6 +254,7 @@ int COM_Open(unsigned baud) {
     return 0;  // writes open the adapter again later
   }
   if (kind != kPortPath) {
+    ReportPathProblem("Cannot open the UPS serial port", configured, "not a port name");
     DebugPrintf("Unable to open port %s [Error: %i] !\n", configured, -1);
     return -1;
   }

@@ -20,6 +20,8 @@ ConnectionCounts Connections;
 
 namespace {
 
+constexpr int kCommLostStatusText = 91;  // "Communication lost"
+
 #ifndef KV_WITH_USB
 #define KV_WITH_USB 1
 #endif
@@ -88,12 +90,14 @@ void TraceDevice(const SMDevice& s) {
 }
 
 // A device whose channel could not be opened shows a general error from the start.
+// Its status text says communication is lost, as for a device that stopped
+// answering, so every page and viewer shows it, not only the event log.
 void MarkChannelFailed(bool (*kindMatches)(uint8_t)) {
   for (SMDevice* s : SM_DEV) {
     if (s == nullptr || s->Name[0] == '\0' || !kindMatches(s->ConnectionKind)) continue;
     s->CS = 255;
     StoreField(s->CommText, sizeof s->CommText, "! General error !");
-    StoreField(s->StatusText, sizeof s->StatusText, "");
+    StoreField(s->StatusText, sizeof s->StatusText, StatusTexts[kCommLostStatusText - 80]);
     s->Data.CommStatusCopy = s->CS;
     memcpy(s->Data.CommTextCopy, s->CommText, sizeof s->CommText);
     memcpy(s->Data.StatusTextCopy, s->StatusText, sizeof s->StatusText);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@
 #include "ini/ini_reader.h"
 #include "lang.h"
 #include "logs/event_log.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "shm/shm.h"
 #include "trace.h"
@@ -131,7 +133,7 @@ int DaemonMain(int argc, char** argv) {
   umask(022);
   InstallSignalHandlers();
   LongWaitHook = KeepHeartbeat;
-  if (SetProgramDirectoryFromArgv0(argc > 0 ? argv[0] : "") != 0) {
+  if (SetOwnProgramDirectory(argc > 0 ? argv[0] : "") != 0) {
     printf("\n\rProgram directory too long !");
     return kExitNoConfig;
   }
@@ -139,14 +141,17 @@ int DaemonMain(int argc, char** argv) {
   if (stop >= 0) return stop == 6 ? kExitSharedMemory : stop;
 
   if (LoadIniFiles() != 0) {
+    const int err = errno;
     printf("\n\rCannot load initialization file !");
+    ReportProgramFileError("Cannot open", "dravel.ini", err);
     return kExitNoConfig;
   }
   if (AllocLanguageStrings() != 0) {
     printf("\n\rLow memory for strings !");
     return kExitNoTextMemory;
   }
-  if (LoadLanguageStrings(kLangDaemon, INI.System.Language) != 0) {
+  if (int rc = LoadLanguageStrings(kLangDaemon, INI.System.Language); rc != 0) {
+    ReportLanguageLoadFailure(kLangDaemon, INI.System.Language, rc);
     printf("\n\rCannot load language strings file !");
     FreeLanguageStrings();
     return kExitNoLanguage;

@@ -185,7 +185,7 @@ int ExecuteFile(int e, const char* name, int system) {
   if (file[0] != '\0' && GetFileLength(file) > 0) {
     char command[sizeof file + 1 + sizeof expanded];
     snprintf(command, sizeof command, "%s %s", file, expanded);
-    RunCommand(command);
+    RunProgramReported(file, command);
     result = 0;
   }
   if (DM) {

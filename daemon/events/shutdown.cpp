@@ -1,5 +1,8 @@
 #include "events/shutdown.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,20 @@
 
 namespace {
 
+// Devices (bit i = slot i) sent UPS off in the current shutdown.
+uint32_t gUpsOffSent = 0;
+
+// Sends UPS off to device i unless it already had it in this shutdown.
+void UpsOffOnce(int i, uint16_t delay, uint16_t restart) {
+  if (gUpsOffSent & (1u << i)) {
+    DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
+    return;
+  }
+  TarvinUPSOFF(i, delay, restart);
+  gUpsOffSent |= 1u << i;
+  SleepMs(500);
+}
+
 void SendUpsOffToGroup(uint16_t g) {
   if (g >= kGroupCount) return;
   const GroupConfig& group = INI.Groups[g];
@@ -32,8 +49,7 @@ void SendUpsOffToGroup(uint16_t g) {
     if (v == 0 || v > kDeviceCount) continue;  // no member, or not a slot
     DebugPrintf("\n\rTarvinUPSOFF (G:%X) ... Device:%i(%i)  Delay:%i Reboot:%i", g, m, v - 1,
                 group.UPSShutdownDelay, restart);
-    TarvinUPSOFF(v - 1, group.UPSShutdownDelay, restart);
-    SleepMs(500);
+    UpsOffOnce(v - 1, group.UPSShutdownDelay, restart);
   }
 }
 
@@ -43,8 +59,7 @@ void SendUpsOffToMarked() {
     if (s == nullptr || s->Name[0] == '\0' || s->SendUpsOff != 1) continue;
     DebugPrintf("\n\rSendUpsOff ... Device:%i", i);
     if (s->UpsShutdownDelay != 0 && s->UpsShutdownDelay != 0xFFFF) {
-      TarvinUPSOFF(i, s->UpsShutdownDelay, s->UpsRestart);
-      SleepMs(500);
+      UpsOffOnce(i, s->UpsShutdownDelay, s->UpsRestart);
     }
     s->SendUpsOff = 2;
   }
@@ -53,11 +68,16 @@ void SendUpsOffToMarked() {
 void RunShutdownScript() {
   char path[kProgramDirSize + 32];
   if (ProgramFilePath(path, sizeof path, kShutdownScriptName) != 0) return;
-  if (GetFileLength(path) == 0) return;
+  if (GetFileLength(path) == 0) {
+    // Without its script the computer does not go down: say so.
+    struct stat st {};
+    ReportProgramFailure(path, "Cannot start", stat(path, &st) != 0 ? strerror(errno) : "empty file");
+    return;
+  }
   char quoted[4 * sizeof path + 2];
   if (ShellQuote(quoted, sizeof quoted, path) != 0) return;
   DebugMessage("\n\rRun shutdown script");
-  RunCommand(quoted);
+  RunProgramReported(path, quoted);
 }
 
 // Back to monitoring after the computer woke up: every event starts again as
@@ -92,9 +112,14 @@ void ResumeFromHibernation() {
   }
   Pass.ShutdownRequest = 0;
   Pass.CountdownMin = 0xFFFF;
+  ForgetUpsOffSent();
 }
 
 }  // namespace
+
+static_assert(kDeviceCount <= 32, "one bit per device slot");
+
+void ForgetUpsOffSent() { gUpsOffSent = 0; }
 
 static_assert(offsetof(SMDevice, ShutdownDelaySeconds) - offsetof(SMDevice, StatusWord) == 16,
               "the battery block cleared on resume is 16 bytes");

@@ -20,3 +20,8 @@ int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c);
 
 // The procedure; always 0. Blocks for at least 33 seconds of the clock.
 int SystemShutdownProcedure(int mode);
+
+// A shutdown whose cause persists runs the procedure again every ~37 s; a UPS
+// is sent its UPS-off command once per shutdown, never again while it counts
+// down. Called when the shutdown is cancelled or monitoring takes up again.
+void ForgetUpsOffSent();

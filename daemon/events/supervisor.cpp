@@ -208,6 +208,7 @@ int Supervisor() {
   if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) Pass.CancelShutdown = 1;
 
   if (Pass.ShutdownRequest) {
+    if (ProcedureState == 0) ForgetUpsOffSent();  // a new shutdown
     ProcedureState = 1;
     ProcedureReason = Pass.ShutdownReason;
     ProcedureGroup = Pass.DecidingGroup;
@@ -220,6 +221,7 @@ int Supervisor() {
     if (ProcedureState == 1) {
       SMHeader->ShutdownCountdown = 0xFFFF;
       ProcedureState = 0;
+      ForgetUpsOffSent();
     }
   }
   if (Seams.updateHtml != nullptr) Seams.updateHtml();
@@ -235,6 +237,7 @@ void ResetSupervisor() {
   DeviceShutdownSeconds = 0xFFFF;
   ShutdownKind = 0;
   ProcedureState = 0;
+  ForgetUpsOffSent();
   ProcedureReason = 98;
   ProcedureGroup = kNone16;
   LastPass = 0;

@@ -1,13 +1,16 @@
 #include "events/user_scripts.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "atomic_file.h"
 #include "logs/event_log.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -86,6 +89,43 @@ int RunCommand(const char* commandLine) {
   return WEXITSTATUS(status);
 }
 
+// One line for the administrator: event log (a notice, code 99), standard
+// error and trace.
+void ReportProgramFailure(const char* program, const char* what, const char* reason) {
+  char line[kPathSize + 128];
+  snprintf(line, sizeof line, "%s %s: %s", what, program, reason);
+  WriteEventLog(line, 99, 0);
+  ReportPathProblem(what, program, reason);
+}
+
+int RunProgramReported(const char* program, const char* commandLine) {
+  if (program == nullptr) program = "";
+  if (access(program, X_OK) != 0) {
+    ReportProgramFailure(program, "Cannot start", strerror(errno));
+    return -1;
+  }
+  fflush(stdout);
+  int status = system(commandLine);
+  char reason[48];
+  if (status == -1) {
+    ReportProgramFailure(program, "Cannot start", strerror(errno));
+    return -1;
+  }
+  if (WIFSIGNALED(status)) {
+    snprintf(reason, sizeof reason, "ended by signal %d", WTERMSIG(status));
+    ReportProgramFailure(program, "Failed", reason);
+    return -1;
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0) {
+    // 126 and 127 are the shell's own: the program could not be run.
+    snprintf(reason, sizeof reason, "%s (exit status %d)",
+             code == 126 || code == 127 ? "could not be run" : "ended with an error", code);
+    ReportProgramFailure(program, "Failed", reason);
+  }
+  return code;
+}
+
 int RunUserScript(const char* name, const char* text) {
   // A script is not run with a message other than its own: the failure is
   // in the event log instead.
@@ -105,7 +145,7 @@ int RunUserScript(const char* name, const char* text) {
     return 0;
   char command[2 * kQuotedPathSize + 2];
   snprintf(command, sizeof command, "%s %s", quotedScript, quotedFile);
-  return RunCommand(command);
+  return RunProgramReported(script, command);
 }
 
 int RunScriptLocal(const char* text) { return RunUserScript("ups_loc", text); }

@@ -23,6 +23,14 @@ int RunScriptSms(const char* text);
 // Runs a command line through the shell and waits for it: its exit status,
 // or -1 when the shell could not run it or it ended by a signal.
 int RunCommand(const char* commandLine);
+// RunCommand for a command line that starts program (a path). A program that
+// cannot be started (missing, not executable) is not run; that, a failure of
+// the shell and an end with an error are each one event-log line naming the
+// program and the reason, also on standard error and in the trace, so a
+// shutdown that cannot go ahead is never silent. Exit status, or -1.
+int RunProgramReported(const char* program, const char* commandLine);
+// The report of RunProgramReported: "<what> <program>: <reason>".
+void ReportProgramFailure(const char* program, const char* what, const char* reason);
 
 // Writes value as one shell word in single quotes (a quote inside becomes
 // '\''). 0, or 1 when it does not fit in outSize (out is then empty).

@@ -1,6 +1,7 @@
 #include "gsm_modem.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "clock.h"
 #include "gsm_pdu.h"
 #include "gsm_port.h"
+#include "path_report.h"
 #include "logs/event_log.h"
 #include "trace.h"
 
@@ -53,7 +55,7 @@ bool Command(const char* line, const char* expected, unsigned ms) {
   return GSM_WaitAnswer(expected, ms) == kAnswerFound;
 }
 
-void ReportOpenFailure(const char* path, int result) {
+void ReportOpenFailure(const char* path, int result, int err) {
   DebugPrintf("Unable to open port %s [Error: %i] !\n", path, result);
   char text[160];
   snprintf(text, sizeof text, "Cannot open GSM modem port %s !", path);
@@ -63,6 +65,7 @@ void ReportOpenFailure(const char* path, int result) {
   if (gBuild == kGsmDaemonBuild && !gOpenFailureLogged) {
     gOpenFailureLogged = true;
     WriteEventLog(text, 99, 0);
+    ReportPathError("Cannot open GSM modem port", path, err);
   }
 }
 
@@ -111,9 +114,10 @@ int GSM_InitApplication() {
   char path[kModemPathSize];
   DebugMessage("\n GSM Modem communication: port open ... ");
   int fd = -1;
+  errno = EINVAL;  // the reason when the configured name is no port path
   if (ResolveModemPort(configured, path, sizeof path) == 0) fd = ModemPortOpen(path);
   if (fd < 0) {
-    ReportOpenFailure(path[0] != '\0' ? path : configured, fd);
+    ReportOpenFailure(path[0] != '\0' ? path : configured, fd, errno);
     return kGsmPortNotOpened;
   }
   gFd = fd;

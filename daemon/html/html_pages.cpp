@@ -1,6 +1,7 @@
 #include "html/html_pages.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -13,9 +14,12 @@
 #include "clock.h"
 #include "html/html_text.h"
 #include "ini/ini_image.h"
+#include "logs/event_log.h"
+#include "path_report.h"
 #include "prog_dir.h"
 #include "shm/shm.h"
 #include "startup_report.h"
+#include "status_word.h"
 #include "trace.h"
 
 namespace {
@@ -24,11 +28,13 @@ constexpr const char* kGreen = "00FF00";
 constexpr const char* kYellow = "FFFF00";
 constexpr const char* kGrey = "808080";
 constexpr const char* kRed = "FF000F";
-constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm"};
+// The shipped templates' style sheet travels with the pictures.
+constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm", "style.css"};
 
 DeviceData gKept[kDeviceSlots];
 bool gFirstUpdate = true;
 int64_t gLastUpdate = 0;
+bool gFolderReported = false;  // a missing folder is reported once, until it is back
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* format, ...) {
@@ -90,7 +96,26 @@ std::string ParameterValue(int n) {
   return "?";
 }
 
+// The monitor page's per-device values, five for each slot d from value 5 on:
+// page link, name, state ("none", "lost", "battery" or "normal", for a style
+// sheet to show at a glance), status text, battery charge in per cent.
+std::string MonitorDeviceValue(int d, int k) {
+  if (!Configured(d)) return k == 0 ? "undef.htm" : (k == 2 ? "none" : "");
+  const SMDevice& s = *SM_DEV[d];
+  switch (k) {
+    case 0: return Fmt("ups_%02i.htm", d + 1);
+    case 1: return HtmlEscape(Text(s.Name));
+    case 2:
+      // Lost first: the bits of a silent device are old.
+      if (s.StatusWord & kStatusCommLost) return "lost";
+      return (s.StatusWord & kStatusOnBattery) ? "battery" : "normal";
+    case 3: return HtmlEscape(Text(s.StatusText));
+    default: return s.BatteryPercent <= 254 ? Fmt("%u", s.BatteryPercent) : "?";
+  }
+}
+
 std::string MonitorValue(int n) {
+  if (n >= 5 && n < 5 + 5 * kDeviceSlots) return MonitorDeviceValue((n - 5) / 5, (n - 5) % 5);
   char when[32] = "";
   time_t t = static_cast<time_t>(Now);
   struct tm lt {};
@@ -204,6 +229,30 @@ bool WriteFromTemplate(int page, const std::string& templ, const std::string& ou
   return true;
 }
 
+// The template folder must be readable and the output folder writable; one
+// that is not is an event-log line (once), and no page is claimed as written.
+bool FoldersReady() {
+  const std::string templates = TemplateDir();
+  const std::string output = OutputDir();
+  const struct {
+    const std::string& dir;
+    int mode;
+  } folders[] = {{templates, R_OK | X_OK}, {output, W_OK | X_OK}};
+  for (const auto& f : folders) {
+    if (access(f.dir.c_str(), f.mode) == 0) continue;
+    const int err = errno;
+    if (!gFolderReported) {
+      gFolderReported = true;
+      std::string line = "Cannot use the HTML folder " + f.dir + ": " + strerror(err);
+      WriteEventLog(line.c_str(), 99, 0);
+      ReportPathError("Cannot use the HTML folder", f.dir.c_str(), err);
+    }
+    return false;
+  }
+  gFolderReported = false;
+  return true;
+}
+
 }  // namespace
 
 int Percent(int a, int b, int c) {
@@ -275,6 +324,10 @@ int UpdateHtmlPages() {
   if (INI.Network.HTTP == 0) return 1;
   if (!gFirstUpdate && Now - gLastUpdate <= 4) return 0;
   if (TraceLevel > 3) DebugMessage(":H");
+  if (!FoldersReady()) {
+    gLastUpdate = Now;  // tried again in 5 s; every page is written once it is back
+    return 0;
+  }
   bool anyPage = false;
   for (int d = 0; d < kDeviceSlots; ++d) {
     if (!Configured(d)) continue;
@@ -297,4 +350,5 @@ void ResetHtmlPages() {
   memset(gKept, 0, sizeof gKept);
   gFirstUpdate = true;
   gLastUpdate = 0;
+  gFolderReported = false;
 }

@@ -20,7 +20,8 @@ unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt) {
 }
 
 pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::string>& args) {
-  std::string argv0 = dir.file("Korvanix");
+  // The daemon finds its directory from its own executable: it runs from there.
+  std::string argv0 = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
   std::string out = dir.file("stdout.txt");
   pid_t pid = fork();
   if (pid == 0) {
@@ -33,7 +34,7 @@ pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::strin
     argv.push_back(const_cast<char*>(argv0.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KORVANIX_BIN, argv.data());
+    execv(argv0.c_str(), argv.data());
     _exit(127);
   }
   return pid;

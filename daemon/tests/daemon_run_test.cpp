@@ -2,6 +2,9 @@
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <dirent.h>
 
@@ -36,20 +39,70 @@ bool WaitRunning(SegmentView& view) {
   return WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000);
 }
 
+// Each start-up failure keeps its text and names the file and the reason.
 TEST(DaemonRun, StartFailures) {
-  struct Case { const char* name; std::function<void(TempProgramDir&)> spoil; int status; const char* message; } cases[] = {
+  struct Case {
+    const char* name;
+    std::function<void(TempProgramDir&)> spoil;
+    int status;
+    const char* message;
+    const char* named;  // "<path>: <reason>" on standard error
+  } cases[] = {
       {"no configuration", [](TempProgramDir& d) { unlink(d.file("dravel.ini").c_str()); }, 2,
-       "Cannot load initialization file !"},
+       "Cannot load initialization file !", "dravel.ini: No such file or directory"},
       {"no language file", [](TempProgramDir& d) { unlink(d.file("langnew_00.ini").c_str()); }, 5,
-       "Cannot load language strings file !"},
+       "Cannot load language strings file !", "langnew_00.ini: No such file or directory"},
+      {"configuration unreadable", [](TempProgramDir& d) { chmod(d.file("dravel.ini").c_str(), 0); }, 2,
+       "Cannot load initialization file !", "dravel.ini: Permission denied"},
   };
   for (const Case& c : cases) {
+    if (geteuid() == 0 && std::string(c.name) == "configuration unreadable") continue;  // root reads it anyway
     TempProgramDir dir;
     PrepareDaemonDir(dir, 1);
     c.spoil(dir);
     EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), c.status) << c.name;
-    EXPECT_NE(dir.Read("stdout.txt").find(c.message), std::string::npos) << c.name;
+    const std::string out = dir.Read("stdout.txt");
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.name;
+    EXPECT_NE(out.find(dir.path() + c.named), std::string::npos) << c.name << ": " << out;
   }
+}
+
+// Started through PATH from another directory, the daemon takes its files from
+// its own directory, not the one it was started in. A UPS port that cannot be
+// opened is named with the reason and shown on the device as lost.
+TEST(DaemonRun, StartedThroughPathUsesItsOwnDirectory) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 7);
+  std::string ini = dir.Read("dravel.ini");
+  ini = std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("no-such-port"));
+  dir.Write("dravel.ini", ini);
+  const std::string program = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
+  ASSERT_FALSE(program.empty());
+  TempProgramDir elsewhere;  // the current directory: empty
+  SegmentView view(port);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (chdir(elsewhere.path().c_str()) != 0) _exit(126);
+    setenv("PATH", (dir.path() + ":/usr/bin:/bin").c_str(), 1);
+    execlp("Korvanix", "Korvanix", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitRunning(view)) << dir.Read("stdout.txt");
+  EXPECT_EQ(std::string(view.header->ProgramDir), dir.path());
+  EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->StatusWord & 0x8000; }, 5000));
+  EXPECT_STREQ(view.Slot(0)->StatusText, "Communication lost");
+  view.Detach();
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+  EXPECT_NE(dir.Read("event.log").find(Text(25)), std::string::npos);
+  EXPECT_FALSE(elsewhere.Exists("event.log"));
+  const std::string out = dir.Read("stdout.txt");
+  EXPECT_NE(out.find("Cannot open the UPS serial port " + dir.file("no-such-port") + ": No such file or directory"),
+            std::string::npos)
+      << out;
 }
 
 TEST(DaemonRun, UnsupportedOptionsAndClear) {

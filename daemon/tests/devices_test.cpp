@@ -7,6 +7,7 @@
 #include "core/steps.h"
 #include "daemon_process.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "shm/shm.h"
 
 namespace {
@@ -116,6 +117,9 @@ TEST_F(Devices, SerialSettingsRules) {
 }
 
 TEST_F(Devices, PortFailureMarksLocalDevicesAndGroupsOffForcesActionsOff) {
+  dir.CopyLanguage();
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 0), 0);
   Steps.openSerialPort = [] { return 1; };
   INI.System.EventLog = 2;
   Device(0, "one", "PLOXA 10kVA-01", 0, "/nonexistent");
@@ -126,9 +130,12 @@ TEST_F(Devices, PortFailureMarksLocalDevicesAndGroupsOffForcesActionsOff) {
   EXPECT_EQ(SM_DEV[0]->CS, 255);
   EXPECT_EQ(SM_DEV[0]->Data.CommStatusCopy, 255);
   EXPECT_STREQ(SM_DEV[0]->Data.CommTextCopy, "! General error !");
+  EXPECT_STREQ(SM_DEV[0]->StatusText, "Communication lost");  // shown on the device too
+  EXPECT_TRUE(SM_DEV[0]->StatusWord & 0x8000);
   EXPECT_EQ(INI.System.DeviceActions, 0);
   EXPECT_EQ(INI.System.DisableShutdownForSingleUPS, 0);
   EXPECT_TRUE(dir.Exists("event.log"));
+  FreeLanguageStrings();
 }
 
 }  // namespace

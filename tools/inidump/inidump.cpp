@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     CopyText(ProgramDirectory, sizeof ProgramDirectory, dir);
-  } else if (SetProgramDirectoryFromArgv0(argv[0]) != 0) {
+  } else if (SetOwnProgramDirectory(argv[0]) != 0) {
     fprintf(stderr, "program directory too long\n");
     return 2;
   }

@@ -74,12 +74,7 @@ void FindProgramDirectory(const char* argv0, const char* given) {
     CopyText(ProgramDirectory, sizeof ProgramDirectory, given);
     return;
   }
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    if (SetProgramDirectoryFromArgv0(exe) == 0) return;
-  }
+  if (SetOwnProgramDirectory(argv0) == 0) return;
   SetProgramDirectoryFromArgv0(argv0 != nullptr ? argv0 : "");
 }
 

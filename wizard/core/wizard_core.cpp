@@ -25,18 +25,6 @@ namespace {
 
 bool LanguageTextsAllocated() { return StartupState == kWizardOk || StartupState == kWizardNoLanguage; }
 
-// The directory of the program's own file, so a wizard started through PATH
-// or a relative name never takes its configuration from the current directory.
-bool SetOwnProgramDirectory(const char* argv0) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    self[n] = '\0';
-    return SetProgramDirectoryFromArgv0(self) == 0;
-  }
-  return SetProgramDirectoryFromArgv0(argv0 != nullptr ? argv0 : "") == 0;
-}
-
 // Drops control characters (a line end would cut the INI line) and refuses a
 // double quote, which would end the stored value early.
 bool CleanText(const std::string& in, std::string& out) {
@@ -64,7 +52,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 }  // namespace
 
 uint8_t WizardStartup(int argc, char** argv) {
-  bool fits = SetOwnProgramDirectory(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+  // Its own file's directory (common/prog_dir): never the current directory.
+  bool fits = SetOwnProgramDirectory(argc > 0 && argv != nullptr ? argv[0] : nullptr) == 0;
   return WizardStartupIn(argc, argv, fits);
 }
 

@@ -83,6 +83,8 @@ void EventsFixture::SetUp() {
   DM = 0;
   DL = 0;
   TraceLevel = 0;
+  // A program directory has its shutdown script; here it does nothing.
+  Script("ups_shut.scr", "exit 0");
 }
 
 void EventsFixture::TearDown() {

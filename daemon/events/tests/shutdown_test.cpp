@@ -1,5 +1,8 @@
 // The system shutdown procedure: its log line, the UPS-off commands, the
 // shutdown script, the wait, and what follows (going on, or hibernation).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -37,7 +40,7 @@ class Shutdown : public EventsFixture {
 
 TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   Ups().UPSReboot = 1;
-  Script("ups_shut.scr", "echo done > \"$(dirname \"$0\")/shut.marker\"");
+  Script("ups_shut.scr", "echo done >> \"$(dirname \"$0\")/shut.marker\"");
   Start();
   SetWord(0, kOnBattery);
   Turns(1);
@@ -55,14 +58,57 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   EXPECT_EQ(Lines("shut.marker"), (Texts{"done"}));
   EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
   EXPECT_EQ(SMHeader->Running, 0);
-  // The daemon goes on; while the cause holds, the next pass starts it again.
+  // The daemon goes on; while the cause holds, the next pass starts it again,
+  // without sending the UPS its UPS-off command a second time.
   Turns(1);
   EXPECT_EQ(LogTexts().size(), 2u);
-  EXPECT_EQ(Peer.frames.size(), 4u);
+  EXPECT_EQ(Peer.frames.size(), 2u);
+  EXPECT_EQ(Lines("shut.marker").size(), 2u);
   SetWord(0, 0);
   Turns(1);
   EXPECT_EQ(SMHeader->Running, 1);
   EXPECT_EQ(Countdown(), 0xFFFF);
+}
+
+// A shutdown script that is missing, cannot run or fails is an event-log line naming it
+// and the reason; the procedure goes on and repeats, but the UPS gets its
+// UPS-off command once for this shutdown; a new shutdown sends it again.
+TEST_F(Shutdown, FailingShutdownScriptIsLoggedAndUpsOffIsSentOnce) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    const char* body;  // nullptr: no script
+    std::string line;
+  };
+  const std::string script = dir.file("ups_shut.scr");
+  const Case cases[] = {
+      {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory"},
+      {"empty", 0755, "", "Cannot start " + script + ": empty file"},
+      {"not executable", 0644, "exit 0", "Cannot start " + script + ": Permission denied"},
+      {"exits 1", 0755, "exit 1", "Failed " + script + ": ended with an error (exit status 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSupervisor();
+    Peer = MailboxPeer{};
+    dir.Write("event.log", "");
+    Ups();
+    unlink(script.c_str());
+    if (c.body != nullptr) {
+      dir.Write("ups_shut.scr", c.body);
+      chmod(script.c_str(), c.mode);
+    }
+    Start();
+    SetWord(0, kOnBattery);
+    Turns(62);  // the procedure, and again in the next pass
+    EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]", c.line, kStarted + "[2-0]", c.line}));
+    EXPECT_EQ(Peer.frames.size(), 1u);
+    SetWord(0, 0);  // mains back: the shutdown is over
+    Turns(1);
+    SetWord(0, kOnBattery);
+    Turns(61);
+    EXPECT_EQ(Peer.frames.size(), 2u);
+  }
 }
 
 TEST_F(Shutdown, MainsBackCancelsAStartedProcedure) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "html/html_pages.h"
@@ -25,8 +26,16 @@ function next() {
     const imgs = Array.from(d.images);
     const broken = imgs.filter(im => !(im.complete && im.naturalWidth > 0)).map(im => im.getAttribute("src"));
     const v = d.getElementById("vin1");
+    // The rows shown at a glance: name, the state as the style sheet writes it, charge.
+    const w = d.defaultView;
+    const glance = Array.from(d.querySelectorAll("#glance tr")).slice(1)
+        .filter(r => w.getComputedStyle(r).display !== "none")
+        .map(r => r.cells[0].textContent + "/" + w.getComputedStyle(r.cells[1], "::before").content + "/" +
+                  r.cells[2].textContent);
+    const sheet = Array.from(d.styleSheets).some(s => s.href && s.href.endsWith("style.css"));
     results.push(pages[i] + " title=" + d.title + " images=" + imgs.length + " broken=[" + broken.join(",") + "]" +
-                 (v ? " vin1=" + v.textContent : ""));
+                 (v ? " vin1=" + v.textContent : "") + (glance.length ? " glance=" + glance.join(";") : "") +
+                 " sheet=" + sheet);
     i++;
     next();
   };
@@ -54,8 +63,13 @@ TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
   SMDevice& a = Slot(0, "UPS <one>", 14);
   a.Data.Vin[0] = 231;
   a.BatteryPercent = 80;
-  Slot(1, "Second", 21);
-  for (int p : {0, 1, int(kPageOverview), int(kPageParameters), int(kPageMonitor)}) ASSERT_EQ(HtmlData(p), 0);
+  a.StatusWord = 0x0004;  // on battery
+  SMDevice& b = Slot(1, "Second", 21);
+  b.BatteryPercent = 100;
+  SMDevice& c = Slot(3, "Third", 21);
+  c.StatusWord = 0x8004;  // lost: its old on-battery bit does not count
+  c.BatteryPercent = 255;
+  for (int p : {0, 1, 3, int(kPageOverview), int(kPageParameters), int(kPageMonitor)}) ASSERT_EQ(HtmlData(p), 0);
   dir.Write("check.html", kCheckPage);
 
   unsigned short port = TestPort(43);
@@ -75,6 +89,13 @@ TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
                      "--user-data-dir=" + dir.path() + "chrome --virtual-time-budget=10000 --dump-dom " + url +
                      " 2>/dev/null");
   }
+  // What a person sees of the overview, for a look by eye (KV_HTML_SHOT=<file.png>).
+  if (const char* shot = getenv("KV_HTML_SHOT")) {
+    RunCapture("/usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run --hide-scrollbars "
+               "--user-data-dir=" + dir.path() + "chrome --window-size=900,700 --virtual-time-budget=5000 "
+               "--screenshot=" + std::string(shot) + " http://127.0.0.1:" + std::to_string(port) +
+               "/main.htm 2>/dev/null");
+  }
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
 
@@ -84,7 +105,12 @@ TEST_F(Browser, PagesShowTheirValuesWithEveryPicture) {
   EXPECT_NE(dom.find("ups_02.htm title=UPS device images=3 broken=[]"), std::string::npos) << dom;
   EXPECT_NE(dom.find("main.htm title=UPS overview images=1 broken=[]"), std::string::npos) << dom;
   EXPECT_NE(dom.find("param.htm title=UPS parameters"), std::string::npos) << dom;
-  EXPECT_NE(dom.find("dravel.htm title=UPS monitor"), std::string::npos) << dom;
+  // At a glance: configured devices only, each state in words, the charge.
+  EXPECT_NE(dom.find("dravel.htm title=UPS monitor images=0 broken=[] glance=UPS &lt;one&gt;/\"ON BATTERY\"/80 %;"
+                     "Second/\"ON MAINS\"/100 %;Third/\"LOST\"/? % sheet=true"),
+            std::string::npos)
+      << dom;
+  EXPECT_EQ(dom.find("sheet=false"), std::string::npos) << dom;
   EXPECT_EQ(dom.find("broken=[p"), std::string::npos) << dom;
   EXPECT_EQ(dom.find("broken=[l"), std::string::npos) << dom;
 }

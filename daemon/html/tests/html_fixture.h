@@ -21,7 +21,7 @@ class HtmlFixture : public ::testing::Test {
     ASSERT_EQ(SM_Open(), kSmOk);
     mkdir((dir.path() + "html").c_str(), 0755);
     for (const char* f : {"maindef.htm", "paramdef.htm", "dravdef.htm", "upsdef.htm", "undef.htm",
-                          "log2_02.png", "pointg.gif"}) {
+                          "log2_02.png", "pointg.gif", "style.css"}) {
       TempProgramDir::CopyFileTo(std::string(KV_HTML_DIR) + "/" + f, dir.file(std::string("html/") + f));
     }
     Now = 1000;

@@ -62,8 +62,8 @@ TEST_F(HtmlPages, DevicePagesByFamily) {
   EXPECT_EQ(Between(a, "battime"), "? min");
   EXPECT_EQ(Between(a, "fout"), "50.0 Hz");
   EXPECT_EQ(Between(a, "comm"), "[0] OK []");
-  EXPECT_NE(a.find("bgcolor=\"#FF000F\" title=\"On battery\""), std::string::npos);
-  EXPECT_NE(a.find("bgcolor=\"#00FF00\">12"), std::string::npos);
+  EXPECT_NE(a.find("bgcolor=\"#FF000F\">On battery"), std::string::npos);
+  EXPECT_NE(a.find("bgcolor=\"#00FF00\">Bit 12"), std::string::npos);
   EXPECT_EQ(a.find('$'), std::string::npos);
 
   // Single-phase and the other families: the phase 2 and 3 rows become comments.
@@ -169,6 +169,27 @@ TEST_F(HtmlPages, RewrittenOnlyOnChangeAtMostEveryFiveSeconds) {
   EXPECT_TRUE(dir.Exists("ups_01.htm"));
   EXPECT_FALSE(dir.Exists("ups_02.htm"));
   EXPECT_TRUE(dir.Exists("main.htm"));
+}
+
+// A folder the pages need that is missing is one event-log line, not one per
+// pass, and no page is claimed as written; once it is there, every page is.
+TEST_F(HtmlPages, MissingFolderIsLoggedOnce) {
+  ResetHtmlPages();
+  INI.Network.HTTP = 1;
+  SMHeader->EventLogOn = 1;
+  INI.System.EventLog = 2;
+  Slot(0, "A", 14);
+  StoreField(INI.Network.HTTPPath, sizeof INI.Network.HTTPPath, dir.file("www/").c_str());
+  for (int pass = 0; pass < 3; ++pass, Now += 5) UpdateHtmlPages();
+  const std::string log = dir.Read("event.log");
+  const std::string line = "Cannot use the HTML folder " + dir.file("www/") + ": No such file or directory";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+  mkdir(dir.file("www").c_str(), 0755);
+  UpdateHtmlPages();
+  for (const char* f : {"ups_01.htm", "main.htm", "param.htm", "dravel.htm", "style.css"})
+    EXPECT_TRUE(dir.Exists(std::string("www/") + f)) << f;
+  INI.Network.HTTPPath[0] = '\0';
 }
 
 }  // namespace

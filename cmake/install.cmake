@@ -1,0 +1,17 @@
+# `cmake --install build` lays out one program directory, by default
+# /opt/korvanix: the programs, lib/, the language files, html/, the shutdown
+# script template, the systemd unit, and the sample configuration where none
+# is installed yet (an existing configuration is never overwritten).
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /opt/korvanix CACHE PATH "The program directory" FORCE)
+endif()
+
+install(TARGETS Korvanix Brennet RUNTIME DESTINATION .)
+if(KV_BUILD_QT)
+  install(TARGETS velwidgets LIBRARY DESTINATION lib NAMELINK_SKIP)
+endif()
+file(GLOB kv_language_files ${CMAKE_SOURCE_DIR}/data/langnew_*.ini)
+install(FILES ${kv_language_files} ${CMAKE_SOURCE_DIR}/data/ups_shut.tpl DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/html/ DESTINATION html)
+install(CODE "set(KV_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_config.cmake)

@@ -1,0 +1,28 @@
+#include "path_report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "prog_dir.h"
+#include "trace.h"
+
+void ReportPathProblem(const char* what, const char* path, const char* reason) {
+  const int saved = errno;
+  if (!DM) {
+    fprintf(stderr, "\n%s %s: %s\n", what ? what : "", path ? path : "", reason ? reason : "");
+    fflush(stderr);
+  }
+  DebugPrintf("\n\r%s %s: %s", what ? what : "", path ? path : "", reason ? reason : "");
+  errno = saved;
+}
+
+void ReportPathError(const char* what, const char* path, int err) {
+  ReportPathProblem(what, path, strerror(err));
+}
+
+void ReportProgramFileError(const char* what, const char* name, int err) {
+  char path[kProgramDirSize + 64];
+  if (ProgramFilePath(path, sizeof path, name) != 0) snprintf(path, sizeof path, "%s", name ? name : "");
+  ReportPathError(what, path, err);
+}
