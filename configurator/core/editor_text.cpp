@@ -1,5 +1,6 @@
 #include "editor_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::string CleanTypedName(const std::string& typed) {
@@ -21,4 +22,10 @@ void StoreName(char* field, size_t width, const std::string& text) {
   }
   memset(field, 0, width);
   memcpy(field, text.data(), len);
+}
+
+std::string NewRecordName(const char* prefix, int slot) {
+  char name[80];
+  snprintf(name, sizeof name, "%s %02u", prefix, static_cast<unsigned>(slot + 1));
+  return name;
 }

@@ -12,6 +12,16 @@ struct DevicePick {
   std::string name;
 };
 
+// The lowest record whose Name is empty, or -1 when every one is in use.
+template <typename Record, size_t N>
+int FirstFreeSlot(const Record (&records)[N]) {
+  for (size_t s = 0; s < N; ++s)
+    if (records[s].Name[0] == '\0') return static_cast<int>(s);
+  return -1;
+}
+// The name a new record in slot gets: the prefix and the slot + 1 in two digits.
+std::string NewRecordName(const char* prefix, int slot);
+
 // A double quote would end the value in the file, so a name holding one is
 // refused with this text.
 constexpr int kTextNoQuotes = 531;

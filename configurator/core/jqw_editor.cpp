@@ -57,13 +57,9 @@ std::vector<DevicePick> JqwCabinetDevices(const IniStructure& ini) {
 int OpenJqwSystem(const IniStructure& ini, int index, JqwOpening* out) {
   JqwOpening o;
   if (index == kNewJqwSystem) {
-    o.editIndex = -1;
-    for (int s = 0; s < kMaxModular && o.editIndex < 0; ++s)
-      if (ini.Modular[s].Name[0] == '\0') o.editIndex = s;
+    o.editIndex = FirstFreeSlot(ini.Modular);
     if (o.editIndex < 0) return 1;
-    char name[32];
-    snprintf(name, sizeof name, "JQW System %02u", static_cast<unsigned>(o.editIndex + 1));
-    o.name = name;
+    o.name = NewRecordName("JQW System", o.editIndex);
     *out = o;
     return 0;
   }

@@ -79,13 +79,9 @@ int OpenSensor(const IniStructure& ini, int index, SensorOpening* out) {
   if (devices.empty()) return 1;
   SensorOpening o;
   if (index == kNewSensor) {
-    o.editIndex = -1;
-    for (int s = 0; s < kMaxSensors && o.editIndex < 0; ++s)
-      if (ini.Sensors[s].Name[0] == '\0') o.editIndex = s;
+    o.editIndex = FirstFreeSlot(ini.Sensors);
     if (o.editIndex < 0) return 2;
-    char name[32];
-    snprintf(name, sizeof name, "Sensor %02u", static_cast<unsigned>(o.editIndex + 1));
-    o.name = name;
+    o.name = NewRecordName("Sensor", o.editIndex);
   } else {
     if (index < 0 || index >= kMaxSensors) return 2;
     const SensorConfig& s = ini.Sensors[index];
