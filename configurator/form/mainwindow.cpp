@@ -124,7 +124,6 @@ void MainWindow::radiobuttonLocalClicked() {}
 void MainWindow::radiobuttonRemoteClicked() {}
 void MainWindow::radiobuttonSNMPClicked() {}
 void MainWindow::buttonConfigDeviceSaveClicked() {}
-void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
 void MainWindow::buttonAddUps2ParallelGroupClicked() {}
@@ -145,7 +144,6 @@ void MainWindow::buttonAddEventParallelGroupClicked() {}
 void MainWindow::buttonEditEventParallelGroupClicked() {}
 void MainWindow::buttonCancelEventParallelGroupClicked() {}
 void MainWindow::buttonConfigParallelJobsSaveClicked() {}
-void MainWindow::buttonConfigSensorSaveClicked() {}
 void MainWindow::buttonDefaultOneClicked() {}
 void MainWindow::buttonDefaultAllClicked() {}
 void MainWindow::buttonCalloutExecuteFileClicked() {}
@@ -157,9 +155,6 @@ void MainWindow::switchPasswordDeviceToggle(bool) {}
 void MainWindow::switchDelayAfterAcFailToggle(bool) {}
 void MainWindow::switchAutonomyDeviceToggle(bool) {}
 void MainWindow::switchEnableShutdownDeviceToggle(bool) {}
-void MainWindow::switchDelayAfterAcFailJqwSystemToggle(bool) {}
-void MainWindow::switchAutonomyJqwSystemToggle(bool) {}
-void MainWindow::switchEnableJqwShutdownToggle(bool) {}
 void MainWindow::switchOnBatteryParallelGroupToggle(bool) {}
 void MainWindow::switchAutonomyParallelGroupToggle(bool) {}
 void MainWindow::switchUpsShutdownParallelGroupToggle(bool) {}
@@ -180,10 +175,6 @@ void MainWindow::switchExecuteFileToggle(bool) {}
 void MainWindow::switchDisableActionsToggle(bool) {}
 void MainWindow::switchRemoteSensorDeviceToggle(bool) {}
 void MainWindow::comboboxSerialPortChanged(int) {}
-void MainWindow::comboboxJqwSystemCabinetAChanged(int) {}
-void MainWindow::comboboxJqwSystemCabinetCChanged(int) {}
-void MainWindow::comboboxJqwSystemCabinetBChanged(int) {}
-void MainWindow::comboboxJqwSystemCabinetDChanged(int) {}
 void MainWindow::comboBoxUps1ParallelGroupChanged(int) {}
 void MainWindow::comboBoxUps2ParallelGroupChanged(int) {}
 void MainWindow::comboBoxUps3ParallelGroupChanged(int) {}
@@ -204,7 +195,6 @@ void MainWindow::comboboxPriority3ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority4ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority5ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority6ParallelGroupChanged(int) {}
-void MainWindow::comboBoxSensorTypeChanged(int) {}
 void MainWindow::comboBoxTypeDeviceChanged(int) {}
 void MainWindow::editDelayLogMessageChanged() {}
 void MainWindow::editDelayLocalMessageChanged() {}

@@ -73,6 +73,16 @@ class MainWindow : public QMainWindow {
   void confirmDeleteItem(int row);
   void openGroupEvents(int row);
 
+  // The sensor editor: 0 ready, 1 no device carries a sensor, 2 all slots used
+  // (index 255 = a new sensor); the thresholds and widgets of the chosen type.
+  int openSensorEditor(int index);
+  void fillSensorThresholds();
+  // The modular system editor: 0 ready, 1 all slots used (255 = a new system).
+  int openJqwSystemEditor(int index);
+  void fillJqwDeviceCombo(QComboBox *combo);
+  void fillJqwSystemTree(int slot);
+  void updateJqwSystemFields(int which, int slot);
+
  public slots:
   // Start-up, message panel, save and return.
   void buttonLanguageClicked();

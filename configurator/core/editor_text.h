@@ -1,0 +1,35 @@
+// What the editor pages share: typed names made fit for an INI file, and the
+// device entries their combo boxes offer.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A device offered in a combo box, with the slot it stands for, so that a pick
+// never depends on the row position or on names being unique.
+struct DevicePick {
+  int slot;
+  std::string name;
+};
+
+// The lowest record whose Name is empty, or -1 when every one is in use.
+template <typename Record, size_t N>
+int FirstFreeSlot(const Record (&records)[N]) {
+  for (size_t s = 0; s < N; ++s)
+    if (records[s].Name[0] == '\0') return static_cast<int>(s);
+  return -1;
+}
+// The name a new record in slot gets: the prefix and the slot + 1 in two digits.
+std::string NewRecordName(const char* prefix, int slot);
+
+// A double quote would end the value in the file, so a name holding one is
+// refused with this text.
+constexpr int kTextNoQuotes = 531;
+
+// The typed name with line ends and other control characters dropped.
+std::string CleanTypedName(const std::string& typed);
+
+// Stores text into a fixed field of width bytes: at most width - 1 bytes, cut at
+// a character boundary (a UTF-8 sequence is never split), the rest zero-filled.
+void StoreName(char* field, size_t width, const std::string& text);
+
