@@ -70,7 +70,6 @@ void MainWindow::confirmDeleteItem(int row) {
   }
 }
 
-void MainWindow::editListItem(int) {}
 void MainWindow::openGroupEvents(int) {}
 
 // ---- slots whose pages and editors are still to come ----
@@ -111,19 +110,7 @@ void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
 void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
 void MainWindow::buttonHTTPPathClicked() {}
 void MainWindow::switchDataLogfileToggle(bool) {}
-void MainWindow::buttonConfigClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageConfig); }
 void MainWindow::buttonJobsClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageJobs); }
-void MainWindow::buttonTabUpsClicked() {}
-void MainWindow::buttonTabJqwClicked() {}
-void MainWindow::buttonTabStsClicked() {}
-void MainWindow::buttonTabJqwSystemClicked() {}
-void MainWindow::buttonTabParallelGroupClicked() {}
-void MainWindow::buttonTabSensorClicked() {}
-void MainWindow::buttonAddDeviceClicked() {}
-void MainWindow::radiobuttonLocalClicked() {}
-void MainWindow::radiobuttonRemoteClicked() {}
-void MainWindow::radiobuttonSNMPClicked() {}
-void MainWindow::buttonConfigDeviceSaveClicked() {}
 void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
@@ -150,13 +137,6 @@ void MainWindow::buttonDefaultOneClicked() {}
 void MainWindow::buttonDefaultAllClicked() {}
 void MainWindow::buttonCalloutExecuteFileClicked() {}
 void MainWindow::buttonEditScriptClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceOkClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceWasteClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceClicked() {}
-void MainWindow::switchPasswordDeviceToggle(bool) {}
-void MainWindow::switchDelayAfterAcFailToggle(bool) {}
-void MainWindow::switchAutonomyDeviceToggle(bool) {}
-void MainWindow::switchEnableShutdownDeviceToggle(bool) {}
 void MainWindow::switchDelayAfterAcFailJqwSystemToggle(bool) {}
 void MainWindow::switchAutonomyJqwSystemToggle(bool) {}
 void MainWindow::switchEnableJqwShutdownToggle(bool) {}
@@ -177,9 +157,6 @@ void MainWindow::switchSystemShutdownToggle(bool) {}
 void MainWindow::switchEmailToggle(bool) {}
 void MainWindow::switchSMSToggle(bool) {}
 void MainWindow::switchExecuteFileToggle(bool) {}
-void MainWindow::switchDisableActionsToggle(bool) {}
-void MainWindow::switchRemoteSensorDeviceToggle(bool) {}
-void MainWindow::comboboxSerialPortChanged(int) {}
 void MainWindow::comboboxJqwSystemCabinetAChanged(int) {}
 void MainWindow::comboboxJqwSystemCabinetCChanged(int) {}
 void MainWindow::comboboxJqwSystemCabinetBChanged(int) {}
