@@ -110,7 +110,6 @@ void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
 void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
 void MainWindow::buttonHTTPPathClicked() {}
 void MainWindow::switchDataLogfileToggle(bool) {}
-void MainWindow::buttonJobsClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageJobs); }
 void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
@@ -133,10 +132,6 @@ void MainWindow::buttonEditEventParallelGroupClicked() {}
 void MainWindow::buttonCancelEventParallelGroupClicked() {}
 void MainWindow::buttonConfigParallelJobsSaveClicked() {}
 void MainWindow::buttonConfigSensorSaveClicked() {}
-void MainWindow::buttonDefaultOneClicked() {}
-void MainWindow::buttonDefaultAllClicked() {}
-void MainWindow::buttonCalloutExecuteFileClicked() {}
-void MainWindow::buttonEditScriptClicked() {}
 void MainWindow::switchDelayAfterAcFailJqwSystemToggle(bool) {}
 void MainWindow::switchAutonomyJqwSystemToggle(bool) {}
 void MainWindow::switchEnableJqwShutdownToggle(bool) {}
@@ -149,14 +144,6 @@ void MainWindow::switchBroadcastMessageParallelGroupToggle(bool) {}
 void MainWindow::switchSMSParallelGroupToggle(bool) {}
 void MainWindow::switchEmailParallelGroupToggle(bool) {}
 void MainWindow::switchFileParallelGroupToggle(bool) {}
-void MainWindow::switchDisableAllJobsToggle(bool) {}
-void MainWindow::switchLogEventToggle(bool) {}
-void MainWindow::switchLocalMessageToggle(bool) {}
-void MainWindow::switchBroadcastMessageToggle(bool) {}
-void MainWindow::switchSystemShutdownToggle(bool) {}
-void MainWindow::switchEmailToggle(bool) {}
-void MainWindow::switchSMSToggle(bool) {}
-void MainWindow::switchExecuteFileToggle(bool) {}
 void MainWindow::comboboxJqwSystemCabinetAChanged(int) {}
 void MainWindow::comboboxJqwSystemCabinetCChanged(int) {}
 void MainWindow::comboboxJqwSystemCabinetBChanged(int) {}
@@ -182,18 +169,4 @@ void MainWindow::comboboxPriority4ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority5ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority6ParallelGroupChanged(int) {}
 void MainWindow::comboBoxSensorTypeChanged(int) {}
-void MainWindow::comboBoxTypeDeviceChanged(int) {}
-void MainWindow::editDelayLogMessageChanged() {}
-void MainWindow::editDelayLocalMessageChanged() {}
-void MainWindow::editDelayBroadcastMessageChanged() {}
-void MainWindow::editDelaySystemShutdownChanged() {}
-void MainWindow::editDelayEmailChanged() {}
-void MainWindow::editDelaySMSChanged() {}
-void MainWindow::editDelayExecuteFileChanged() {}
-void MainWindow::editIntervalLocalMessageChanged() {}
-void MainWindow::editIntervalBroadcastMessageChanged() {}
-void MainWindow::editIntervalExecuteFileChanged() {}
-void MainWindow::editCalloutExecuteFileChanged() {}
-void MainWindow::editMessageChanged() {}
 void MainWindow::treeJobsParallelGroupClicked(QTreeWidgetItem*, int) {}
-void MainWindow::listWidgetEventClicked(QListWidgetItem*) {}

@@ -7,7 +7,12 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
+struct JobFamily;
+struct JobRecord;
 struct PanelTexts;
+class QLineEdit;
 class QComboBox;
 class QListWidgetItem;
 class QTreeWidgetItem;
@@ -89,6 +94,14 @@ class MainWindow : public QMainWindow {
   void updateShutdownFields(int which, int slot);
   int updateGroupShutdownLock(int slot);
   void showPasswordCallout(bool on);
+
+  // The jobs page: the family combo, the action widgets, the selected job
+  // (null with no family or no job) and the stores of its fields.
+  void fillJobsDeviceTypes();
+  void clearJobActionWidgets();
+  JobRecord *selectedJob(JobFamily *family);
+  void toggleJobAction(int action);
+  void storeJobNumber(QLineEdit *edit, uint16_t JobRecord::*field);
 
   // The three operations of a list row (itemListCustom), given its record.
   void editListItem(int row);
