@@ -290,6 +290,80 @@ TEST(TalquistEditors, DeleteDeviceTwoRenumbersEveryReference) {
   EXPECT_EQ(INI.Sensors[1].Name[0], '\0');
 }
 
+// Click a row of a list where a person would.
+void ClickRow(QListWidget *list, int row) {
+  list->scrollToItem(list->item(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void Finish(QLineEdit *edit, const QString &text) {
+  edit->clear();
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+TEST(TalquistEditors, JobsReachTheirFilesAndReset) {
+  Program p;
+  std::strcpy(INI1.Ups[4].Type, "VARKO41201XX");  // the switch becomes a multi-module device
+  INI1.JobsKZD[5].Log = 0;
+  INI1.Jobs[1].LocalMessageDelay = 99;
+  const auto before = std::make_unique<IniStructure>(INI1);
+  p.Click(p.ui->buttonMainJobs);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 8);
+  ASSERT_EQ(p.ui->comboBoxTypeDevice->count(), 2);
+  EXPECT_EQ(p.ui->comboBoxTypeDevice->itemText(1).toStdString(), LangText(396));
+  EXPECT_TRUE(p.ui->buttonDefaultAll->isHidden());
+
+  // No family chosen: a reset reaches nothing.
+  p.window->buttonDefaultAllClicked();
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(std::memcmp(before.get(), &INI1, sizeof INI1), 0);
+
+  // The multi-module family: reset all, then a program with a delay on event 0.
+  p.ui->comboBoxTypeDevice->setCurrentIndex(1);
+  p.window->comboBoxTypeDeviceChanged(1);
+  ASSERT_EQ(p.ui->listWidgetEvent->count(), 36);
+  ClickRow(p.ui->listWidgetEvent, 5);
+  p.Click(p.ui->buttonDefaultAll);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(284));
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(INI1.JobsKZD[5].Log, 1);
+  ClickRow(p.ui->listWidgetEvent, 0);
+  p.Click(p.ui->switchExecuteFile);
+  EXPECT_TRUE(p.ui->frameCalloutExecuteFile->isVisible());
+  Finish(p.ui->lineEditDelayExecuteFile, "45");
+  Finish(p.ui->lineEditDelayExecuteFile, "70000");
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(kTextOutOfRange));
+  p.Click(p.ui->buttonConfirm);
+  Finish(p.ui->lineEditCalloutExecuteFile, "/usr/local/bin/notify");
+  SavePng(p.window.get(), "jobs.png");
+
+  // The UPS family: a local-message delay on event 0; event 1 changed, then reset alone.
+  p.ui->comboBoxTypeDevice->setCurrentIndex(0);
+  p.window->comboBoxTypeDeviceChanged(0);
+  ClickRow(p.ui->listWidgetEvent, 0);
+  if (!p.ui->switchLocalMessage->isChecked()) p.Click(p.ui->switchLocalMessage);
+  Finish(p.ui->lineEditDelayLocalMessage, "12");
+  ClickRow(p.ui->listWidgetEvent, 1);
+  EXPECT_FALSE(p.ui->lineEditIntervalLocalMessage->isEnabled());  // odd event: no repeat
+  p.Click(p.ui->buttonDefaultOne);
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(INI1.Jobs[1].LocalMessageDelay, 0);
+
+  p.Click(p.ui->buttonJobsReturn);
+  p.SaveAndReload();
+  EXPECT_EQ(INI.JobsKZD[0].Execute, 1);
+  EXPECT_EQ(INI.JobsKZD[0].ExecuteDelay, 45);
+  EXPECT_STREQ(INI.JobsKZD[0].File, "/usr/local/bin/notify");
+  EXPECT_EQ(INI.JobsKZD[5].Log, 1);
+  EXPECT_EQ(INI.Jobs[0].LocalMessage, 1);
+  EXPECT_EQ(INI.Jobs[0].LocalMessageDelay, 12);
+  EXPECT_EQ(INI.Jobs[0].ExecuteDelay, before->Jobs[0].ExecuteDelay);
+  EXPECT_EQ(INI.Jobs[1].LocalMessageDelay, 0);
+  EXPECT_EQ(std::memcmp(INI.JobsSTS, before->JobsSTS, sizeof INI.JobsSTS), 0);
+  EXPECT_EQ(std::memcmp(INI.JobsJQW, before->JobsJQW, sizeof INI.JobsJQW), 0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
