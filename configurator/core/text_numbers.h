@@ -23,6 +23,7 @@ enum CoreText {
   kTextGoOn = 316,          // the answer that goes on
   kTextStop = 317,          // the answer that does not
   kTextOutOfRange = 333,
+  kTextQuoteRefused = 531,
   kTextLeaveQuestion = 517,
 };
 

@@ -70,7 +70,6 @@ void MainWindow::confirmDeleteItem(int row) {
   }
 }
 
-void MainWindow::editListItem(int) {}
 void MainWindow::openGroupEvents(int) {}
 
 // ---- slots whose pages and editors are still to come ----
@@ -111,19 +110,6 @@ void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
 void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
 void MainWindow::buttonHTTPPathClicked() {}
 void MainWindow::switchDataLogfileToggle(bool) {}
-void MainWindow::buttonConfigClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageConfig); }
-void MainWindow::buttonJobsClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageJobs); }
-void MainWindow::buttonTabUpsClicked() {}
-void MainWindow::buttonTabJqwClicked() {}
-void MainWindow::buttonTabStsClicked() {}
-void MainWindow::buttonTabJqwSystemClicked() {}
-void MainWindow::buttonTabParallelGroupClicked() {}
-void MainWindow::buttonTabSensorClicked() {}
-void MainWindow::buttonAddDeviceClicked() {}
-void MainWindow::radiobuttonLocalClicked() {}
-void MainWindow::radiobuttonRemoteClicked() {}
-void MainWindow::radiobuttonSNMPClicked() {}
-void MainWindow::buttonConfigDeviceSaveClicked() {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
 void MainWindow::buttonAddUps2ParallelGroupClicked() {}
@@ -144,17 +130,6 @@ void MainWindow::buttonAddEventParallelGroupClicked() {}
 void MainWindow::buttonEditEventParallelGroupClicked() {}
 void MainWindow::buttonCancelEventParallelGroupClicked() {}
 void MainWindow::buttonConfigParallelJobsSaveClicked() {}
-void MainWindow::buttonDefaultOneClicked() {}
-void MainWindow::buttonDefaultAllClicked() {}
-void MainWindow::buttonCalloutExecuteFileClicked() {}
-void MainWindow::buttonEditScriptClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceOkClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceWasteClicked() {}
-void MainWindow::buttonPasswordCalloutDeviceClicked() {}
-void MainWindow::switchPasswordDeviceToggle(bool) {}
-void MainWindow::switchDelayAfterAcFailToggle(bool) {}
-void MainWindow::switchAutonomyDeviceToggle(bool) {}
-void MainWindow::switchEnableShutdownDeviceToggle(bool) {}
 void MainWindow::switchOnBatteryParallelGroupToggle(bool) {}
 void MainWindow::switchAutonomyParallelGroupToggle(bool) {}
 void MainWindow::switchUpsShutdownParallelGroupToggle(bool) {}
@@ -164,17 +139,6 @@ void MainWindow::switchBroadcastMessageParallelGroupToggle(bool) {}
 void MainWindow::switchSMSParallelGroupToggle(bool) {}
 void MainWindow::switchEmailParallelGroupToggle(bool) {}
 void MainWindow::switchFileParallelGroupToggle(bool) {}
-void MainWindow::switchDisableAllJobsToggle(bool) {}
-void MainWindow::switchLogEventToggle(bool) {}
-void MainWindow::switchLocalMessageToggle(bool) {}
-void MainWindow::switchBroadcastMessageToggle(bool) {}
-void MainWindow::switchSystemShutdownToggle(bool) {}
-void MainWindow::switchEmailToggle(bool) {}
-void MainWindow::switchSMSToggle(bool) {}
-void MainWindow::switchExecuteFileToggle(bool) {}
-void MainWindow::switchDisableActionsToggle(bool) {}
-void MainWindow::switchRemoteSensorDeviceToggle(bool) {}
-void MainWindow::comboboxSerialPortChanged(int) {}
 void MainWindow::comboBoxUps1ParallelGroupChanged(int) {}
 void MainWindow::comboBoxUps2ParallelGroupChanged(int) {}
 void MainWindow::comboBoxUps3ParallelGroupChanged(int) {}
@@ -195,18 +159,4 @@ void MainWindow::comboboxPriority3ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority4ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority5ParallelGroupChanged(int) {}
 void MainWindow::comboboxPriority6ParallelGroupChanged(int) {}
-void MainWindow::comboBoxTypeDeviceChanged(int) {}
-void MainWindow::editDelayLogMessageChanged() {}
-void MainWindow::editDelayLocalMessageChanged() {}
-void MainWindow::editDelayBroadcastMessageChanged() {}
-void MainWindow::editDelaySystemShutdownChanged() {}
-void MainWindow::editDelayEmailChanged() {}
-void MainWindow::editDelaySMSChanged() {}
-void MainWindow::editDelayExecuteFileChanged() {}
-void MainWindow::editIntervalLocalMessageChanged() {}
-void MainWindow::editIntervalBroadcastMessageChanged() {}
-void MainWindow::editIntervalExecuteFileChanged() {}
-void MainWindow::editCalloutExecuteFileChanged() {}
-void MainWindow::editMessageChanged() {}
 void MainWindow::treeJobsParallelGroupClicked(QTreeWidgetItem*, int) {}
-void MainWindow::listWidgetEventClicked(QListWidgetItem*) {}

@@ -7,7 +7,12 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
+
+struct JobFamily;
+struct JobRecord;
 struct PanelTexts;
+class QLineEdit;
 class QComboBox;
 class QListWidgetItem;
 class QTreeWidgetItem;
@@ -67,6 +72,36 @@ class MainWindow : public QMainWindow {
   int storeSmsPage();
   int storeNetworkPage();
   int storeInfoPage();
+
+  // The configuration page: tab locks, the tab switch, the lists and their rows.
+  void updateDeviceTabs();
+  void switchConfigTab(int tab);
+  void refreshDeviceList(unsigned type);
+  void refreshRecordList(unsigned type, int records);
+  void refreshUpsList();
+  void refreshJqwList();
+  void refreshStsList();
+  void refreshJqwSystemList();
+  void refreshParallelGroupList();
+  void refreshSensorList();
+  void addListRow(unsigned type, int index);
+
+  // The device editor for family 0 (UPS), 1 (JQW) or 2 (STS) and slot index
+  // (255: a new device): 0 ready, 1 no free slot.
+  int openDeviceEditor(int family, int index);
+  void fillDeviceEditor(int family, int index);
+  void updateConnectionFields();
+  void updateShutdownFields(int which, int slot);
+  int updateGroupShutdownLock(int slot);
+  void showPasswordCallout(bool on);
+
+  // The jobs page: the family combo, the action widgets, the selected job
+  // (null with no family or no job) and the stores of its fields.
+  void fillJobsDeviceTypes();
+  void clearJobActionWidgets();
+  JobRecord *selectedJob(JobFamily *family);
+  void toggleJobAction(int action);
+  void storeJobNumber(QLineEdit *edit, uint16_t JobRecord::*field);
 
   // The three operations of a list row (itemListCustom), given its record.
   void editListItem(int row);

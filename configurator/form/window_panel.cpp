@@ -83,10 +83,6 @@ void MainWindow::buttonConfirmClicked() {
   if (result.followUp & kFollowCloseWindow) close();
 }
 
-// The lists and test messages belong to the editor pages, which refill and
-// send them here once their code lands.
-void MainWindow::afterConfirm(unsigned) {}
-
 void MainWindow::ret() {
   const int page = ui->rotatestackedWidget->currentIndex();
   switch (LeaveStepOfPage(page)) {
