@@ -1,35 +1,13 @@
 // Local calendar time to seconds since 1970 across the daylight-saving changes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "schedule_time.h"
+#include "testing/test_support.h"
 
 namespace {
-
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 struct tm Fields(int year, int month, int day, int hour, int minute) {
   struct tm t {};
@@ -44,13 +22,6 @@ struct tm Fields(int year, int month, int day, int hour, int minute) {
 int64_t Mktime(struct tm t, int dst) {
   t.tm_isdst = dst;
   return static_cast<int64_t>(mktime(&t));
-}
-
-struct tm Split(int64_t t) {
-  time_t tt = static_cast<time_t>(t);
-  struct tm lt {};
-  localtime_r(&tt, &lt);
-  return lt;
 }
 
 enum Kind { kPlain, kTwice, kSkipped };
@@ -96,7 +67,7 @@ TEST(LocalTimeToTime, AcrossTheDaylightSavingChanges) {
     struct tm f = Fields(c.year, c.month, c.day, c.hour, c.minute);
     int64_t got = LocalTimeToTime(f);
     ASSERT_GT(got, 0) << what;
-    struct tm back = Split(got);
+    struct tm back = LocalFields(got);
     switch (c.kind) {
       case kPlain:
         EXPECT_EQ(got, Mktime(f, -1)) << what;
@@ -130,7 +101,7 @@ TEST(LocalTimeToTime, StaysOnTheDayAskedFor) {
               {2024, 3, 1, 12, 0},  {2023, 12, 31, 12, 0}, {2038, 1, 1, 0, 0}};
   for (const auto& d : days) {
     int64_t t = LocalTimeToTime(Fields(d.year, d.month, d.day, d.hour, d.minute));
-    struct tm back = Split(t);
+    struct tm back = LocalFields(t);
     EXPECT_EQ(back.tm_year + 1900, d.year);
     EXPECT_EQ(back.tm_mon + 1, d.month);
     EXPECT_EQ(back.tm_mday, d.day);
@@ -139,8 +110,8 @@ TEST(LocalTimeToTime, StaysOnTheDayAskedFor) {
   }
   // Day 0 is the last day of the month before; a negative minute runs back
   // into the hour before.
-  EXPECT_EQ(Split(LocalTimeToTime(Fields(2024, 3, 0, 12, 0))).tm_mday, 29);
-  struct tm early = Split(LocalTimeToTime(Fields(2024, 6, 10, 10, -5)));
+  EXPECT_EQ(LocalFields(LocalTimeToTime(Fields(2024, 3, 0, 12, 0))).tm_mday, 29);
+  struct tm early = LocalFields(LocalTimeToTime(Fields(2024, 6, 10, 10, -5)));
   EXPECT_EQ(early.tm_hour, 9);
   EXPECT_EQ(early.tm_min, 55);
 }

@@ -12,31 +12,13 @@
 
 namespace {
 
-int64_t Local(int year, int month, int day, int hour, int minute) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = -1;
-  return static_cast<int64_t>(mktime(&t));
-}
-
-struct tm Split(int64_t t) {
-  time_t tt = static_cast<time_t>(t);
-  struct tm lt {};
-  localtime_r(&tt, &lt);
-  return lt;
-}
-
 class SchedulerPage : public StartedConfigurator {
  protected:
   void SetUp() override {
     StartedConfigurator::SetUp();
     memset(INI1.Schedules, 0, sizeof INI1.Schedules);
   }
-  const int64_t now = Local(2026, 5, 20, 12, 0);
+  const int64_t now = LocalMoment(2026, 5, 20, 12, 0);
 };
 
 ScheduleForm Form(int device, int actionRow, int recurrence, const char* text, int weekday = 0,
@@ -82,11 +64,11 @@ TEST_F(SchedulerPage, EntriesOfEveryKindAreReadBackAsEntered) {
     EXPECT_EQ(got.Action, entries[i].action) << i;
     EXPECT_EQ(got.Recurrence, entries[i].form.recurrence) << i;
     EXPECT_EQ(got.Day, entries[i].day) << i;
-    struct tm at = Split(got.Time);
+    struct tm at = LocalFields(got.Time);
     EXPECT_EQ(at.tm_hour, entries[i].hour) << i;
     EXPECT_EQ(at.tm_min, entries[i].minute) << i;
   }
-  struct tm once = Split(INI.Schedules[0].Time);
+  struct tm once = LocalFields(INI.Schedules[0].Time);
   EXPECT_EQ(once.tm_year + 1900, 2030);
   EXPECT_EQ(once.tm_mon + 1, 12);
   EXPECT_EQ(once.tm_mday, 24);
@@ -116,11 +98,11 @@ TEST_F(SchedulerPage, RefusedEntriesChangeNothing) {
   }
   // A year below 256 counts from 1900; a time of today that has passed is fine.
   ScheduleEntry& e = INI1.Schedules[4];
-  int64_t earlier = Local(2023, 1, 1, 0, 0);
+  int64_t earlier = LocalMoment(2023, 1, 1, 0, 0);
   ASSERT_EQ(StoreScheduleEntry(INI1, 4, Form(0, 0, kRecurOnce, "7.12.123 10:47"), earlier), 0);
-  EXPECT_EQ(e.Time, Local(2023, 12, 7, 10, 47));
+  EXPECT_EQ(e.Time, LocalMoment(2023, 12, 7, 10, 47));
   ASSERT_EQ(StoreScheduleEntry(INI1, 4, Form(0, 0, kRecurDaily, "07:30"), now), 0);
-  EXPECT_EQ(e.Time, Local(2026, 5, 20, 7, 30));
+  EXPECT_EQ(e.Time, LocalMoment(2026, 5, 20, 7, 30));
 }
 
 TEST_F(SchedulerPage, ListRowsAndEditorFields) {
@@ -136,7 +118,7 @@ TEST_F(SchedulerPage, ListRowsAndEditorFields) {
   INI1.Schedules[6].UpsIndex = 9;
   INI1.Schedules[6].Action = 9;
   INI1.Schedules[6].Recurrence = kRecurOnce;
-  INI1.Schedules[6].Time = Local(2030, 1, 2, 3, 4);
+  INI1.Schedules[6].Time = LocalMoment(2030, 1, 2, 3, 4);
   EXPECT_EQ(SchedulerRowText(INI1, 6), std::string("?<br>") + LangText(278) + "<br>" +
                                            LangText(223) + " - 02.01.2030 03:04");
 
