@@ -70,23 +70,20 @@ void MainWindow::confirmDeleteItem(int row) {
   }
 }
 
-void MainWindow::editListItem(int) {}
+// Editing a row of the scheduler list; the other lists' editors come with
+// their pages.
+void MainWindow::editListItem(int row) {
+  if (viewFlags[8] != 0 && openSchedulerEditor(row) == 0) {
+    ui->widgetBackgroundDisable->show();
+    ui->frameAddScheduler->show();
+    ui->frameAddScheduler->raise();
+  }
+}
 void MainWindow::openGroupEvents(int) {}
 
 // ---- slots whose pages and editors are still to come ----
 
 // The main menu's editor pages: their lists are filled by their own code.
-void MainWindow::buttonSchedClicked() {
-  viewFlags[8] = 1;
-  ui->rotatestackedWidget->setCurrentIndex(kPageScheduler);
-}
-void MainWindow::buttonSchedulerAddClicked() {}
-void MainWindow::radiobuttonOneTimeClicked() {}
-void MainWindow::radiobuttonDailyClicked() {}
-void MainWindow::radiobuttonWeeklyClicked() {}
-void MainWindow::radiobuttonMonthlyClicked() {}
-void MainWindow::buttonModifySchedulerClicked() {}
-void MainWindow::buttonCancelSchedulerClicked() {}
 void MainWindow::buttonEmailClicked() {
   buttonTabMailMailClicked();
   ui->rotatestackedWidget->setCurrentIndex(kPageEmail);
@@ -103,14 +100,6 @@ void MainWindow::buttonCalloutModifyEmailClicked() {}
 void MainWindow::buttonCalloutCancelEmailClicked() {}
 void MainWindow::buttonCalloutModifySMSClicked() {}
 void MainWindow::buttonCalloutCancelSMSClicked() {}
-void MainWindow::switchTCPIPEnabledToggle(bool) {}
-void MainWindow::switchHTTPEnabledToggle(bool) {}
-void MainWindow::switchPasswordProtectionToggle(bool) {}
-void MainWindow::buttonSavePasswordCalloutNetworkClicked() {}
-void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
-void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
-void MainWindow::buttonHTTPPathClicked() {}
-void MainWindow::switchDataLogfileToggle(bool) {}
 void MainWindow::buttonConfigClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageConfig); }
 void MainWindow::buttonJobsClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageJobs); }
 void MainWindow::buttonTabUpsClicked() {}

@@ -67,6 +67,13 @@ class MainWindow : public QMainWindow {
   int storeSmsPage();
   int storeNetworkPage();
   int storeInfoPage();
+  // The scheduler page: its list, the entry editor (255: a new entry; 0 when
+  // the callout is filled) and its time fields by the checked recurrence.
+  void refreshSchedulerList();
+  int openSchedulerEditor(int entry);
+  void fillSchedulerTimeFields();
+  // The network and information callouts' fields from INI1 (start-up).
+  void fillPageCallouts();
 
   // The three operations of a list row (itemListCustom), given its record.
   void editListItem(int row);
