@@ -119,3 +119,37 @@ FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &old_);
   signal(SIGXFSZ, oldHandler_);
 }
+
+int64_t LocalMoment(int year, int month, int day, int hour, int minute) {
+  struct tm t {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  return static_cast<int64_t>(mktime(&t));
+}
+
+struct tm LocalFields(int64_t t) {
+  time_t tt = static_cast<time_t>(t);
+  struct tm lt {};
+  localtime_r(&tt, &lt);
+  return lt;
+}
+
+ZoneGuard::ZoneGuard(const char* zone) {
+  const char* old = getenv("TZ");
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+ZoneGuard::~ZoneGuard() {
+  if (had_)
+    setenv("TZ", old_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}

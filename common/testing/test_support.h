@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 class TempProgramDir {
@@ -52,4 +54,22 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*oldHandler_)(int) = nullptr;
+};
+
+// Local calendar time of the test's zone: the moment of a date and clock time
+// (mktime's own choice where the clock shows it twice), and a moment's fields.
+int64_t LocalMoment(int year, int month, int day, int hour, int minute);
+struct tm LocalFields(int64_t t);
+
+// Sets TZ for its lifetime and restores the previous value.
+class ZoneGuard {
+ public:
+  explicit ZoneGuard(const char* zone);
+  ~ZoneGuard();
+  ZoneGuard(const ZoneGuard&) = delete;
+  ZoneGuard& operator=(const ZoneGuard&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
 };

@@ -75,17 +75,6 @@ void MainWindow::openGroupEvents(int) {}
 // ---- slots whose pages and editors are still to come ----
 
 // The main menu's editor pages: their lists are filled by their own code.
-void MainWindow::buttonSchedClicked() {
-  viewFlags[8] = 1;
-  ui->rotatestackedWidget->setCurrentIndex(kPageScheduler);
-}
-void MainWindow::buttonSchedulerAddClicked() {}
-void MainWindow::radiobuttonOneTimeClicked() {}
-void MainWindow::radiobuttonDailyClicked() {}
-void MainWindow::radiobuttonWeeklyClicked() {}
-void MainWindow::radiobuttonMonthlyClicked() {}
-void MainWindow::buttonModifySchedulerClicked() {}
-void MainWindow::buttonCancelSchedulerClicked() {}
 void MainWindow::buttonEmailClicked() {
   buttonTabMailMailClicked();
   ui->rotatestackedWidget->setCurrentIndex(kPageEmail);
@@ -102,14 +91,6 @@ void MainWindow::buttonCalloutModifyEmailClicked() {}
 void MainWindow::buttonCalloutCancelEmailClicked() {}
 void MainWindow::buttonCalloutModifySMSClicked() {}
 void MainWindow::buttonCalloutCancelSMSClicked() {}
-void MainWindow::switchTCPIPEnabledToggle(bool) {}
-void MainWindow::switchHTTPEnabledToggle(bool) {}
-void MainWindow::switchPasswordProtectionToggle(bool) {}
-void MainWindow::buttonSavePasswordCalloutNetworkClicked() {}
-void MainWindow::buttonSavePasswordCalloutNetworkOkClicked() {}
-void MainWindow::buttonSavePasswordCalloutNetworkWasteClicked() {}
-void MainWindow::buttonHTTPPathClicked() {}
-void MainWindow::switchDataLogfileToggle(bool) {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
 void MainWindow::buttonAddUps2ParallelGroupClicked() {}

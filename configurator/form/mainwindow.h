@@ -72,6 +72,13 @@ class MainWindow : public QMainWindow {
   int storeSmsPage();
   int storeNetworkPage();
   int storeInfoPage();
+  // The scheduler page: its list, the entry editor (255: a new entry; 0 when
+  // the callout is filled) and its time fields by the checked recurrence.
+  void refreshSchedulerList();
+  int openSchedulerEditor(int entry);
+  void fillSchedulerTimeFields();
+  // The network and information callouts' fields from INI1 (start-up).
+  void fillPageCallouts();
 
   // The configuration page: tab locks, the tab switch, the lists and their rows.
   void updateDeviceTabs();

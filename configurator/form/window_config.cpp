@@ -153,6 +153,14 @@ void MainWindow::buttonAddDeviceClicked() {
 }
 
 void MainWindow::editListItem(int row) {
+  if (viewFlags[8] != 0) {
+    if (openSchedulerEditor(row) == 0) {
+      ui->widgetBackgroundDisable->show();
+      ui->frameAddScheduler->show();
+      ui->frameAddScheduler->raise();
+    }
+    return;
+  }
   const int family = tabUpsActive ? 0 : tabJqwActive ? 1 : tabStsActive ? 2 : -1;
   if (family < 0) return;
   fillingDeviceEditor = true;

@@ -87,6 +87,7 @@ void MainWindow::placeLanguageFrame(int language) {
 
 void MainWindow::initFromConfig() {
   placeLanguageFrame(INI1.System.Language);
+  fillPageCallouts();
   for (const SwitchSetting &setting : InitialSwitchSettings(INI1)) {
     if (auto *sw = findChild<SimpleSlideSwitch *>(QString::fromLatin1(setting.widget))) sw->setChecked(setting.on);
   }

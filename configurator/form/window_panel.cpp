@@ -140,5 +140,3 @@ void MainWindow::ret() {
 // until then their entries are left as they are.
 int MainWindow::storeSmtpPage() { return 0; }
 int MainWindow::storeSmsPage() { return 0; }
-int MainWindow::storeNetworkPage() { return 0; }
-int MainWindow::storeInfoPage() { return 0; }

@@ -12,6 +12,11 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
+#include "bounded_text.h"
+#include "ini/ini_reader.h"
+#include "simpleslideswitch.h"
+
+#include <cstring>
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +26,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolBox>
 
@@ -305,6 +313,130 @@ TEST(TalquistWindow, ReturnButtonsLeaveOrAsk) {
   p.Click(p.ui->buttonSchedulerReturn);
   EXPECT_EQ(p.window->viewFlags[8], 0);
   EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
+}
+
+// Once, daily, weekly and monthly entries added through the editor callout and
+// saved are read back by the daemon's loader as entered; a bad time is refused.
+TEST(TalquistWindow, SchedulerEntriesAddedAndSaved) {
+  Program p;
+  p.Start();
+  memset(INI1.Schedules, 0, sizeof INI1.Schedules);
+  p.window->buttonSchedClicked();
+  struct Entry {
+    QRadioButton *radio;
+    QLineEdit *edit;
+    const char *text;  // nullptr: keep the proposed time (now plus a minute)
+    int action, weekday, monthDay;
+  } const entries[] = {
+      {p.ui->radioButtonOneTime, p.ui->lineEditOneTime, nullptr, 6, 0, 1},
+      {p.ui->radioButtonDaily, p.ui->lineEditDaily, "06:05", 0, 0, 1},
+      {p.ui->radioButtonWeekly, p.ui->lineEditWeekly, "23:59", 3, 6, 1},
+      {p.ui->radioButtonMonthly, p.ui->lineEditMonthly, "00:00", 2, 0, 31},
+  };
+  for (const Entry &e : entries) {
+    p.Click(p.ui->buttonSchedulerAdd);
+    ASSERT_TRUE(p.ui->frameAddScheduler->isVisible());
+    p.ui->comboBoxDeviceNameScheduler->setCurrentIndex(1);
+    p.ui->comboBoxActionScheduler->setCurrentIndex(e.action);
+    e.radio->click();  // the button's hit area is its indicator and text, not its centre
+    EXPECT_TRUE(e.edit->isEnabled());
+    if (e.text) e.edit->setText(e.text);
+    p.ui->comboBoxWeekly->setCurrentIndex(e.weekday);
+    p.ui->spinBoxMonthly->setValue(e.monthDay);
+    p.Click(p.ui->buttonModifyScheduler);
+    EXPECT_FALSE(p.ui->frameAddScheduler->isVisible());
+  }
+  EXPECT_EQ(p.ui->listListScheduler->count(), 4);
+  SavePng(p.window.get(), "scheduler.png");
+
+  p.Click(p.ui->buttonSchedulerAdd);
+  p.ui->radioButtonDaily->click();
+  p.ui->lineEditDaily->setText("25:00");
+  p.Click(p.ui->buttonModifyScheduler);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(283));
+  p.Click(p.ui->buttonConfirm);
+  p.Click(p.ui->buttonCancelScheduler);
+  EXPECT_EQ(INI1.Schedules[4].Action, 0);
+
+  const int64_t proposed = INI1.Schedules[0].Time;
+  p.Click(p.ui->buttonMainSave);
+  p.Click(p.ui->buttonConfirm);
+  memset(&INI, 0, sizeof INI);
+  ASSERT_EQ(LoadIniFiles(), 0);
+  const struct {
+    uint8_t action, recurrence, day;
+    int hour, minute;
+  } expected[] = {{7, 1, 0, -1, -1}, {1, 2, 0, 6, 5}, {4, 3, 6, 23, 59}, {3, 4, 31, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    const ScheduleEntry &got = INI.Schedules[i];
+    EXPECT_EQ(got.UpsIndex, 1) << i;
+    EXPECT_EQ(got.Action, expected[i].action) << i;
+    EXPECT_EQ(got.Recurrence, expected[i].recurrence) << i;
+    EXPECT_EQ(got.Day, expected[i].day) << i;
+    if (expected[i].hour < 0) continue;
+    const struct tm at = LocalFields(got.Time);
+    EXPECT_EQ(at.tm_hour, expected[i].hour) << i;
+    EXPECT_EQ(at.tm_min, expected[i].minute) << i;
+  }
+  EXPECT_EQ(INI.Schedules[0].Time, proposed);
+  EXPECT_GT(proposed, static_cast<int64_t>(time(nullptr)));
+}
+
+// The network and information pages: leaving them after only looking stores
+// nothing new, also for the callout of a switch that is off; typed values are
+// checked and stored; the password callout refuses two different texts.
+TEST(TalquistWindow, NetworkPagesLookedAtOrTyped) {
+  Program p;
+  p.Start();
+  INI1.Network.Server = 0;  // as if loaded with TCP/IP off and a port of its own
+  INI1.Network.Port = 34567;
+  StoreField(INI1.Network.HTTPPath, sizeof INI1.Network.HTTPPath, "/srv/www");
+  p.window->initFromConfig();
+  IniStructure before;
+  memcpy(&before, &INI1, sizeof before);
+  p.window->buttonNetworkClicked();
+  p.Click(p.ui->buttonNetworkReturn);
+  p.window->buttonInfoClicked();
+  p.Click(p.ui->buttonInfoReturn);
+  EXPECT_EQ(memcmp(&before, &INI1, sizeof before), 0);
+  EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
+
+  p.window->buttonNetworkClicked();
+  p.ui->switchTCPIPEnabled->setChecked(true);
+  EXPECT_TRUE(p.ui->frameCalloutTCPIP->isVisible());
+  EXPECT_EQ(p.ui->lineEditCalloutUDPPort->text(), "34567");
+  p.ui->lineEditCalloutUDPPort->setText("999");
+  p.Click(p.ui->buttonNetworkReturn);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(290));
+  EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 11);
+  p.Click(p.ui->buttonConfirm);
+  p.ui->lineEditCalloutUDPPort->setText("40000");
+  p.Click(p.ui->buttonNetworkReturn);
+  EXPECT_EQ(INI1.Network.Server, 1);
+  EXPECT_EQ(INI1.Network.Port, 40000);
+  EXPECT_STREQ(INI1.Network.HTTPPath, "/srv/www");
+
+  p.window->buttonNetworkClicked();
+  p.ui->switchPasswordProtection->setChecked(true);
+  EXPECT_TRUE(p.ui->frameCalloutNetwork->isVisible());
+  p.ui->lineEditNewPasswordCalloutNetwork->setText("abc");
+  p.ui->lineEditRetypePasswordCalloutNetwork->setText("abd");
+  p.Click(p.ui->buttonSavePasswordCalloutNetworkOk);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(241));
+  p.Click(p.ui->buttonConfirm);
+  p.ui->lineEditRetypePasswordCalloutNetwork->setText("abc");
+  p.Click(p.ui->buttonSavePasswordCalloutNetworkOk);
+  EXPECT_FALSE(p.ui->frameCalloutNetwork->isVisible());
+  EXPECT_EQ(INI1.System.PasswordProtection, 'a' + 'b' + 'c');
+  SavePng(p.window.get(), "network.png");
+  p.ui->switchPasswordProtection->setChecked(false);
+  EXPECT_EQ(INI1.System.PasswordProtection, 0);
+
+  p.window->buttonInfoClicked();
+  p.ui->switchDataLogfile->setChecked(true);
+  p.ui->lineEditCalloutMinsize->setText("48");
+  p.Click(p.ui->buttonInfoReturn);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(287));
 }
 
 // What a person sees: the main page, and the language page with a question.

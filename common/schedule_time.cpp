@@ -41,25 +41,6 @@ bool ReadClock(const char** p, int* hour, int* minute) {
   return **p == '\0' && *hour <= 23 && *minute <= 59;
 }
 
-// The local time of the fields, or -1 when the calendar has no such moment
-// (mktime would move it to another day or hour).
-int64_t LocalMoment(int year, int month, int day, int hour, int minute) {
-  struct tm want {};
-  want.tm_year = year;
-  want.tm_mon = month;
-  want.tm_mday = day;
-  want.tm_hour = hour;
-  want.tm_min = minute;
-  want.tm_isdst = -1;
-  struct tm got = want;
-  time_t t = mktime(&got);
-  if (t == static_cast<time_t>(-1)) return -1;
-  if (got.tm_year != year || got.tm_mon != month || got.tm_mday != day || got.tm_hour != hour ||
-      got.tm_min != minute)
-    return -1;
-  return static_cast<int64_t>(t);
-}
-
 struct tm LocalTime(int64_t t) {
   time_t tt = static_cast<time_t>(t);
   struct tm lt {};
@@ -67,7 +48,60 @@ struct tm LocalTime(int64_t t) {
   return lt;
 }
 
+// The local time of the fields, or -1 when the calendar has no such moment
+// (the fields would run over into another day or hour).
+int64_t LocalMoment(int year, int month, int day, int hour, int minute) {
+  struct tm want {};
+  want.tm_year = year;
+  want.tm_mon = month;
+  want.tm_mday = day;
+  want.tm_hour = hour;
+  want.tm_min = minute;
+  int64_t t = LocalTimeToTime(want);
+  if (t <= 0) return -1;
+  struct tm got = LocalTime(t);
+  if (got.tm_year != year || got.tm_mon != month || got.tm_mday != day || got.tm_hour != hour ||
+      got.tm_min != minute)
+    return -1;
+  return t;
+}
+
+bool SameClock(const struct tm& a, const struct tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
+         a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
 }  // namespace
+
+int64_t LocalTimeToTime(const struct tm& local) {
+  if (local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min > 59 || local.tm_mday > 31 ||
+      local.tm_mon < 0 || local.tm_mon > 11)
+    return 0;
+  if (local.tm_year < 70 || local.tm_year > 138) return -1;
+  struct tm fields {};
+  fields.tm_sec = local.tm_sec;
+  fields.tm_min = local.tm_min;
+  fields.tm_hour = local.tm_hour;
+  fields.tm_mday = local.tm_mday;
+  fields.tm_mon = local.tm_mon;
+  fields.tm_year = local.tm_year;
+  struct tm probe = fields;
+  probe.tm_isdst = -1;
+  time_t t = mktime(&probe);
+  if (t == static_cast<time_t>(-1)) return -1;
+  // The one correction: where the clock shows the time twice, mktime may take
+  // either moment; each daylight-saving flag is tried once and the earlier
+  // moment showing the same clock time is kept. Three conversions, no walk.
+  int64_t best = static_cast<int64_t>(t);
+  for (int dst = 0; dst <= 1; ++dst) {
+    struct tm other = fields;
+    other.tm_isdst = dst;
+    time_t c = mktime(&other);
+    if (c == static_cast<time_t>(-1) || !SameClock(other, probe)) continue;
+    if (static_cast<int64_t>(c) < best) best = static_cast<int64_t>(c);
+  }
+  return best > 0 ? best : -1;
+}
 
 int64_t ParseDateTime(const char* text, int64_t now) {
   if (text == nullptr) return 0;

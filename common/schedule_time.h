@@ -2,8 +2,19 @@
 // and the search for the next due times of the configured entries.
 #pragma once
 #include <cstdint>
+#include <ctime>
 
 struct IniStructure;
+
+// A local calendar time (seconds, minute, hour, day of month, month 0 to 11,
+// years since 1900) as seconds since 1970, through mktime. Minutes below 0 and
+// days of 0 or below run over into the hour and month before, as mktime takes
+// them. 0 when the hour is outside 0 to 23, the minute above 59, the day above
+// 31 or the month outside 0 to 11; -1 when the year lies outside 1970 to 2038
+// or no positive time results. A clock time that the autumn change shows twice
+// gives its first occurrence; one that the spring change skips is read with the
+// offset in force before the change (02:30 becomes 03:30 of the new time).
+int64_t LocalTimeToTime(const struct tm& local);
 
 // "dd.mm.yyyy hh:mm" as local time (a year below 256 counts from 1900). 0 when
 // the text is malformed, names no moment of the local calendar (31.02, a clock

@@ -1,0 +1,226 @@
+#include "mail_page.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "bounded_text.h"
+#include "clock.h"
+#include "config_trace.h"
+#include "gsm_modem.h"
+#include "mail/mail_codes.h"
+#include "mail/smtp_client.h"
+#include "mail/smtp_settings.h"
+#include "mail/smtp_text.h"
+#include "talquist_core.h"
+#include "text_numbers.h"
+
+namespace {
+
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+  return std::string(field, FieldLength(field, N));
+}
+
+template <size_t N>
+void Store(char (&field)[N], const std::string& text) {
+  StoreFieldN(field, N, text.data(), text.size());
+}
+
+// Crypto row -> the port its servers listen on.
+constexpr uint16_t kCryptoPorts[] = {25, 587, 465};
+
+constexpr const char* kSmsPortRowTexts[kSmsPortRows] = {"COM1", "COM2", "COM3", "COM4", "COM5",
+                                                        "COM6", "COM7", "COM8", "USB",  "OTHER"};
+
+constexpr int kSendToAll = 10;  // the count the configurator passes to the client
+
+}  // namespace
+
+bool EncodeStoredPassword(const char* plain, char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return false;
+  out[0] = '\0';
+  if (plain == nullptr) return false;
+  size_t n = strlen(plain);
+  if (n >= outSize) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(static_cast<unsigned char>(plain[i]) + i);
+    if (c == 0 || c == '"' || c == '\n' || c == '\r') {
+      out[0] = '\0';
+      return false;
+    }
+    out[i] = static_cast<char>(c);
+  }
+  out[n] = '\0';
+  return true;
+}
+
+void DecodeStoredPassword(const char* stored, size_t storedWidth, char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return;
+  out[0] = '\0';
+  if (stored == nullptr) return;
+  FieldToString(stored, storedWidth, out, outSize);
+  UnscramblePassword(out, strlen(out));
+}
+
+SmtpForm SmtpFormOf(const IniStructure& ini) {
+  const EmailConfigBlock& c = ini.EmailConfig;
+  SmtpForm f;
+  f.enabled = c.Allowed != 0;
+  f.cryptoRow = c.Crypto <= 2 ? c.Crypto : -1;
+  f.server = Field(c.Server);
+  f.domain = Field(c.Domain);
+  f.senderName = Field(c.Name);
+  f.senderAddress = Field(c.Address);
+  f.subject = Field(c.Subject);
+  f.authentication = c.AuthAllowed != 0;
+  f.login = Field(c.Login);
+  char plain[sizeof c.Password + 1];
+  DecodeStoredPassword(c.Password, sizeof c.Password, plain, sizeof plain);
+  f.password = plain;
+  return f;
+}
+
+int StoreSmtpSettings(IniStructure& ini, const SmtpForm& form) {
+  EmailConfigBlock& c = ini.EmailConfig;
+  if (!form.enabled) {
+    c.Allowed = 0;  // the rest stays for when it is turned on again
+    return 0;
+  }
+  if (form.server.empty()) return kTextServerEmpty;
+  if (form.authentication && form.login.empty()) return kTextUserEmpty;
+  char stored[sizeof c.Password];
+  if (!EncodeStoredPassword(form.password.c_str(), stored, sizeof stored)) return kTextPasswordNotStorable;
+  c.Allowed = 1;
+  Store(c.Server, form.server);
+  Store(c.Domain, form.domain);
+  Store(c.Name, form.senderName);
+  Store(c.Address, form.senderAddress);
+  Store(c.Subject, form.subject);
+  if (form.cryptoRow < 0) {
+    c.Crypto = 0;
+    c.Port = kCryptoPorts[0];
+  } else if (form.cryptoRow <= 2) {
+    c.Crypto = static_cast<uint8_t>(form.cryptoRow);
+    c.Port = kCryptoPorts[form.cryptoRow];
+  }
+  c.AuthAllowed = form.authentication ? 1 : 0;
+  Store(c.Login, form.login);
+  StoreField(c.Password, sizeof c.Password, stored);
+  return 0;
+}
+
+const char* SmsPortRowText(int row) {
+  return row >= 0 && row < kSmsPortRows ? kSmsPortRowTexts[row] : "";
+}
+
+SmsForm SmsFormOf(const IniStructure& ini) {
+  const SmsConfigBlock& c = ini.SMSConfig;
+  SmsForm f;
+  f.enabled = c.Allowed != 0;
+  std::string port = Field(c.Port);
+  if (!port.empty()) {
+    f.portRow = kSmsPortOther;
+    for (int row = 0; row < kSmsPortOther; ++row)
+      if (strcasecmp(port.c_str(), kSmsPortRowTexts[row]) == 0) f.portRow = row;
+    if (f.portRow == kSmsPortOther) f.otherPort = port;
+  }
+  f.centre = Field(c.SMSCentre);
+  return f;
+}
+
+int StoreSmsSettings(IniStructure& ini, const SmsForm& form) {
+  SmsConfigBlock& c = ini.SMSConfig;
+  if (!form.enabled) {
+    c.Allowed = 0;
+    return 0;
+  }
+  if (form.portRow < 0 || form.portRow >= kSmsPortRows ||
+      (form.portRow == kSmsPortOther && form.otherPort.empty()))
+    return kTextSmsPortEmpty;
+  if (form.centre.empty()) return kTextSmsCentreEmpty;
+  c.Allowed = 1;
+  // The row's own text ("COM3"), which the daemon maps to its device.
+  Store(c.Port, form.portRow == kSmsPortOther ? form.otherPort : std::string(kSmsPortRowTexts[form.portRow]));
+  Store(c.SMSCentre, form.centre);
+  return 0;
+}
+
+int FirstFreeEmailRecipient(const IniStructure& ini) {
+  for (int i = 0; i < kMaxRecipients; ++i)
+    if (ini.EmailRecipients[i].Name[0] == '\0') return i;
+  return kMaxRecipients;
+}
+
+int FirstFreeSmsRecipient(const IniStructure& ini) {
+  for (int i = 0; i < kMaxRecipients; ++i)
+    if (ini.SmsRecipients[i].Name[0] == '\0') return i;
+  return kMaxRecipients;
+}
+
+int StoreEmailRecipient(IniStructure& ini, int index, const std::string& name, const std::string& address) {
+  if (address.empty()) return kTextEmailAddressEmpty;
+  if (index < 0 || index >= kMaxRecipients) return kTextEmailListFull;
+  Store(ini.EmailRecipients[index].Name, name);
+  Store(ini.EmailRecipients[index].EmailAddress, address);
+  return 0;
+}
+
+int StoreSmsRecipient(IniStructure& ini, int index, const std::string& name, const std::string& number) {
+  if (number.empty()) return kTextSmsNumberEmpty;
+  if (index < 0 || index >= kMaxRecipients) return kTextSmsListFull;
+  Store(ini.SmsRecipients[index].Name, name);
+  Store(ini.SmsRecipients[index].TelNumber, number);
+  return 0;
+}
+
+std::string EmailRowText(const IniStructure& ini, int index) {
+  if (index < 0 || index >= kMaxRecipients) return std::string();
+  return Field(ini.EmailRecipients[index].Name) + "<br>-<br>" + Field(ini.EmailRecipients[index].EmailAddress);
+}
+
+std::string SmsRowText(const IniStructure& ini, int index) {
+  if (index < 0 || index >= kMaxRecipients) return std::string();
+  return Field(ini.SmsRecipients[index].Name) + "<br>-<br>" + Field(ini.SmsRecipients[index].TelNumber);
+}
+
+void UseWorkingCopyForMessages() {
+  // traceEverything 1, retryConnection 1 (a failed connection is tried again
+  // every 10 s, so a test after a fix works), the configurator's code 25.
+  static const SmtpOptions kProfile{&INI1.EmailConfig, INI1.EmailRecipients, WriteMailLog, 1, 1,
+                                    kSmtpNotAllowedConfigurator};
+  if (!SmtpThreadRunning()) SmtpConfigure(&kProfile);
+  GSM_SelectBuild(kGsmConfiguratorBuild, &INI1.SMSConfig);
+}
+
+int StartTestEmail(const std::string& text) {
+  UseWorkingCopyForMessages();
+  SmtpTestMailStatus.store(0);
+  if (!SmtpThreadRunning() && (INI1.EmailConfig.Allowed == 0 || MAPI_InitApplication() != 0))
+    return kTextMailNotStarted;
+  if (SMTP_SendEmail(text.c_str(), kSendToAll) != 0) return kTextMailNotStarted;
+  return 0;
+}
+
+int PollTestEmail(int64_t startedMs, int64_t nowMs, unsigned timeoutSeconds) {
+  uint8_t status = SmtpTestMailStatus.load();
+  if (status == 0 && nowMs - startedMs < static_cast<int64_t>(timeoutSeconds) * 1000) return 0;
+  // Only the codes the client sets have a text of their own.
+  if (status > kSmtpNotAllowedConfigurator) status = 0;
+  return kTextTestMailResult + status;
+}
+
+int GSM_OpenForTest() {
+  if (INI1.SMSConfig.Allowed == 0) return 99;
+  UseWorkingCopyForMessages();
+  return GSM_InitApplication();
+}
+
+int SendTestSms(const std::string& text) {
+  if (!GSM_IsInitialised()) {
+    int rc = GSM_OpenForTest();
+    if (rc != 0) return rc;
+  }
+  GSM_SendSms(text.c_str(), INI1.SmsRecipients, kMaxRecipients);
+  return 0;
+}
