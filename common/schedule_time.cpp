@@ -48,36 +48,18 @@ struct tm LocalTime(int64_t t) {
   return lt;
 }
 
-// The local time of the fields, or -1 when the calendar has no such moment
-// (the fields would run over into another day or hour).
-int64_t LocalMoment(int year, int month, int day, int hour, int minute) {
-  struct tm want {};
-  want.tm_year = year;
-  want.tm_mon = month;
-  want.tm_mday = day;
-  want.tm_hour = hour;
-  want.tm_min = minute;
-  int64_t t = LocalTimeToTime(want);
-  if (t <= 0) return -1;
-  struct tm got = LocalTime(t);
-  if (got.tm_year != year || got.tm_mon != month || got.tm_mday != day || got.tm_hour != hour ||
-      got.tm_min != minute)
-    return -1;
-  return t;
-}
-
 bool SameClock(const struct tm& a, const struct tm& b) {
   return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday &&
          a.tm_hour == b.tm_hour && a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
 }
 
-}  // namespace
-
-int64_t LocalTimeToTime(const struct tm& local) {
+// Local clock fields to a moment, for any year the 64-bit clock holds from
+// 1970 on; callers apply their own upper limit.
+int64_t ConvertLocal(const struct tm& local) {
   if (local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min > 59 || local.tm_mday > 31 ||
       local.tm_mon < 0 || local.tm_mon > 11)
     return 0;
-  if (local.tm_year < 70 || local.tm_year > 138) return -1;
+  if (local.tm_year < 70) return -1;
   struct tm fields {};
   fields.tm_sec = local.tm_sec;
   fields.tm_min = local.tm_min;
@@ -101,6 +83,32 @@ int64_t LocalTimeToTime(const struct tm& local) {
     if (static_cast<int64_t>(c) < best) best = static_cast<int64_t>(c);
   }
   return best > 0 ? best : -1;
+}
+
+// The local time of the fields, or -1 when the calendar has no such moment
+// (the fields would run over into another day or hour).
+int64_t LocalMoment(int year, int month, int day, int hour, int minute) {
+  struct tm want {};
+  want.tm_year = year;
+  want.tm_mon = month;
+  want.tm_mday = day;
+  want.tm_hour = hour;
+  want.tm_min = minute;
+  int64_t t = ConvertLocal(want);
+  if (t <= 0) return -1;
+  struct tm got = LocalTime(t);
+  if (got.tm_year != year || got.tm_mon != month || got.tm_mday != day || got.tm_hour != hour ||
+      got.tm_min != minute)
+    return -1;
+  return t;
+}
+
+}  // namespace
+
+int64_t LocalTimeToTime(const struct tm& local) {
+  // The scheduler's own fields end with 2038.
+  int64_t t = ConvertLocal(local);
+  return t > 0 && local.tm_year > 138 ? -1 : t;
 }
 
 int64_t ParseDateTime(const char* text, int64_t now) {
