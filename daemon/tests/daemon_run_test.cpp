@@ -316,9 +316,16 @@ TEST(DaemonRun, BecomesABackgroundProcess) {
   SegmentView view(port);
   EXPECT_EQ(RunDaemon(dir, {"-nocomm"}, 10000), 0);  // the parent returns at once
   ASSERT_TRUE(WaitRunning(view));
-  pid_t child = FindProcess(dir.file("Korvanix"));
+  // The parent may still be on its way out while the child takes its own
+  // session: look until the process found leads a session of its own.
+  pid_t child = 0;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        child = FindProcess(dir.file("Korvanix"));
+        return child > 0 && getsid(child) == child;  // detached from our session
+      },
+      5000));
   ASSERT_GT(child, 0);
-  EXPECT_EQ(getsid(child), child);  // detached from our session
   view.Detach();
   kill(child, SIGTERM);
   EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(5)) != std::string::npos; }, 10000));
