@@ -84,6 +84,12 @@ void TempProgramDir::CopyLanguage() const {
   CopyFile(DataDir() + "/langnew_00.ini", path_ + "langnew_00.ini");
 }
 
+void TempProgramDir::CopyLanguage(int number) const {
+  char name[32];
+  snprintf(name, sizeof name, "langnew_%02d.ini", number);
+  CopyFile(DataDir() + "/" + name, path_ + name);
+}
+
 void TempProgramDir::Write(const std::string& name, const std::string& content) const {
   std::ofstream out(path_ + name, std::ios::binary);
   out << content;

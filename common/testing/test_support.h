@@ -22,6 +22,8 @@ class TempProgramDir {
   // Copies the sample configuration (its INI files) and the language files into it.
   void CopySample() const;
   void CopyLanguage() const;
+  // Copies one shipped language file, langnew_NN.ini (NN = number).
+  void CopyLanguage(int number) const;
   void Write(const std::string& name, const std::string& content) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
