@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev iproute2 procps clang libclang-rt-14-dev qtbase5-dev qtbase5-dev-tools python3-aiosmtpd openssl chromium tmux tzdata)
+# fonts-wqy-microhei: Chinese and Korean glyphs, which the forms' Ubuntu font lacks (Qt falls
+# back to it); without it those texts show as empty boxes.
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev iproute2 procps clang libclang-rt-14-dev qtbase5-dev qtbase5-dev-tools python3-aiosmtpd openssl chromium tmux tzdata
+          fonts-wqy-microhei)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
