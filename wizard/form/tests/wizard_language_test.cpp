@@ -1,0 +1,67 @@
+// The wizard's Russia flag with the shipped Russian language file: the pages
+// switch at once, Cyrillic intact in the title, the welcome page, the
+// language box and the next page. One scenario per process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "form_fonts.h"
+#include "ini/ini_image.h"
+#include "mainwindow.h"
+#include "rotatestackedwidget.h"
+#include "testing/test_support.h"
+#include "transpbutton.h"
+#include "ui_mainwindow.h"
+#include "wizard_core.h"
+
+namespace {
+
+constexpr int kRussian = 8;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(WizardLanguage, RussiaFlagShowsRussianAtOnce) {
+  TempProgramDir dir;
+  dir.CopySample();
+  dir.CopyLanguage();
+  dir.CopyLanguage(kRussian);
+  char arg0[] = "Quorvell";
+  char* argv[] = {arg0, nullptr};
+  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  {
+    MainWindow w;
+    Ui_MainWindow& ui = *w.form();
+    ui.rotatestackedWidget->animationEnabled = false;
+    w.show();
+    EXPECT_EQ(ui.label1Page1->text(), "Welcome to the setup wizard");
+
+    ui.buttonRussia->click();
+    EXPECT_EQ(INI1.System.Language, kRussian);
+    EXPECT_EQ(ui.transpButtonHighlightLanguage->pos(), ui.buttonRussia->pos() - QPoint(5, 5));
+    EXPECT_EQ(ui.labelTitle->text(), U("DRAVEL Мастер настройки"));
+    EXPECT_EQ(ui.label1Page1->text(), U("Добро пожаловать в мастер настройки"));
+    EXPECT_EQ(ui.groupBoxLanguage->title(), U("Язык"));
+    const QString shots = qEnvironmentVariable("WIZARD_PNG_DIR");
+    if (!shots.isEmpty()) {
+      EXPECT_TRUE(w.grab().save(shots + "/wizard_russian.png"));
+    }
+
+    ui.buttonNext->click();
+    ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 1);
+    EXPECT_EQ(ui.label1Page2->text(), U("Настройка ИБП"));
+    EXPECT_EQ(ui.labelUPSName->text(), U("Имя ИБП"));
+  }
+  WizardFinish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!formkit::RegisterFormFonts()) return 1;
+  return RUN_ALL_TESTS();
+}
