@@ -90,6 +90,23 @@ void TempProgramDir::CopyLanguage(int number) const {
   CopyFile(DataDir() + "/" + name, path_ + name);
 }
 
+std::string ShippedLanguageText(int language, const std::string& section, int n) {
+  char file[32], key[32];
+  snprintf(file, sizeof file, "/langnew_%02d.ini", language);
+  snprintf(key, sizeof key, "String%03d=\"", n);
+  std::ifstream in(DataDir() + file, std::ios::binary);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inside = line == section;
+    } else if (inside && line.rfind(key, 0) == 0 && line.size() > strlen(key) && line.back() == '"') {
+      return line.substr(strlen(key), line.size() - strlen(key) - 1);
+    }
+  }
+  return "";
+}
+
 void TempProgramDir::Write(const std::string& name, const std::string& content) const {
   std::ofstream out(path_ + name, std::ios::binary);
   out << content;

@@ -43,6 +43,10 @@ unsigned short TestPort(unsigned salt = 0);
 // The shipped data folder (language files, sample configuration).
 std::string DataDir();
 
+// Text number n of section ("[Quorvell]", ...) in the shipped langnew_NN.ini,
+// read straight from the file; "" when absent.
+std::string ShippedLanguageText(int language, const std::string& section, int n);
+
 // While it lives, no file of this process may grow past bytes (as on a full
 // disk, without root): writes beyond it fail with EFBIG instead of raising
 // SIGXFSZ.

@@ -3,11 +3,13 @@
 // save question, and the choice is saved. One scenario per process.
 #include "form_fonts.h"
 #include "lang.h"
+#include "language_flags.h"
 #include "mainwindow.h"
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -61,6 +63,37 @@ TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
   EXPECT_EQ(ui->labelMessageError->text(), U("구성이 저장되었습니다."));
   EXPECT_NE(dir.Read("dravel.ini").find("Language=7"), std::string::npos);
 
+  mainWindow = nullptr;
+  window.reset();
+  TalquistFinish();
+}
+
+// Each flag loads its own shipped file: the title and the main page's caption
+// are that file's, and no failure panel shows.
+TEST(TalquistLanguage, EveryFlagLoadsItsShippedLanguage) {
+  TempProgramDir dir;
+  dir.CopySample();
+  for (const LanguageFlag &f : kLanguageFlags) dir.CopyLanguage(f.language);
+  char name[] = "Talquist";
+  char *argv[] = {name, nullptr};
+  TalquistStartup(1, argv);
+  ASSERT_EQ(startupState, kStartupOk);
+  auto window = std::make_unique<MainWindow>();
+  mainWindow = window.get();
+  Ui_MainWindow *ui = window->ui;
+  ui->rotatestackedWidget->animationEnabled = false;
+  window->show();
+  QTest::mouseClick(ui->buttonMainLanguage, Qt::LeftButton);
+  for (const LanguageFlag &f : kLanguageFlags) {
+    SCOPED_TRACE(f.button);
+    auto *flag = window->findChild<QAbstractButton *>(QLatin1String(f.button));
+    ASSERT_NE(flag, nullptr);
+    QTest::mouseClick(flag, Qt::LeftButton);
+    EXPECT_FALSE(ui->widgetMessageError->isVisible());
+    EXPECT_EQ(INI1.System.Language, f.language);
+    EXPECT_EQ(ui->labelTitle->text(), "DRAVEL " + U(ShippedLanguageText(f.language, "[Brennet]", 0).c_str()));
+    EXPECT_EQ(ui->labelMainConfig->text(), U(ShippedLanguageText(f.language, "[Brennet]", 16).c_str()));
+  }
   mainWindow = nullptr;
   window.reset();
   TalquistFinish();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 
 #include "form_fonts.h"
 #include "ini/ini_image.h"
+#include "language_flags.h"
 #include "mainwindow.h"
 #include "rotatestackedwidget.h"
 #include "testing/test_support.h"
@@ -52,6 +54,33 @@ TEST(WizardLanguage, RussiaFlagShowsRussianAtOnce) {
     ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 1);
     EXPECT_EQ(ui.label1Page2->text(), U("Настройка ИБП"));
     EXPECT_EQ(ui.labelUPSName->text(), U("Имя ИБП"));
+  }
+  WizardFinish();
+}
+
+// Each flag loads its own shipped file: the title and the welcome line are
+// that file's, and no failure panel shows.
+TEST(WizardLanguage, EveryFlagLoadsItsShippedLanguage) {
+  TempProgramDir dir;
+  dir.CopySample();
+  for (const LanguageFlag& f : kLanguageFlags) dir.CopyLanguage(f.language);
+  char arg0[] = "Quorvell";
+  char* argv[] = {arg0, nullptr};
+  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  {
+    MainWindow w;
+    Ui_MainWindow& ui = *w.form();
+    w.show();
+    for (const LanguageFlag& f : kLanguageFlags) {
+      SCOPED_TRACE(f.button);
+      auto* flag = w.findChild<QAbstractButton*>(QLatin1String(f.button));
+      ASSERT_NE(flag, nullptr);
+      flag->click();
+      EXPECT_FALSE(ui.widgetMessageError->isVisible());
+      EXPECT_EQ(INI1.System.Language, f.language);
+      EXPECT_EQ(ui.labelTitle->text(), "DRAVEL " + U(ShippedLanguageText(f.language, "[Quorvell]", 0).c_str()));
+      EXPECT_EQ(ui.label1Page1->text(), U(ShippedLanguageText(f.language, "[Quorvell]", 1).c_str()));
+    }
   }
   WizardFinish();
 }
