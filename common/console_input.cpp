@@ -25,6 +25,34 @@ char gPick[20] = "";
 
 FILE* In() { return gIn ? gIn : stdin; }
 
+// One UTF-8 character at text: its code point and length; a byte that does not
+// begin a well-formed sequence stands for itself (length 1).
+uint32_t DecodeCharacter(const unsigned char* text, int* length) {
+  const unsigned char lead = text[0];
+  int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
+  if (lead >= 0xF5) more = 0;
+  uint32_t code = more == 3 ? lead & 0x07u : more == 2 ? lead & 0x0Fu : more == 1 ? lead & 0x1Fu : lead;
+  for (int i = 1; i <= more; ++i) {
+    if ((text[i] & 0xC0) != 0x80) {
+      *length = 1;
+      return lead;
+    }
+    code = (code << 6) | (text[i] & 0x3Fu);
+  }
+  *length = more + 1;
+  return code;
+}
+
+// East Asian wide and full-width characters take two terminal columns.
+bool IsWide(uint32_t c) {
+  static const uint32_t kWide[][2] = {{0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+                                      {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+                                      {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD}};
+  for (const auto& range : kWide)
+    if (c >= range[0] && c <= range[1]) return true;
+  return false;
+}
+
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -144,9 +172,20 @@ void PrintLine(unsigned type) {
   }
 }
 
+int TextColumns(const char* text) {
+  if (text == nullptr) return 0;
+  int columns = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
+    int length = 1;
+    columns += IsWide(DecodeCharacter(p, &length)) ? 2 : 1;
+    p += length;
+  }
+  return columns;
+}
+
 void PrintTitle(const char* text) {
   if (text == nullptr) text = "";
-  int len = static_cast<int>(strlen(text));
+  int len = TextColumns(text);
   int before = len < kTitleWidth ? (kTitleWidth - len) / 2 : 0;
   int after = len < kTitleWidth ? kTitleWidth - len - before : 0;
   fprintf(ConsoleOut(), "\n\r****%*s%s%*s****", before, "", text, after, "");
@@ -232,9 +271,12 @@ char* PadRight(char* text, size_t size, int width, const char* fill) {
   size_t len = strnlen(text, size - 1);
   text[len] = '\0';
   size_t fillLen = strlen(fill);
-  while (static_cast<int>(len) < width && len + fillLen <= size - 1) {
+  int columns = TextColumns(text);
+  const int fillColumns = TextColumns(fill);
+  while (columns < width && len + fillLen <= size - 1) {
     memcpy(text + len, fill, fillLen);
     len += fillLen;
+    columns += fillColumns;
     text[len] = '\0';
   }
   return text;

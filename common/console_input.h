@@ -62,7 +62,10 @@ const char* FormatChoicePrompt(const char* first, const char* second);
 // Asks "<question> <hint> : " and tells whether the answer starts like first.
 bool AskChoice(const char* first, const char* second, const char* question);
 
-// Appends fill until text has width characters, never beyond size - 1 bytes of
+// Terminal columns of a UTF-8 text: one a character, two for East Asian wide
+// ones; a byte that is not part of a well-formed sequence takes one.
+int TextColumns(const char* text);
+// Appends fill until text takes width columns, never beyond size - 1 bytes of
 // the caller's array; returns text.
 char* PadRight(char* text, size_t size, int width, const char* fill);
 // Centres text in width characters with fill on both sides (an odd rest goes to

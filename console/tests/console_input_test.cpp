@@ -82,6 +82,35 @@ TEST_F(ConsoleInput, LongTitleHasNoBlanks) {
   EXPECT_EQ(Printed(), "\n\r****" + text + "****");
 }
 
+// Titles and padded columns count what the terminal shows, not bytes: a
+// Cyrillic letter is one column in two bytes, a Chinese or Hangul one two
+// columns in three bytes.
+TEST_F(ConsoleInput, TitlesAndPaddingCountTerminalColumns) {
+  const struct {
+    const char* text;
+    int columns;
+  } cases[] = {{"", 0},
+               {"ABC", 3},
+               {"\xd0\xa1\xd0\xb5\xd1\x82\xd1\x8c", 4},          // Сеть
+               {"\xe7\xb3\xbb\xe7\xbb\x9f", 4},                  // 系统
+               {"\xec\x8b\x9c\xec\x8a\xa4\xed\x85\x9c", 6},      // 시스템
+               {"\xef\xbc\x81", 2},                               // full-width !
+               {"\xf0\xa0\x80\x80", 2},                           // CJK extension B
+               {"\xe9t\xe9", 3},                                   // Latin-1 bytes
+               {"\xe7\xb3", 2}};                                    // a cut sequence
+  for (const auto& c : cases) EXPECT_EQ(TextColumns(c.text), c.columns) << c.text;
+
+  Type("");
+  PrintTitle("\xe7\xb3\xbb\xe7\xbb\x9f");  // 系统: 58 blanks around 4 columns
+  EXPECT_EQ(Printed(), "\n\r****" + std::string(29, ' ') + "\xe7\xb3\xbb\xe7\xbb\x9f" + std::string(29, ' ') + "****");
+
+  char name[48] = "\xd0\xa1\xd0\xb5\xd1\x82\xd1\x8c";  // Сеть
+  EXPECT_STREQ(PadRight(name, sizeof name, 6, "."), "\xd0\xa1\xd0\xb5\xd1\x82\xd1\x8c..");
+  char tight[10] = "\xe7\xb3\xbb";  // 系 in a small array: the bytes still bound it
+  PadRight(tight, sizeof tight, 20, " ");
+  EXPECT_EQ(strlen(tight), 9u);
+}
+
 TEST_F(ConsoleInput, TextKeepsWidthLessTwoAndRingsForTheRest) {
   char field[10] = "old";
   Type("abcdefghijk\n");
