@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -25,31 +26,49 @@ constexpr int kKorean = 7;
 
 QString U(const char *utf8) { return QString::fromUtf8(utf8); }
 
-TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
+// The program started on a directory with the sample configuration and the
+// given language files, and its window shown.
+class Program {
+ public:
+  explicit Program(std::initializer_list<int> languages) {
+    dir.CopySample();
+    for (int n : languages) dir.CopyLanguage(n);
+    char name[] = "Talquist";
+    char *argv[] = {name, nullptr};
+    TalquistStartup(1, argv);
+    window = std::make_unique<MainWindow>();
+    mainWindow = window.get();
+    ui = window->ui;
+    ui->rotatestackedWidget->animationEnabled = false;
+    window->show();
+  }
+  ~Program() {
+    mainWindow = nullptr;
+    window.reset();
+    TalquistFinish();
+  }
+
   TempProgramDir dir;
-  dir.CopySample();
-  dir.CopyLanguage();
-  dir.CopyLanguage(kKorean);
-  char name[] = "Talquist";
-  char *argv[] = {name, nullptr};
-  TalquistStartup(1, argv);
+  std::unique_ptr<MainWindow> window;
+  Ui_MainWindow *ui = nullptr;
+};
+
+void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
+  Program p({0, kKorean});
   ASSERT_EQ(startupState, kStartupOk);
-  auto window = std::make_unique<MainWindow>();
-  mainWindow = window.get();
-  Ui_MainWindow *ui = window->ui;
-  ui->rotatestackedWidget->animationEnabled = false;
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  Ui_MainWindow *ui = p.ui;
   EXPECT_EQ(ui->labelMainConfig->text(), "System settings");
 
-  QTest::mouseClick(ui->buttonMainLanguage, Qt::LeftButton);
-  QTest::mouseClick(ui->buttonCorea, Qt::LeftButton);
+  Click(ui->buttonMainLanguage);
+  Click(ui->buttonCorea);
   EXPECT_EQ(INI1.System.Language, kKorean);
   EXPECT_EQ(ui->labelTitle->text(), U("DRAVEL UPS 모니터링 구성"));
   EXPECT_EQ(ui->labelMainConfig->text(), U("시스템 설정"));
-  QTest::mouseClick(ui->buttonLanguageReturn, Qt::LeftButton);
+  Click(ui->buttonLanguageReturn);
 
-  QTest::mouseClick(ui->buttonMainSave, Qt::LeftButton);
+  Click(ui->buttonMainSave);
   ASSERT_TRUE(ui->widgetMessageError->isVisible());
   EXPECT_EQ(ui->labelMessageError->text(), U("구성이 변경되었습니다. 저장할까요"));
   EXPECT_EQ(ui->buttonConfirm->text(), U("예"));
@@ -57,46 +76,29 @@ TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
   const QString shots = qEnvironmentVariable("TALQUIST_PNG_DIR");
   if (!shots.isEmpty()) {
     QDir().mkpath(shots);
-    EXPECT_TRUE(window->grab().save(shots + "/talquist_korean.png"));
+    EXPECT_TRUE(p.window->grab().save(shots + "/talquist_korean.png"));
   }
-  QTest::mouseClick(ui->buttonConfirm, Qt::LeftButton);
+  Click(ui->buttonConfirm);
   EXPECT_EQ(ui->labelMessageError->text(), U("구성이 저장되었습니다."));
-  EXPECT_NE(dir.Read("dravel.ini").find("Language=7"), std::string::npos);
-
-  mainWindow = nullptr;
-  window.reset();
-  TalquistFinish();
+  EXPECT_NE(p.dir.Read("dravel.ini").find("Language=7"), std::string::npos);
 }
 
 // Each flag loads its own shipped file: the title and the main page's caption
 // are that file's, and no failure panel shows.
 TEST(TalquistLanguage, EveryFlagLoadsItsShippedLanguage) {
-  TempProgramDir dir;
-  dir.CopySample();
-  for (const LanguageFlag &f : kLanguageFlags) dir.CopyLanguage(f.language);
-  char name[] = "Talquist";
-  char *argv[] = {name, nullptr};
-  TalquistStartup(1, argv);
+  Program p({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   ASSERT_EQ(startupState, kStartupOk);
-  auto window = std::make_unique<MainWindow>();
-  mainWindow = window.get();
-  Ui_MainWindow *ui = window->ui;
-  ui->rotatestackedWidget->animationEnabled = false;
-  window->show();
-  QTest::mouseClick(ui->buttonMainLanguage, Qt::LeftButton);
+  Click(p.ui->buttonMainLanguage);
   for (const LanguageFlag &f : kLanguageFlags) {
     SCOPED_TRACE(f.button);
-    auto *flag = window->findChild<QAbstractButton *>(QLatin1String(f.button));
+    auto *flag = p.window->findChild<QAbstractButton *>(QLatin1String(f.button));
     ASSERT_NE(flag, nullptr);
-    QTest::mouseClick(flag, Qt::LeftButton);
-    EXPECT_FALSE(ui->widgetMessageError->isVisible());
+    Click(flag);
+    EXPECT_FALSE(p.ui->widgetMessageError->isVisible());
     EXPECT_EQ(INI1.System.Language, f.language);
-    EXPECT_EQ(ui->labelTitle->text(), "DRAVEL " + U(ShippedLanguageText(f.language, "[Brennet]", 0).c_str()));
-    EXPECT_EQ(ui->labelMainConfig->text(), U(ShippedLanguageText(f.language, "[Brennet]", 16).c_str()));
+    EXPECT_EQ(p.ui->labelTitle->text(), "DRAVEL " + U(ShippedLanguageText(f.language, "[Brennet]", 0).c_str()));
+    EXPECT_EQ(p.ui->labelMainConfig->text(), U(ShippedLanguageText(f.language, "[Brennet]", 16).c_str()));
   }
-  mainWindow = nullptr;
-  window.reset();
-  TalquistFinish();
 }
 
 }  // namespace
