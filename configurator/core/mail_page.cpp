@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #include "bounded_text.h"
 #include "clock.h"
 #include "config_trace.h"
+#include "device_editor.h"
 #include "gsm_modem.h"
 #include "mail/mail_codes.h"
 #include "mail/smtp_client.h"
@@ -22,10 +24,21 @@ std::string Field(const char (&field)[N]) {
   return std::string(field, FieldLength(field, N));
 }
 
+// Typed text is stored without control characters and cut at a character
+// boundary.
 template <size_t N>
 void Store(char (&field)[N], const std::string& text) {
-  StoreFieldN(field, N, text.data(), text.size());
+  StoreUtf8Field(field, N, CleanTypedText(text));
 }
+
+// The INI files keep texts between double quotes, unescaped.
+bool AnyQuote(std::initializer_list<const std::string*> texts) {
+  for (const std::string* text : texts)
+    if (HasQuote(*text)) return true;
+  return false;
+}
+
+bool Blank(const std::string& text) { return CleanTypedText(text).empty(); }
 
 // Crypto row -> the port its servers listen on.
 constexpr uint16_t kCryptoPorts[] = {25, 587, 465};
@@ -87,8 +100,10 @@ int StoreSmtpSettings(IniStructure& ini, const SmtpForm& form) {
     c.Allowed = 0;  // the rest stays for when it is turned on again
     return 0;
   }
-  if (form.server.empty()) return kTextServerEmpty;
-  if (form.authentication && form.login.empty()) return kTextUserEmpty;
+  if (AnyQuote({&form.server, &form.domain, &form.senderName, &form.senderAddress, &form.subject, &form.login}))
+    return kTextQuoteRefused;
+  if (Blank(form.server)) return kTextServerEmpty;
+  if (form.authentication && Blank(form.login)) return kTextUserEmpty;
   char stored[sizeof c.Password];
   if (!EncodeStoredPassword(form.password.c_str(), stored, sizeof stored)) return kTextPasswordNotStorable;
   c.Allowed = 1;
@@ -135,10 +150,10 @@ int StoreSmsSettings(IniStructure& ini, const SmsForm& form) {
     c.Allowed = 0;
     return 0;
   }
-  if (form.portRow < 0 || form.portRow >= kSmsPortRows ||
-      (form.portRow == kSmsPortOther && form.otherPort.empty()))
+  if (AnyQuote({&form.otherPort, &form.centre})) return kTextQuoteRefused;
+  if (form.portRow < 0 || form.portRow >= kSmsPortRows || (form.portRow == kSmsPortOther && Blank(form.otherPort)))
     return kTextSmsPortEmpty;
-  if (form.centre.empty()) return kTextSmsCentreEmpty;
+  if (Blank(form.centre)) return kTextSmsCentreEmpty;
   c.Allowed = 1;
   // The row's own text ("COM3"), which the daemon maps to its device.
   Store(c.Port, form.portRow == kSmsPortOther ? form.otherPort : std::string(kSmsPortRowTexts[form.portRow]));
@@ -159,7 +174,8 @@ int FirstFreeSmsRecipient(const IniStructure& ini) {
 }
 
 int StoreEmailRecipient(IniStructure& ini, int index, const std::string& name, const std::string& address) {
-  if (address.empty()) return kTextEmailAddressEmpty;
+  if (AnyQuote({&name, &address})) return kTextQuoteRefused;
+  if (Blank(address)) return kTextEmailAddressEmpty;
   if (index < 0 || index >= kMaxRecipients) return kTextEmailListFull;
   Store(ini.EmailRecipients[index].Name, name);
   Store(ini.EmailRecipients[index].EmailAddress, address);
@@ -167,7 +183,8 @@ int StoreEmailRecipient(IniStructure& ini, int index, const std::string& name, c
 }
 
 int StoreSmsRecipient(IniStructure& ini, int index, const std::string& name, const std::string& number) {
-  if (number.empty()) return kTextSmsNumberEmpty;
+  if (AnyQuote({&name, &number})) return kTextQuoteRefused;
+  if (Blank(number)) return kTextSmsNumberEmpty;
   if (index < 0 || index >= kMaxRecipients) return kTextSmsListFull;
   Store(ini.SmsRecipients[index].Name, name);
   Store(ini.SmsRecipients[index].TelNumber, number);

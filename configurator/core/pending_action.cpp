@@ -11,6 +11,7 @@
 #include "ini/record_delete.h"
 #include "job_family.h"
 #include "lang.h"
+#include "mail_page.h"
 #include "talquist_core.h"
 #include "text_numbers.h"
 
@@ -173,6 +174,14 @@ PanelTexts DiscardEditorQuestion(int& pendingAction) {
 
 PanelTexts DefaultsQuestion(int& pendingAction, int code) {
   return AskAction(pendingAction, code, kTextDefaultsQuestion, kTextCancel, kTextYes, kHiddenButton);
+}
+
+PanelTexts TestMessageQuestion(int& pendingAction, int code) {
+  PanelTexts panel = AskAction(pendingAction, code, kTextTestQuestion, kTextCancel, kTextYes, kHiddenButton);
+  panel.message += "\n\n";
+  panel.message += LangText(code == kPendingTestSms ? kTextTestSmsQuestion : kTextTestEmailQuestion);
+  panel.message += "?";
+  return panel;
 }
 
 PanelTexts TestMailNotStartedPanel(int& pendingAction) { return ShowNotice(pendingAction, kTextMailNotStarted); }

@@ -109,6 +109,9 @@ PanelTexts DiscardEditorQuestion(int& pendingAction);
 // The defaults buttons of the jobs page (codes 5 and 6).
 PanelTexts DefaultsQuestion(int& pendingAction, int code);
 
+// The send button's question: code 9 (test e-mail, text 111) or 11 (test
+// SMS, text 112) after text 54.
+PanelTexts TestMessageQuestion(int& pendingAction, int code);
 // Results of the test messages, which the window sends.
 PanelTexts TestMailNotStartedPanel(int& pendingAction);
 // The modem could not be opened: confirm tries again, abort gives up.

@@ -4,25 +4,11 @@
 #include <ctime>
 
 #include "bounded_text.h"
+#include "config_lists.h"
 #include "lang.h"
 #include "schedule_time.h"
 
 namespace {
-
-// Action code -> its language text.
-struct ActionText {
-  uint8_t action;
-  int text;
-};
-constexpr ActionText kActionTexts[] = {
-    {1, 273}, {2, 274}, {3, 142}, {4, 275}, {5, 276}, {6, 277}, {7, 72},
-};
-
-int TextOfAction(uint8_t action) {
-  for (const ActionText& a : kActionTexts)
-    if (a.action == action) return a.text;
-  return kTextSchedUnknown;
-}
 
 struct tm Local(int64_t t) {
   time_t tt = static_cast<time_t>(t);
@@ -46,21 +32,6 @@ std::string DateClock(const struct tm& lt) {
   return buf;
 }
 
-std::string TimeText(const ScheduleEntry& e) {
-  struct tm lt = Local(e.Time);
-  switch (e.Recurrence) {
-    case kRecurOnce: return std::string(LangText(kTextSchedOnce)) + " - " + DateClock(lt);
-    case kRecurDaily: return std::string(LangText(kTextSchedDaily)) + " - " + Clock(lt);
-    case kRecurWeekly:
-      if (e.Day > 6) return LangText(kTextSchedUnknown);
-      return std::string(LangText(kTextSchedWeekly)) + " - " + LangText(kTextSunday + e.Day) + " " +
-             Clock(lt);
-    case kRecurMonthly:
-      return std::string(LangText(kTextSchedMonthly)) + " - " + std::to_string(e.Day) + " " + Clock(lt);
-    default: return LangText(kTextSchedUnknown);
-  }
-}
-
 }  // namespace
 
 int FirstFreeSchedule(const IniStructure& ini) {
@@ -70,15 +41,7 @@ int FirstFreeSchedule(const IniStructure& ini) {
 }
 
 std::string SchedulerRowText(const IniStructure& ini, int entry) {
-  if (entry < 0 || entry >= kMaxSchedules) return std::string();
-  const ScheduleEntry& e = ini.Schedules[entry];
-  std::string device = "?";
-  if (e.UpsIndex < kMaxDevices) {
-    const char* field = ini.Ups[e.UpsIndex].Name;
-    std::string name(field, FieldLength(field, sizeof ini.Ups[e.UpsIndex].Name));
-    if (!name.empty()) device = name;
-  }
-  return device + "<br>" + LangText(TextOfAction(e.Action)) + "<br>" + TimeText(e);
+  return ListRowText(ini, kRowSchedule, entry);
 }
 
 SchedulerTimeFields FillSchedulerTimeFields(const IniStructure& ini, int editIndex, int recurrence,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "bounded_text.h"
 #include "core_fixture.h"
@@ -11,6 +12,7 @@
 #include "ini/ini_writer.h"
 #include "mail_page.h"
 #include "network_page.h"
+#include "text_numbers.h"
 
 namespace {
 
@@ -137,6 +139,49 @@ TEST_F(MailPages, Recipients) {
   EXPECT_EQ(StoreSmsRecipient(INI1, 0, "Alice", ""), kTextSmsNumberEmpty);
   ASSERT_EQ(StoreSmsRecipient(INI1, 0, "", "+420600000001"), 0);  // the name may be empty
   EXPECT_EQ(FirstFreeSmsRecipient(INI1), 0);
+}
+
+// Typed texts reach the files without line ends (a subject cannot add a mail
+// header), cut between characters; a double quote is refused and nothing of
+// the page is stored.
+TEST_F(MailPages, TypedTextsStoredCleanOrRefused) {
+  SmtpForm f;
+  f.enabled = true;
+  f.server = "mail.example.org\n";
+  f.subject = "UPS\r\nBcc: all@example.org";
+  for (int i = 0; i < 32; ++i) f.senderName += "\xC3\xA4";  // 64 bytes into a 64-byte field
+  ASSERT_EQ(StoreSmtpSettings(INI1, f), 0);
+  ASSERT_EQ(StoreEmailRecipient(INI1, 0, "Ops\t", "ops@example.org\r\n"), 0);
+  SaveAndReload();
+  EXPECT_STREQ(INI.EmailConfig.Server, "mail.example.org");
+  EXPECT_STREQ(INI.EmailConfig.Subject, "UPSBcc: all@example.org");
+  EXPECT_EQ(std::string(INI.EmailConfig.Name), f.senderName.substr(0, 62));
+  EXPECT_STREQ(INI.EmailRecipients[0].Name, "Ops");
+  EXPECT_STREQ(INI.EmailRecipients[0].EmailAddress, "ops@example.org");
+
+  SmtpForm blank = f;
+  blank.server = "\r\n";
+  EXPECT_EQ(StoreSmtpSettings(INI1, blank), kTextServerEmpty);
+  const auto before = std::make_unique<IniStructure>(INI1);
+  SmsForm sms;
+  sms.enabled = true;
+  sms.portRow = kSmsPortOther;
+  sms.otherPort = "/dev/ttyUSB0";
+  sms.centre = "+420603052000";
+  const struct {
+    const char* what;
+    int (*store)(const SmtpForm&, const SmsForm&);
+  } quoted[] = {
+      {"server", [](const SmtpForm& m, const SmsForm&) { SmtpForm q = m; q.server += '"'; return StoreSmtpSettings(INI1, q); }},
+      {"subject", [](const SmtpForm& m, const SmsForm&) { SmtpForm q = m; q.subject = "a\"b"; return StoreSmtpSettings(INI1, q); }},
+      {"login", [](const SmtpForm& m, const SmsForm&) { SmtpForm q = m; q.login = "\""; return StoreSmtpSettings(INI1, q); }},
+      {"sms port", [](const SmtpForm&, const SmsForm& s) { SmsForm q = s; q.otherPort += '"'; return StoreSmsSettings(INI1, q); }},
+      {"sms centre", [](const SmtpForm&, const SmsForm& s) { SmsForm q = s; q.centre += '"'; return StoreSmsSettings(INI1, q); }},
+      {"e-mail recipient", [](const SmtpForm&, const SmsForm&) { return StoreEmailRecipient(INI1, 1, "A\"", "a@b"); }},
+      {"sms recipient", [](const SmtpForm&, const SmsForm&) { return StoreSmsRecipient(INI1, 1, "A", "+1\""); }},
+  };
+  for (const auto& q : quoted) EXPECT_EQ(q.store(f, sms), kTextQuoteRefused) << q.what;
+  EXPECT_EQ(memcmp(before.get(), &INI1, sizeof INI1), 0);
 }
 
 using NetworkPages = StartedConfigurator;
