@@ -7,6 +7,8 @@
 #include "talquist_core.h"
 #include "ui_mainwindow.h"
 
+#include <QTimer>
+
 #include <cstring>
 
 MainWindow *mainWindow = nullptr;
@@ -28,8 +30,12 @@ MainWindow::MainWindow(QWidget *parent)
       passwordSwitchLive(true),
       devicePasswordSum(0),
       fillingDeviceEditor(false),
-      memberCheckArmed(true) {
+      memberCheckArmed(true),
+      testMailTimer(new QTimer(this)),
+      testMailStartedMs(0) {
   std::memset(viewFlags, 0, sizeof viewFlags);
+  testMailTimer->setInterval(250);
+  connect(testMailTimer, &QTimer::timeout, this, &MainWindow::pollTestEmail);
   ui->setupUi(this);
   ApplyFormStartState(*ui, NeutralBranding());
   // A failed start offers only its fixed English text and a way out: no
@@ -74,23 +80,6 @@ void MainWindow::openGroupEvents(int) {}
 
 // ---- slots whose pages and editors are still to come ----
 
-// The main menu's editor pages: their lists are filled by their own code.
-void MainWindow::buttonEmailClicked() {
-  buttonTabMailMailClicked();
-  ui->rotatestackedWidget->setCurrentIndex(kPageEmail);
-}
-void MainWindow::buttonTabMailMailClicked() {}
-void MainWindow::buttonTabMailSMSClicked() {}
-void MainWindow::buttonEmailAddClicked() {}
-void MainWindow::buttonEmailSendClicked() {}
-void MainWindow::comboboxSMSSerialPortChanged(int) {}
-void MainWindow::switchSMTPEnabledToggle(bool) {}
-void MainWindow::switchSMTPAuthenticationToggle(bool) {}
-void MainWindow::switchSMSEnabledToggle(bool) {}
-void MainWindow::buttonCalloutModifyEmailClicked() {}
-void MainWindow::buttonCalloutCancelEmailClicked() {}
-void MainWindow::buttonCalloutModifySMSClicked() {}
-void MainWindow::buttonCalloutCancelSMSClicked() {}
 void MainWindow::buttonConfigParallelGroupSaveClicked() {}
 void MainWindow::buttonAddUps1ParallelGroupClicked() {}
 void MainWindow::buttonAddUps2ParallelGroupClicked() {}

@@ -8,12 +8,15 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <string>
 
 struct JobFamily;
 struct JobRecord;
 struct PanelTexts;
+struct ConfirmResult;
 class QLineEdit;
 class QComboBox;
+class QTimer;
 class QListWidgetItem;
 class QTreeWidgetItem;
 class Ui_MainWindow;
@@ -79,6 +82,24 @@ class MainWindow : public QMainWindow {
   void fillSchedulerTimeFields();
   // The network and information callouts' fields from INI1 (start-up).
   void fillPageCallouts();
+  // The e-mail and SMS page: its settings shown from INI1, the recipient lists
+  // and their callouts (255: a new recipient; 0 when the callout is filled),
+  // and the two buttons that follow the tab on show.
+  void fillSmtpPage();
+  void fillSmtpAuthentication();
+  void fillSmsPage();
+  void refreshEmailList();
+  void refreshSmsList();
+  int openEmailRecipientEditor(int index);
+  int openSmsRecipientEditor(int index);
+  void updateMailButtons();
+  // The test messages after their question was confirmed: the e-mail is
+  // queued and its result polled by testMailTimer (the window never waits for
+  // the server); the SMS is handed to the modem.
+  void startTestEmail(const std::string &text);
+  void sendTestSms(const std::string &text);
+  QTimer *testMailTimer;
+  qint64 testMailStartedMs;
 
   // The configuration page: tab locks, the tab switch, the lists and their rows.
   void updateDeviceTabs();
@@ -296,13 +317,15 @@ class MainWindow : public QMainWindow {
   void editMessageChanged();
   void treeJobsParallelGroupClicked(QTreeWidgetItem *item, int column);
   void listWidgetEventClicked(QListWidgetItem *item);
+  // The test e-mail's result, asked every 250 ms while it is open.
+  void pollTestEmail();
 
  private:
   void showPanel(const PanelTexts &panel);
   void switchLanguage(int language);
   void placeLanguageFrame(int language);
   // What confirm left to the lists and test messages of the editor pages.
-  void afterConfirm(unsigned followUp);
+  void afterConfirm(const ConfirmResult &result);
 };
 
 // The one main window, reached by the list rows.

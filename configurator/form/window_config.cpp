@@ -6,14 +6,18 @@
 #include "ini/ini_image.h"
 #include "itemlistcustom.h"
 #include "lang.h"
+#include "mail_page.h"
 #include "mainwindow.h"
 #include "pending_action.h"
 #include "return_button.h"
+#include "scheduler_page.h"
 #include "talquist_core.h"
 #include "ui_itemlistcustom.h"
 #include "ui_mainwindow.h"
 
 #include <QListWidget>
+
+#include "metrotabicon.h"
 
 namespace {
 
@@ -138,43 +142,97 @@ void MainWindow::addListRow(unsigned type, int index) {
   list->setItemWidget(item, row);
 }
 
-// A new item for the tab on show. The modular-system, group and sensor
-// editors open from here once they exist.
-void MainWindow::buttonAddDeviceClicked() {
-  const int family = tabUpsActive ? 0 : tabJqwActive ? 1 : tabStsActive ? 2 : -1;
-  if (family < 0) return;
-  fillingDeviceEditor = true;
-  if (openDeviceEditor(family, kNewRecord) != 0) {
-    fillingDeviceEditor = false;
-    showPanel(ShowNotice(pendingAction, 244));
-    return;
-  }
-  ui->rotatestackedWidget->setCurrentIndex(kPageConfig + 1);
+namespace {
+
+// The editor pages of the record tabs, in the order the dispatchers test
+// their flags: the opener (255 for a new record), the texts of its refusals
+// by result 1 and 2, the editor page's icon and the page.
+struct RecordEditor {
+  bool MainWindow::*flag;
+  int (MainWindow::*open)(int);
+  int refusal[2];
+  MetroTabicon *Ui_MainWindow::*icon;
+  int page;
+};
+
+const RecordEditor kRecordEditors[] = {
+    {&MainWindow::tabJqwSystemActive, &MainWindow::openJqwSystemEditor, {440, 440},
+     &Ui_MainWindow::tabConfigDeviceJqwSystem, kPageConfigJqwSystem},
+    {&MainWindow::tabSensorActive, &MainWindow::openSensorEditor, {375, 481}, &Ui_MainWindow::tabConfigDeviceSensor,
+     kPageConfigSensor},
+};
+
+// The callout editors of the scheduler page and the two mail tabs (view
+// flags 8, 6 and 7): opener, the refusal of a full list, the callout.
+struct CalloutEditor {
+  int viewFlag;
+  int (MainWindow::*open)(int);
+  int refusal;
+  QFrame *Ui_MainWindow::*callout;
+};
+
+const CalloutEditor kCalloutEditors[] = {
+    {8, &MainWindow::openSchedulerEditor, kTextSchedFull, &Ui_MainWindow::frameAddScheduler},
+    {6, &MainWindow::openEmailRecipientEditor, kTextEmailListFull, &Ui_MainWindow::frameCalloutEmail},
+    {7, &MainWindow::openSmsRecipientEditor, kTextSmsListFull, &Ui_MainWindow::frameCalloutSMS},
+};
+
+// The device tab on show (0 UPS, 1 JQW, 2 STS), -1 for none.
+int ShownDeviceFamily(const MainWindow &w) {
+  return w.tabUpsActive ? 0 : w.tabJqwActive ? 1 : w.tabStsActive ? 2 : -1;
 }
 
-void MainWindow::editListItem(int row) {
-  if (viewFlags[8] != 0) {
-    if (openSchedulerEditor(row) == 0) {
-      ui->widgetBackgroundDisable->show();
-      ui->frameAddScheduler->show();
-      ui->frameAddScheduler->raise();
+}  // namespace
+
+// Record `index` (255: a new one) of the list on show in its editor, tested
+// in the order device tabs, record tabs, scheduler, e-mail, SMS. A refusal
+// shows its text; nothing is changed by opening.
+void MainWindow::editListItem(int index) {
+  const int family = ShownDeviceFamily(*this);
+  if (family >= 0) {
+    fillingDeviceEditor = true;
+    if (openDeviceEditor(family, index) != 0) {
+      fillingDeviceEditor = false;
+      if (index == kNewRecord) showPanel(ShowNotice(pendingAction, 244));
+      return;
     }
+    MetroTabicon *const icons[] = {ui->tabConfigDeviceUps, ui->tabConfigDeviceJqw, ui->tabConfigDeviceSts};
+    for (int i = 0; i < 3; ++i) {
+      icons[i]->setEnabled(i == family);
+      if (i == family) icons[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    ui->rotatestackedWidget->setCurrentIndex(kPageConfigDevice);
     return;
   }
-  const int family = tabUpsActive ? 0 : tabJqwActive ? 1 : tabStsActive ? 2 : -1;
-  if (family < 0) return;
-  fillingDeviceEditor = true;
-  if (openDeviceEditor(family, row) != 0) {
-    fillingDeviceEditor = false;
+  for (const RecordEditor &editor : kRecordEditors) {
+    if (!(this->*editor.flag)) continue;
+    const int result = (this->*editor.open)(index);
+    if (result == 1 || result == 2) {
+      showPanel(ShowNotice(pendingAction, editor.refusal[result - 1]));
+      return;
+    }
+    if (result != 0) return;
+    MetroTabicon *icon = ui->*editor.icon;
+    icon->setEnabled(true);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->rotatestackedWidget->setCurrentIndex(editor.page);
     return;
   }
-  QAbstractButton *const icons[] = {ui->tabConfigDeviceUps, ui->tabConfigDeviceJqw, ui->tabConfigDeviceSts};
-  for (int i = 0; i < 3; ++i) {
-    icons[i]->setEnabled(i == family);
-    if (i == family) icons[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (const CalloutEditor &editor : kCalloutEditors) {
+    if (viewFlags[editor.viewFlag] == 0) continue;
+    if ((this->*editor.open)(index) != 0) {
+      showPanel(ShowNotice(pendingAction, editor.refusal));
+      return;
+    }
+    ui->widgetBackgroundDisable->show();
+    (ui->*editor.callout)->show();
+    (ui->*editor.callout)->raise();
+    return;
   }
-  ui->rotatestackedWidget->setCurrentIndex(kPageConfig + 1);
 }
+
+// A new item for the tab on show: the edit dispatch with a new record.
+void MainWindow::buttonAddDeviceClicked() { editListItem(kNewRecord); }
 
 // The group-wide switch takes the single-device shutdown switch with it;
 // turning it off leaves the other as it is.
@@ -182,8 +240,9 @@ void MainWindow::switchDisableActionsToggle(bool) {
   if (ui->switchDisableActions->isChecked()) ui->switchDisableSystemShutdown->setChecked(true);
 }
 
-// After a confirmed delete the list that lost its record is filled again.
-void MainWindow::afterConfirm(unsigned followUp) {
+// After a confirmed delete the list that lost its record is filled again; a
+// confirmed test message is sent.
+void MainWindow::afterConfirm(const ConfirmResult &result) {
   struct Refill {
     unsigned bit;
     void (MainWindow::*refresh)();
@@ -195,8 +254,13 @@ void MainWindow::afterConfirm(unsigned followUp) {
       {kFollowRefreshJqwSystemList, &MainWindow::refreshJqwSystemList},
       {kFollowRefreshGroupList, &MainWindow::refreshParallelGroupList},
       {kFollowRefreshSensorList, &MainWindow::refreshSensorList},
+      {kFollowRefreshSchedulerList, &MainWindow::refreshSchedulerList},
+      {kFollowRefreshEmailList, &MainWindow::refreshEmailList},
+      {kFollowRefreshSmsList, &MainWindow::refreshSmsList},
   };
   for (const Refill &refill : kRefills) {
-    if (followUp & refill.bit) (this->*refill.refresh)();
+    if (result.followUp & refill.bit) (this->*refill.refresh)();
   }
+  if (result.followUp & kFollowSendTestEmail) startTestEmail(result.testText);
+  if (result.followUp & kFollowSendTestSms) sendTestSms(result.testText);
 }

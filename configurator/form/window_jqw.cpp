@@ -120,5 +120,6 @@ void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {
     showPanel(ShowNotice(pendingAction, text));
     return;
   }
+  refreshJqwSystemList();
   ui->rotatestackedWidget->setCurrentIndex(kPageConfig);
 }

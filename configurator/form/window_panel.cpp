@@ -8,6 +8,8 @@
 #include "talquist_core.h"
 #include "ui_mainwindow.h"
 
+#include <QTimer>
+
 namespace {
 
 // The tabs of a page are exclusive, which would keep the checked one checked:
@@ -46,6 +48,7 @@ void MainWindow::buttonNetworkClicked() { ui->rotatestackedWidget->setCurrentInd
 void MainWindow::buttonInfoClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageInfo); }
 
 void MainWindow::buttonAbortClicked() {
+  testMailTimer->stop();  // a test e-mail given up is no longer waited for
   ui->widgetMessageError->hide();
   AbortPendingAction(pendingAction);
 }
@@ -79,7 +82,7 @@ void MainWindow::buttonConfirmClicked() {
   if (result.followUp & kFollowHidePanel) ui->widgetMessageError->hide();
   if (result.followUp & kFollowShowPanel) showPanel(result.panel);
   if (result.followUp & kFollowShowConfigPage) ui->rotatestackedWidget->setCurrentIndex(kPageConfig);
-  afterConfirm(result.followUp);
+  afterConfirm(result);
   if (result.followUp & kFollowCloseWindow) close();
 }
 
@@ -135,8 +138,3 @@ void MainWindow::ret() {
   }
   ui->rotatestackedWidget->setCurrentIndex(kPageMain);
 }
-
-// The e-mail, network and information pages fill these in with their code;
-// until then their entries are left as they are.
-int MainWindow::storeSmtpPage() { return 0; }
-int MainWindow::storeSmsPage() { return 0; }

@@ -11,6 +11,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "config_lists.h"
 #include "itemlistcustom.h"
 #include "mainwindow.h"
 #include "pending_action.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr const char *kSchedulerIcon = ":/images/talquist/scheduler.png";
-
 std::string Typed(const QLineEdit *edit) { return edit->text().toUtf8().toStdString(); }
 
 }  // namespace
@@ -34,22 +33,7 @@ void MainWindow::buttonSchedClicked() {
   ui->rotatestackedWidget->setCurrentIndex(kPageScheduler);
 }
 
-void MainWindow::refreshSchedulerList() {
-  QListWidget *list = ui->listListScheduler;
-  list->clear();
-  for (int i = 0; i < kMaxSchedules; ++i) {
-    if (INI1.Schedules[i].Action == 0) continue;
-    auto *row = new itemListCustom(list);
-    QLabel text(QString::fromUtf8(SchedulerRowText(INI1, i).c_str()));
-    row->setText(&text);
-    row->setIcon(kSchedulerIcon);
-    row->rowIndex = i;
-    row->jobsButton()->hide();  // a schedule entry has no jobs
-    auto *item = new QListWidgetItem(list);
-    item->setSizeHint(row->sizeHint());
-    list->setItemWidget(item, row);
-  }
-}
+void MainWindow::refreshSchedulerList() { refreshRecordList(kRowSchedule, kMaxSchedules); }
 
 int MainWindow::openSchedulerEditor(int entry) {
   ui->comboBoxDeviceNameScheduler->clear();
@@ -104,15 +88,9 @@ void MainWindow::fillSchedulerTimeFields() {
   ui->spinBoxMonthly->setEnabled(recurrence == kRecurMonthly);
 }
 
-void MainWindow::buttonSchedulerAddClicked() {
-  if (openSchedulerEditor(255) != 0) {
-    showPanel(ShowNotice(pendingAction, kTextSchedFull));
-    return;
-  }
-  ui->widgetBackgroundDisable->show();
-  ui->frameAddScheduler->show();
-  ui->frameAddScheduler->raise();
-}
+// A new entry: the row editor's dispatch with a new record, which refuses a
+// full scheduler with its text.
+void MainWindow::buttonSchedulerAddClicked() { editListItem(255); }
 
 void MainWindow::radiobuttonOneTimeClicked() { fillSchedulerTimeFields(); }
 void MainWindow::radiobuttonDailyClicked() { fillSchedulerTimeFields(); }

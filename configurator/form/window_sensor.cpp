@@ -78,5 +78,6 @@ void MainWindow::buttonConfigSensorSaveClicked() {
     showPanel(ShowNotice(pendingAction, r.text));
     return;
   }
+  refreshSensorList();
   ui->rotatestackedWidget->setCurrentIndex(kPageConfig);
 }
