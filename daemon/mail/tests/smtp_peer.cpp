@@ -100,7 +100,7 @@ RealSmtpServer::~RealSmtpServer() {
 
 bool RealSmtpServer::Start(const RealServerOptions& o) {
   dir_ = MakeTempDir("server");
-  port_ = FreeTcpPort();
+  port_ = o.port != 0 ? o.port : FreeTcpPort();
   std::vector<std::string> args = {"/usr/bin/python3", MAIL_TEST_SERVER, "--port", std::to_string(port_),
                                    "--mode", o.mode, "--out", dir_ + "/messages.json",
                                    "--ready", dir_ + "/ready", "--lifetime", "150"};

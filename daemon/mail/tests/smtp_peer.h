@@ -25,6 +25,7 @@ struct TestCertificates {
 const TestCertificates& Certificates();
 
 struct RealServerOptions {
+  unsigned short port = 0;  // 0: a free loopback port
   std::string mode = "plain";  // plain (STARTTLS offered when a certificate is given) or tls
   std::string cert, key;
   std::string user, password;  // AUTH required when user is not empty
