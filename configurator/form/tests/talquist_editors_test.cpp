@@ -14,6 +14,7 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "text_numbers.h"
+#include "ui_itemlistcustom.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -288,6 +289,65 @@ TEST(TalquistEditors, DeleteDeviceTwoRenumbersEveryReference) {
   EXPECT_STREQ(INI.Sensors[0].Name, "At Switch");  // the sensor of device 2 went with it
   EXPECT_EQ(INI.Sensors[0].IndexUPS, 3);
   EXPECT_EQ(INI.Sensors[1].Name[0], '\0');
+}
+
+// The modular-system and sensor tabs open their editors for a new record and
+// for a row, refuse a full table with their texts, and show the saved record
+// in their list.
+TEST(TalquistEditors, RecordTabsOpenTheirEditors) {
+  Program p;
+  std::strcpy(INI1.Ups[3].Type, "VARKO5000000XX");  // a JQW cabinet unlocks the system tab
+  p.Click(p.ui->buttonMainConfig);
+  ASSERT_FALSE(p.ui->transpButtonJQWSystemDisabled->isVisible());
+  p.Click(p.ui->tabConfigJqwSystem);
+  ASSERT_TRUE(p.window->tabJqwSystemActive);
+
+  p.Click(p.ui->buttonConfigAdd);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 4);
+  EXPECT_EQ(p.window->editIndex, 1);
+  EXPECT_TRUE(p.ui->tabConfigDeviceJqwSystem->isEnabled());
+  p.Click(p.ui->buttonConfigDeviceJqwSystemReturn);
+  p.Click(p.ui->buttonConfirm);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 2);
+
+  p.Click(p.Row(p.ui->listListJqwSystem, 0)->editButton());
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 4);
+  EXPECT_EQ(p.ui->lineEditJqwSystemName->text(), "Row");
+  p.Type(p.ui->lineEditJqwSystemName, "Row East");
+  p.ui->comboBoxJqwSystemCabinetA->setCurrentIndex(1);  // its stored cabinet is no JQW device
+  p.Click(p.ui->buttonConfigDeviceJqwSystemSave);
+  ASSERT_EQ(p.PanelText(), QString());
+  EXPECT_TRUE(p.Row(p.ui->listListJqwSystem, 0)->ui->labelItemList->text().startsWith("Row East<br>"));
+  SavePng(p.window.get(), "config-jqw-systems.png");
+
+  for (int s = 1; s < kMaxModular; ++s) std::strcpy(INI1.Modular[s].Name, "full");
+  p.Click(p.ui->buttonConfigAdd);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(440));
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 2);
+
+  // Sensors: none of the devices carries one, then one does, then all 32 slots are named.
+  p.Click(p.ui->tabConfigSensor);
+  p.Click(p.ui->buttonConfigAdd);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(375));
+  p.Click(p.ui->buttonConfirm);
+  INI1.Ups[0].HaveSensor = 1;
+  p.Click(p.ui->buttonConfigAdd);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 7);
+  EXPECT_EQ(p.window->editIndex, 2);
+  EXPECT_TRUE(p.ui->tabConfigDeviceSensor->isEnabled());
+  p.Click(p.ui->buttonConfigSensorReturn);
+  p.Click(p.ui->buttonConfirm);
+  p.Click(p.Row(p.ui->listListSensor, 1)->editButton());
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 7);
+  EXPECT_EQ(p.ui->lineEditSensorName->text(), "At Switch");
+  p.Click(p.ui->buttonConfigSensorReturn);
+  p.Click(p.ui->buttonConfirm);
+  for (int s = 2; s < kMaxSensors; ++s) std::strcpy(INI1.Sensors[s].Name, "full");
+  p.Click(p.ui->buttonConfigAdd);
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(481));
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 2);
 }
 
 // Click a row of a list where a person would.
