@@ -1,6 +1,8 @@
 // The configuration page's list texts, device tabs and tab locks.
 #include "config_lists.h"
 #include "core_fixture.h"
+#include "device_editor.h"
+#include "ini/device_remove.h"
 #include "ini/ini_image.h"
 
 #include <cstring>
@@ -117,6 +119,49 @@ TEST_F(TalquistConfigLists, OtherRowsAndReferencesThatNameNoDevice) {
   EXPECT_FALSE(ListRecordUsed(INI1, kRowSchedule, 4));
   EXPECT_FALSE(ListRecordUsed(INI1, kRowEmail, 10));
   EXPECT_STREQ(ListRowIcon(9), "");
+}
+
+}  // namespace
+
+namespace {
+
+// References that name no device, as a hand-edited file can hold them: every
+// page's code reads around them, the device delete renumbers only the real
+// ones. (The sanitizer build runs this too.)
+TEST_F(TalquistConfigLists, ReferencesThatNameNoDeviceAreReadAround) {
+  Device(0, "A", "VARKO 6kVA-0021", 0, "USB", "");
+  Device(1, "B", "PLOXA 10kVA-01", 3, "", "1.2.3.4");
+  std::memset(INI1.Groups, 0, sizeof INI1.Groups);
+  std::strcpy(INI1.Groups[0].Name, "G");
+  const uint16_t members[] = {200, 65535, 2, 17};
+  std::memcpy(INI1.Groups[0].Members, members, sizeof members);
+  std::memset(INI1.Modular, 0, sizeof INI1.Modular);
+  std::strcpy(INI1.Modular[0].Name, "M");
+  INI1.Modular[0].BPUIndex[0] = 40000;
+  INI1.Modular[0].BPUIndex[1] = 17;
+  std::memset(INI1.Sensors, 0, sizeof INI1.Sensors);
+  std::strcpy(INI1.Sensors[0].Name, "S");
+  INI1.Sensors[0].IndexUPS = 255;
+  INI1.Sensors[0].SensorType = 255;
+  std::memset(INI1.Schedules, 0, sizeof INI1.Schedules);
+  INI1.Schedules[0] = ScheduleEntry{{}, 0, 65535, 255, 255, 255, 0};
+
+  EXPECT_FALSE(ComputeTabLocks(INI1).groupLocked);  // two UPS devices
+  for (unsigned type = 0; type <= kRowTypes; ++type) {
+    for (int index : {-1, 0, 1, 9, 15, 16, 31, 32, 255}) {
+      ListRecordUsed(INI1, type, index);
+      ListRowText(INI1, type, index);
+    }
+  }
+  EXPECT_EQ(ListRowText(INI1, kRowSensor, 0), "S<br><br>? - 0");
+  for (int d : {-1, 0, 1, 16, 17, 255}) {
+    CheckDeviceRemovable(INI1, d);
+    GroupLocksShutdown(INI1, d);
+  }
+  EXPECT_EQ(CheckDeviceRemovable(INI1, 1), kDeviceInGroup);
+  ASSERT_EQ(RemoveDevice(INI1, 0), kDeviceRemoved);
+  EXPECT_STREQ(INI1.Ups[0].Name, "B");
+  EXPECT_EQ(INI1.Groups[0].Members[2], 1);  // device B, now in slot 0
 }
 
 }  // namespace
