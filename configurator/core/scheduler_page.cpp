@@ -67,7 +67,9 @@ SchedulerTimeFields FillSchedulerTimeFields(const IniStructure& ini, int editInd
 }
 
 int StoreScheduleEntry(IniStructure& ini, int editIndex, const ScheduleForm& form, int64_t now) {
-  if (form.deviceRow < 0 || form.deviceRow >= kMaxDevices) return kTextSchedNoDevice;
+  // A pick that names no device is refused, never stored as a slot.
+  if (form.deviceSlot < 0 || form.deviceSlot >= kMaxDevices || ini.Ups[form.deviceSlot].Name[0] == '\0')
+    return kTextSchedNoDevice;
   if (editIndex < 0 || editIndex >= kMaxSchedules) return kTextSchedBadTime;
   int64_t t = 0;
   int day = 0;
@@ -90,7 +92,7 @@ int StoreScheduleEntry(IniStructure& ini, int editIndex, const ScheduleForm& for
   ScheduleEntry& e = ini.Schedules[editIndex];
   e.Time = t;
   e.Action = static_cast<uint8_t>(form.actionRow + 1);
-  e.UpsIndex = static_cast<uint16_t>(form.deviceRow);
+  e.UpsIndex = static_cast<uint16_t>(form.deviceSlot);
   e.Recurrence = static_cast<uint8_t>(form.recurrence);
   e.Day = static_cast<uint8_t>(day);
   return 0;

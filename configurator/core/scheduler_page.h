@@ -46,7 +46,7 @@ SchedulerTimeFields FillSchedulerTimeFields(const IniStructure& ini, int editInd
 
 // The editor's inputs when its store button is pressed.
 struct ScheduleForm {
-  int deviceRow = -1;  // row of the device list, -1 none
+  int deviceSlot = -1;  // the device slot the picked list entry carries, -1 none
   int actionRow = 0;   // row of the action list: action - 1
   int recurrence = kRecurNone;
   std::string onceText, dailyText, weeklyText, monthlyText;

@@ -40,7 +40,7 @@ int MainWindow::openSchedulerEditor(int entry) {
   for (int slot = 0; slot < kMaxDevices; ++slot) {
     const char *name = INI1.Ups[slot].Name;
     const size_t n = FieldLength(name, sizeof INI1.Ups[slot].Name);
-    if (n > 0) ui->comboBoxDeviceNameScheduler->addItem(QString::fromUtf8(name, static_cast<int>(n)));
+    if (n > 0) ui->comboBoxDeviceNameScheduler->addItem(QString::fromUtf8(name, static_cast<int>(n)), slot);
   }
   if (entry < 0 || entry >= kMaxSchedules) {
     editIndex = FirstFreeSchedule(INI1);
@@ -52,7 +52,8 @@ int MainWindow::openSchedulerEditor(int entry) {
     editIndex = entry;
     const ScheduleEntry &e = INI1.Schedules[entry];
     ui->comboBoxActionScheduler->setCurrentIndex(e.Action - 1);
-    ui->comboBoxDeviceNameScheduler->setCurrentIndex(e.UpsIndex);
+    // An entry whose slot names no device shows no pick: it has to be chosen.
+    ui->comboBoxDeviceNameScheduler->setCurrentIndex(ui->comboBoxDeviceNameScheduler->findData(e.UpsIndex));
     QRadioButton *const buttons[] = {ui->radioButtonOneTime, ui->radioButtonDaily, ui->radioButtonWeekly,
                                      ui->radioButtonMonthly};
     if (e.Recurrence >= kRecurOnce && e.Recurrence <= kRecurMonthly) buttons[e.Recurrence - 1]->setChecked(true);
@@ -99,7 +100,8 @@ void MainWindow::radiobuttonMonthlyClicked() { fillSchedulerTimeFields(); }
 
 void MainWindow::buttonModifySchedulerClicked() {
   ScheduleForm form;
-  form.deviceRow = ui->comboBoxDeviceNameScheduler->currentIndex();
+  const QVariant slot = ui->comboBoxDeviceNameScheduler->currentData();
+  form.deviceSlot = slot.isValid() ? slot.toInt() : -1;
   form.actionRow = ui->comboBoxActionScheduler->currentIndex();
   if (ui->radioButtonOneTime->isChecked()) form.recurrence = kRecurOnce;
   if (ui->radioButtonDaily->isChecked()) form.recurrence = kRecurDaily;

@@ -24,7 +24,7 @@ class SchedulerPage : public StartedConfigurator {
 ScheduleForm Form(int device, int actionRow, int recurrence, const char* text, int weekday = 0,
                   int monthDay = 1) {
   ScheduleForm f;
-  f.deviceRow = device;
+  f.deviceSlot = device;
   f.actionRow = actionRow;
   f.recurrence = recurrence;
   switch (recurrence) {
@@ -78,12 +78,15 @@ TEST_F(SchedulerPage, EntriesOfEveryKindAreReadBackAsEntered) {
 // Refused entries leave the record as it was and name their notice.
 TEST_F(SchedulerPage, RefusedEntriesChangeNothing) {
   ASSERT_EQ(StoreScheduleEntry(INI1, 3, Form(0, 1, kRecurDaily, "10:00"), now), 0);
+  memset(INI1.Ups[15].Name, 0, sizeof INI1.Ups[15].Name);
   const ScheduleEntry before = INI1.Schedules[3];
   const struct {
     ScheduleForm form;
     int text;
   } cases[] = {
       {Form(-1, 0, kRecurDaily, "10:00"), kTextSchedNoDevice},
+      {Form(15, 0, kRecurDaily, "10:00"), kTextSchedNoDevice},  // a free slot
+      {Form(kMaxDevices, 0, kRecurDaily, "10:00"), kTextSchedNoDevice},
       {Form(0, 0, kRecurOnce, "07.12.2023 10:47"), kTextSchedBadTime},  // past
       {Form(0, 0, kRecurOnce, "07.12.23 10:47"), kTextSchedBadTime},    // year 1923
       {Form(0, 0, kRecurOnce, "31.02.2027 10:00"), kTextSchedBadTime},
