@@ -68,6 +68,17 @@ void SwitchMailTab(MainWindow &w, const MailTab &tab) {
   ui->stackedWidgetEmailLower->setCurrentIndex(tab.page);
 }
 
+// A recipient callout for `index` (the first free one for a new recipient;
+// kMaxRecipients when none is free: 1, nothing filled).
+int OpenRecipient(int &editIndex, int index, bool stored, QLineEdit *name, const QString &storedName, QLineEdit *to,
+                  const QString &storedTo) {
+  editIndex = index;
+  if (index >= kMaxRecipients) return 1;
+  name->setText(stored ? storedName : QString());
+  to->setText(stored ? storedTo : QString());
+  return 0;
+}
+
 void HideCallout(Ui_MainWindow *ui, QWidget *callout) {
   ui->widgetBackgroundDisable->hide();
   callout->hide();
@@ -190,43 +201,27 @@ void MainWindow::refreshSmsList() {
 }
 
 int MainWindow::openEmailRecipientEditor(int index) {
-  if (index < 0 || index >= kMaxRecipients) {
-    editIndex = FirstFreeEmailRecipient(INI1);
-    if (editIndex >= kMaxRecipients) return 1;
-    ui->lineEditCalloutNameEmail->clear();
-    ui->lineEditCalloutAddressEmail->clear();
-    return 0;
-  }
-  editIndex = index;
-  const EmailRecipient &r = INI1.EmailRecipients[index];
-  ui->lineEditCalloutNameEmail->setText(Shown(r.Name));
-  ui->lineEditCalloutAddressEmail->setText(Shown(r.EmailAddress));
-  return 0;
+  const bool stored = index >= 0 && index < kMaxRecipients;
+  const EmailRecipient &r = INI1.EmailRecipients[stored ? index : 0];
+  return OpenRecipient(editIndex, stored ? index : FirstFreeEmailRecipient(INI1), stored, ui->lineEditCalloutNameEmail,
+                       Shown(r.Name), ui->lineEditCalloutAddressEmail, Shown(r.EmailAddress));
 }
 
 int MainWindow::openSmsRecipientEditor(int index) {
-  if (index < 0 || index >= kMaxRecipients) {
-    editIndex = FirstFreeSmsRecipient(INI1);
-    if (editIndex >= kMaxRecipients) return 1;
-    ui->lineEditCalloutNameSMS->clear();
-    ui->lineEditCalloutNumberSMS->clear();
-    return 0;
-  }
-  editIndex = index;
-  const SmsRecipient &r = INI1.SmsRecipients[index];
-  ui->lineEditCalloutNameSMS->setText(Shown(r.Name));
-  ui->lineEditCalloutNumberSMS->setText(Shown(r.TelNumber));
-  return 0;
+  const bool stored = index >= 0 && index < kMaxRecipients;
+  const SmsRecipient &r = INI1.SmsRecipients[stored ? index : 0];
+  return OpenRecipient(editIndex, stored ? index : FirstFreeSmsRecipient(INI1), stored, ui->lineEditCalloutNameSMS,
+                       Shown(r.Name), ui->lineEditCalloutNumberSMS, Shown(r.TelNumber));
 }
 
 // A new recipient of the tab on show: the row editor's dispatch with a new
 // record, which refuses a full list with its text.
 void MainWindow::buttonEmailAddClicked() { editListItem(kNewRecord); }
 
+// A refusal shows over the callout, which stays open.
 void MainWindow::buttonCalloutModifyEmailClicked() {
-  const int refusal =
-      StoreEmailRecipient(INI1, editIndex, Typed(ui->lineEditCalloutNameEmail), Typed(ui->lineEditCalloutAddressEmail));
-  if (refusal != 0) {
+  if (const int refusal = StoreEmailRecipient(INI1, editIndex, Typed(ui->lineEditCalloutNameEmail),
+                                              Typed(ui->lineEditCalloutAddressEmail))) {
     ui->frameCalloutEmail->lower();
     showPanel(ShowNotice(pendingAction, refusal));
     return;
@@ -236,9 +231,8 @@ void MainWindow::buttonCalloutModifyEmailClicked() {
 }
 
 void MainWindow::buttonCalloutModifySMSClicked() {
-  const int refusal =
-      StoreSmsRecipient(INI1, editIndex, Typed(ui->lineEditCalloutNameSMS), Typed(ui->lineEditCalloutNumberSMS));
-  if (refusal != 0) {
+  if (const int refusal = StoreSmsRecipient(INI1, editIndex, Typed(ui->lineEditCalloutNameSMS),
+                                            Typed(ui->lineEditCalloutNumberSMS))) {
     ui->frameCalloutSMS->lower();
     showPanel(ShowNotice(pendingAction, refusal));
     return;

@@ -16,6 +16,7 @@
 #include "text_numbers.h"
 #include "ui_itemlistcustom.h"
 #include "ui_mainwindow.h"
+#include "window_program.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,29 +79,13 @@ void WriteFiveDevices() {
   TalquistFinish();
 }
 
-class Program {
+class Program : public WindowProgram {
  public:
   Program() {
-    dir.CopySample();
-    dir.CopyLanguage();
     WriteFiveDevices();
-    char name[] = "Talquist";
-    char *argv[] = {name, nullptr};
-    EXPECT_EQ(TalquistStartup(1, argv), kStartupOk);
-    window = std::make_unique<MainWindow>();
-    mainWindow = window.get();
-    ui = window->ui;
-    ui->rotatestackedWidget->animationEnabled = false;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Start();
   }
-  ~Program() {
-    mainWindow = nullptr;
-    window.reset();
-    TalquistFinish();
-  }
-  void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-  QString PanelText() const { return ui->widgetMessageError->isVisible() ? ui->labelMessageError->text() : QString(); }
+  QString PanelText() const { return Panel(); }
   // Rows of a list: the record index each one carries.
   static std::vector<int> Rows(QListWidget *list) {
     std::vector<int> rows;
@@ -115,30 +100,7 @@ class Program {
     }
     return nullptr;
   }
-  // Save, confirm, and read the written files back with the real reader.
-  void SaveAndReload() {
-    Click(ui->buttonMainSave);
-    Click(ui->buttonConfirm);
-    ASSERT_EQ(PanelText().toStdString(), LangText(15));
-    std::memset(&INI, 0, sizeof INI);
-    ASSERT_EQ(LoadIniFiles(), 0);
-  }
-  void Type(QLineEdit *edit, const QString &text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
-
-  TempProgramDir dir;
-  std::unique_ptr<MainWindow> window;
-  Ui_MainWindow *ui = nullptr;
 };
-
-void SavePng(QWidget *widget, const char *name) {
-  const QString folder = qEnvironmentVariable("TALQUIST_PNG_DIR");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget->grab().save(folder + "/" + name));
-}
 
 TEST(TalquistEditors, AddLocalAndRemoteDevicesThenSave) {
   Program p;

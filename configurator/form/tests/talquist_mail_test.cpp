@@ -7,26 +7,19 @@
 
 #include "bounded_text.h"
 #include "clock.h"
-#include "form_fonts.h"
-#include "ini/ini_image.h"
-#include "ini/ini_reader.h"
 #include "itemlistcustom.h"
-#include "lang.h"
 #include "mail_page.h"
-#include "mainwindow.h"
 #include "pending_action.h"
 #include "return_button.h"
 #include "sim_peer.h"
 #include "simpleslideswitch.h"
 #include "smtp_peer.h"
-#include "talquist_core.h"
-#include "testing/test_support.h"
 #include "text_numbers.h"
-#include "ui_mainwindow.h"
+#include "window_program.h"
+#include "form_fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,7 +31,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -51,40 +43,19 @@ bool gPrivateNetwork = false;
 // The SMTP client's pause between connection attempts, shortened.
 void FastSleep(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us / 20 + 1)); }
 
-class Program {
+void NoRecipients() {
+  std::memset(INI1.EmailRecipients, 0, sizeof INI1.EmailRecipients);
+  std::memset(INI1.SmsRecipients, 0, sizeof INI1.SmsRecipients);
+}
+
+class Program : public WindowProgram {
  public:
   // prepare runs on the loaded working copy before the window is made.
-  explicit Program(void (*prepare)() = nullptr) {
-    dir.CopySample();
-    dir.CopyLanguage();
-    char name[] = "Talquist";
-    char *argv[] = {name, nullptr};
-    EXPECT_EQ(TalquistStartup(1, argv), kStartupOk);
-    std::memset(INI1.EmailRecipients, 0, sizeof INI1.EmailRecipients);
-    std::memset(INI1.SmsRecipients, 0, sizeof INI1.SmsRecipients);
-    if (prepare) prepare();
-    window = std::make_unique<MainWindow>();
-    mainWindow = window.get();
-    ui = window->ui;
-    ui->rotatestackedWidget->animationEnabled = false;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  ~Program() {
-    mainWindow = nullptr;
-    window.reset();
-    TalquistFinish();
-    SetClockHooks(nullptr, nullptr, nullptr);
-  }
-  void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
-  void Type(QLineEdit *edit, const QString &text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
+  explicit Program(void (*prepare)() = NoRecipients) { Start(prepare); }
+  ~Program() { SetClockHooks(nullptr, nullptr, nullptr); }
   void Switch(QAbstractButton *sw, bool on) {
     if (sw->isChecked() != on) Click(sw);
   }
-  QString Panel() const { return ui->widgetMessageError->isVisible() ? ui->labelMessageError->text() : QString(); }
   static std::string Text(int n) { return LangText(n); }
   itemListCustom *Row(QListWidget *list, int i) { return static_cast<itemListCustom *>(list->itemWidget(list->item(i))); }
   // A recipient through the Add button and its callout.
@@ -97,27 +68,10 @@ class Program {
     ASSERT_EQ(Panel(), QString());
     ASSERT_FALSE(modify->isVisible());
   }
-  void SaveAndReload() {
-    Click(ui->buttonMainSave);
-    Click(ui->buttonConfirm);
-    ASSERT_EQ(Panel().toStdString(), Text(15));
-    std::memset(&INI, 0, sizeof INI);
-    ASSERT_EQ(LoadIniFiles(), 0);
-  }
-
-  TempProgramDir dir;
-  std::unique_ptr<MainWindow> window;
-  Ui_MainWindow *ui = nullptr;
 };
 
-void SavePng(QWidget *widget, const char *name) {
-  const QString folder = qEnvironmentVariable("TALQUIST_PNG_DIR");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget->grab().save(folder + "/" + name));
-}
-
 void StoredMailSettings() {
+  NoRecipients();
   EmailConfigBlock &c = INI1.EmailConfig;
   c.Allowed = 0;  // off, with settings kept from before
   StoreField(c.Server, sizeof c.Server, "mail.example.org");
@@ -240,6 +194,7 @@ TEST(TalquistMail, PageShowsStoresAndKeepsRecipients) {
 }
 
 void StartTlsSettings() {
+  NoRecipients();
   INI1.EmailConfig.Timeout = 20;
   INI1.EmailConfig.Allowed = 1;
 }

@@ -9,6 +9,7 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
+#include "window_program.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,59 +28,29 @@
 
 namespace {
 
-class Program {
+// Devices of our own: 0 a sensor carrier, 1 and 2 modular cabinets.
+void ThreeDevices() {
+  std::memset(INI1.Ups, 0, sizeof INI1.Ups);
+  std::memset(INI1.Sensors, 0, sizeof INI1.Sensors);
+  std::memset(INI1.Modular, 0, sizeof INI1.Modular);
+  const char *names[] = {"Rack", "Cab A", "Cab B"};
+  const char *types[] = {"VARKO1000000XX", "VARKO5000000XX", "VARKO5000000XX"};
+  for (int d = 0; d < 3; ++d) {
+    StoreField(INI1.Ups[d].Name, sizeof INI1.Ups[d].Name, names[d]);
+    StoreField(INI1.Ups[d].Type, sizeof INI1.Ups[d].Type, types[d]);
+  }
+  INI1.Ups[0].HaveSensor = 1;
+}
+
+class Program : public WindowProgram {
  public:
-  Program() {
-    dir.CopySample();
-    dir.CopyLanguage();
-    char name[] = "Talquist";
-    char *argv[] = {name, nullptr};
-    TalquistStartup(1, argv);
-    // Devices of our own: 0 a sensor carrier, 1 and 2 modular cabinets.
-    std::memset(INI1.Ups, 0, sizeof INI1.Ups);
-    std::memset(INI1.Sensors, 0, sizeof INI1.Sensors);
-    std::memset(INI1.Modular, 0, sizeof INI1.Modular);
-    const char *names[] = {"Rack", "Cab A", "Cab B"};
-    const char *types[] = {"VARKO1000000XX", "VARKO5000000XX", "VARKO5000000XX"};
-    for (int d = 0; d < 3; ++d) {
-      StoreField(INI1.Ups[d].Name, sizeof INI1.Ups[d].Name, names[d]);
-      StoreField(INI1.Ups[d].Type, sizeof INI1.Ups[d].Type, types[d]);
-    }
-    INI1.Ups[0].HaveSensor = 1;
-    window = std::make_unique<MainWindow>();
-    mainWindow = window.get();
-    ui = window->ui;
-    ui->rotatestackedWidget->animationEnabled = false;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  ~Program() {
-    mainWindow = nullptr;
-    window.reset();
-    TalquistFinish();
-  }
-  void Type(QLineEdit *edit, const char *text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
-  void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+  Program() { Start(ThreeDevices); }
+  void Type(QLineEdit *edit, const char *text) { WindowProgram::Type(edit, QString::fromUtf8(text)); }
   void Pick(QComboBox *combo, int row) {
     combo->setCurrentIndex(row);
     emit combo->activated(row);
   }
-  QString Panel() const { return ui->widgetMessageError->isVisible() ? ui->labelMessageError->text() : QString(); }
-
-  TempProgramDir dir;
-  std::unique_ptr<MainWindow> window;
-  Ui_MainWindow *ui = nullptr;
 };
-
-void SavePng(QWidget *widget, const char *name) {
-  const QString folder = qEnvironmentVariable("TALQUIST_PNG_DIR");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget->grab().save(folder + "/" + name));
-}
 
 // A humidity sensor: the refused humidity leaves the temperatures shown with a
 // comma, the corrected save stores them.

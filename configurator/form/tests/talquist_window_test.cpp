@@ -12,6 +12,7 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
+#include "window_program.h"
 #include "bounded_text.h"
 #include "ini/ini_reader.h"
 #include "simpleslideswitch.h"
@@ -57,43 +58,12 @@ QString T(int n) { return QString::asprintf("T%03d", n); }
 
 // A program directory with the sample configuration and the English texts,
 // the program's start-up run on it, and the window built on the result.
-class Program {
+class Program : public WindowProgram {
  public:
-  explicit Program(bool withConfig = true) {
-    if (withConfig) dir.CopySample();
-    dir.CopyLanguage();
-  }
-  void Start() {
-    char name[] = "Talquist";
-    char *argv[] = {name, nullptr};
-    TalquistStartup(1, argv);
-    window = std::make_unique<MainWindow>();
-    mainWindow = window.get();
-    ui = window->ui;
-    ui->rotatestackedWidget->animationEnabled = false;  // page changes at once
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  ~Program() {
-    mainWindow = nullptr;
-    window.reset();
-    TalquistFinish();
-  }
-  void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+  explicit Program(bool withConfig = true) : WindowProgram(withConfig) {}
   bool PanelShown() const { return ui->widgetMessageError->isVisible(); }
   QString PanelText() const { return ui->labelMessageError->text(); }
-
-  TempProgramDir dir;
-  std::unique_ptr<MainWindow> window;
-  Ui_MainWindow *ui = nullptr;
 };
-
-void SavePng(QWidget *widget, const char *name) {
-  const QString folder = qEnvironmentVariable("TALQUIST_PNG_DIR");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget->grab().save(folder + "/" + name));
-}
 
 // A flag switches the language of the working copy; saving asks, writes the
 // new Language on confirm, and the program ends with status 1.
