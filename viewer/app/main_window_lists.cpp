@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "browse_table.h"
+#include "clock.h"
 #include "device_entry.h"
 #include "ini/ini_image.h"
 #include "item_list_custom.h"
@@ -33,8 +34,7 @@ int waitFrameIndex = 0;
 namespace {
 
 constexpr int kTextLocal = 130, kTextSerial = 199, kTextOther = 201, kTextNetwork = 202, kTextSnmp = 376,
-              kTextModem = 377, kTextSensor = 623, kTextNoDaemon = 119, kTextOk = 711, kTextNoPort = 7,
-              kTextNoAlarm = 383;
+              kTextModem = 377, kTextSensor = 623, kTextNoDaemon = 119, kTextOk = 711, kTextNoPort = 7;
 
 // Device-page widgets are looked up by name: the window works with whatever
 // pages the form carries.
@@ -271,7 +271,7 @@ void MainWindow::refreshLocalList() {
 }
 
 void MainWindow::selectRemoteDevice(uint16_t password) {
-  commWaitStart = time(nullptr);
+  commWaitStart = static_cast<time_t>(ClockSeconds());
   char host[kRemoteHostSize];
   uint16_t number;
   {
@@ -326,21 +326,6 @@ void MainWindow::selectRemoteDevice(uint16_t password) {
   if (!mainTimer->isActive()) mainTimer->start();
 }
 
-void MainWindow::uncheckAllTabs() {
-  static const char *const kTabs[] = {"tabDetailInput", "tabDetailBypass", "tabDetailBattery", "tabDetailOutput",
-                                      "tabInfoProperty", "tabInfoNominal",  "tabJQWInput",      "tabJQWBypass",
-                                      "tabJQWBattery",   "tabJQWOutput",    "tabSystemSensor",  "tabSystemSensorPlus",
-                                      "tabSystemParallel"};
-  for (const char *name : kTabs)
-    if (auto *tab = Find<QAbstractButton>(this, name)) {
-      const bool exclusive = tab->autoExclusive();
-      tab->setAutoExclusive(false);
-      tab->setChecked(false);
-      tab->setAutoExclusive(exclusive);
-    }
-  for (int i = 0; i <= 12; ++i) pageFlags[i] = 0;
-}
-
 void MainWindow::leaveCurrentPage() {
   const int was = viewState;
   switch (viewState) {
@@ -357,13 +342,7 @@ void MainWindow::leaveCurrentPage() {
     case 8: buttonEventlogReturnClicked(); break;
     case 9: buttonDatalogReturnClicked(); break;
     case 10: buttonCommandReturnClicked(); break;
-    case 11:
-      if (auto *l = Find<QLabel>(this, "labelAlarmDesc1")) l->setText(T(kTextNoAlarm));
-      if (auto *w = Find<QWidget>(this, "frameStandardAlarm")) w->show();
-      for (const char *name : {"frameJQWAlarm", "frameJQWState"})
-        if (auto *w = Find<QWidget>(this, name)) w->hide();
-      if (auto *stack = Find<RotateStackedWidget>(this, "rotatestackedWidget")) stack->setCurrentIndex(0);
-      break;
+    case 11: restoreStandardAlarmFrames(); break;
     default: break;
   }
   ui->rotatestackedWidgetMain->setCurrentIndex(1);

@@ -98,54 +98,28 @@ void MainWindow::buttonAbortClicked() {
   pendingAction = 15;
 }
 
-// The device pages' one-second refresh comes with the device pages.
-void MainWindow::TimerMainTimer() {}
-
 // The slots below get their behaviour with the link and device-page code.
-void MainWindow::buttonNavigationDrawClicked() {}
-void MainWindow::buttonNavigationDrawNoSelectClicked() {}
 void MainWindow::buttonDataLogNoSelectClicked() {}
 void MainWindow::buttonEventLogNoSelectClicked() {}
 void MainWindow::buttonCommandClicked() {}
 void MainWindow::buttonStandardAlarmClicked() {}
 void MainWindow::buttonJQWAlarmClicked() {}
-void MainWindow::buttonStandardInputOnLineClicked() {}
-void MainWindow::buttonStandardBypassOnLineClicked() {}
-void MainWindow::buttonStandardBatteryOnLineClicked() {}
-void MainWindow::buttonStandardOutputOnLineClicked() {}
-void MainWindow::buttonStandardInputOffLineClicked() {}
-void MainWindow::buttonStandardBatteryOffLineClicked() {}
-void MainWindow::buttonStandardOutputOffLineClicked() {}
 void MainWindow::buttonStandardSystemOnLineClicked() {}
-void MainWindow::buttonStandardSystemOffLineClicked() {}
 void MainWindow::buttonKZDSystemClicked() {}
 void MainWindow::buttonSTSFennicClicked() {}
-void MainWindow::buttonStandardGraphOnLineClicked() {}
-void MainWindow::buttonStandardDetailOnLineClicked() {}
-void MainWindow::buttonStandardGraphOffLineClicked() {}
-void MainWindow::buttonStandardDetailOffLineClicked() {}
 void MainWindow::buttonKZDInputClicked() {}
 void MainWindow::buttonSTSSource1Clicked() {}
 void MainWindow::buttonSTSSource2Clicked() {}
-void MainWindow::tabDetailInputClicked() {}
-void MainWindow::tabDetailBypassClicked() {}
-void MainWindow::tabDetailBatteryClicked() {}
-void MainWindow::tabDetailOutputClicked() {}
-void MainWindow::buttonDetailHomeClicked() {}
 void MainWindow::tabJQWInputClicked() {}
 void MainWindow::tabJQWBypassClicked() {}
 void MainWindow::tabJQWBatteryClicked() {}
 void MainWindow::tabJQWOutputClicked() {}
 void MainWindow::buttonJQWHomeClicked() {}
 void MainWindow::buttonJQWInfoClicked() {}
-void MainWindow::buttonSystemInfoClicked() {}
 void MainWindow::tabSystemSensorClicked() {}
 void MainWindow::tabSystemSensorPlusClicked() {}
 void MainWindow::tabSystemParallelClicked() {}
 void MainWindow::buttonSystemHomeClicked() {}
-void MainWindow::tabInfoPropertyClicked() {}
-void MainWindow::tabInfoNominalClicked() {}
-void MainWindow::buttonInfoHomeClicked() {}
 void MainWindow::buttonEventlogReturnClicked() {}
 void MainWindow::buttonDatalogReturnClicked() {}
 void MainWindow::buttonCommandReturnClicked() {}

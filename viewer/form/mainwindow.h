@@ -12,12 +12,14 @@
 #include <ctime>
 #include <string>
 
+#include "device_entry.h"
+#include "link_state.h"
+
 class QListWidgetItem;
 class QPixmap;
 class QPropertyAnimation;
 class QTimer;
 class Ui_MainWindow;
-struct DeviceEntry;
 class PollThread;
 class BrowseThread;
 
@@ -86,6 +88,46 @@ class MainWindow : public QMainWindow {
   void leaveCurrentPage();
   void browseRemoteDevices();
   void uncheckAllTabs();
+
+  // The device pages' one-second refresh: every updater reads `shown`, the
+  // copy of the working record taken at the start of the tick.
+  WorkingSnapshot shown{};
+  void refreshDevicePage();
+  void updateStandardOrJqw();
+  void showCommLostPage();
+  // The tab rows of the device pages.
+  void selectDetailTabInput();
+  void selectDetailTabBypass();
+  void selectDetailTabBattery();
+  void selectDetailTabOutput();
+  void selectSystemTabSensor();
+  void selectJqwTabOutput();
+  void selectInfoTabProperty();
+  // The single-UPS pages and the information page.
+  void updateStandardImages();
+  void layoutStandardPages();
+  void updateStandardValues();
+  void showDisplayStrings();
+  void updateStandardState();
+  void updateStandardFluxOnLine();
+  void updateStandardFluxOffLine();
+  void updateInfoPage();
+  // The pages of the other families, the alarm list and the sensor and
+  // parallel pages, called by the refresh at their places.
+  void layoutStsPage();
+  void updateStsPage();
+  void updateStsState();
+  void updateKzdPage();
+  void updateKzdStateLabels();
+  void layoutSensorPages();
+  void updateSensorValues();
+  void updateParallelPage();
+  void updateAlarmList();
+  void updateJqwColours();
+  void updateJqwShelters();
+  void updateJqwValues();
+  void updateJqwState();
+  void updateJqwFlux();
 
   // Sets the message and the three captions and shows the message panel; a
   // button whose caption is empty is hidden.
@@ -202,4 +244,11 @@ class MainWindow : public QMainWindow {
   bool localDaemonRuns() const;
   void setLogButtonsEnabled(bool on);
   void setSelectionBusy(bool busy);
+  void cabinetFallBack();
+  int commLostNow() const;             // CommLost as the poll thread left it
+  DeviceEntry *displayEntry();         // the selected row's entry, else a scratch one
+  DeviceEntry scratchEntry;
+  void setDirectIpRowIcon(const char *path);
+  void openDetailTab(int flag);
+  void restoreStandardAlarmFrames();
 };

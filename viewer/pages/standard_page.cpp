@@ -11,7 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QStackedWidget>
+#include "rotatestackedwidget.h"
 
 #include <cstring>
 
@@ -57,14 +57,14 @@ void SetWidgetTextColour(const QColor &colour, QWidget *widget) {
   widget->setPalette(palette);
 }
 
-void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology) {
-  const uint16_t sw = device.StatusWord;
+void ShowStandardStatusLine(Ui_MainWindow &ui, uint16_t statusWord, int topology) {
   ui.labelStandardAlarm->clear();
-  const StatusLine line = StandardStatusLine(sw, topology);
+  const StatusLine line = StandardStatusLine(statusWord, topology);
   ui.labelStandardState->setText(Text(line.text));
   SetWidgetTextColour(line.colour, ui.labelStandardState);
+}
 
-  const StandardColours c = StandardIconColours(sw, topology);
+void ShowIconStates(Ui_MainWindow &ui, const StandardColours &c) {
   const struct {
     const QColor &colour;
     QWidget *button;
@@ -76,12 +76,20 @@ void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology) 
       {c.bypass, ui.buttonStandardBypassOnLine},
   };
   for (const auto &icon : icons) SetStyleStateFromColour(icon.colour, icon.button);
+}
 
+void ShowStandardFlux(Ui_MainWindow &ui, uint16_t statusWord, int topology) {
   // Only the drawing on screen is coloured; a changed colour renders it again.
   if (topology != 0)
-    ui.frameStandardOnLine->setFluxColors(StandardFluxOnLineColours(sw));
+    ui.frameStandardOnLine->setFluxColors(StandardFluxOnLineColours(statusWord));
   else
-    ui.frameStandardOffLine->setFluxColors(StandardFluxOffLineColours(sw));
+    ui.frameStandardOffLine->setFluxColors(StandardFluxOffLineColours(statusWord));
+}
+
+void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology) {
+  ShowStandardStatusLine(ui, device.StatusWord, topology);
+  ShowIconStates(ui, StandardIconColours(device.StatusWord, topology));
+  ShowStandardFlux(ui, device.StatusWord, topology);
 }
 
 void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remoteHost) {
@@ -259,7 +267,7 @@ namespace {
 
 struct TabEntry {
   QAbstractButton *tab;
-  QStackedWidget *stack;
+  RotateStackedWidget *stack;
   int page;
   int rowFirst, rowLast;  // flags of the tab's row
 };

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QColor;
+struct StandardColours;
 class QWidget;
 class Ui_MainWindow;
 struct SMDevice;
@@ -15,8 +18,13 @@ void SetStyleStateFromColour(const QColor &colour, QWidget *widget);
 // Text colour of a label or widget (palette role WindowText, group Active).
 void SetWidgetTextColour(const QColor &colour, QWidget *widget);
 
-// Status line, the colours of the nine icon buttons and of both flow
-// diagrams of a single UPS.
+// The status line of a single UPS.
+void ShowStandardStatusLine(Ui_MainWindow &ui, uint16_t statusWord, int topology);
+// The element states of the nine icon buttons of the two drawings.
+void ShowIconStates(Ui_MainWindow &ui, const StandardColours &colours);
+// The segment colours of the flow diagram of the drawing (by topology).
+void ShowStandardFlux(Ui_MainWindow &ui, uint16_t statusWord, int topology);
+// All three at once.
 void ShowStandardState(Ui_MainWindow &ui, const SMDevice &device, int topology);
 
 // Both tabs of the information page. remoteHost is the address of the
