@@ -8,11 +8,18 @@
 #include <cstring>
 
 #include "clock.h"
+#include "net/udp_client.h"
 
 namespace viewer_testing {
 
 namespace {
 constexpr auto kBeatPeriod = std::chrono::milliseconds(100);
+
+std::atomic<int64_t> gManualSeconds{0};
+std::atomic<unsigned> gSleepDivisor{1};
+int64_t ManualSeconds() { return gManualSeconds.load(); }
+int64_t ManualMilliseconds() { return gManualSeconds.load() * 1000; }
+void DividedSleep(uint64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us / gSleepDivisor.load())); }
 
 void CopyField(char* to, size_t size, const char* from) {
   memset(to, 0, size);
@@ -93,6 +100,18 @@ void DaemonSegment::ClearSlot(int index) {
   if (SMDevice* s = slot(index)) memset(s, 0, sizeof *s);
 }
 
+ManualClock::ManualClock(int64_t startSeconds, unsigned sleepDivisor) {
+  gManualSeconds = startSeconds;
+  gSleepDivisor = sleepDivisor == 0 ? 1 : sleepDivisor;
+  SetClockHooks(ManualSeconds, ManualMilliseconds, DividedSleep);
+}
+
+ManualClock::~ManualClock() { SetClockHooks(nullptr, nullptr, nullptr); }
+
+void ManualClock::Advance(int64_t seconds) { gManualSeconds += seconds; }
+
+int64_t ManualClock::Now() const { return gManualSeconds.load(); }
+
 SMDevice MakeDevice(const char* name, uint8_t deviceType, uint16_t statusWord, const char* serialNumber) {
   SMDevice d;
   memset(&d, 0, sizeof d);
@@ -106,6 +125,11 @@ SMDevice MakeDevice(const char* name, uint8_t deviceType, uint16_t statusWord, c
   d.UpsRestart = 0xFFFF;
   d.ShutdownRequired = 0xFFFF;
   d.BatteryPercent = 0xFFFF;
+  // No shutdown countdown running (the viewer counts a running one down).
+  IdentBlockView ident;
+  memcpy(&ident, d.IdentBlock, sizeof ident);
+  ident.ShutdownCountdown = 0xFFFF;
+  memcpy(d.IdentBlock, &ident, sizeof ident);
   return d;
 }
 

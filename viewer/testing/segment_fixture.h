@@ -52,6 +52,20 @@ class DaemonSegment {
   std::thread beat_;
 };
 
+// The replaceable clock held still for a test: seconds move only by
+// Advance, while sleeps take real time divided by sleepDivisor, so the
+// viewer's poll thread copies the slot many times a second. Restores the
+// real clock when it goes. One at a time.
+class ManualClock {
+ public:
+  explicit ManualClock(int64_t startSeconds = 1700000000, unsigned sleepDivisor = 20);
+  ~ManualClock();
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+  void Advance(int64_t seconds);
+  int64_t Now() const;
+};
+
 // A device record as the daemon leaves it after good answers: name, type,
 // CS 0, data valid, status word, the serial number; the rest zero.
 SMDevice MakeDevice(const char* name, uint8_t deviceType, uint16_t statusWord = 0,

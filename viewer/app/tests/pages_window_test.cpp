@@ -1,0 +1,367 @@
+// The device pages of the window, fed by the daemon's stand-in: a single UPS
+// on its page, the status word on the drawing, lost communication and its
+// return, a modular system turning to a live cabinet, and the information
+// page. VIEWER_SHOTS=dir keeps a picture of every page.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+#include "device_entry.h"
+#include "fluxframes.h"
+#include "link_state.h"
+#include "mainwindow.h"
+#include "metrocirclerate.h"
+#include "metrosysicon.h"
+#include "metroxbar.h"
+#include "rotatestackedwidget.h"
+#include "link_fixture.h"
+#include "segment_window.h"
+#include "status_colours.h"
+#include "ui_mainwindow.h"
+#include "viewer_texts.h"
+
+namespace {
+
+using namespace status_colour;
+using viewer_testing::MakeDevice;
+
+template <size_t N>
+void Put(char (&field)[N], const char* text) {
+  memset(field, 0, N);
+  memcpy(field, text, std::min(N, strlen(text)));
+}
+
+// A three-phase VARKO UPS (type 21) on mains, every measure offered.
+SMDevice Varko(const char* name, char upsType = '4', char io = '4') {
+  SMDevice d = MakeDevice(name, 21, 0, "SN-21-0001");
+  DeviceData& x = d.Data;
+  x.GiChars[0] = io;
+  x.GiChars[1] = upsType;
+  const uint16_t vin[3] = {230, 231, 229}, iin[3] = {123, 124, 125}, vout[3] = {230, 228, 232},
+                 iout[3] = {85, 86, 87}, load[3] = {45, 50, 55}, ipk[3] = {200, 201, 202}, vbyp[3] = {229, 229, 230};
+  memcpy(x.Vin, vin, sizeof vin);
+  memcpy(x.Iin, iin, sizeof iin);
+  memcpy(x.Vout, vout, sizeof vout);
+  memcpy(x.Iout, iout, sizeof iout);
+  memcpy(x.Load, load, sizeof load);
+  memcpy(x.Ipkout, ipk, sizeof ipk);
+  memcpy(x.Vbypass, vbyp, sizeof vbyp);
+  x.Fin = x.Fout = x.Fbypass = 500;
+  x.Vbat = 2165;
+  x.SystemTemp = 28;
+  x.NominalPower = 100;
+  x.NominalActivePower = 90;
+  x.NominalVBatt = 240;
+  d.BatteryMinutes = 125;
+  d.BatteryPercent = 90;
+  return d;
+}
+
+bool Same(const QColor& a, const QColor& b) { return SameColour(a, b); }
+
+TEST_F(SegmentWindowTest, VarkoUpsGoesToItsPageWithValuesStatusLineAndColours) {
+  MainWindow& w = Open(71, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  daemon->FillSlot(0, Varko("Server UPS"));
+  SelectLocalRow(0);
+  EXPECT_TRUE(w.mainTimer->isActive());
+  EXPECT_EQ(w.viewState, 0);
+  Tick(0);
+
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 0);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the on-line drawing
+  EXPECT_EQ(w.topology, 2);
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
+  EXPECT_EQ(w.pageFlags[19], 0);
+
+  const struct {
+    QLabel* label;
+    const char* text;
+  } values[] = {{ui.labelStandardVin1ValueOnLine, "230"}, {ui.labelStandardVin3ValueOnLine, "229"},
+                {ui.labelDetailIin1, "12.3"},             {ui.labelDetailFin, "50.0"},
+                {ui.labelDetailVout2, "228"},             {ui.labelDetailIpkout3, "20.2"},
+                {ui.labelDetailVbat1, "216.5"},           {ui.labelStandardAutonomy, "2h 5m"},
+                {ui.labelNomPowerKVAValue, "10.0"}};
+  for (const auto& v : values) EXPECT_EQ(v.label->text(), v.text) << v.label->objectName().toStdString();
+  EXPECT_EQ(ui.metroxbarStandardVin2OnLine->getValue(), 231);
+  EXPECT_EQ(ui.circleStandardLoad3OnLine->getValue(), 55);
+  EXPECT_EQ(ui.circleStandardBatteryChargeOnLine->getValue(), 90);
+  EXPECT_TRUE(Same(ui.circleStandardBatteryChargeOnLine->getCursor(), kLightBlue));
+  EXPECT_TRUE(Same(TextColour(ui.labelStandardAutonomy), kLightBlue));
+  EXPECT_EQ(w.selectedEntry->vin1, "230");  // the row's entry carries the strings
+
+  EXPECT_EQ(ui.labelStandardState->text(), T(585));
+  EXPECT_TRUE(Same(TextColour(ui.labelStandardState), kLightBlue));
+  for (QWidget* icon : {static_cast<QWidget*>(ui.buttonStandardInputOnLine), static_cast<QWidget*>(ui.buttonStandardSystemOnLine),
+                        static_cast<QWidget*>(ui.buttonStandardOutputOnLine)})
+    EXPECT_TRUE(Same(IconColour(icon), kLightBlue)) << icon->objectName().toStdString();
+  EXPECT_TRUE(Same(ui.frameStandardOnLine->segments.colour[2], kLightBlue));  // UPS to output
+  EXPECT_TRUE(Same(ui.frameStandardOnLine->segments.colour[3], kTransparent));  // no bypass
+  SaveShot("varko-online.png");
+
+  // Down to the detail page and back; the drawing's figures page.
+  QTest::mouseClick(ui.buttonStandardInputOnLine, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 3);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 7);
+  EXPECT_TRUE(ui.tabDetailInput->isChecked());
+  QTest::mouseClick(ui.tabDetailOutput, Qt::LeftButton);
+  EXPECT_EQ(ui.rotatestackedWidgetDetail->currentIndex(), 3);
+  EXPECT_FALSE(ui.tabDetailInput->isChecked());
+  EXPECT_EQ(w.pageFlags[0], 0);
+  EXPECT_EQ(w.pageFlags[3], 1);
+  SaveShot("varko-detail-output.png");
+  QTest::mouseClick(ui.buttonDetailHome, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);
+  EXPECT_FALSE(ui.tabDetailOutput->isChecked());
+  EXPECT_EQ(w.pageFlags[3], 0);
+  // The measurement box turns (animated) between its bars and its figures.
+  RotateStackedWidget* box = ui.inputStandardValueWidgetOnLine;
+  ui.buttonStandardGraphOnLine->click();
+  EXPECT_TRUE(QTest::qWaitFor([box] { return box->currentIndex() == 1 && !box->isAnimating(); }, 3000));
+  ui.buttonStandardDetailOnLine->click();
+  EXPECT_TRUE(QTest::qWaitFor([box] { return box->currentIndex() == 0 && !box->isAnimating(); }, 3000));
+}
+
+TEST_F(SegmentWindowTest, StatusWordDrivesTextColoursAndDiagramOfSingleUps) {
+  MainWindow& w = Open(72, {{"On-line", "VARKO62xxxxxxx"}, {"Off-line", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  daemon->FillSlot(0, Varko("On-line"));
+  daemon->FillSlot(1, Varko("Off-line", '1', '1'));  // a single-phase off-line UPS
+  // Status word bits: 2 on battery, 3 on bypass, 5 and 12 the others that
+  // change the drawing, 8 battery fault, 15 communication lost.
+  const QColor L = kLightBlue, D = kDarkBlue, O = kOrange, R = kRed, G = kGrey, N = kTransparent;
+  const struct Case {
+    const char* what;
+    int row;
+    uint16_t word;
+    int text;
+    QColor line, input, battery, output, system;
+    std::vector<QColor> flux;
+  } cases[] = {
+      {"on-line, mains", 0, 0x0000, 585, L, L, L, L, L, {L, L, L, N, N, L, L}},
+      {"on-line, battery", 0, 0x0004, 586, O, R, L, L, O, {N, N, O, N, N, O, O}},
+      {"on-line, battery low", 0, 0x0006, 586, O, R, O, L, O, {N, N, O, N, N, O, O}},
+      {"on-line, bypass", 0, 0x0008, 584, D, L, L, D, L, {L, L, N, D, D, L, D}},
+      {"on-line, bypass and bit 12", 0, 0x1008, 588, L, L, L, D, L, {L, L, N, D, D, L, D}},
+      {"on-line, battery fault", 0, 0x0100, 585, R, L, R, L, L, {L, L, L, N, N, L, L}},
+      {"on-line, lost", 0, 0x8004, 547, G, G, G, G, G, {N, N, N, N, N, N, N}},
+      {"off-line, mains", 1, 0x0000, 585, L, L, L, L, L, {L, L, L, N, L, L}},
+      {"off-line, battery", 1, 0x0004, 586, O, R, L, L, O, {L, N, N, O, O, O}},
+      {"off-line, bit 5", 1, 0x0020, 582, L, L, L, L, L, {L, N, L, N, L, L}},
+  };
+  int row = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int slot = c.row;
+    daemon->EditSlot(slot, [&c](SMDevice& d) { d.StatusWord = c.word; });
+    if (row != c.row) {
+      SelectLocalRow(c.row);
+      row = c.row;
+    }
+    Tick(slot);
+    ASSERT_EQ(w.viewState, 2);
+    EXPECT_EQ(ui.labelStandardState->text(), T(c.text));
+    EXPECT_TRUE(Same(TextColour(ui.labelStandardState), c.line));
+    const bool online = slot == 0;
+    EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), online ? 0 : 1);
+    QWidget* input = online ? static_cast<QWidget*>(ui.buttonStandardInputOnLine) : ui.buttonStandardInputOffLine;
+    QWidget* battery = online ? static_cast<QWidget*>(ui.buttonStandardBatteryOnLine) : ui.buttonStandardBatteryOffLine;
+    QWidget* output = online ? static_cast<QWidget*>(ui.buttonStandardOutputOnLine) : ui.buttonStandardOutputOffLine;
+    QWidget* system = online ? static_cast<QWidget*>(ui.buttonStandardSystemOnLine) : ui.buttonStandardSystemOffLine;
+    EXPECT_TRUE(Same(IconColour(input), c.input));
+    EXPECT_TRUE(Same(IconColour(battery), c.battery));
+    EXPECT_TRUE(Same(IconColour(output), c.output));
+    EXPECT_TRUE(Same(IconColour(system), c.system));
+    for (size_t s = 0; s < c.flux.size(); ++s) {
+      const QColor shown = online ? ui.frameStandardOnLine->segments.colour[s] : ui.frameStandardOffLine->segments.colour[s];
+      EXPECT_TRUE(Same(shown, c.flux[s])) << "segment " << s;
+    }
+    if (c.word == 0x0004) SaveShot(online ? "status-online-battery.png" : "status-offline-battery.png");
+  }
+}
+
+TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDevice) {
+  MainWindow& w = Open(73, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  daemon->FillSlot(0, Varko("Server UPS"));
+  SelectLocalRow(0);
+  Tick(0);
+  QTest::mouseClick(ui.buttonStandardBatteryOnLine, Qt::LeftButton);
+  ASSERT_EQ(w.viewState, 3);
+
+  daemon->EditSlot(0, [](SMDevice& d) { d.CS = 254; });
+  Tick(0);
+  EXPECT_EQ(w.viewState, 1);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
+  EXPECT_TRUE(w.waitTimer->isActive());
+  EXPECT_TRUE(ui.widgetIndicatorWait->isVisible());
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the detail page was left
+  EXPECT_FALSE(ui.tabDetailBattery->isChecked());
+  EXPECT_EQ(w.pageFlags[19], 1);
+  // While it lasts the drawing's buttons do nothing, and the page stays.
+  ui.buttonStandardInputOnLine->click();
+  ui.buttonSystemInfo->click();
+  EXPECT_EQ(w.viewState, 1);
+  Tick(0);
+  EXPECT_EQ(w.viewState, 1);
+  SaveShot("comm-lost.png");
+
+  daemon->EditSlot(0, [](SMDevice& d) { d.CS = 0; });
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 0);
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
+  EXPECT_EQ(w.pageFlags[19], 0);  // laid out again
+  EXPECT_EQ(ui.labelStandardState->text(), T(585));
+}
+
+TEST_F(SegmentWindowTest, SilentRemoteDeviceGetsTheCommLostPageAfterTenSeconds) {
+  REQUIRE_PRIVATE_NETWORK();
+  MainWindow& w = Open(74, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  // A device by direct IP where no daemon answers.
+  ui.lineEditInsertIpAddress->setText("127.0.0.1");
+  ui.lineEditInsertIpDevice->setText("1");
+  w.buttonInsertDirectIpClicked();
+  ASSERT_EQ(w.commWaitStart, clock.Now());
+  auto tick = [&] {
+    QTest::qWait(100);  // poll cycles at the held time
+    w.TimerMainTimer();
+  };
+  clock.Advance(10);
+  tick();
+  EXPECT_NE(ui.rotatestackedWidgetMain->currentIndex(), 2);
+  EXPECT_NE(w.viewState, 1);
+  clock.Advance(1);
+  tick();
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
+  EXPECT_EQ(w.viewState, 1);
+  EXPECT_EQ(w.commWaitStart, 0);
+  EXPECT_TRUE(w.waitTimer->isActive());
+}
+
+// A cabinet of a modular system: type 24, its letter, and the records of
+// the system's cabinets A and B.
+SMDevice Cabinet(const char* name, char letter) {
+  SMDevice d = MakeDevice(name, 24);
+  d.Data.Jqw.JqwCabinetLetter = static_cast<uint8_t>(letter);
+  d.Data.JqwCabinet[0].Letter = 'A';
+  d.Data.JqwCabinet[1].Letter = 'B';
+  d.BatteryMinutes = 40;
+  d.BatteryPercent = 100;
+  return d;
+}
+
+void Silence(SMDevice& d) { d.CS = d.Data.CommStatusCopy = 254; }
+
+bool ShowsPicture(QAbstractButton* button, const char* path) {
+  const QImage expected = QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32);
+  return button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+}
+
+TEST_F(SegmentWindowTest, ModularSystemTurnsToALiveCabinet) {
+  MainWindow& w = Open(75, {{"Cabinet-A", "VARKO50xxxxxxx"}, {"Cabinet-B", "VARKO50xxxxxxx"}}, "",
+                       {{"modular.ini", "[Mod_00]\nName=\"Modular-1\"\nBPUIndex1=1\nBPUIndex2=2\n"}});
+  Ui_MainWindow& ui = *w.ui;
+  daemon->FillSlot(0, Cabinet("Cabinet-A", 'A'));
+  daemon->FillSlot(1, Cabinet("Cabinet-B", 'B'));
+  ASSERT_EQ(ui.listWidgetLocal->count(), 1);  // the system's row stands for its cabinets
+  SelectLocalRow(0);
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 0);
+  EXPECT_TRUE(ShowsPicture(ui.buttonStandardSystemOnLine, ":/images/merilon/ico-sistema-armadi-0.png"));
+  EXPECT_TRUE(ShowsPicture(ui.buttonStandardBypassOnLine, ":/images/merilon/ico-bypass-0.png"));
+
+  // Cabinet A falls silent while B still talks: B becomes the device, by its tab.
+  daemon->EditSlot(0, Silence);
+  Tick(0);
+  {
+    std::lock_guard<std::mutex> lock(RecordMutex);
+    EXPECT_EQ(SelectedDevice, 1);
+    EXPECT_EQ(SelectedSystem, 0);
+  }
+  EXPECT_TRUE(ui.tabJQWCabinetB->isChecked());
+  EXPECT_TRUE(w.cabinetTabChecked[1]);
+  EXPECT_EQ(w.viewState, 13);
+  Tick(1);
+  EXPECT_EQ(w.viewState, 14);
+  EXPECT_TRUE(ui.tabJQWOutput->isEnabled());
+  Tick(1);
+  EXPECT_EQ(w.viewState, 11);  // the cabinet view
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 2);
+  EXPECT_EQ(ui.labelAlarmDesc1->text(), T(544));
+  EXPECT_TRUE(ui.frameJQWState->isVisible());
+  EXPECT_TRUE(ui.tabJQWOutput->isChecked());
+  SaveShot("modular-cabinet-b.png");
+
+  // No cabinet left: the communication-lost page, the cabinet view left.
+  daemon->EditSlot(1, Silence);
+  Tick(1);
+  EXPECT_EQ(w.viewState, 1);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);
+  EXPECT_EQ(ui.labelAlarmDesc1->text(), T(383));
+}
+
+TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
+  MainWindow& w = Open(76, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  SMDevice d = Varko("Server UPS", '1', '1');  // off-line drawing, single phase
+  d.Data.NominalPower = 3000;
+  d.Data.NominalActivePower = 2700;
+  Put(d.Data.Model, "VARKO 3000");
+  Put(d.Data.IdCode, "ID-77");
+  Put(d.Data.SoftwareVersion, "2.14");
+  memcpy(d.PRTK, "ZRT04467890123456", 18);
+  d.Data.GiChars[6] = '2';
+  d.Data.GiChars[7] = '0';
+  daemon->FillSlot(0, d);
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 1);
+
+  QTest::mouseClick(ui.buttonStandardSystemOffLine, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 5);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 5);
+  QTest::mouseClick(ui.buttonSystemInfo, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 4);
+  EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 6);
+  EXPECT_TRUE(ui.tabInfoProperty->isChecked());
+  EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 1);
+  EXPECT_EQ(ui.labelUPSNameValue->text(), "Server UPS");
+  EXPECT_EQ(ui.labelSerialNumberValue->text(), "SN-21-0001");
+  EXPECT_EQ(ui.labelPRTKCodeValue->text().toStdString(), "ZRT04367890123456");
+  EXPECT_EQ(ui.labelConnTypeValue->text(), T(199));
+  SaveShot("info-property.png");
+
+  QTest::mouseClick(ui.tabInfoNominal, Qt::LeftButton);
+  EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 0);
+  EXPECT_FALSE(ui.tabInfoProperty->isChecked());
+  EXPECT_TRUE(ui.tabInfoNominal->isChecked());
+  EXPECT_EQ(ui.labelModelValue->text(), "VARKO 3000");
+  EXPECT_EQ(ui.labelNomPowerKVAValue->text(), "3.0");
+  EXPECT_EQ(ui.labelNomPowerKVA->text(), T(116));
+  EXPECT_EQ(ui.labelNomPowerKWValue->text(), "2.7");
+  EXPECT_EQ(ui.labelNumBattValue->text(), "20");
+  SaveShot("info-nominal.png");
+
+  // Leaving the page clears its tabs: it opens on the property tab again.
+  QTest::mouseClick(ui.buttonInfoHome, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 5);
+  EXPECT_EQ(w.pageFlags[5], 0);
+  EXPECT_FALSE(ui.tabInfoNominal->isChecked());
+  ui.buttonSystemInfo->click();
+  EXPECT_TRUE(ui.tabInfoProperty->isChecked());
+  EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 1);
+}
+
+}  // namespace
