@@ -9,9 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 
 #include "device_entry.h"
 #include "fluxframes.h"
+#include "item_list_custom.h"
 #include "link_state.h"
 #include "mainwindow.h"
 #include "metrocirclerate.h"
@@ -20,6 +22,8 @@
 #include "rotatestackedwidget.h"
 #include "link_fixture.h"
 #include "segment_window.h"
+#include "window_fixture.h"
+#include "shm/shm.h"
 #include "status_colours.h"
 #include "ui_mainwindow.h"
 #include "viewer_texts.h"
@@ -67,6 +71,11 @@ TEST_F(SegmentWindowTest, VarkoUpsGoesToItsPageWithValuesStatusLineAndColours) {
   MainWindow& w = Open(71, {{"Server UPS", "VARKO62xxxxxxx"}});
   Ui_MainWindow& ui = *w.ui;
   daemon->FillSlot(0, Varko("Server UPS"));
+  // With nothing selected a tick only offers the command page, as the daemon runs.
+  ui.buttonCommand->setEnabled(false);
+  w.TimerMainTimer();
+  EXPECT_TRUE(ui.buttonCommand->isEnabled());
+  EXPECT_EQ(w.viewState, 0);
   SelectLocalRow(0);
   EXPECT_TRUE(w.mainTimer->isActive());
   EXPECT_EQ(w.viewState, 0);
@@ -127,6 +136,23 @@ TEST_F(SegmentWindowTest, VarkoUpsGoesToItsPageWithValuesStatusLineAndColours) {
   EXPECT_TRUE(QTest::qWaitFor([box] { return box->currentIndex() == 1 && !box->isAnimating(); }, 3000));
   ui.buttonStandardDetailOnLine->click();
   EXPECT_TRUE(QTest::qWaitFor([box] { return box->currentIndex() == 0 && !box->isAnimating(); }, 3000));
+
+  // The drawer slides out and back.
+  ui.buttonNavigationDraw->click();
+  EXPECT_TRUE(w.drawerOpen);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.frameCommand->x() == 330; }, 3000));
+  ui.buttonNavigationDraw->click();
+  EXPECT_FALSE(w.drawerOpen);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.frameCommand->x() == 773; }, 3000));
+
+  // The daemon stops: no command page any more, and the page keeps its content.
+  daemon->SetRunning(false);
+  clock.Advance(20);
+  QTest::qWait(100);
+  w.TimerMainTimer();
+  EXPECT_FALSE(ui.buttonCommand->isEnabled());
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.labelStandardVin1ValueOnLine->text(), "230");
 }
 
 TEST_F(SegmentWindowTest, StatusWordDrivesTextColoursAndDiagramOfSingleUps) {
@@ -362,6 +388,49 @@ TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
   ui.buttonSystemInfo->click();
   EXPECT_TRUE(ui.tabInfoProperty->isChecked());
   EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the one-second refresh until cond holds (real time: the daemon polls
+// the simulated line at its own pace).
+bool RefreshUntil(MainWindow& w, const std::function<bool()>& cond, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 200) {
+    w.TimerMainTimer();
+    if (cond()) return true;
+    QTest::qWait(200);
+  }
+  return false;
+}
+
+TEST_F(WindowTest, SimulatedUpsValuesAndBatteryOperationReachThePage) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartDaemonAndViewer(77);
+  MainWindow& w = OpenWindow();
+  Ui_MainWindow& ui = *w.ui;
+  ASSERT_EQ(Row(ui.listWidgetLocal, 2)->entry.name, "Line-VARKO");
+  ClickRow(ui.listWidgetLocal, 2);
+  // The simulated UPS reports 230 V in on mains, 0 V on battery.
+  auto vinShown = [&] {
+    return (w.topology != 0 ? ui.labelStandardVin1ValueOnLine : ui.labelStandardVin1ValueOffLine)->text();
+  };
+  ASSERT_TRUE(RefreshUntil(
+      w, [&] { return w.viewState == 2 && ui.labelStandardState->text() == T(585) && vinShown() == "230"; }, 20000))
+      << ui.labelStandardState->text().toStdString() << " " << vinShown().toStdString();
+  EXPECT_TRUE(SameColour(TextColour(ui.labelStandardState), kLightBlue));
+  EXPECT_EQ(ui.labelDetailVin1->text(), "230");
+  EXPECT_EQ(ui.circleStandardLoad1OffLine->getValue(), SM_DEV[1]->Data.Load[0]);
+  SaveShot("smoke-mains.png");
+
+  Simulate("2 battery");
+  ASSERT_TRUE(RefreshUntil(w, [&] { return ui.labelStandardState->text() == T(586) && vinShown() == "0"; }, 20000))
+      << ui.labelStandardState->text().toStdString() << " " << vinShown().toStdString();
+  EXPECT_TRUE(SameColour(TextColour(ui.labelStandardState), kOrange));
+  QWidget* input = w.topology != 0 ? static_cast<QWidget*>(ui.buttonStandardInputOnLine) : ui.buttonStandardInputOffLine;
+  EXPECT_TRUE(SameColour(IconColour(input), kRed));
+  SaveShot("smoke-battery.png");
 }
 
 }  // namespace
