@@ -335,15 +335,7 @@ void MainWindow::leaveCurrentPage() {
     }
       stopWait();
       break;
-    case 3: buttonDetailHomeClicked(); break;
-    case 4:
-    case 12: buttonInfoHomeClicked(); break;
-    case 5: buttonSystemHomeClicked(); break;
-    case 8: buttonEventlogReturnClicked(); break;
-    case 9: buttonDatalogReturnClicked(); break;
-    case 10: buttonCommandReturnClicked(); break;
-    case 11: restoreStandardAlarmFrames(); break;
-    default: break;
+    default: leaveSubPage(viewState); break;
   }
   ui->rotatestackedWidgetMain->setCurrentIndex(1);
   if ((localDaemonRuns() && was != 1) || remoteView) startWait();

@@ -232,7 +232,13 @@ void MainWindow::showCommLostPage() {
   ui->rotatestackedWidgetMain->setCurrentIndex(kPageCommLost);
   startWait();
   pageFlags[19] = 1;
-  switch (viewState) {
+  // A cabinet tab clicked in the cabinet view leaves it as the view does.
+  leaveSubPage(viewState == 13 ? 11 : viewState);
+  viewState = 1;
+}
+
+void MainWindow::leaveSubPage(int state) {
+  switch (state) {
     case 3: buttonDetailHomeClicked(); break;
     case 4:
     case 12: buttonInfoHomeClicked(); break;
@@ -240,11 +246,9 @@ void MainWindow::showCommLostPage() {
     case 8: buttonEventlogReturnClicked(); break;
     case 9: buttonDatalogReturnClicked(); break;
     case 10: buttonCommandReturnClicked(); break;
-    case 11:
-    case 13: restoreStandardAlarmFrames(); break;
+    case 11: restoreStandardAlarmFrames(); break;
     default: break;
   }
-  viewState = 1;
 }
 
 void MainWindow::cabinetFallBack() {

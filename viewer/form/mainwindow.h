@@ -251,4 +251,5 @@ class MainWindow : public QMainWindow {
   void setDirectIpRowIcon(const char *path);
   void openDetailTab(int flag);
   void restoreStandardAlarmFrames();
+  void leaveSubPage(int state);  // back from the detail, system, info, log, command or cabinet view
 };

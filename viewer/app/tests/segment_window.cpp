@@ -29,12 +29,7 @@ MainWindow& SegmentWindowTest::Open(unsigned salt, const std::vector<viewer_test
   viewer_testing::WriteViewerDir(dir, key, viewer_testing::DeviceSections(devices) + more);
   for (const auto& f : files) dir.Write(f.first, f.second);
   EXPECT_EQ(StartViewer(dir, {}, false), 0);
-  EnsureApplication();
-  window = std::make_unique<MainWindow>();
-  window->startViewer();
-  window->show();
-  QApplication::processEvents();
-  return *window;
+  return OpenStartedWindow(window);
 }
 
 void SegmentWindowTest::WaitCopied(int slot) {

@@ -79,7 +79,7 @@ void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
       << ddir.Read("stdout.txt");
 }
 
-MainWindow& WindowTest::OpenWindow() {
+MainWindow& OpenStartedWindow(std::unique_ptr<MainWindow>& window) {
   EnsureApplication();
   window = std::make_unique<MainWindow>();
   window->startViewer();
@@ -87,6 +87,8 @@ MainWindow& WindowTest::OpenWindow() {
   QApplication::processEvents();
   return *window;
 }
+
+MainWindow& WindowTest::OpenWindow() { return OpenStartedWindow(window); }
 
 void WindowTest::Simulate(const std::string& line) {
   int fd = open(ddir.file("control").c_str(), O_WRONLY);

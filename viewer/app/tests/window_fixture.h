@@ -16,6 +16,8 @@ class QListWidget;
 
 // Creates the application (offscreen) and registers the fonts, once.
 void EnsureApplication();
+// Opens the window after a good start-up of the viewer's link into window.
+MainWindow& OpenStartedWindow(std::unique_ptr<MainWindow>& window);
 
 // The configuration both the daemon and the viewer read: a PLOXA UPS (slot 0),
 // a VARKO UPS in parallel group 0 (slot 1), a transfer switch (slot 2) and
