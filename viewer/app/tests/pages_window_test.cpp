@@ -329,6 +329,14 @@ TEST_F(SegmentWindowTest, ModularSystemTurnsToALiveCabinet) {
   EXPECT_TRUE(ui.tabJQWOutput->isChecked());
   SaveShot("modular-cabinet-b.png");
 
+  // The tab of the silent cabinet A: its data never come, the view's tabs go
+  // dead and the state waits.
+  QTest::mouseClick(ui.tabJQWCabinetA, Qt::LeftButton);
+  EXPECT_EQ(w.viewState, 13);
+  Tick(1);
+  EXPECT_EQ(w.viewState, 13);
+  EXPECT_FALSE(ui.tabJQWOutput->isEnabled());
+
   // No cabinet left: the communication-lost page, the cabinet view left.
   daemon->EditSlot(1, Silence);
   Tick(1);
