@@ -13,26 +13,6 @@ constexpr int kConditionSlots = 6;
 constexpr int kDeviceEventText = 78;  // type t is named by text t + 78
 constexpr int kUnknownText = 278;
 
-bool QuantityValid(uint16_t type, uint16_t quantity) {
-  if (type == kTypeRedundancyLost || type == kTypeRedundancyKept) return quantity <= kMaxCount;
-  return quantity <= kQuantityAll;
-}
-
-// Ends a text at its field: a text without terminator loses its last byte,
-// and the bytes after the end are cleared.
-void CutText(char* field, size_t width) {
-  size_t len = FieldLength(field, width);
-  if (len == width) len = width - 1;
-  memset(field + len, 0, width - len);
-}
-
-bool AllZero(const GroupEventRecord& r) {
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
-  for (size_t i = 0; i < sizeof r; ++i)
-    if (bytes[i] != 0) return false;
-  return true;
-}
-
 }  // namespace
 
 int EventTypeText(uint16_t type) {
@@ -78,21 +58,4 @@ void FormatEventType(const GroupEventRecord& event, int k, char* out, size_t siz
   if (type <= kLastDeviceEventType && quantity >= kQuantityAtLeast && quantity < kQuantityAllButOne)
     shown = quantity - kQuantityAtLeast;
   snprintf(out, size, "%s - [%u]", T(EventTypeText(type)), shown);
-}
-
-int PrepareImportedEvents(GroupEventRecord* table, int slots) {
-  if (table == nullptr || slots < 0 || slots > kGroupEvents) return -1;
-  int used = 0;
-  while (used < slots && table[used].Type[0] != 0) ++used;
-  for (int i = used; i < slots; ++i)
-    if (!AllZero(table[i])) return -1;
-  for (int i = 0; i < used; ++i) {
-    GroupEventRecord& r = table[i];
-    for (int k = 0; k < kConditionSlots; ++k)
-      if (r.Type[k] > kLastEventType || !QuantityValid(r.Type[k], r.Priority[k])) return -1;
-    CutText(r.Job.File, sizeof r.Job.File);
-    CutText(r.Job.Message, sizeof r.Job.Message);
-    CutText(r.Job.FileParameter, sizeof r.Job.FileParameter);
-  }
-  return used;
 }

@@ -230,22 +230,11 @@ bool FilePathEntry(int title, char* path, size_t size) {
 void ImportGroupEvents(int g) {
   char path[kPathSize];
   if (!FilePathEntry(165, path, sizeof path)) return;
-  static GroupEventRecord table[kGroupEvents];
-  memset(table, 0, sizeof table);
-  int err = ReadGroupEventsFile(path, table);
-  if (err == kGroupEventsTruncated || err == kGroupEventsTooLong) {
+  int err = ImportGroupEventsFile(path, INI1.Groups[g].Events);
+  if (err == kGroupEventsInvalid)
     Refuse(T(kTextNoValidEvents));
-    return;
-  }
-  if (err != 0) {
+  else if (err != 0)
     Refuse(T(8));
-    return;
-  }
-  if (PrepareImportedEvents(table, kGroupEvents) < 0) {
-    Refuse(T(kTextNoValidEvents));
-    return;
-  }
-  memcpy(INI1.Groups[g].Events, table, sizeof table);
 }
 
 void ExportGroupEvents(int g) {

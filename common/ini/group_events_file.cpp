@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "atomic_file.h"
+#include "bounded_text.h"
 #include "ini/ini_image.h"
 #include "shm/shm.h"
 #include "trace.h"
@@ -24,6 +25,28 @@ constexpr size_t kSecondRun = offsetof(GroupEventRecord, Job) + offsetof(JobReco
 constexpr size_t kMessageOffset = offsetof(GroupEventRecord, Job) + offsetof(JobRecord, Message);
 static_assert(kFileOffset == 34 && kSecondRun == 294 && kMessageOffset == 330, "event file layout");
 static_assert(kRecordSize == 570, "event file layout");
+
+constexpr int kConditionSlots = 6;
+
+bool QuantityValid(uint16_t type, uint16_t quantity) {
+  if (type == kTypeRedundancyLost || type == kTypeRedundancyKept) return quantity <= kMaxCount;
+  return quantity <= kQuantityAll;
+}
+
+// Ends a text at its field: a text without terminator loses its last byte,
+// and the bytes after the end are cleared.
+void CutText(char* field, size_t width) {
+  size_t len = FieldLength(field, width);
+  if (len == width) len = width - 1;
+  memset(field + len, 0, width - len);
+}
+
+bool AllZero(const GroupEventRecord& r) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
+  for (size_t i = 0; i < sizeof r; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
 
 void SwapRun(unsigned char* bytes, size_t from, size_t to) {
   for (size_t i = from; i + 1 < to; i += 2) {
@@ -102,4 +125,32 @@ int WriteGroupEventsFile(const char* path, const GroupEventRecord* table) {
   err = AtomicFileCommit(&af);
   if (err != 0) DebugMessage("\nRecord not writed - maybe disk full ! ");
   return err;
+}
+
+int PrepareImportedEvents(GroupEventRecord* table, int slots) {
+  if (table == nullptr || slots < 0 || slots > kGroupEvents) return -1;
+  int used = 0;
+  while (used < slots && table[used].Type[0] != 0) ++used;
+  for (int i = used; i < slots; ++i)
+    if (!AllZero(table[i])) return -1;
+  for (int i = 0; i < used; ++i) {
+    GroupEventRecord& r = table[i];
+    for (int k = 0; k < kConditionSlots; ++k)
+      if (r.Type[k] > kLastEventType || !QuantityValid(r.Type[k], r.Priority[k])) return -1;
+    CutText(r.Job.File, sizeof r.Job.File);
+    CutText(r.Job.Message, sizeof r.Job.Message);
+    CutText(r.Job.FileParameter, sizeof r.Job.FileParameter);
+  }
+  return used;
+}
+
+int ImportGroupEventsFile(const char* path, GroupEventRecord* events) {
+  static GroupEventRecord table[kGroupEvents];
+  memset(table, 0, sizeof table);
+  int err = ReadGroupEventsFile(path, table);
+  if (err == kGroupEventsTruncated || err == kGroupEventsTooLong) return kGroupEventsInvalid;
+  if (err != 0) return err;
+  if (PrepareImportedEvents(table, kGroupEvents) < 0) return kGroupEventsInvalid;
+  memcpy(events, table, sizeof table);
+  return 0;
 }

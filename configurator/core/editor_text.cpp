@@ -1,7 +1,11 @@
 #include "editor_text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "bounded_text.h"
+#include "return_button.h"
 
 std::string CleanTypedName(const std::string& typed) {
   std::string out;
@@ -28,4 +32,21 @@ std::string NewRecordName(const char* prefix, int slot) {
   char name[80];
   snprintf(name, sizeof name, "%s %02u", prefix, static_cast<unsigned>(slot + 1));
   return name;
+}
+
+std::string StoredName(const char* field, size_t width) {
+  std::string out(field, width);
+  size_t end = out.find('\0');
+  if (end != std::string::npos) out.resize(end);
+  return out;
+}
+
+bool ReadTypedValue(const std::string& text, uint16_t* value) {
+  size_t first = text.find_first_not_of(" \t");
+  bool negative = first != std::string::npos && text[first] == '-' && first + 1 < text.size() &&
+                  isdigit(static_cast<unsigned char>(text[first + 1]));
+  unsigned long v = 0;
+  if (text.empty() || negative || ReadDecimal(text.c_str(), 65535, &v) == kNumberTooLarge) return false;
+  *value = static_cast<uint16_t>(v);
+  return true;
 }

@@ -2,6 +2,7 @@
 // device entries their combo boxes offer.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,10 @@ std::string CleanTypedName(const std::string& typed);
 // a character boundary (a UTF-8 sequence is never split), the rest zero-filled.
 void StoreName(char* field, size_t width, const std::string& text);
 
+
+// A stored name as text: at most the field's width, up to its terminator.
+std::string StoredName(const char* field, size_t width);
+
+// A rule value typed into a 16-bit field: false for an empty text, a negative
+// number or one above 65535; text that is no number reads 0.
+bool ReadTypedValue(const std::string& text, uint16_t* value);

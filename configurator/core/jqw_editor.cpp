@@ -36,11 +36,7 @@ uint16_t RuleValue(const UpsConfig& u, int rule) {
   }
 }
 
-std::string Name(const char* field, size_t width) {
-  char buf[72];
-  FieldToString(field, width, buf, sizeof buf);
-  return buf;
-}
+std::string Name(const char* field, size_t width) { return StoredName(field, width); }
 
 }  // namespace
 
@@ -127,16 +123,10 @@ int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e) {
   uint16_t value[3] = {kRuleDefault, kRuleDefault, kRuleDefault};
   for (const auto& check : kChecks) {
     if (!e.rule[check.rule]) continue;
-    const std::string& text = e.ruleText[check.rule];
-    size_t first = text.find_first_not_of(" \t");
-    bool negative = first != std::string::npos && text[first] == '-' && first + 1 < text.size() &&
-                    isdigit(static_cast<unsigned char>(text[first + 1]));
     // Text that is no number counts as 0, as typed numbers do everywhere here.
-    unsigned long v = 0;
-    if (text.empty() || negative || ReadDecimal(text.c_str(), 65535, &v) == kNumberTooLarge ||
-        v < check.minimum)
-      return check.text;
-    value[check.rule] = static_cast<uint16_t>(v);
+    uint16_t v = 0;
+    if (!ReadTypedValue(e.ruleText[check.rule], &v) || v < check.minimum) return check.text;
+    value[check.rule] = v;
   }
   ModularConfig& m = ini.Modular[slot];
   StoreName(m.Name, sizeof m.Name, name);
