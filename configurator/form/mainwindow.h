@@ -17,6 +17,8 @@ struct ConfirmResult;
 class QLineEdit;
 class QComboBox;
 class QTimer;
+class QLabel;
+class QSpinBox;
 class QListWidgetItem;
 class QTreeWidgetItem;
 class Ui_MainWindow;
@@ -145,6 +147,31 @@ class MainWindow : public QMainWindow {
   void fillJqwDeviceCombo(QComboBox *combo);
   void fillJqwSystemTree(int slot);
   void updateJqwSystemFields(int which, int slot);
+
+  // The parallel group editor: opened for a slot or a new group (255): 0
+  // ready, 1 all ten slots named. Member rows 0-7 and the three rules.
+  int openParallelGroupEditor(int index);
+  void fillParallelUpsCombo(QComboBox *combo);
+  bool syncParallelUpsCombos(QComboBox *combo, QWidget *label, int row);
+  void pickParallelMember(int row);
+  void memberRowClicked(int row);
+  void updateParallelGroupFields(int rule, int slot);
+  void fillParallelGroupTree(int slot);
+
+  // The group event page of group editIndex: its trees, the idle editor,
+  // condition rows 0-5, the action area, and the group-events file.
+  void fillGroupMemberTree(int group);
+  void fillGroupEventList(int group);
+  void resetGroupEventEditor();
+  void refreshGroupEvents();
+  void loadGroupEventCondition(int k, QComboBox *event, QComboBox *quantifier, QSpinBox *count, QLabel *label);
+  void conditionRowClicked(int k);
+  void conditionEventChosen(int k);
+  void conditionQuantifierChosen(int k);
+  void fillGroupEventActions(bool open);
+  void toggleGroupEventAction(int action);
+  void exportGroupEvents(const QString &path);
+  void importGroupEvents(const QString &path);
 
  public slots:
   // Start-up, message panel, save and return.

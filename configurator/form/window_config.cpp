@@ -3,6 +3,7 @@
 // and edit dispatchers, and the lists refilled after a confirmed delete.
 #include "config_lists.h"
 #include "device_editor.h"
+#include "group_editor.h"
 #include "ini/ini_image.h"
 #include "itemlistcustom.h"
 #include "lang.h"
@@ -38,7 +39,8 @@ const ConfigTab kConfigTabs[] = {
     {&MainWindow::tabStsActive, &Ui_MainWindow::labelListSts, 218, 0, 2, &MainWindow::refreshStsList},
     {&MainWindow::tabJqwSystemActive, &Ui_MainWindow::labelListJqwSystem, 271, 1, 3,
      &MainWindow::refreshJqwSystemList},
-    {&MainWindow::tabParallelGroupActive, nullptr, 0, 2, 4, &MainWindow::refreshParallelGroupList},
+    {&MainWindow::tabParallelGroupActive, &Ui_MainWindow::labelListParallelGroup, kTextGroupList, 2, 4,
+     &MainWindow::refreshParallelGroupList},
     {&MainWindow::tabSensorActive, nullptr, 0, 1, 5, &MainWindow::refreshSensorList},
 };
 enum { kTabUps, kTabJqw, kTabSts, kTabJqwSystem, kTabGroup, kTabSensor, kConfigTabCount };
@@ -158,6 +160,8 @@ struct RecordEditor {
 const RecordEditor kRecordEditors[] = {
     {&MainWindow::tabJqwSystemActive, &MainWindow::openJqwSystemEditor, {440, 440},
      &Ui_MainWindow::tabConfigDeviceJqwSystem, kPageConfigJqwSystem},
+    {&MainWindow::tabParallelGroupActive, &MainWindow::openParallelGroupEditor, {kTextGroupsFull, kTextGroupsFull},
+     &Ui_MainWindow::tabConfigDeviceParallelGroup, kPageConfigParallelGroup},
     {&MainWindow::tabSensorActive, &MainWindow::openSensorEditor, {375, 481}, &Ui_MainWindow::tabConfigDeviceSensor,
      kPageConfigSensor},
 };
@@ -257,6 +261,7 @@ void MainWindow::afterConfirm(const ConfirmResult &result) {
       {kFollowRefreshSchedulerList, &MainWindow::refreshSchedulerList},
       {kFollowRefreshEmailList, &MainWindow::refreshEmailList},
       {kFollowRefreshSmsList, &MainWindow::refreshSmsList},
+      {kFollowGroupEventsChanged, &MainWindow::refreshGroupEvents},
   };
   for (const Refill &refill : kRefills) {
     if (result.followUp & refill.bit) (this->*refill.refresh)();
