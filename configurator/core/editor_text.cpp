@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "ini/ini_image.h"
 #include "return_button.h"
 
 std::string CleanTypedName(const std::string& typed) {
@@ -49,4 +50,20 @@ bool ReadTypedValue(const std::string& text, uint16_t* value) {
   if (text.empty() || negative || ReadDecimal(text.c_str(), 65535, &v) == kNumberTooLarge) return false;
   *value = static_cast<uint16_t>(v);
   return true;
+}
+
+const UpsConfig* DeviceOfEntry(const IniStructure& ini, uint16_t entry) {
+  if (entry < 1 || entry > kMaxDevices) return nullptr;
+  const UpsConfig& u = ini.Ups[entry - 1];
+  return u.Name[0] != '\0' ? &u : nullptr;
+}
+
+std::vector<std::string> DeviceTree(const IniStructure& ini, const std::string& name, const uint16_t* entries,
+                                    int count) {
+  std::vector<std::string> out{name};
+  for (int i = 0; i < count; ++i) {
+    const UpsConfig* u = DeviceOfEntry(ini, entries[i]);
+    if (u != nullptr) out.push_back(StoredName(u->Name, sizeof u->Name));
+  }
+  return out;
 }

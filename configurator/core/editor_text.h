@@ -23,6 +23,18 @@ int FirstFreeSlot(const Record (&records)[N]) {
 // The name a new record in slot gets: the prefix and the slot + 1 in two digits.
 std::string NewRecordName(const char* prefix, int slot);
 
+struct IniStructure;
+struct UpsConfig;
+
+// The configured device a stored entry names (device slot + 1, as group
+// members and modular cabinets are stored), or nullptr for 0, an entry past
+// the device slots or a free slot.
+const UpsConfig* DeviceOfEntry(const IniStructure& ini, uint16_t entry);
+// A record's summary tree: its name, then the name of every device its
+// entries name, in entry order.
+std::vector<std::string> DeviceTree(const IniStructure& ini, const std::string& name, const uint16_t* entries,
+                                    int count);
+
 // A double quote would end the value in the file, so a name holding one is
 // refused with this text.
 constexpr int kTextNoQuotes = 531;

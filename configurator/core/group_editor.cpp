@@ -10,14 +10,6 @@ constexpr uint16_t kRuleDefault = 5;
 
 bool GroupSlot(int slot) { return slot >= 0 && slot < kMaxGroups; }
 
-// The device a member entry names, or nullptr for none or an entry that names
-// no configured device.
-const UpsConfig* Member(const IniStructure& ini, uint16_t entry) {
-  if (entry < 1 || entry > kMaxDevices) return nullptr;
-  const UpsConfig& u = ini.Ups[entry - 1];
-  return u.Name[0] != '\0' ? &u : nullptr;
-}
-
 // Cabinets of modular systems, distribution units and transfer switches feed
 // no load of their own and never join a group.
 bool MayJoinGroup(const UpsConfig& u) {
@@ -105,16 +97,10 @@ GroupRuleView GroupRuleField(const IniStructure& ini, int slot, int rule, bool o
 }
 
 std::vector<std::string> GroupTree(const IniStructure& ini, int slot) {
-  std::vector<std::string> out;
-  if (!GroupSlot(slot)) return out;
+  if (!GroupSlot(slot)) return {};
   const GroupConfig& g = ini.Groups[slot];
-  if (g.Name[0] == '\0' || g.Members[0] == 0) return out;
-  out.push_back(StoredName(g.Name, sizeof g.Name));
-  for (uint16_t entry : g.Members) {
-    const UpsConfig* u = Member(ini, entry);
-    if (u != nullptr) out.push_back(StoredName(u->Name, sizeof u->Name));
-  }
-  return out;
+  if (g.Name[0] == '\0' || g.Members[0] == 0) return {};
+  return DeviceTree(ini, StoredName(g.Name, sizeof g.Name), g.Members, kGroupMembers);
 }
 
 int SaveGroup(IniStructure& ini, int slot, const GroupEntries& e) {
@@ -127,7 +113,7 @@ int SaveGroup(IniStructure& ini, int slot, const GroupEntries& e) {
   for (uint16_t entry : g.Members) {
     if (entry == 0) continue;
     // An entry read from a file may name no device; it is never stored again.
-    if (Member(ini, entry) == nullptr) return kTextMemberGone;
+    if (DeviceOfEntry(ini, entry) == nullptr) return kTextMemberGone;
     ++members;
   }
   if (members < 2) return kTextFewMembers;

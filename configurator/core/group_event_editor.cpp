@@ -1,5 +1,6 @@
 #include "group_event_editor.h"
 
+#include "group_editor.h"
 #include "ini/group_events_file.h"
 #include "ini/ini_image.h"
 #include "jobs_page.h"
@@ -80,16 +81,9 @@ void StoreCondition(GroupEventRecord& event, int k, const ConditionRow& row, uin
 }
 
 std::vector<std::string> GroupMemberNames(const IniStructure& ini, int slot) {
-  std::vector<std::string> out;
-  if (!GroupSlot(slot)) return out;
-  const GroupConfig& g = ini.Groups[slot];
-  if (g.Name[0] == '\0' || g.Members[0] == 0) return out;
-  for (uint16_t entry : g.Members) {
-    if (entry < 1 || entry > kMaxDevices) continue;
-    const UpsConfig& u = ini.Ups[entry - 1];
-    out.push_back(StoredName(u.Name, sizeof u.Name));
-  }
-  return out;
+  std::vector<std::string> tree = GroupTree(ini, slot);
+  if (tree.empty()) return {};
+  return std::vector<std::string>(tree.begin() + 1, tree.end());
 }
 
 std::vector<int> GroupEventSlots(const GroupConfig& group) {

@@ -14,17 +14,10 @@ namespace {
 
 constexpr uint16_t kRuleDefault = 5;
 
-// The device a stored cabinet entry names, or nullptr for none or a stale entry.
-const UpsConfig* Cabinet(const IniStructure& ini, uint16_t entry) {
-  if (entry < 1 || entry > kMaxDevices) return nullptr;
-  const UpsConfig& u = ini.Ups[entry - 1];
-  return u.Name[0] != '\0' ? &u : nullptr;
-}
-
 const UpsConfig* Reference(const IniStructure& ini, int slot) {
   if (slot < 0 || slot >= kMaxModular || ini.Modular[slot].Name[0] == '\0') return nullptr;
   for (uint16_t entry : ini.Modular[slot].BPUIndex)
-    if (entry != 0) return Cabinet(ini, entry);
+    if (entry != 0) return DeviceOfEntry(ini, entry);
   return nullptr;
 }
 
@@ -64,7 +57,7 @@ int OpenJqwSystem(const IniStructure& ini, int index, JqwOpening* out) {
   const ModularConfig& m = ini.Modular[index];
   std::vector<DevicePick> offered = JqwCabinetDevices(ini);
   for (int c = 0; c < kJqwCabinets; ++c) {
-    const UpsConfig* u = Cabinet(ini, m.BPUIndex[c]);
+    const UpsConfig* u = DeviceOfEntry(ini, m.BPUIndex[c]);
     if (u == nullptr) continue;
     // The entry of the cabinet's own slot; a device no longer of the family is
     // not offered and leaves the combo without selection.
@@ -87,15 +80,9 @@ JqwField JqwRuleField(const IniStructure& ini, int slot, int rule, bool on) {
 }
 
 std::vector<std::string> JqwSystemTree(const IniStructure& ini, int slot) {
-  std::vector<std::string> out;
-  if (slot < 0 || slot >= kMaxModular || ini.Modular[slot].Name[0] == '\0') return out;
+  if (slot < 0 || slot >= kMaxModular || ini.Modular[slot].Name[0] == '\0') return {};
   const ModularConfig& m = ini.Modular[slot];
-  out.push_back(Name(m.Name, sizeof m.Name));
-  for (uint16_t entry : m.BPUIndex) {
-    const UpsConfig* u = Cabinet(ini, entry);
-    if (u != nullptr) out.push_back(Name(u->Name, sizeof u->Name));
-  }
-  return out;
+  return DeviceTree(ini, Name(m.Name, sizeof m.Name), m.BPUIndex, kJqwCabinets);
 }
 
 int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e) {

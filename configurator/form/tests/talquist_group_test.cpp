@@ -13,6 +13,7 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
+#include "window_program.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,7 +29,6 @@
 #include <QTreeWidget>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,41 +52,14 @@ void FourDevices() {
   }
 }
 
-class Program {
+// Started on the sample configuration with adjust applied to the working
+// copy; Program(nullptr, false) leaves the start to the test.
+class Program : public WindowProgram {
  public:
-  // prepare runs on the program directory before the configurator starts,
-  // adjust on the loaded working copy before the window is built.
-  explicit Program(const std::function<void(TempProgramDir &)> &prepare = nullptr,
-                   const std::function<void()> &adjust = FourDevices) {
-    dir.CopySample();
-    dir.CopyLanguage();
-    if (prepare) prepare(dir);
-    char name[] = "Talquist";
-    char *argv[] = {name, nullptr};
-    EXPECT_EQ(TalquistStartup(1, argv), kStartupOk);
-    if (adjust) adjust();
-    window = std::make_unique<MainWindow>();
-    mainWindow = window.get();
-    ui = window->ui;
-    ui->rotatestackedWidget->animationEnabled = false;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  explicit Program(void (*adjust)() = FourDevices, bool start = true) {
+    if (start) Start(adjust);
   }
-  ~Program() {
-    mainWindow = nullptr;
-    window.reset();
-    TalquistFinish();
-  }
-  void Type(QLineEdit *edit, const char *text) {
-    edit->clear();
-    QTest::keyClicks(edit, text);
-  }
-  void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
-  void Pick(QComboBox *combo, int row) {
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-  }
-  QString Panel() const { return ui->widgetMessageError->isVisible() ? ui->labelMessageError->text() : QString(); }
+  void Type(QLineEdit *edit, const char *text) { WindowProgram::Type(edit, QString::fromUtf8(text)); }
   void GroupTab() {
     window->buttonConfigClicked();
     window->buttonTabParallelGroupClicked();
@@ -107,18 +80,7 @@ class Program {
     ASSERT_EQ(Panel().toStdString(), LangText(15));
     window->buttonAbortClicked();
   }
-
-  TempProgramDir dir;
-  std::unique_ptr<MainWindow> window;
-  Ui_MainWindow *ui = nullptr;
 };
-
-void SavePng(QWidget *widget, const char *name) {
-  const QString folder = qEnvironmentVariable("TALQUIST_PNG_DIR");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget->grab().save(folder + "/" + name));
-}
 
 QComboBox *MemberCombo(Ui_MainWindow *ui, int row) {
   QComboBox *const combos[] = {ui->comboBoxUps1ParallelGroup, ui->comboBoxUps2ParallelGroup,
@@ -265,7 +227,7 @@ QTreeWidgetItem *EventItem(Ui_MainWindow *ui, int child) { return ui->treeJobsPa
 // rows removed move up; all 64 slots fill, a 65th is refused, and a delete
 // moves the later events down.
 TEST(TalquistGroupPages, GroupEventsThroughThePage) {
-  Program p(nullptr, HallGroup);
+  Program p(HallGroup);
   p.GroupTab();
   p.Click(p.GroupRow(0)->jobsButton());
   ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), 6);
@@ -380,22 +342,20 @@ void Control(const TempProgramDir &dir, const std::string &line) {
 // battery, and not while only one does.
 TEST(TalquistGroupPages, DaemonRaisesTheSavedGroupEvent) {
   const unsigned short port = TestPort(37);
-  Program p(
-      [port](TempProgramDir &dir) {
-        unlink(dir.file("group_00.ini").c_str());
-        dir.Write("dravel.ini",
-                  "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nDataLog=0\nEnabledGroups=0\n"
-                  "HibernateSupport=0\nDelayOfAlarm=0\n"
-                  "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n"
-                  "[Network]\nCheckRate=2\nServer=0\nPort=" + std::to_string(port) + "\n"
-                  "[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n"
-                  "[UPS_00]\nName=\"UPS-1\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + dir.file("ups-link") +
-                  "\"\nAddress=1\n"
-                  "[UPS_01]\nName=\"UPS-2\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + dir.file("ups-link") +
-                  "\"\nAddress=2\n");
-        Script(dir, "ups_shut.scr", "date > \"$(dirname \"$0\")/shut.marker\"");
-      },
-      nullptr);
+  Program p(nullptr, false);
+  unlink(p.dir.file("group_00.ini").c_str());
+  p.dir.Write("dravel.ini",
+              "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nDataLog=0\nEnabledGroups=0\n"
+              "HibernateSupport=0\nDelayOfAlarm=0\n"
+              "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n"
+              "[Network]\nCheckRate=2\nServer=0\nPort=" + std::to_string(port) + "\n"
+              "[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n"
+              "[UPS_00]\nName=\"UPS-1\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + p.dir.file("ups-link") +
+              "\"\nAddress=1\n"
+              "[UPS_01]\nName=\"UPS-2\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + p.dir.file("ups-link") +
+              "\"\nAddress=2\n");
+  Script(p.dir, "ups_shut.scr", "date > \"$(dirname \"$0\")/shut.marker\"");
+  p.Start();
   p.GroupTab();
   p.Click(p.ui->buttonConfigAdd);
   p.Pick(p.ui->comboBoxUps1ParallelGroup, 0);

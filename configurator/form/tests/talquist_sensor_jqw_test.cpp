@@ -46,10 +46,6 @@ class Program : public WindowProgram {
  public:
   Program() { Start(ThreeDevices); }
   void Type(QLineEdit *edit, const char *text) { WindowProgram::Type(edit, QString::fromUtf8(text)); }
-  void Pick(QComboBox *combo, int row) {
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-  }
 };
 
 // A humidity sensor: the refused humidity leaves the temperatures shown with a

@@ -12,6 +12,7 @@
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -60,6 +61,11 @@ class WindowProgram {
   void Type(QLineEdit *edit, const QString &text) {
     edit->clear();
     QTest::keyClicks(edit, text);
+  }
+  // A choice of the user: the combo's activated signal runs its slot.
+  void Pick(QComboBox *combo, int row) {
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
   }
   // The message panel's text while it is shown, else empty.
   QString Panel() const { return ui->widgetMessageError->isVisible() ? ui->labelMessageError->text() : QString(); }
