@@ -1,0 +1,69 @@
+// The daemon's event log and data logs as the viewer reads them: lines taken
+// in pieces of at most 255 characters, and the fields cut out of each line by
+// their fixed positions (date, time, name, event code and text; or the fifteen
+// measured values of a data-log record).
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+enum LogKind { kEventLogKind = 0, kDataLogKind = 1 };
+
+constexpr size_t kLogPieceChars = 255;
+constexpr int kDataLogValues = 15;
+constexpr int kEventLogFields = 5;
+constexpr int kDataLogFields = 2 + kDataLogValues;
+
+// Reads a log line by line. A line longer than 255 characters continues as
+// the next piece, read as a line of its own; a last line without a line feed
+// is still being written and is not read.
+class LogLineReader {
+ public:
+  LogLineReader() = default;
+  ~LogLineReader();
+  LogLineReader(const LogLineReader&) = delete;
+  LogLineReader& operator=(const LogLineReader&) = delete;
+
+  bool Open(const char* path);
+  bool IsOpen() const { return f_ != nullptr; }
+  // The next piece without its line feed; false at the end.
+  bool Next(std::string* line);
+  void Close();
+
+ private:
+  FILE* f_ = nullptr;
+};
+
+struct EventLogFields {
+  std::string date, time, name, code, text;
+  bool hasCode = false;  // false: the characters after the name are text
+};
+
+struct DataLogFields {
+  std::string date, time;
+  std::string values[kDataLogValues];
+  bool extended = false;  // the six values after the ninth were read
+};
+
+// line: one piece as LogLineReader gives it (no line feed). A field beyond the
+// end of the line is empty.
+EventLogFields SplitEventLogLine(const std::string& line);
+// The values as tokens from character 36 on: blanks skipped, at most five
+// characters each; the last six only when the ninth is followed by a blank.
+DataLogFields SplitDataLogLine(const std::string& line);
+
+// The printed form of a data-log line: value i is the four characters at
+// 37 + 5i; values 9 to 14 only when character 82 is a blank.
+void PrintedDataLogValues(const std::string& line, std::string (&values)[kDataLogValues]);
+
+// The text of a field at [from, from + count) of line, cut at the line's end.
+std::string LineField(const std::string& line, size_t from, size_t count = std::string::npos);
+
+// The newest lines of a log, at most maxLines of them, oldest first; total
+// counts every line read. false when the log cannot be opened.
+struct LogTail {
+  std::vector<std::string> lines;
+  size_t total = 0;
+};
+bool ReadLogTail(const char* path, size_t maxLines, LogTail* tail);
