@@ -1,0 +1,40 @@
+// Printing a log: a title with the page number and the print time, the column
+// headings, then 35 records per page, grey-scale portrait. The layout is
+// computed from the printer's page rectangle; the drawing runs on any
+// QPrinter (a PDF file as well as a printer chosen in the dialog).
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "log_fields.h"
+
+class QPrinter;
+
+constexpr int kLogRecordsPerPage = 35;
+
+// The pages printing a log takes (35 lines each, the last one partly), 0
+// for an empty log, -1 when it cannot be opened.
+int LogPrintPageCount(const char* path);
+
+struct LogPrintJob {
+  LogKind kind = kEventLogKind;
+  QString path;
+  QString deviceName;     // the data log's title
+  QDateTime printTime;    // one time on every page
+  QStringList headings;   // 5 (event log) or 17 (data log) column headings
+};
+
+// Draws the pages of the printer's print range (all pages, or from..to).
+// An empty log gives one page with its title and headings. Returns the
+// number of pages drawn, -1 when the log cannot be opened or the painter
+// cannot start on the printer.
+int PrintLogPages(QPrinter &printer, const LogPrintJob &job);
+
+// The printer set up for a log of pages pages: screen resolution,
+// grey-scale, one copy, portrait, automatic duplex, pages 1..pages offered.
+void PrepareLogPrinter(QPrinter &printer, int pages);
+
+// The device name of a data-log list entry "NN - name": the text behind
+// the first "-" and the blank after it (the whole text without a "-").
+QString DeviceNameOfEntry(const QString &entry);
