@@ -83,25 +83,7 @@ void MainWindow::showMessage(const QString &message, const QString &abortCaption
   ui->widgetMessageError->show();
 }
 
-void MainWindow::buttonConfirmClicked() {
-  ui->widgetMessageError->hide();
-  // After a failed start-up the panel's only button ends the program.
-  if (startupState != 0) {
-    close();
-    return;
-  }
-  pendingAction = 15;  // one-shot; the actions of the codes come with the command and log pages
-}
-
-void MainWindow::buttonAbortClicked() {
-  ui->widgetMessageError->hide();
-  pendingAction = 15;
-}
-
 // The slots below get their behaviour with the link and device-page code.
-void MainWindow::buttonDataLogNoSelectClicked() {}
-void MainWindow::buttonEventLogNoSelectClicked() {}
-void MainWindow::buttonCommandClicked() {}
 void MainWindow::buttonStandardAlarmClicked() {}
 void MainWindow::buttonJQWAlarmClicked() {}
 void MainWindow::buttonStandardSystemOnLineClicked() {}
@@ -120,20 +102,3 @@ void MainWindow::tabSystemSensorClicked() {}
 void MainWindow::tabSystemSensorPlusClicked() {}
 void MainWindow::tabSystemParallelClicked() {}
 void MainWindow::buttonSystemHomeClicked() {}
-void MainWindow::buttonEventlogReturnClicked() {}
-void MainWindow::buttonDatalogReturnClicked() {}
-void MainWindow::buttonCommandReturnClicked() {}
-void MainWindow::buttonEventlogCancelClicked() {}
-void MainWindow::buttonDatalogCancelClicked() {}
-void MainWindow::buttonEventlogExportClicked() {}
-void MainWindow::buttonDatalogExportClicked() {}
-void MainWindow::buttonEventlogPrintClicked() {}
-void MainWindow::buttonDatalogPrintClicked() {}
-void MainWindow::comboBoxDatalogSelectedDeviceChanged(int) {}
-void MainWindow::comboBoxCommandSelectedDeviceChanged(int) {}
-void MainWindow::slideSwitchShutdownDeviceToggle(bool) {}
-void MainWindow::slideSwitchRebootDeviceToggle(bool) {}
-void MainWindow::slideSwitchTestBatteryToggle(bool) {}
-void MainWindow::slideSwitchCancelCommandToggle(bool) {}
-void MainWindow::slideSwitchOnBypassToggle(bool) {}
-void MainWindow::slideSwitchOnInverterToggle(bool) {}

@@ -22,6 +22,7 @@ class QTimer;
 class Ui_MainWindow;
 class PollThread;
 class BrowseThread;
+struct LogPrintJob;
 
 // Wait frame shown, 0..15.
 extern int waitFrameIndex;
@@ -136,6 +137,24 @@ class MainWindow : public QMainWindow {
 
   // Puts the loaded language texts, the title and the version on the form.
   void applyLanguageTexts();
+
+  // The log pages: the tables (the newest kShownLogLines lines of a log),
+  // the CSV export into exportFileName, and what follows the save dialog
+  // (the overwrite question or the export; kind 0 event log, 1 data log).
+  static constexpr size_t kShownLogLines = 10000;
+  int loadEventlogTable();
+  void loadDatalogTable();
+  void exportEventlogCsv();
+  void exportDatalogCsv();
+  void exportToChosenFile(int kind);
+  // What printing a log draws (false: nothing to print, or its message shown).
+  bool prepareLogPrint(int kind, LogPrintJob *job, int *pages);
+
+  // The shutdown countdown panels; the start value and the restart flag
+  // live between calls.
+  void updateCountdown();
+  uint16_t countdownStart = 0;
+  uint8_t countdownRestart = 1;
 
  public slots:
   // Timers.
@@ -252,4 +271,16 @@ class MainWindow : public QMainWindow {
   void openDetailTab(int flag);
   void restoreStandardAlarmFrames();
   void leaveSubPage(int state);  // back from the detail, system, info, log, command or cabinet view
+  // Message panel and command page.
+  void askCommand(int code, bool on);
+  void runCommand(int code);
+  void resetCommandSwitch(int code);
+  void returnFromSubPage();
+  // Log pages.
+  int datalogSlot() const;
+  std::string logPath(int kind) const;
+  void showLogNotice(int code, int text);
+  void deleteLog(int code);
+  void exportLog(int kind);
+  void printLog(int kind);
 };
