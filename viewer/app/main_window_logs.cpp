@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyle>
 #include <QTableWidget>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,13 @@ void FillTable(QTableWidget *table, LogKind kind, const LogTail &tail) {
     }
     for (int c = 0; c < cells.size(); ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
     ++row;
+  }
+  // Date and time read whole in any font.
+  const QFontMetrics metrics(table->font());
+  const int pad = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 4;
+  for (const auto &column : {std::make_pair(0, "00.00.0000"), std::make_pair(1, "00:00:00")}) {
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(column.second)) + pad;
+    if (table->columnWidth(column.first) < width) table->setColumnWidth(column.first, width);
   }
   table->setUpdatesEnabled(true);
 }

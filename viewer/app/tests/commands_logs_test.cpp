@@ -1,0 +1,433 @@
+// The message panel, the command page and the log pages of the window, on a
+// private segment played as the daemon: a polling-engine thread takes what
+// the mailbox carries. The configured devices sit in slots 0 and 2 with a gap
+// between them, so an action that used the list row would hit the wrong slot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "lang.h"
+#include "link_fixture.h"
+#include "link_state.h"
+#include "log_printer.h"
+#include "mainwindow.h"
+#include "rotatestackedwidget.h"
+#include "segment_fixture.h"
+#include "shm/mailbox.h"
+#include "shm/shm.h"
+#include "simpleslideswitch.h"
+#include "ui_mainwindow.h"
+#include "window_fixture.h"
+
+namespace {
+
+using viewer_testing::DaemonSegment;
+using Bytes = std::vector<uint8_t>;
+
+struct Captured {
+  uint16_t device;
+  uint8_t type;
+  Bytes frame;
+};
+
+// The daemon's polling engine as far as the mailbox goes: every request marked
+// waiting is taken (device, type, length and frame) and answered at once.
+class FakeEngine {
+ public:
+  explicit FakeEngine(SM_HEADER* header) : header_(header), thread_([this] { Run(); }) {}
+  ~FakeEngine() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<Captured> Taken() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return taken_;
+  }
+
+ private:
+  void Run() {
+    CommandMailbox& m = header_->Mailbox;
+    while (!stop_) {
+      if (MailboxLoadStatus(m) == kMailboxWaiting) {
+        Captured c{m.Device, m.DeviceType, Bytes(m.Request, m.Request + std::min<size_t>(m.RequestLength, sizeof m.Request))};
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          taken_.push_back(c);
+        }
+        MailboxStoreStatus(m, kMailboxAnswered);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  SM_HEADER* header_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<Captured> taken_;
+  std::thread thread_;
+};
+
+// A PLOXA frame: 0xB0 + address, command, value low and high, byte sum.
+Bytes Ploxa(uint8_t address, uint8_t command, uint16_t value) {
+  Bytes b = {static_cast<uint8_t>(0xB0 + address), command, static_cast<uint8_t>(value & 0xFF),
+             static_cast<uint8_t>(value >> 8)};
+  b.push_back(static_cast<uint8_t>(b[0] + b[1] + b[2] + b[3]));
+  return b;
+}
+
+// A VARKO frame with the byte-sum check: STX, blank, address + 0x21, the
+// letters, the data count, the data, four check characters, ETX.
+Bytes Varko(uint8_t address, const char* letters, const std::string& data) {
+  Bytes b = {0x02, 0x20, static_cast<uint8_t>(address + 0x21), static_cast<uint8_t>(letters[0]),
+             static_cast<uint8_t>(letters[1])};
+  char count[3];
+  snprintf(count, sizeof count, "%02zu", data.size());
+  b.insert(b.end(), count, count + 2);
+  b.insert(b.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (size_t i = 1; i < b.size(); ++i) sum += b[i];
+  for (int shift = 12; shift >= 0; shift -= 4) b.push_back(static_cast<uint8_t>(0x30 + ((sum >> shift) & 0xF)));
+  b.push_back(0x03);
+  return b;
+}
+
+const std::string kPrefix = "05.03.2026 07:01:22 Alpha           ";
+
+class CommandsAndLogs : public LinkTest {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    key = TestPort(77);
+    daemon = std::make_unique<DaemonSegment>(key);
+    ASSERT_TRUE(daemon->ok());
+    viewer_testing::WriteViewerDir(
+        vdir, key,
+        "[UPS_00]\nName=\"Alpha\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"/dev/null\"\nAddress=1\n"
+        "[UPS_02]\nName=\"Gamma\"\nType=\"VARKO62xxxxxxx\"\nConnection=0\nPort=\"/dev/null\"\nAddress=3\n");
+    SMDevice alpha = viewer_testing::MakeDevice("Alpha", 14);
+    alpha.SerialAddress = 1;
+    daemon->FillSlot(0, alpha);
+    SMDevice gamma = viewer_testing::MakeDevice("Gamma", 21);
+    gamma.SerialAddress = 3;
+    gamma.Data.GiChars[4] = '0';  // byte-sum check characters
+    daemon->FillSlot(2, gamma);
+    CopyText(daemon->header()->ProgramDir, sizeof daemon->header()->ProgramDir, ldir.path().c_str());
+    ASSERT_EQ(StartViewer(vdir, {}, false), 0);
+    UseFastSleeps(50);
+    window = std::make_unique<MainWindow>();
+    ui = window->ui;
+  }
+  void TearDown() override {
+    window.reset();
+    LinkTest::TearDown();
+  }
+  static void CopyText(char* to, size_t size, const char* from) {
+    memset(to, 0, size);
+    strncpy(to, from, size - 1);
+  }
+  bool PanelShows(int text) { return !ui->widgetMessageError->isHidden() && ui->labelMessageError->text() == Lang(text); }
+  static QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
+  void Shot(const char* name) {
+    QApplication::processEvents();
+    const char* dir = getenv("VIEWER_SHOTS");
+    window->grab().save(QString::fromStdString(std::string(dir != nullptr ? dir : "/tmp") + "/" + name));
+  }
+
+  uint16_t key = 0;
+  TempProgramDir vdir, ldir;
+  std::unique_ptr<DaemonSegment> daemon;
+  std::unique_ptr<MainWindow> window;
+  Ui_MainWindow* ui = nullptr;
+};
+
+TEST_F(CommandsAndLogs, CommandsGoToTheSlotOfTheChosenEntryByteForByte) {
+  FakeEngine engine(daemon->header());
+  window->show();
+  window->viewState = 2;
+  window->buttonCommandClicked();
+  QComboBox* list = ui->comboBoxCommandSelectedDevice;
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->itemText(0), "01 - Alpha");
+  EXPECT_EQ(list->itemText(1), "03 - Gamma");
+  EXPECT_EQ(window->viewState, 10);
+  EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 5);
+  // PLOXA offers off, restart and battery test; nobody gets cancel, bypass, inverter.
+  EXPECT_TRUE(ui->frameShutdownDevice->isVisible());
+  EXPECT_TRUE(ui->frameTestBattery->isVisible());
+  for (QWidget* f : {ui->frameCancelCommand, ui->frameOnBypass, ui->frameOnInverter}) EXPECT_FALSE(f->isVisible());
+  Shot("command_page.png");
+
+  // Each row: the entry, the switch, the restart minutes, what reaches the engine.
+  const struct {
+    int entry;
+    SimpleSlideSwitch* Ui_MainWindow::*toggle;
+    int minutes;
+    uint16_t device;
+    uint8_t type;
+    std::vector<Bytes> frames;
+  } cases[] = {
+      {0, &Ui_MainWindow::slideSwitchShutdownDevice, 0, 0, 14, {Ploxa(1, 0x06, 1)}},
+      {0, &Ui_MainWindow::slideSwitchRebootDevice, 5, 0, 14, {Ploxa(1, 0x02, 5), Ploxa(1, 0x01, 1)}},
+      {1, &Ui_MainWindow::slideSwitchShutdownDevice, 0, 2, 21, {Varko(3, "CS", "0001")}},
+      {1, &Ui_MainWindow::slideSwitchRebootDevice, 7, 2, 21, {Varko(3, "CR", "00010007")}},
+      {1, &Ui_MainWindow::slideSwitchRebootDevice, 0, 2, 21, {Varko(3, "CR", "00010000")}},
+  };
+  size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry * 100 + c.minutes);
+    list->setCurrentIndex(c.entry);
+    ui->spinBoxReboot->setValue(c.minutes);
+    SimpleSlideSwitch* toggle = ui->*(c.toggle);
+    toggle->setChecked(true);
+    EXPECT_FALSE(toggle->isEnabled());
+    ASSERT_TRUE(ui->widgetMessageError->isVisible());
+    EXPECT_TRUE(ui->buttonAbort->isVisible());
+    EXPECT_FALSE(ui->buttonClose->isVisible());
+    if (seen == 0) Shot("command_question.png");
+    ui->buttonConfirm->click();
+    EXPECT_FALSE(ui->widgetMessageError->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_EQ(window->pendingAction, 15);
+    // A second confirm has nothing left to send.
+    ui->buttonConfirm->click();
+    std::vector<Captured> taken = engine.Taken();
+    ASSERT_EQ(taken.size(), seen + c.frames.size());
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      EXPECT_EQ(taken[seen + i].device, c.device);
+      EXPECT_EQ(taken[seen + i].type, c.type);
+      EXPECT_EQ(taken[seen + i].frame, c.frames[i]);
+    }
+    seen = taken.size();
+  }
+
+  // Abort sends nothing and puts the switch back.
+  list->setCurrentIndex(0);
+  ui->slideSwitchTestBattery->setChecked(true);
+  EXPECT_EQ(window->pendingAction, 8);
+  ui->buttonAbort->click();
+  EXPECT_EQ(window->pendingAction, 15);
+  EXPECT_FALSE(ui->slideSwitchTestBattery->isChecked());
+  EXPECT_TRUE(ui->slideSwitchTestBattery->isEnabled());
+  ui->buttonConfirm->click();
+  EXPECT_EQ(engine.Taken().size(), seen);
+
+  window->buttonCommandReturnClicked();
+  EXPECT_EQ(window->viewState, 2);
+  EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 0);
+}
+
+TEST_F(CommandsAndLogs, WrongRemotePasswordKeepsTheCommandPageClosed) {
+  {
+    std::lock_guard<std::mutex> lock(RecordMutex);
+    WorkingDevice->CS = 251;
+  }
+  window->pendingAction = 0;  // left over from an earlier question
+  window->buttonCommandClicked();
+  EXPECT_TRUE(PanelShows(701));
+  EXPECT_FALSE(ui->buttonAbort->isVisible());
+  EXPECT_NE(window->viewState, 10);
+  EXPECT_EQ(window->pendingAction, 15);
+  ldir.Write("event.log", kPrefix + " 05 keep me\n");
+  ui->buttonConfirm->click();
+  EXPECT_TRUE(ldir.Exists("event.log"));  // the old delete question is gone
+}
+
+TEST_F(CommandsAndLogs, CountdownPanels) {
+  const struct {
+    uint16_t left;
+    const char* text;
+    QColor colour;
+    int percent;
+  } steps[] = {{300, "05:00", QColor(0, 174, 240), 100}, {185, "03:05", QColor(0, 174, 240), 61},
+               {60, "01:00", QColor(238, 28, 37), 20},   {0xFFFF, nullptr, QColor(), 0},
+               {120, "02:00", QColor(247, 148, 50), 100}};
+  {
+    std::lock_guard<std::mutex> lock(RecordMutex);
+    SelectedDevice = 0;
+  }
+  auto* label = window->findChild<QLabel*>("labelCountdownOnLine");
+  auto* bar = window->findChild<QProgressBar*>("progressBarCountdownOffLine");
+  auto* frame = window->findChild<QWidget*>("frameCountdownOnLine");
+  ASSERT_TRUE(label != nullptr && bar != nullptr && frame != nullptr);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.left);
+    daemon->header()->ShutdownCountdown = s.left;
+    window->updateCountdown();
+    if (s.text == nullptr) {
+      EXPECT_TRUE(frame->isHidden());
+      continue;
+    }
+    EXPECT_FALSE(frame->isHidden());
+    EXPECT_EQ(label->text(), s.text);
+    EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::WindowText), s.colour);
+    EXPECT_EQ(bar->value(), s.percent);
+  }
+}
+
+TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
+  // A missing log: the page is not opened, the notice has one button.
+  window->viewState = 0;
+  window->buttonEventLogNoSelectClicked();
+  EXPECT_TRUE(PanelShows(710));
+  EXPECT_FALSE(ui->buttonAbort->isVisible());
+  EXPECT_EQ(window->viewState, 0);
+  EXPECT_EQ(window->pendingAction, 15);
+  ui->buttonConfirm->click();
+
+  ldir.Write("event.log", kPrefix + " 05 Mains failure\n" + kPrefix + "    Daemon started\n" + kPrefix +
+                              " SystemJQW text; \"quoted\"\n");
+  window->show();
+  window->buttonEventLogNoSelectClicked();
+  QTableWidget* t = ui->tableWidgetEventlog;
+  ASSERT_EQ(t->rowCount(), 4);
+  EXPECT_EQ(window->viewState, 8);
+  EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 4);
+  EXPECT_EQ(t->currentRow(), 3);
+  EXPECT_EQ(t->currentColumn(), 1);
+  EXPECT_EQ(t->item(0, 3)->text(), "05");
+  EXPECT_EQ(t->item(0, 4)->text(), "Mains failure");
+  EXPECT_EQ(t->item(1, 3)->text(), "  ");
+  EXPECT_EQ(t->item(2, 3)->text(), "---");
+  EXPECT_EQ(t->item(2, 4)->text(), "SystemJQW text; \"quoted\"");
+  EXPECT_EQ(t->item(0, 2)->text(), "Alpha           ");
+  Shot("eventlog_page.png");
+
+  // Export to a new file at once; to an existing one after the question.
+  window->exportFileName = QString::fromStdString(ldir.file("out.csv"));
+  window->exportToChosenFile(0);
+  EXPECT_FALSE(ui->widgetMessageError->isVisible());
+  const std::string csv = ldir.Read("out.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "Date;Time;Name;Code;Event;");
+  EXPECT_NE(csv.find("05.03.2026;07:01:22;Alpha           ;;\"SystemJQW text; \"\"quoted\"\"\";\n"), std::string::npos)
+      << csv;
+  ldir.Write("out.csv", "mine\n");
+  window->exportToChosenFile(0);
+  EXPECT_TRUE(PanelShows(713));
+  EXPECT_EQ(window->pendingAction, 2);
+  ui->buttonAbort->click();
+  EXPECT_EQ(ldir.Read("out.csv"), "mine\n");
+  window->exportToChosenFile(0);
+  ui->buttonConfirm->click();
+  EXPECT_EQ(ldir.Read("out.csv"), csv);
+  // A file that cannot be created: 714, and confirm does nothing more.
+  window->exportFileName = QString::fromStdString(ldir.file("no/dir/out.csv"));
+  window->exportToChosenFile(0);
+  EXPECT_TRUE(PanelShows(714));
+  EXPECT_EQ(window->pendingAction, 12);
+  ui->buttonConfirm->click();
+
+  // Delete: abort keeps the log, confirm removes it; the table stays.
+  window->buttonEventlogCancelClicked();
+  EXPECT_TRUE(PanelShows(712));
+  ui->buttonAbort->click();
+  EXPECT_TRUE(ldir.Exists("event.log"));
+  window->buttonEventlogCancelClicked();
+  ui->buttonConfirm->click();
+  EXPECT_FALSE(ldir.Exists("event.log"));
+  EXPECT_EQ(t->rowCount(), 4);
+  ldir.Write("event.log", kPrefix + " 05 new\n");
+  ui->buttonConfirm->click();  // nothing pending: the new log stays
+  EXPECT_TRUE(ldir.Exists("event.log"));
+
+  window->buttonEventlogReturnClicked();
+  EXPECT_EQ(window->viewState, 0);
+  EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 1);
+}
+
+TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
+  const std::string record = "  230  231  229  270  100  540   12   13   14  230  231  229 50.0 50.0   25\n";
+  ldir.Write("data_02.log", "05.03.2026 07:01:22 Gamma            " + record);
+  ldir.Write("data_01.log", "not Gamma's log\n");
+  window->show();
+  window->viewState = 2;
+  window->buttonDataLogNoSelectClicked();
+  QComboBox* list = ui->comboBoxDatalogSelectedDevice;
+  QTableWidget* t = ui->tableWidgetDatalog;
+  // Slot 0 has no data log, yet opening the page asks nothing.
+  EXPECT_FALSE(ui->widgetMessageError->isVisible());
+  EXPECT_EQ(list->currentIndex(), -1);
+  EXPECT_FALSE(t->isVisible());
+  EXPECT_EQ(window->viewState, 9);
+
+  list->setCurrentIndex(0);  // Alpha: no data_00.log
+  EXPECT_TRUE(PanelShows(710));
+  EXPECT_EQ(window->pendingAction, 14);
+  EXPECT_FALSE(t->isVisible());
+  ui->buttonConfirm->click();
+
+  list->setCurrentIndex(1);  // Gamma, slot 2
+  ASSERT_EQ(t->rowCount(), 2);
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_EQ(t->item(0, 2)->text(), "230");
+  EXPECT_EQ(t->item(0, 16)->text(), "25");
+  Shot("datalog_page.png");
+
+  // Printing takes the same slot and names the device in the title.
+  LogPrintJob job;
+  int pages = 0;
+  ASSERT_TRUE(window->prepareLogPrint(1, &job, &pages));
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(job.path.toStdString(), ldir.file("data_02.log"));
+  EXPECT_EQ(job.deviceName, "Gamma");
+  EXPECT_EQ(job.headings.size(), 17);
+  QPrinter printer(QPrinter::ScreenResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(ldir.file("print.pdf")));
+  EXPECT_EQ(PrintLogPages(printer, job), 1);
+
+  window->exportFileName = QString::fromStdString(ldir.file("data.csv"));
+  window->exportToChosenFile(1);
+  EXPECT_NE(ldir.Read("data.csv").find("05.03.2026;07:01:22;230;231;229;270;100;540;12;13;14;230;231;229;50.0;50.0;25;\n"),
+            std::string::npos);
+
+  window->buttonDatalogCancelClicked();
+  EXPECT_EQ(window->pendingAction, 1);
+  ui->buttonConfirm->click();
+  EXPECT_FALSE(ldir.Exists("data_02.log"));
+  EXPECT_TRUE(ldir.Exists("data_01.log"));
+
+  // Print with the log gone: 710, code 5, one button.
+  EXPECT_FALSE(window->prepareLogPrint(1, &job, &pages));
+  EXPECT_TRUE(PanelShows(710));
+  EXPECT_EQ(window->pendingAction, 5);
+  ui->buttonConfirm->click();
+
+  window->buttonDatalogReturnClicked();
+  EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 0);
+}
+
+TEST_F(CommandsAndLogs, HugeEventLogShowsItsNewestLinesQuickly) {
+  std::string log;
+  log.reserve(100000 * 60);
+  for (int i = 0; i < 100000; ++i) log += kPrefix + " 05 line " + std::to_string(i) + "\n";
+  ldir.Write("event.log", log);
+  const auto start = std::chrono::steady_clock::now();
+  window->buttonEventLogNoSelectClicked();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  QTableWidget* t = ui->tableWidgetEventlog;
+  ASSERT_EQ(t->rowCount(), static_cast<int>(MainWindow::kShownLogLines) + 1);
+  EXPECT_EQ(t->item(0, 4)->text(), "line 90000");
+  EXPECT_EQ(t->item(t->rowCount() - 2, 4)->text(), "line 99999");
+  EXPECT_TRUE(ui->labelEventlog->text().contains("10000 / 100000")) << ui->labelEventlog->text().toStdString();
+  EXPECT_LT(ms, 3000);
+  // An empty log: the empty row alone.
+  ldir.Write("event.log", "");
+  window->buttonEventLogNoSelectClicked();
+  EXPECT_EQ(t->rowCount(), 1);
+  EXPECT_FALSE(ui->labelEventlog->text().contains("/"));
+}
+
+}  // namespace
