@@ -29,7 +29,7 @@ void EnsureApplication() {
 }
 
 std::string LabIni(uint16_t port, int passwordProtection) {
-  return "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=0\nNodemon=1\nOEMMode=1\nPasswordProtection=" +
+  return "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nNodemon=1\nOEMMode=1\nPasswordProtection=" +
          std::to_string(passwordProtection) +
          "\n[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=1\nServer=1\nPort=" + std::to_string(port) +
          "\n[UPS_00]\nName=\"Line-PLOXA\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"LINK\"\nAddress=1\n"
@@ -67,7 +67,8 @@ void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
   WriteLabFiles(vdir, port, passwordProtection);
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
-  sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "1:ploxa0",
+  sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "--record",
+                           ddir.file("record.txt"), "1:ploxa0",
                            "2:varko21", "3:varko30"});
   ASSERT_GT(sim, 0);
   setenv("TSAN_OPTIONS", "halt_on_error=0 exitcode=0", 1);
