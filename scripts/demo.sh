@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the suite and runs the daemon on a simulated UPS line (one PLOXA and
-# one VARKO device) from a fresh copy of the sample program directory, and
-# shows its event log as lines arrive; the daemon's trace goes to trace.txt
-# there. Ctrl-C stops the daemon and the simulator and removes the directory.
+# one VARKO device) from a fresh copy of the sample program directory, starts
+# the viewer Merilon beside it (on a virtual display under Xvfb when there is
+# no display), and shows the event log as lines arrive; the daemon's trace goes
+# to trace.txt there. Ctrl-C stops everything and removes the directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target Korvanix Brennet upssim inidump
+cmake --build build -j"$(nproc)" --target Korvanix Brennet upssim inidump Merilon
 build="$top/build"
 
 demo=$(mktemp -d /tmp/korvanix-demo-XXXXXX)
@@ -24,7 +25,10 @@ trap 'exit 0' INT TERM
 cp -p data/sample/* data/langnew_*.ini data/ups_shut.tpl "$demo"/
 cp -r data/html "$demo"/html
 # The programs take their directory from their own executable: copies, not links.
-cp "$build/daemon/Korvanix" "$build/console/Brennet" "$demo"/
+cp "$build/daemon/Korvanix" "$build/console/Brennet" "$build/bin/Merilon" "$demo"/
+# The viewer finds its widget library in lib/ beside it.
+mkdir -p "$demo/lib"
+cp -P "$build"/bin/lib/libvelwidgets.so* "$demo/lib"/
 # A port of its own, so the demo never meets an installed daemon; each UPS's
 # own jobs run (the sample's group would otherwise take them over).
 sed -i -e "s/^Port=33000$/Port=$((34000 + RANDOM % 1000))/" -e 's/^DeviceActions=1$/DeviceActions=0/' \
@@ -40,8 +44,27 @@ for _ in $(seq 50); do [ -e "$demo/ups-link" ] && break; sleep 0.1; done
 "$demo/Korvanix" -debug > "$demo/trace.txt" 2>&1 &
 daemon=$!
 pids+=($daemon)
+for _ in $(seq 50); do grep -q . "$demo/event.log" 2>/dev/null && break; sleep 0.1; done
+
+# The viewer: on the user's display, else on a virtual one.
+viewer_display=${DISPLAY:-}
+if [ -z "$viewer_display" ] && command -v Xvfb >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1100x720x24 -nolisten tcp 3>"$demo/xvfb.display" >"$demo/xvfb.txt" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do grep -q . "$demo/xvfb.display" 2>/dev/null && break; sleep 0.1; done
+  viewer_display=":$(head -n 1 "$demo/xvfb.display")"
+fi
+if [ -n "$viewer_display" ]; then
+  DISPLAY=$viewer_display "$demo/Merilon" > "$demo/viewer.txt" 2>&1 &
+  pids+=($!)
+  viewer_note="The viewer Merilon runs on display $viewer_display (its output: $demo/viewer.txt)."
+else
+  viewer_note="No display and no Xvfb: the viewer was not started."
+fi
+
 cat <<EOF
 
+$viewer_note
 Program directory: $demo (removed when the demo ends)
 In another terminal:
   echo '1 battery' > $demo/ups-control   # UPS-A (address 1) on battery
