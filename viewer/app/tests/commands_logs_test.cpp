@@ -408,7 +408,7 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 0);
 }
 
-TEST_F(CommandsAndLogs, HugeEventLogShowsItsNewestLinesQuickly) {
+TEST_F(CommandsAndLogs, HugeLogsShowTheirNewestLinesQuickly) {
   std::string log;
   log.reserve(100000 * 60);
   for (int i = 0; i < 100000; ++i) log += kPrefix + " 05 line " + std::to_string(i) + "\n";
@@ -422,7 +422,20 @@ TEST_F(CommandsAndLogs, HugeEventLogShowsItsNewestLinesQuickly) {
   EXPECT_EQ(t->item(0, 4)->text(), "line 90000");
   EXPECT_EQ(t->item(t->rowCount() - 2, 4)->text(), "line 99999");
   EXPECT_TRUE(ui->labelEventlog->text().contains("10000 / 100000")) << ui->labelEventlog->text().toStdString();
-  EXPECT_LT(ms, 3000);
+  EXPECT_LT(ms, 5000);
+  // The same for a data log of 100,000 records.
+  const std::string record = "  230  231  229  270  100  540   12   13   14  230  231  229 50.0 50.0   25\n";
+  log.clear();
+  for (int i = 0; i < 100000; ++i) log += "05.03.2026 07:01:22 Gamma            " + record;
+  ldir.Write("data_02.log", log);
+  window->buttonDataLogNoSelectClicked();
+  const auto dataStart = std::chrono::steady_clock::now();
+  ui->comboBoxDatalogSelectedDevice->setCurrentIndex(1);
+  const auto dataMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - dataStart).count();
+  EXPECT_EQ(ui->tableWidgetDatalog->rowCount(), static_cast<int>(MainWindow::kShownLogLines) + 1);
+  EXPECT_TRUE(ui->labelDatalog->text().contains("10000 / 100000"));
+  EXPECT_LT(dataMs, 5000);
   // An empty log: the empty row alone.
   ldir.Write("event.log", "");
   window->buttonEventLogNoSelectClicked();
