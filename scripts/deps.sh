@@ -3,8 +3,8 @@
 set -euo pipefail
 # fonts-wqy-microhei: Chinese and Korean glyphs, which the forms' Ubuntu font lacks (Qt falls
 # back to it); without it those texts show as empty boxes. poppler-utils and fonts-liberation2
-# (metric-compatible with Arial): the viewer's log printing tests read their PDF files back. xvfb: the demo's viewer where
-# there is no display.
+# (metric-compatible with Arial): the viewer's log printing tests read their PDF files back.
+# xvfb: the demo's viewer where there is no display.
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev iproute2 procps clang libclang-rt-14-dev qtbase5-dev qtbase5-dev-tools python3-aiosmtpd openssl chromium tmux tzdata
           fonts-wqy-microhei poppler-utils fonts-liberation2 xvfb)
 missing=()
