@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <algorithm>
 #include <cstring>
 
@@ -78,7 +77,7 @@ void SetTextColour(const QColor &colour, QWidget *widget) {
 
 }  // namespace
 
-void FillDeviceList(QComboBox *list) {
+void MainWindow::fillDeviceList(QComboBox *list) {
   list->clear();
   for (int i = 0; i < kMaxDevices; ++i) {
     const UpsConfig &u = INI.Ups[i];
@@ -158,8 +157,7 @@ void MainWindow::slideSwitchOnBypassToggle(bool on) { askCommand(10, on); }
 void MainWindow::slideSwitchOnInverterToggle(bool on) { askCommand(11, on); }
 
 void MainWindow::buttonCommandClicked() {
-  if (commandDrawerClose != nullptr && commandDrawerClose->targetObject() != nullptr) commandDrawerClose->start();
-  drawerOpen = false;
+  closeDrawers();
   WorkingSnapshot snap;
   TakeWorkingSnapshot(&snap);
   if (snap.record.CS == kWrongPasswordCs) {
@@ -171,7 +169,7 @@ void MainWindow::buttonCommandClicked() {
                          ui->frameOnBypass, ui->frameOnInverter})
     frame->hide();
   // The first entry becomes the current one and shows its frames.
-  FillDeviceList(ui->comboBoxCommandSelectedDevice);
+  fillDeviceList(ui->comboBoxCommandSelectedDevice);
   ui->rotatestackedWidgetMain->setCurrentIndex(kMainPageCommand);
   previousViewState = viewState;
   viewState = kViewCommand;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,8 +96,6 @@ void FillTable(QTableWidget *table, LogKind kind, const LogTail &tail) {
 
 }  // namespace
 
-void FillDeviceList(QComboBox *list);  // main_window_commands.cpp
-
 int MainWindow::datalogSlot() const {
   bool ok = false;
   const int slot = ui->comboBoxDatalogSelectedDevice->currentData().toInt(&ok);
@@ -160,7 +159,7 @@ void MainWindow::buttonDataLogNoSelectClicked() {
   QComboBox *list = ui->comboBoxDatalogSelectedDevice;
   {
     const QSignalBlocker quiet(list);
-    FillDeviceList(list);
+    fillDeviceList(list);
     list->setCurrentIndex(-1);
   }
   ui->labelDatalog->setText(T(kTextDatalog));
@@ -212,7 +211,7 @@ void MainWindow::buttonDatalogExportClicked() {
 
 void MainWindow::exportToChosenFile(int kind) {
   if (exportFileName.isEmpty()) return;
-  if (access(exportFileName.toUtf8().constData(), F_OK) == 0) {
+  if (access(QFile::encodeName(exportFileName).constData(), F_OK) == 0) {
     pendingAction = kLogCodes[kind].overwrite;
     showMessage(T(kTextOverwrite), T(kTextAbort), T(kTextConfirm), QString());
     return;
@@ -226,7 +225,7 @@ void MainWindow::exportToChosenFile(int kind) {
 void MainWindow::exportLog(int kind) {
   const QTableWidget *table = kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog;
   const int result = ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(),
-                                  exportFileName.toUtf8().constData(), Utf8(Headings(table)));
+                                  QFile::encodeName(exportFileName).constData(), Utf8(Headings(table)));
   if (result == kLogExportNoLog) showLogNotice(kLogCodes[kind].exportFailed, kTextNoLog);
   if (result == kLogExportNotWritten) showLogNotice(kLogCodes[kind].exportFailed, kTextNotCreated);
 }
@@ -247,7 +246,7 @@ bool MainWindow::prepareLogPrint(int kind, LogPrintJob *job, int *pages) {
     return false;
   }
   job->kind = static_cast<LogKind>(kind);
-  job->path = QString::fromStdString(path);
+  job->path = path;
   job->headings = Headings(kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog);
   if (kind == kDataLogKind) job->deviceName = DeviceNameOfEntry(ui->comboBoxDatalogSelectedDevice->currentText());
   job->printTime = QDateTime::currentDateTime();

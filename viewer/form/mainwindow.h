@@ -15,6 +15,7 @@
 #include "device_entry.h"
 #include "link_state.h"
 
+class QComboBox;
 class QListWidgetItem;
 class QPixmap;
 class QPropertyAnimation;
@@ -271,7 +272,9 @@ class MainWindow : public QMainWindow {
   void openDetailTab(int flag);
   void restoreStandardAlarmFrames();
   void leaveSubPage(int state);  // back from the detail, system, info, log, command or cabinet view
-  // Message panel and command page.
+  // Message panel and command page. The device lists: one entry "NN - name"
+  // per configured device, each keeping its slot as the entry's data.
+  void fillDeviceList(QComboBox *list);
   void askCommand(int code, bool on);
   void runCommand(int code);
   void resetCommandSwitch(int code);

@@ -131,7 +131,7 @@ void PrepareLogPrinter(QPrinter &printer, int pages) {
 
 int PrintLogPages(QPrinter &printer, const LogPrintJob &job) {
   LogLineReader log;
-  if (!log.Open(job.path.toLocal8Bit().constData())) return -1;
+  if (!log.Open(job.path.c_str())) return -1;
   const bool range = printer.printRange() == QPrinter::PageRange;
   const int first = range ? printer.fromPage() : 1;
   const int last = range ? printer.toPage() : 0;

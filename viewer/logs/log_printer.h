@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 #include "log_fields.h"
 
@@ -19,7 +20,7 @@ int LogPrintPageCount(const char* path);
 
 struct LogPrintJob {
   LogKind kind = kEventLogKind;
-  QString path;
+  std::string path;
   QString deviceName;     // the data log's title
   QDateTime printTime;    // one time on every page
   QStringList headings;   // 5 (event log) or 17 (data log) column headings

@@ -379,7 +379,7 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   int pages = 0;
   ASSERT_TRUE(window->prepareLogPrint(1, &job, &pages));
   EXPECT_EQ(pages, 1);
-  EXPECT_EQ(job.path.toStdString(), ldir.file("data_02.log"));
+  EXPECT_EQ(job.path, ldir.file("data_02.log"));
   EXPECT_EQ(job.deviceName, "Gamma");
   EXPECT_EQ(job.headings.size(), 17);
   QPrinter printer(QPrinter::ScreenResolution);

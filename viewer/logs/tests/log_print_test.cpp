@@ -72,7 +72,7 @@ class LogPrint : public ::testing::Test {
     }
     LogPrintJob job;
     job.kind = kind;
-    job.path = QString::fromStdString(dir.file("print.log"));
+    job.path = dir.file("print.log");
     job.deviceName = QStringLiteral("Line UPS 3");
     job.printTime = QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9));
     if (kind == kEventLogKind)
