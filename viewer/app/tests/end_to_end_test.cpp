@@ -1,5 +1,5 @@
 // The viewer end to end: the real daemon polls the simulated UPS line, the
-// window selects the PLOXA UPS, sees it go on battery, shows the daemon's
+// window selects the PLOXA UPS, shows it on battery in its status line, shows the daemon's
 // event-log line, and a confirmed shutdown reaches the simulated UPS as its
 // UPS-off frame.
 #include <gtest/gtest.h>
@@ -61,6 +61,11 @@ TEST_F(WindowTest, BatteryEventLogAndAConfirmedShutdownReachTheLine) {
         return std::string(s.record.StatusText).find("battery") != std::string::npos;
       },
       15000));
+  // The page machine's status line says so.
+  EXPECT_TRUE(WaitInWindow([&w] { return w.ui->labelStandardState->text().contains("battery", Qt::CaseInsensitive); },
+                           5000))
+      << w.ui->labelStandardState->text().toStdString();
+  SaveShot("end_to_end_battery.png");
   ASSERT_TRUE(WaitInWindow([this] { return ddir.Read("event.log").find(" 02 ") != std::string::npos; }, 15000))
       << ddir.Read("event.log");
 
