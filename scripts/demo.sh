@@ -15,7 +15,10 @@ build="$top/build"
 demo=$(mktemp -d /tmp/korvanix-demo-XXXXXX)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # A second Ctrl-C or the daemon's own stop must not cut the clean-up short;
+  # the last started goes first (the viewer before its display).
+  trap '' INT TERM
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$demo"
 }
