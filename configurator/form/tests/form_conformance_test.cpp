@@ -4,9 +4,7 @@
 // value ranges, covers and raise order, the message panel's fixed buttons.
 // Built once offscreen on a host whose slots record their calls.
 
-#include "form_conformance.h"
-#include "form_fonts.h"
-#include "form_tables.h"
+#include "form_test_suite.h"
 #include "form_texts.h"
 #include "initial_view.h"
 #include "talquist_core.h"
@@ -26,58 +24,10 @@
 
 namespace {
 
-struct Form {
-  formkit::FormTables tables = formkit::ReadFormTables(TALQUIST_FORM_TABLES);
-  FormRecordingHost host;
-  Ui_MainWindow ui;
-  formkit::BuiltForm built;
-  Form() {
-    built = formkit::BuildRecorded(&host, [this](QMainWindow *w) { ui.setupUi(w); });
-  }
-};
-
+using Form = formkit::RecordedForm<Ui_MainWindow, FormRecordingHost>;
 Form *g_form = nullptr;
 
-std::string Report(const QStringList &failures) { return failures.join('\n').toStdString(); }
-
-#define EXPECT_CONFORMS(failures)            \
-  do {                                       \
-    const QStringList f_ = (failures);       \
-    EXPECT_TRUE(f_.isEmpty()) << Report(f_); \
-  } while (0)
-
-TEST(TalquistForm, TablesRead) {
-  EXPECT_CONFORMS(g_form->tables.errors);
-  EXPECT_EQ(g_form->tables.formClass, "MainWindow");
-}
-
-TEST(TalquistForm, WidgetsAsTheTablesSay) { EXPECT_CONFORMS(formkit::CheckWidgets(g_form->tables, &g_form->host)); }
-
-TEST(TalquistForm, Layouts) { EXPECT_CONFORMS(formkit::CheckLayouts(g_form->tables, &g_form->host)); }
-
-TEST(TalquistForm, PagesAndIndexes) { EXPECT_CONFORMS(formkit::CheckPages(g_form->tables, &g_form->host)); }
-
-TEST(TalquistForm, ChildrenOrder) { EXPECT_CONFORMS(formkit::CheckChildrenOrder(g_form->tables, &g_form->host)); }
-
-TEST(TalquistForm, NoWarningWhileBuilding) { EXPECT_CONFORMS(formkit::CheckNoWarnings(g_form->built)); }
-
-TEST(TalquistForm, NoDynamicProperty) { EXPECT_CONFORMS(formkit::CheckNoDynamicProperties(&g_form->host)); }
-
-TEST(TalquistForm, PicturesAtTheirSizes) {
-  EXPECT_CONFORMS(formkit::CheckPictures(g_form->tables, {":/images"}));
-}
-
-TEST(TalquistForm, FontsResolveToUbuntu) {
-  EXPECT_CONFORMS(formkit::CheckFontFamilies(g_form->tables, &g_form->host, "Ubuntu"));
-}
-
-TEST(TalquistForm, EveryConnectionReachesItsSlot) {
-  EXPECT_CONFORMS(formkit::CheckConnections(g_form->tables, &g_form->host, &g_form->host.calls));
-}
-
-TEST(TalquistForm, MainWindowDeclaresEverySlot) {
-  EXPECT_CONFORMS(formkit::CheckSlotsDeclared(g_form->tables, MainWindow::staticMetaObject));
-}
+FORMKIT_CONFORMANCE_TESTS(TalquistForm, g_form, MainWindow)
 
 // Counted on the built window, independently of the tables: every named
 // object of the form by class, its layouts and spacers, and its connections.
@@ -126,7 +76,7 @@ TEST(TalquistForm, CoreNamesWidgetsOfTheForm) {
   for (const std::string &combo : FixedComboNames()) need(combo.c_str(), {"QComboBox"}, "fixed combo");
   for (int i = 0; i < kCalloutFrameCount; ++i) need(kCalloutFrames[i], {"QFrame"}, "callout");
   for (const SwitchSetting &s : InitialSwitchSettings(INI1)) need(s.widget, {"SimpleSlideSwitch"}, "switch");
-  EXPECT_TRUE(faults.isEmpty()) << Report(faults);
+  EXPECT_TRUE(faults.isEmpty()) << formkit::Report(faults);
 }
 
 // What reaches a slot when the program, not the user, changes a widget: a
@@ -349,14 +299,4 @@ TEST(TalquistForm, PreviewWritesPagesAndOverlays) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  if (!formkit::RegisterFormFonts()) {
-    std::fprintf(stderr, "the Ubuntu font is not in the resources\n");
-    return 1;
-  }
-  Form form;
-  g_form = &form;
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char **argv) { return formkit::RunFormTests(argc, argv, TALQUIST_FORM_TABLES, &g_form); }
