@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "branding.h"
 #include "lang.h"
 #include "language_flags.h"
 #include "prog_dir.h"
@@ -40,7 +41,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     showMessage(QString::fromUtf8(failure), QString(), QStringLiteral("Close"), QString());
     return;
   }
-  ui->statusBar->setBackgroundGroup(QPixmap(QStringLiteral(":/images/talquist/banner_Didavi.png")));
+  ui->statusBar->setBackgroundGroup(QPixmap(NeutralBranding() ? QStringLiteral(":/images/talquist/banner_Didavi.png")
+                                                                : QStringLiteral(":/images/talquist/banner_Tarvin.png")));
   setTexts();
   loadSettings();
 }

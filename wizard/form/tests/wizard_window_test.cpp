@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <cstring>
 
+#include "branding.h"
 #include "daemon_process.h"
 #include "form_fonts.h"
 #include "ini/ini_image.h"
@@ -122,6 +124,10 @@ TEST(WizardWindow, FirstRunSavesItsKeysAndTheDaemonStartsOnThem) {
   EXPECT_TRUE(win.ui.switchShutdownAfterAcFail->isChecked());
   EXPECT_EQ(win.ui.lineEditShutdownAfterAcFail->text(), "5");
   EXPECT_FALSE(win.ui.lineEditShutdownAutonomy->isEnabled());
+  // The banner of the suite's branding.
+  const QImage banner(NeutralBranding() ? ":/images/talquist/banner_Didavi.png" : ":/images/talquist/banner_Tarvin.png");
+  EXPECT_EQ(win.ui.statusBar->backgroundGroup.toImage().convertToFormat(QImage::Format_ARGB32),
+            banner.convertToFormat(QImage::Format_ARGB32));
 
   win.ui.buttonItaly->click();
   EXPECT_EQ(win.ui.labelTitle->text(), "DRAVEL Configurazione");
