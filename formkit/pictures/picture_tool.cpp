@@ -1,9 +1,12 @@
 #include "picture_tool.h"
 
+#include "form_fonts.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdio>
@@ -83,6 +86,16 @@ int PictureToolMain(int argc, char **argv, const std::vector<Picture> &pictures)
   }
   if (!check) std::printf("%d pictures written to %s\n", int(pictures.size()) - failures, qPrintable(dir.path()));
   return failures == 0 ? 0 : 1;
+}
+
+int PictureToolMain(int argc, char **argv, std::vector<Picture> (*pictures)()) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (!RegisterFormFonts()) {
+    std::fprintf(stderr, "the Ubuntu font is missing from the resources\n");
+    return 1;
+  }
+  return PictureToolMain(argc, argv, pictures());
 }
 
 }  // namespace formkit

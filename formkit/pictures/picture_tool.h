@@ -34,4 +34,8 @@ QImage RenderPicture(const Picture &picture);
 
 int PictureToolMain(int argc, char **argv, const std::vector<Picture> &pictures);
 
+// The same as a program's whole main: an offscreen application with the form
+// fonts registered (for pictures that draw text outlines), then the list.
+int PictureToolMain(int argc, char **argv, std::vector<Picture> (*pictures)());
+
 }  // namespace formkit

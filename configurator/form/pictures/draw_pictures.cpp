@@ -11,6 +11,7 @@
 // drawing or a size. Everything is drawn from shapes (no fonts).
 
 #include "form_tables.h"
+#include "picture_shapes.h"
 #include "picture_tool.h"
 
 #include <QColor>
@@ -28,6 +29,9 @@
 
 namespace {
 
+using formkit::RoundPen;
+using formkit::Star;
+
 const QColor kBlue(0, 174, 240);
 const QColor kDarkBlue(0, 56, 117);
 const QColor kWhite(255, 255, 255);
@@ -40,13 +44,6 @@ const QColor kOrange(247, 148, 50);
 
 using Glyph = std::function<void(QPainter &, const QRectF &, const QColor &)>;
 using Drawing = std::function<void(QPainter &, const QRectF &)>;
-
-QPen Stroke(const QColor &c, double width) {
-  QPen pen(c, width);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  return pen;
-}
 
 // A point of the box in fractions of its width and height.
 QPointF At(const QRectF &b, double fx, double fy) { return {b.x() + b.width() * fx, b.y() + b.height() * fy}; }
@@ -68,7 +65,7 @@ double Line(const QRectF &b) { return std::max(1.5, b.width() / 14.0); }
 // ---- glyphs: drawn into a square box in one colour ----
 
 void Arrow(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(Square(b, 0.06));
   p.drawLine(At(b, 0.28, 0.5), At(b, 0.72, 0.5));
@@ -76,7 +73,7 @@ void Arrow(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Plus(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(Square(b, 0.06));
   p.drawLine(At(b, 0.5, 0.27), At(b, 0.5, 0.73));
@@ -84,14 +81,14 @@ void Plus(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Check(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(Square(b, 0.06));
   p.drawPolyline(QPolygonF({At(b, 0.28, 0.52), At(b, 0.44, 0.68), At(b, 0.73, 0.35)}));
 }
 
 void Save(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(Part(b, 0.16, 0.16, 0.68, 0.68), b.width() * 0.06, b.width() * 0.06);
   p.drawRect(Part(b, 0.32, 0.16, 0.36, 0.2));
@@ -99,14 +96,14 @@ void Save(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Send(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawPolygon(QPolygonF({At(b, 0.12, 0.45), At(b, 0.88, 0.15), At(b, 0.62, 0.85), At(b, 0.48, 0.55)}));
   p.drawLine(At(b, 0.48, 0.55), At(b, 0.88, 0.15));
 }
 
 void Bin(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawLine(At(b, 0.22, 0.27), At(b, 0.78, 0.27));
   p.drawLine(At(b, 0.4, 0.18), At(b, 0.6, 0.18));
@@ -116,7 +113,7 @@ void Bin(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Pencil(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawPolygon(QPolygonF({At(b, 0.2, 0.8), At(b, 0.24, 0.64), At(b, 0.66, 0.22), At(b, 0.78, 0.34),
                            At(b, 0.36, 0.76)}));
@@ -126,7 +123,7 @@ void Pencil(QPainter &p, const QRectF &b, const QColor &c) {
 
 // A circular arrow with one dot (this job) or three dots (every job).
 void Reset(QPainter &p, const QRectF &b, const QColor &c, int dots) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   const QRectF ring = Square(b, 0.12);
   p.drawArc(ring, 100 * 16, 290 * 16);
@@ -144,7 +141,7 @@ void Reset(QPainter &p, const QRectF &b, const QColor &c, int dots) {
 }
 
 void Folder(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c.darker(140), Line(b) * 0.7));
+  p.setPen(RoundPen(c.darker(140), Line(b) * 0.7));
   p.setBrush(c);
   QPainterPath path;
   path.moveTo(At(b, 0.08, 0.22));
@@ -160,7 +157,7 @@ void Folder(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void JobsList(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   for (double y : {0.3, 0.5, 0.7}) {
     p.drawLine(At(b, 0.2, y), At(b, 0.26, y));
@@ -171,7 +168,7 @@ void JobsList(QPainter &p, const QRectF &b, const QColor &c) {
 // ---- device glyphs (tabs, list rows) ----
 
 void Cabinet(QPainter &p, const QRectF &r, const QColor &c) {
-  p.setPen(Stroke(c, std::max(1.2, r.width() / 9)));
+  p.setPen(RoundPen(c, std::max(1.2, r.width() / 9)));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r, r.width() * 0.08, r.width() * 0.08);
   p.drawLine(At(r, 0.2, 0.2), At(r, 0.8, 0.2));
@@ -186,13 +183,13 @@ void Ups(QPainter &p, const QRectF &b, const QColor &c) { Cabinet(p, Part(b, 0.3
 void Parallel(QPainter &p, const QRectF &b, const QColor &c) {
   Cabinet(p, Part(b, 0.14, 0.16, 0.3, 0.68), c);
   Cabinet(p, Part(b, 0.56, 0.16, 0.3, 0.68), c);
-  p.setPen(Stroke(c, Line(b) * 0.6));
+  p.setPen(RoundPen(c, Line(b) * 0.6));
   p.drawLine(At(b, 0.44, 0.5), At(b, 0.56, 0.5));
 }
 
 void Modular(QPainter &p, const QRectF &b, const QColor &c) {
   const QRectF r = Part(b, 0.26, 0.1, 0.48, 0.8);
-  p.setPen(Stroke(c, Line(b) * 0.8));
+  p.setPen(RoundPen(c, Line(b) * 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(r, r.width() * 0.06, r.width() * 0.06);
   for (double y : {0.3, 0.5, 0.7}) p.drawLine(At(r, 0.0, y), At(r, 1.0, y));
@@ -202,7 +199,7 @@ void Modular(QPainter &p, const QRectF &b, const QColor &c) {
 void ModularSystem(QPainter &p, const QRectF &b, const QColor &c) {
   for (int i = 0; i < 3; ++i) {
     const QRectF r = Part(b, 0.1 + i * 0.28, 0.18, 0.24, 0.64);
-    p.setPen(Stroke(c, Line(b) * 0.7));
+    p.setPen(RoundPen(c, Line(b) * 0.7));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
     for (double y : {0.33, 0.66}) p.drawLine(At(r, 0.0, y), At(r, 1.0, y));
@@ -210,7 +207,7 @@ void ModularSystem(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Transfer(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawLine(At(b, 0.12, 0.3), At(b, 0.36, 0.3));
   p.drawLine(At(b, 0.12, 0.7), At(b, 0.36, 0.7));
@@ -222,7 +219,7 @@ void Transfer(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Thermometer(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b) * 0.8));
+  p.setPen(RoundPen(c, Line(b) * 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(Part(b, 0.43, 0.12, 0.14, 0.56), b.width() * 0.07, b.width() * 0.07);
   p.setBrush(c);
@@ -231,7 +228,7 @@ void Thermometer(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Envelope(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   const QRectF r = Part(b, 0.14, 0.26, 0.72, 0.48);
   p.drawRect(r);
@@ -239,7 +236,7 @@ void Envelope(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Bubble(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   QPainterPath path;
   path.addRoundedRect(Part(b, 0.14, 0.2, 0.72, 0.46), b.width() * 0.1, b.width() * 0.1);
@@ -251,7 +248,7 @@ void Bubble(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Clock(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(Square(b, 0.12));
   p.drawLine(b.center(), At(b, 0.5, 0.28));
@@ -259,7 +256,7 @@ void Clock(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Globe(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   const QRectF r = Square(b, 0.12);
   p.drawEllipse(r);
@@ -269,7 +266,7 @@ void Globe(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Gear(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   const QPointF m = b.center();
   const double r1 = b.width() * 0.26;
@@ -285,14 +282,14 @@ void Gear(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Bolt(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b) * 0.8));
+  p.setPen(RoundPen(c, Line(b) * 0.8));
   p.setBrush(Qt::NoBrush);
   p.drawPolygon(QPolygonF({At(b, 0.56, 0.12), At(b, 0.3, 0.54), At(b, 0.48, 0.54), At(b, 0.42, 0.88),
                            At(b, 0.7, 0.44), At(b, 0.52, 0.44)}));
 }
 
 void Network(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b) * 0.8));
+  p.setPen(RoundPen(c, Line(b) * 0.8));
   p.setBrush(Qt::NoBrush);
   const QPointF top = At(b, 0.5, 0.24), left = At(b, 0.22, 0.74), right = At(b, 0.78, 0.74);
   p.drawLine(top, left);
@@ -304,7 +301,7 @@ void Network(QPainter &p, const QRectF &b, const QColor &c) {
 }
 
 void Info(QPainter &p, const QRectF &b, const QColor &c) {
-  p.setPen(Stroke(c, Line(b)));
+  p.setPen(RoundPen(c, Line(b)));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(Square(b, 0.12));
   p.drawLine(At(b, 0.5, 0.45), At(b, 0.5, 0.7));
@@ -355,18 +352,6 @@ Drawing Stripes(const std::vector<QColor> &colours, bool vertical, std::vector<d
       at += share;
     }
   };
-}
-
-void Star(QPainter &p, QPointF m, double radius, const QColor &c) {
-  QPolygonF star;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const double rr = (i % 2 == 0) ? radius : radius * 0.4;
-    star << m + QPointF(rr * std::cos(a), rr * std::sin(a));
-  }
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
-  p.drawPolygon(star);
 }
 
 Drawing Flag(const Drawing &body) {
@@ -500,7 +485,7 @@ void DisabledTab(QPainter &p, const QRectF &r) {
   p.setPen(QPen(QColor(170, 170, 170), 1));
   p.setBrush(QColor(225, 225, 225, 215));
   p.drawRoundedRect(plate, 8, 8);
-  p.setPen(Stroke(QColor(150, 150, 150), 2.5));
+  p.setPen(RoundPen(QColor(150, 150, 150), 2.5));
   p.setBrush(Qt::NoBrush);
   const QRectF lock = Square(plate, 0.3);
   p.drawArc(Part(lock, 0.25, 0.0, 0.5, 0.6), 0, 180 * 16);
@@ -509,7 +494,7 @@ void DisabledTab(QPainter &p, const QRectF &r) {
 }
 
 void ArrowDown(QPainter &p, const QRectF &r) {
-  p.setPen(Stroke(kDarkGrey, 2));
+  p.setPen(RoundPen(kDarkGrey, 2));
   p.drawPolyline(QPolygonF({At(r, 0.2, 0.35), At(r, 0.5, 0.7), At(r, 0.8, 0.35)}));
 }
 

@@ -6,20 +6,7 @@
 // Shapes only, except the title on the full-page backgrounds, which is drawn
 // as outlines of the Ubuntu font compiled into the tool.
 
-#include "form_fonts.h"
 #include "picture_tool.h"
 #include "viewer_pictures.h"
 
-#include <QGuiApplication>
-
-#include <cstdio>
-
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  if (!formkit::RegisterFormFonts()) {
-    std::fprintf(stderr, "the Ubuntu font is missing from the resources\n");
-    return 1;
-  }
-  return formkit::PictureToolMain(argc, argv, ViewerPictures());
-}
+int main(int argc, char **argv) { return formkit::PictureToolMain(argc, argv, ViewerPictures); }

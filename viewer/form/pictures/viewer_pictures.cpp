@@ -1,5 +1,7 @@
 #include "viewer_pictures.h"
 
+#include "picture_shapes.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <functional>
 
 using formkit::Picture;
+using formkit::RoundPen;
 
 namespace {
 
@@ -30,8 +33,6 @@ QColor Alpha(QColor c, int a) {
   c.setAlpha(a);
   return c;
 }
-
-QPen RoundPen(const QColor &c, double width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // ---- shared shapes
 

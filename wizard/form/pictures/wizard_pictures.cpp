@@ -1,5 +1,7 @@
 #include "wizard_pictures.h"
 
+#include "picture_shapes.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +11,8 @@
 #include <functional>
 
 using formkit::Picture;
+using formkit::RoundPen;
+using formkit::Star;
 
 namespace {
 
@@ -26,8 +30,6 @@ using Draw = std::function<void(QPainter &)>;
 void Add(std::vector<Picture> &out, const QString &path, int w, int h, Draw draw) {
   out.push_back(Picture{path, w, h, std::move(draw)});
 }
-
-QPen RoundPen(const QColor &c, double width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // ---- header, panel and message pictures
 
@@ -146,17 +148,6 @@ void Bands(QPainter &p, const std::vector<QColor> &colours, bool vertical, const
     p.fillRect(vertical ? QRectF(at, 0, part, kFlagH) : QRectF(0, at, kFlagW, part), colours[i]);
     at += part;
   }
-}
-
-void Star(QPainter &p, QPointF c, double r, const QColor &colour) {
-  QPolygonF star;
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.4 : r;
-    star << QPointF(c.x() + rr * qCos(a), c.y() + rr * qSin(a));
-  }
-  p.setPen(Qt::NoPen);
-  p.setBrush(colour);
-  p.drawPolygon(star);
 }
 
 void UnitedKingdom(QPainter &p) {

@@ -1,0 +1,24 @@
+#include "picture_shapes.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace formkit {
+
+QPen RoundPen(const QColor &c, double width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+void Star(QPainter &p, QPointF centre, double radius, const QColor &c) {
+  QPolygonF star;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5;
+    const double r = (i % 2 == 0) ? radius : radius * 0.4;
+    star << centre + QPointF(r * std::cos(a), r * std::sin(a));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawPolygon(star);
+}
+
+}  // namespace formkit
