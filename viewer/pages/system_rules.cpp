@@ -50,15 +50,15 @@ unsigned UnitStateCode(uint16_t sw, int topology) {
 
 int MemberSlot(uint16_t member) { return member >= 1 && member <= 16 ? member - 1 : -1; }
 
-void ParallelUnitByRank(const GroupConfig &group, const SMDevice *slots, int slotCount, uint16_t *autonomy,
+void ParallelUnitByRank(const GroupConfig &group, const SMDevice *segment, int segmentCount, uint16_t *autonomy,
                         uint16_t *charge) {
   constexpr int kPlaces = kGroupMembers;
   uint16_t minutes[kPlaces], charges[kPlaces];
   int placed = 0;
   for (uint16_t member : group.Members) {
     const int slot = MemberSlot(member);
-    if (slot < 0 || slot >= slotCount || slots == nullptr) continue;
-    const SMDevice &u = slots[slot];
+    if (slot < 0 || slot >= segmentCount || segment == nullptr) continue;
+    const SMDevice &u = segment[slot];
     if (u.Name[0] == '\0' || u.BatteryMinutes == 0xFFFF || u.BatteryPercent == 0xFFFF) continue;
     // After every unit of equal or shorter autonomy: equal ones keep their order.
     int at = 0;
@@ -80,7 +80,7 @@ void ParallelUnitByRank(const GroupConfig &group, const SMDevice *slots, int slo
   }
 }
 
-bool ParallelMeanLoad(const GroupConfig &group, const SMDevice *slots, int slotCount, bool redundancyOn,
+bool ParallelMeanLoad(const GroupConfig &group, const SMDevice *segment, int segmentCount, bool redundancyOn,
                       std::array<uint32_t, 3> *loads) {
   std::array<uint32_t, 3> sum{};
   int n = 0;
@@ -88,8 +88,8 @@ bool ParallelMeanLoad(const GroupConfig &group, const SMDevice *slots, int slotC
     if (member == 0) break;
     ++n;
     const int slot = MemberSlot(member);
-    if (slot < 0 || slot >= slotCount || slots == nullptr) continue;  // counted, but no load to add
-    for (int p = 0; p < 3; ++p) sum[p] += slots[slot].Data.Load[p];
+    if (slot < 0 || slot >= segmentCount || segment == nullptr) continue;  // counted, but no load to add
+    for (int p = 0; p < 3; ++p) sum[p] += segment[slot].Data.Load[p];
   }
   const int divisor = redundancyOn ? n - group.RedundancyLevel : n;
   if (divisor <= 0) return false;

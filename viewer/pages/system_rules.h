@@ -37,13 +37,13 @@ int MemberSlot(uint16_t member);
 // The group's autonomy and charge: those of the unit at rank
 // RedundancyLevel when the counted units are ordered by autonomy (0xFFFF
 // when there are not enough of them).
-void ParallelUnitByRank(const GroupConfig &group, const SMDevice *slots, int slotCount, uint16_t *autonomy,
+void ParallelUnitByRank(const GroupConfig &group, const SMDevice *segment, int segmentCount, uint16_t *autonomy,
                         uint16_t *charge);
 
 // The mean load per phase of the units up to the first empty member entry;
 // false when there is nothing to divide by (no unit, or the redundancy
 // switch on with no more units than RedundancyLevel).
-bool ParallelMeanLoad(const GroupConfig &group, const SMDevice *slots, int slotCount, bool redundancyOn,
+bool ParallelMeanLoad(const GroupConfig &group, const SMDevice *segment, int segmentCount, bool redundancyOn,
                       std::array<uint32_t, 3> *loads);
 
 QColor ParallelAutonomyColour(uint16_t minutes);

@@ -7,12 +7,11 @@
 #include "standard_status.h"
 
 #include "fluxframes.h"
-#include "form_state.h"
+#include "form_page.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
 #include "status_colours.h"
 #include "ui_mainwindow.h"
-#include "viewer_form_recording_host.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,26 +25,6 @@
 using namespace status_colour;
 
 namespace {
-
-struct Page {
-  FormRecordingHost host;
-  Ui_MainWindow ui;
-  Page() {
-    ui.setupUi(&host);
-    ApplyFormStartState(ui, true);
-    host.show();
-  }
-  QImage Draw(QWidget *page) {
-    for (QWidget *w = page; w && w->parentWidget(); w = w->parentWidget())
-      if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) stack->setCurrentWidget(w);
-    QApplication::processEvents();
-    return host.grab().toImage();
-  }
-  void Save(QWidget *page, const char *name) {
-    const QImage img = Draw(page);
-    if (qEnvironmentVariableIsSet("VIEWER_PNG_DIR")) img.save(qEnvironmentVariable("VIEWER_PNG_DIR") + "/" + name);
-  }
-};
 
 // Language text n reads "Tn", so a label shows which text it got.
 void LoadMarkedTexts() {
