@@ -84,21 +84,3 @@ void MainWindow::showMessage(const QString &message, const QString &abortCaption
 }
 
 // The slots below get their behaviour with the link and device-page code.
-void MainWindow::buttonStandardAlarmClicked() {}
-void MainWindow::buttonJQWAlarmClicked() {}
-void MainWindow::buttonStandardSystemOnLineClicked() {}
-void MainWindow::buttonKZDSystemClicked() {}
-void MainWindow::buttonSTSFennicClicked() {}
-void MainWindow::buttonKZDInputClicked() {}
-void MainWindow::buttonSTSSource1Clicked() {}
-void MainWindow::buttonSTSSource2Clicked() {}
-void MainWindow::tabJQWInputClicked() {}
-void MainWindow::tabJQWBypassClicked() {}
-void MainWindow::tabJQWBatteryClicked() {}
-void MainWindow::tabJQWOutputClicked() {}
-void MainWindow::buttonJQWHomeClicked() {}
-void MainWindow::buttonJQWInfoClicked() {}
-void MainWindow::tabSystemSensorClicked() {}
-void MainWindow::tabSystemSensorPlusClicked() {}
-void MainWindow::tabSystemParallelClicked() {}
-void MainWindow::buttonSystemHomeClicked() {}

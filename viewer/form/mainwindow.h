@@ -286,4 +286,8 @@ class MainWindow : public QMainWindow {
   void deleteLog(int code);
   void exportLog(int kind);
   void printLog(int kind);
+  // Family pages.
+  void followRemoteCabinet();               // cabinetRecordIndex of a remote system, kept 0..3
+  void showFamilyPage(int page, int state);  // leaves states 0 and 1 for a family page
+  void openSystemPage();
 };
