@@ -15,7 +15,7 @@
 #include "value_text.h"
 
 namespace {
-enum DevicePage { kSystemPage = 5, kInfoPage = 6 };
+enum DevicePage { kInfoPage = 6 };
 }  // namespace
 
 void MainWindow::followRemoteCabinet() {
@@ -84,13 +84,11 @@ void MainWindow::buttonJQWInfoClicked() {
 }
 
 void MainWindow::buttonStandardSystemOnLineClicked() {
-  if (commLostNow() != 0) return;
   if (shown.record.DeviceType != 24) {
-    if (pageFlags[10] == 0) selectSystemTabSensor();
-    ui->rotatestackedWidget->setCurrentIndex(kSystemPage);
-    viewState = 5;
+    openSystemPage();
     return;
   }
+  if (commLostNow() != 0) return;
   // The cabinet view: tabs of the cabinets present, then the device's own
   // cabinet; the refresh lays the view out once its data arrive.
   ShowCabinetTabs(*ui, shown.record);

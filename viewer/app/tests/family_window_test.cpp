@@ -20,6 +20,7 @@
 #include "lang.h"
 #include "link_state.h"
 #include "mainwindow.h"
+#include "page_test_support.h"
 #include "metrocirclerate.h"
 #include "metroshelter.h"
 #include "rotatestackedwidget.h"
@@ -50,26 +51,14 @@ int Destination(RotateStackedWidget* stack) {
 // The tests drive the refresh themselves (Tick): the window's own timer stays still.
 void HoldTimer(MainWindow& w) { w.mainTimer->stop(); }
 
-// A cabinet of a modular system in state 1 with no alarm: the bits whose
-// absence is an alarm set on the system and on records A and B; C and D are
-// not present. Modules 1 and 2 report, the others are absent.
+// A cabinet of a modular system in state 1 with no alarm; records C and D
+// not present; modules 1 and 2 report, the others are absent.
 SMDevice QuietCabinet(const char* name, char letter) {
   SMDevice d = MakeDevice(name, 24);
-  uint8_t* b = Bytes(d.Data);
-  b[218] = 0x08;
-  b[220] = 0x48;
-  b[221] = 0x54;
-  for (int c = 0; c < 4; ++c) {
-    uint8_t* r = b + 96 + 14 * c;
-    r[0] = 0x08;
-    r[2] = 0x48;
-    r[3] = 0x54;
-    r[12] = static_cast<uint8_t>('A' + c);
-    if (c >= 2) r[4] = 0x01;
-    b[226 + c] = 1;
-  }
+  d.Data = QuietJqwData(1);
+  for (int c = 0; c < 4; ++c) Bytes(d.Data)[226 + c] = 1;
+  d.Data.JqwCabinet[2].Flags[4] = d.Data.JqwCabinet[3].Flags[4] = 0x01;
   d.Data.Jqw.JqwCabinetLetter = static_cast<uint8_t>(letter);
-  d.Data.Jqw.JqwState = 1;
   for (auto& m : d.Data.JqwModuleStatus) m[1] = 0x80;
   d.Data.JqwModuleStatus[0][1] = 0x00;
   d.Data.JqwModuleStatus[1][1] = 0x0C;  // on bypass

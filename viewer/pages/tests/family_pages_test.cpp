@@ -13,6 +13,7 @@
 #include "fluxframes.h"
 #include "form_fonts.h"
 #include "form_page.h"
+#include "page_test_support.h"
 #include "ini/ini_image.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
@@ -42,25 +43,16 @@ std::string Str(const QString &s) { return s.toStdString(); }
 
 uint8_t *Bytes(DeviceData &d) { return reinterpret_cast<uint8_t *>(&d); }
 
+// A modular system in state 1 without alarms; cabinet D not present, the
+// device is cabinet B's, no module reports.
 SMDevice Jqw() {
   SMDevice d{};
   d.DeviceType = 24;
-  uint8_t *b = Bytes(d.Data);
-  b[221] = 0x54;  // the bits whose absence is an alarm
-  b[218] = 0x08;
-  b[220] = 0x48;
-  for (int c = 0; c < 4; ++c) {
-    uint8_t *r = b + 96 + 14 * c;
-    r[3] = 0x54;
-    r[0] = 0x08;
-    r[2] = 0x48;
-    r[12] = static_cast<uint8_t>('A' + c);
-    b[226 + c] = 1;
-  }
-  d.Data.JqwCabinet[3].Flags[4] = 0x01;  // cabinet D not present
+  d.Data = QuietJqwData(1);
+  for (int c = 0; c < 4; ++c) Bytes(d.Data)[226 + c] = 1;
+  d.Data.JqwCabinet[3].Flags[4] = 0x01;
   d.Data.Jqw.JqwCabinetLetter = 'B';
-  d.Data.Jqw.JqwState = 1;
-  for (auto &m : d.Data.JqwModuleStatus) m[1] = 0x80;  // modules absent unless set below
+  for (auto &m : d.Data.JqwModuleStatus) m[1] = 0x80;
   return d;
 }
 

@@ -9,6 +9,8 @@
 #include "sts_status.h"
 #include "system_rules.h"
 
+#include "page_test_support.h"
+
 #include "ini/ini_image.h"
 #include "shm/shm_layout.h"
 
@@ -22,43 +24,10 @@ using namespace status_colour;
 
 namespace {
 
-char Letter(const QColor &c) {
-  if (!c.isValid()) return '-';
-  if (SameColour(c, kLightBlue)) return 'L';
-  if (SameColour(c, kDarkBlue)) return 'D';
-  if (SameColour(c, kOrange)) return 'O';
-  if (SameColour(c, kRed)) return 'R';
-  if (SameColour(c, kGrey)) return 'G';
-  if (SameColour(c, kTransparent)) return 'T';
-  return '?';
-}
-template <class C>
-std::string Letters(const C &colours) {
-  std::string s;
-  for (const QColor &c : colours) s += Letter(c);
-  return s;
-}
-
 uint8_t *Bytes(DeviceData &d) { return reinterpret_cast<uint8_t *>(&d); }
 // Sets bits given as {offset, bit} pairs.
 void Set(DeviceData &d, std::initializer_list<std::pair<int, int>> bits) {
   for (auto b : bits) Bytes(d)[b.first] |= static_cast<uint8_t>(1u << b.second);
-}
-
-// A modular system whose every inverted condition is quiet: the bits whose
-// absence raises an alarm are set, on the system and on every cabinet.
-DeviceData QuietJqw(uint8_t state) {
-  DeviceData d{};
-  Set(d, {{221, 2}, {221, 4}, {221, 6}, {218, 3}, {220, 6}, {220, 3}});
-  for (int c = 0; c < 4; ++c) {
-    uint8_t *r = Bytes(d) + 96 + 14 * c;
-    r[3] |= 0x54;  // +3.2, +3.4, +3.6
-    r[0] |= 0x08;  // +0.3
-    r[2] |= 0x48;  // +2.3, +2.6
-    r[12] = static_cast<uint8_t>('A' + c);
-  }
-  d.Jqw.JqwState = state;
-  return d;
 }
 
 TEST(JqwRules, StatusLines) {
@@ -80,7 +49,7 @@ TEST(JqwRules, StatusLines) {
       {5, {{219, 3}, {223, 3}}, 585, 555, 'R'},  // the last matching row wins
   };
   for (const Case &c : cases) {
-    DeviceData d = QuietJqw(c.state);
+    DeviceData d = QuietJqwData(c.state);
     Set(d, c.bits);
     const JqwLine line = JqwSystemLine(d);
     EXPECT_EQ(line.stateText, c.stateText) << int(c.state);
@@ -94,14 +63,14 @@ TEST(JqwRules, StatusLines) {
   EXPECT_EQ(JqwSystemLine(d).alarmText, 570);
   EXPECT_EQ(Letter(JqwSystemLine(d).colour), 'L');
   // State 2 without 220.3: row 1 also mixes orange.
-  d = QuietJqw(2);
+  d = QuietJqwData(2);
   Bytes(d)[220] &= static_cast<uint8_t>(~0x08);
   EXPECT_EQ(JqwSystemLine(d).alarmText, 572);
   EXPECT_EQ(Letter(JqwSystemLine(d).colour), 'O');
 }
 
 TEST(JqwRules, CabinetLinesAndPictures) {
-  DeviceData d = QuietJqw(1);
+  DeviceData d = QuietJqwData(1);
   d.Jqw.Unused226[1] = 8;  // cabinet record 1 in state 8
   Bytes(d)[96 + 14 * 2 + 1] |= 0x04;  // record 2: +1.2
   d.Jqw.Unused226[2] = 1;
@@ -122,7 +91,7 @@ TEST(JqwRules, CabinetLinesAndPictures) {
 }
 
 TEST(JqwRules, DrawingAndFlowColours) {
-  DeviceData d = QuietJqw(0);
+  DeviceData d = QuietJqwData(0);
   std::array<QColor, 7> flux;
   ASSERT_TRUE(JqwFluxColours(d, &flux));
   EXPECT_EQ(Letters(flux), "TTTTTTT");
@@ -143,7 +112,7 @@ TEST(JqwRules, DrawingAndFlowColours) {
   } cases[] = {{1, true, "LLTTTLT"}, {16, true, "LLTTTLT"}, {6, true, "TTOTTOO"}, {11, true, "LLTDDTD"},
                {4, false, "LLTDDLD"}, {12, true, "LLTTTTT"}};
   for (const Case &k : cases) {
-    DeviceData e = QuietJqw(k.state);
+    DeviceData e = QuietJqwData(k.state);
     if (!k.inputBit3) Bytes(e)[220] &= static_cast<uint8_t>(~0x08);
     ASSERT_TRUE(JqwFluxColours(e, &flux));
     EXPECT_EQ(Letters(flux), k.want) << int(k.state);
@@ -356,7 +325,7 @@ TEST(AlarmSources, TablesPerFamily) {
 TEST(AlarmSources, ModularSystemLists) {
   SMDevice dev{};
   dev.DeviceType = 24;
-  dev.Data = QuietJqw(1);
+  dev.Data = QuietJqwData(1);
   Set(dev.Data, {{219, 2}, {222, 2}, {220, 2}});
   Bytes(dev.Data)[218] &= static_cast<uint8_t>(~0x08);  // 314 is inverted: listed while its bit is 0
   AlarmPass p = AlarmPassOf(dev, 2, true, 1);

@@ -5,6 +5,8 @@
 #include "status_colours.h"
 #include "value_text.h"
 
+#include "page_test_support.h"
+
 #include "shm/device_data.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +16,6 @@
 using namespace status_colour;
 
 namespace {
-
-// One letter per colour, so a row of segment colours reads like the tables.
-char Letter(const QColor &c) {
-  if (SameColour(c, kLightBlue)) return 'L';
-  if (SameColour(c, kDarkBlue)) return 'D';
-  if (SameColour(c, kOrange)) return 'O';
-  if (SameColour(c, kRed)) return 'R';
-  if (SameColour(c, kGrey)) return 'G';
-  if (SameColour(c, kTransparent)) return 'T';
-  return '?';
-}
-template <class C>
-std::string Letters(const C &colours) {
-  std::string s;
-  for (const QColor &c : colours) s += Letter(c);
-  return s;
-}
 
 TEST(StatusColours, MixFoldsByRankAndLightBlueResets) {
   const QColor other(1, 2, 3);
