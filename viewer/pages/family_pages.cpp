@@ -81,6 +81,7 @@ const MeasureField kJqwMeasures[] = {
 constexpr uint16_t kJqwSystemTemp = 604;
 constexpr uint16_t kJqwAutonomy = 596;
 constexpr uint16_t kJqwCharge = 598;
+constexpr uint16_t kJqwLoads = 582;
 
 }  // namespace
 
@@ -95,6 +96,9 @@ void ShowJqwValues(Ui_MainWindow &ui, const SMDevice &device, DeviceEntry &entry
   entry.autonomy = AutonomyText(DataWord(d, kJqwAutonomy));
   entry.autonomyMinutes = DataWord(d, kJqwAutonomy);
   entry.batteryChargeValue = DataWord(d, kJqwCharge);
+  // The load gauges of the system drawing show the system's output loads.
+  int32_t DeviceEntry::*const loads[3] = {&DeviceEntry::load1Value, &DeviceEntry::load2Value, &DeviceEntry::load3Value};
+  for (int p = 0; p < 3; ++p) entry.*loads[p] = DataWord(d, kJqwLoads + 2 * p);
   const JqwDrawingColours c = JqwDrawingColoursOf(d);
   entry.inputColor = c.input;
   entry.systemColor = c.system;

@@ -67,7 +67,7 @@ TEST(FamilyPages, ModularSystemPages) {
   d.Data.JqwModuleStatus[1][1] = 0x0C;  // on bypass
   d.Data.JqwModuleStatus[2][0] = 0x20;  // fault
   d.Data.JqwModuleStatus[2][1] = 0x00;
-  const uint16_t measures[][2] = {{556, 231}, {562, 123}, {568, 500}, {596, 125}, {598, 87}, {604, 33}};
+  const uint16_t measures[][2] = {{556, 231}, {562, 123}, {568, 500}, {584, 64}, {596, 125}, {598, 87}, {604, 33}};
   for (const auto &m : measures) memcpy(b + m[0], &m[1], 2);
 
   ShowJqwState(p.ui, d, 1);
@@ -116,6 +116,8 @@ TEST(FamilyPages, ModularSystemPages) {
   EXPECT_EQ(Str(entry.autonomy), "2h 5m");
   EXPECT_EQ(entry.autonomyMinutes, 125);
   EXPECT_EQ(entry.batteryChargeValue, 87);
+  EXPECT_EQ(Str(entry.load2), "64");
+  EXPECT_EQ(entry.load2Value, 64);
   EXPECT_EQ(p.ui.circleSystemTemp->getValue(), 33.0);
   EXPECT_EQ(entry.systemColor, kOrange);
 
