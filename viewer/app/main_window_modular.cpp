@@ -15,7 +15,7 @@
 #include "value_text.h"
 
 namespace {
-enum DevicePage { kInfoPage = 6 };
+enum DevicePage { kSystemPage = 5, kInfoPage = 6 };
 }  // namespace
 
 void MainWindow::followRemoteCabinet() {
@@ -76,16 +76,11 @@ void MainWindow::buttonJQWHomeClicked() {
   viewState = 15;
 }
 
-void MainWindow::buttonJQWInfoClicked() {
-  if (commLostNow() != 0) return;
-  if (pageFlags[4] == 0) selectInfoTabProperty();
-  ui->rotatestackedWidget->setCurrentIndex(kInfoPage);
-  viewState = 12;
-}
+void MainWindow::buttonJQWInfoClicked() { openTabPage(4, kInfoPage, 12); }
 
 void MainWindow::buttonStandardSystemOnLineClicked() {
   if (shown.record.DeviceType != 24) {
-    openSystemPage();
+    openTabPage(10, kSystemPage, 5);
     return;
   }
   if (commLostNow() != 0) return;

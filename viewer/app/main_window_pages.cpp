@@ -295,12 +295,14 @@ void MainWindow::uncheckAllTabs() { UncheckAllTabs(*ui, pageFlags); }
 
 // ---- drill-down of the single-UPS drawings ----
 
-void MainWindow::openDetailTab(int flag) {
+void MainWindow::openTabPage(int flag, int page, int state) {
   if (commLostNow() != 0) return;
   if (pageFlags[flag] == 0) SelectTab(*ui, pageFlags, flag);
-  ui->rotatestackedWidget->setCurrentIndex(kDetail);
-  viewState = 3;
+  ui->rotatestackedWidget->setCurrentIndex(page);
+  viewState = state;
 }
+
+void MainWindow::openDetailTab(int flag) { openTabPage(flag, kDetail, 3); }
 
 void MainWindow::buttonStandardInputOnLineClicked() { openDetailTab(0); }
 void MainWindow::buttonStandardInputOffLineClicked() { openDetailTab(0); }
@@ -310,12 +312,7 @@ void MainWindow::buttonStandardBatteryOffLineClicked() { openDetailTab(2); }
 void MainWindow::buttonStandardOutputOnLineClicked() { openDetailTab(3); }
 void MainWindow::buttonStandardOutputOffLineClicked() { openDetailTab(3); }
 
-void MainWindow::buttonStandardSystemOffLineClicked() {
-  if (commLostNow() != 0) return;
-  if (pageFlags[10] == 0) selectSystemTabSensor();
-  ui->rotatestackedWidget->setCurrentIndex(kSystem);
-  viewState = 5;
-}
+void MainWindow::buttonStandardSystemOffLineClicked() { openTabPage(10, kSystem, 5); }
 
 // The graph button sits on the graph page and turns to the figures, and back.
 void MainWindow::buttonStandardGraphOnLineClicked() { ui->inputStandardValueWidgetOnLine->setCurrentIndex(1); }
@@ -413,12 +410,7 @@ void MainWindow::tabInfoNominalClicked() {
   if (pageFlags[5] == 0) SelectTab(*ui, pageFlags, 5);
 }
 
-void MainWindow::buttonSystemInfoClicked() {
-  if (commLostNow() != 0) return;
-  if (pageFlags[4] == 0) selectInfoTabProperty();
-  ui->rotatestackedWidget->setCurrentIndex(kInfo);
-  viewState = 4;
-}
+void MainWindow::buttonSystemInfoClicked() { openTabPage(4, kInfo, 4); }
 
 void MainWindow::buttonInfoHomeClicked() {
   if (viewState == 12) {

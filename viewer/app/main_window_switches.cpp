@@ -24,13 +24,6 @@ void MainWindow::showFamilyPage(int page, int state) {
   viewState = state;
 }
 
-void MainWindow::openSystemPage() {
-  if (commLostNow() != 0) return;
-  if (pageFlags[10] == 0) selectSystemTabSensor();
-  ui->rotatestackedWidget->setCurrentIndex(kSystemPage);
-  viewState = 5;
-}
-
 void MainWindow::layoutStsPage() {
   MakeStateIndicators(*ui);
   LayoutStsPage(*ui, shown.record);
@@ -45,7 +38,7 @@ void MainWindow::updateStsState() { ShowStsState(*ui, shown.record); }
 
 void MainWindow::buttonSTSSource1Clicked() { TogglePage(ui->inputSTSSource1Widget); }
 void MainWindow::buttonSTSSource2Clicked() { TogglePage(ui->inputSTSSource2Widget); }
-void MainWindow::buttonSTSFennicClicked() { openSystemPage(); }
+void MainWindow::buttonSTSFennicClicked() { openTabPage(10, kSystemPage, 5); }
 
 void MainWindow::updateKzdPage() {
   ShowKzdPage(*ui, shown.record);
@@ -55,4 +48,4 @@ void MainWindow::updateKzdPage() {
 void MainWindow::updateKzdStateLabels() { ShowKzdState(*ui, shown.record); }
 
 void MainWindow::buttonKZDInputClicked() { TogglePage(ui->inputKZDWidget); }
-void MainWindow::buttonKZDSystemClicked() { openSystemPage(); }
+void MainWindow::buttonKZDSystemClicked() { openTabPage(10, kSystemPage, 5); }

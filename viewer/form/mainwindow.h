@@ -269,6 +269,9 @@ class MainWindow : public QMainWindow {
   DeviceEntry *displayEntry();         // the selected row's entry, else a scratch one
   DeviceEntry scratchEntry;
   void setDirectIpRowIcon(const char *path);
+  // Opens a page of the device stack with its tab of page flag `flag`
+  // (selected unless it is), in view state `state`; nothing while communication is lost.
+  void openTabPage(int flag, int page, int state);
   void openDetailTab(int flag);
   void restoreStandardAlarmFrames();
   void leaveSubPage(int state);  // back from the detail, system, info, log, command or cabinet view
@@ -289,5 +292,4 @@ class MainWindow : public QMainWindow {
   // Family pages.
   void followRemoteCabinet();               // cabinetRecordIndex of a remote system, kept 0..3
   void showFamilyPage(int page, int state);  // leaves states 0 and 1 for a family page
-  void openSystemPage();
 };
