@@ -3,7 +3,6 @@
 //
 //   viewer_page_pictures viewer/pages            redraw the committed files
 //   viewer_page_pictures --check viewer/pages    compare (a test runs this)
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "picture_tool.h"
@@ -85,8 +84,4 @@ std::vector<Picture> PagePictures() {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  return formkit::PictureToolMain(argc, argv, PagePictures());
-}
+int main(int argc, char **argv) { return formkit::PictureToolMain(argc, argv, PagePictures); }
