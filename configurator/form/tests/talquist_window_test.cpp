@@ -291,6 +291,7 @@ TEST(TalquistWindow, SchedulerEntriesAddedAndSaved) {
   Program p;
   p.Start();
   memset(INI1.Schedules, 0, sizeof INI1.Schedules);
+  const int64_t opened = time(nullptr);
   p.window->buttonSchedClicked();
   struct Entry {
     QRadioButton *radio;
@@ -349,7 +350,9 @@ TEST(TalquistWindow, SchedulerEntriesAddedAndSaved) {
     EXPECT_EQ(at.tm_min, expected[i].minute) << i;
   }
   EXPECT_EQ(INI.Schedules[0].Time, proposed);
-  EXPECT_GT(proposed, static_cast<int64_t>(time(nullptr)));
+  // The proposal is the next whole minute after the page opened: later than
+  // that moment, though the clock may have reached it by now.
+  EXPECT_GT(proposed, opened);
 }
 
 // The network and information pages: leaving them after only looking stores
