@@ -13,35 +13,55 @@ void Step(MailboxStepFn step) {
     SleepMs(kMailboxStepMs);
 }
 
-bool Expired(int64_t startMs) { return ClockMilliseconds() - startMs > kMailboxWaitSeconds * 1000LL; }
+bool Expired(int64_t startMs, int64_t limitMs) { return ClockMilliseconds() - startMs > limitMs; }
 
 }  // namespace
 
-uint8_t MailboxLoadLock(const CommandMailbox& m) { return __atomic_load_n(&m.PortLock, __ATOMIC_ACQUIRE); }
+uint8_t MailboxLoadByte(const uint8_t& b) { return __atomic_load_n(&b, __ATOMIC_ACQUIRE); }
 
-void MailboxStoreLock(CommandMailbox& m, uint8_t value) { __atomic_store_n(&m.PortLock, value, __ATOMIC_RELEASE); }
+void MailboxStoreByte(uint8_t& b, uint8_t value) { __atomic_store_n(&b, value, __ATOMIC_RELEASE); }
 
-bool MailboxTryLock(CommandMailbox& m) {
-  uint8_t expected = kMailboxLockFree;
-  return __atomic_compare_exchange_n(&m.PortLock, &expected, static_cast<uint8_t>(kMailboxLockRequested), false,
-                                     __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+bool MailboxSwapByte(uint8_t& b, uint8_t from, uint8_t to) {
+  return __atomic_compare_exchange_n(&b, &from, to, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
 }
 
-uint8_t MailboxLoadStatus(const CommandMailbox& m) { return __atomic_load_n(&m.RQStatus, __ATOMIC_ACQUIRE); }
+uint8_t MailboxLoadLock(const CommandMailbox& m) { return MailboxLoadByte(m.PortLock); }
 
-void MailboxStoreStatus(CommandMailbox& m, uint8_t value) {
-  __atomic_store_n(&m.RQStatus, value, __ATOMIC_RELEASE);
-}
+void MailboxStoreLock(CommandMailbox& m, uint8_t value) { MailboxStoreByte(m.PortLock, value); }
 
-void MailboxAcquire(CommandMailbox& m, MailboxStepFn step) {
+bool MailboxTryLock(CommandMailbox& m) { return MailboxSwapByte(m.PortLock, kMailboxLockFree, kMailboxLockRequested); }
+
+uint8_t MailboxLoadStatus(const CommandMailbox& m) { return MailboxLoadByte(m.RQStatus); }
+
+void MailboxStoreStatus(CommandMailbox& m, uint8_t value) { MailboxStoreByte(m.RQStatus, value); }
+
+void MailboxTakeByte(uint8_t& lock, uint8_t taken, MailboxStepFn step, int64_t limitMs) {
   const int64_t start = ClockMilliseconds();
-  while (!MailboxTryLock(m)) {
-    if (Expired(start)) {
-      MailboxStoreLock(m, kMailboxLockRequested);
+  while (!MailboxSwapByte(lock, 0, taken)) {
+    if (Expired(start, limitMs)) {
+      MailboxStoreByte(lock, taken);
       return;
     }
     Step(step);
   }
+}
+
+uint8_t MailboxWaitFinal(uint8_t& status, MailboxStepFn step, int64_t limitMs) {
+  const int64_t start = ClockMilliseconds();
+  uint8_t seen;
+  while (!MailboxFinal(seen = MailboxLoadByte(status))) {
+    if (Expired(start, limitMs)) {
+      // Only over the status seen: an outcome stored meanwhile stands.
+      if (MailboxSwapByte(status, seen, kMailboxTimeout)) return kMailboxTimeout;
+      continue;
+    }
+    Step(step);
+  }
+  return seen;
+}
+
+void MailboxAcquire(CommandMailbox& m, MailboxStepFn step, int64_t limitMs) {
+  MailboxTakeByte(m.PortLock, kMailboxLockRequested, step, limitMs);
 }
 
 void MailboxWrite(CommandMailbox& m, const MailboxFrame& frame) {
@@ -49,38 +69,33 @@ void MailboxWrite(CommandMailbox& m, const MailboxFrame& frame) {
   m.Device = frame.device;
   m.DeviceType = frame.deviceType;
   m.Command = frame.command;
-  m.Flags = 0;
+  m.Flags = frame.flags;
   size_t n = frame.length > sizeof m.Request ? sizeof m.Request : frame.length;
   if (n > 0 && frame.bytes != nullptr) memcpy(m.Request, frame.bytes, n);
   m.RequestLength = static_cast<uint16_t>(frame.bytes != nullptr ? n : 0);
   MailboxStoreStatus(m, kMailboxWaiting);
 }
 
-uint8_t MailboxWaitDone(CommandMailbox& m, MailboxStepFn step) {
-  const int64_t start = ClockMilliseconds();
-  uint8_t status;
-  while ((status = MailboxLoadStatus(m)) > kMailboxLastFinal) {
-    if (Expired(start)) {
-      // Only over the status seen: an outcome stored meanwhile stands.
-      if (__atomic_compare_exchange_n(&m.RQStatus, &status, static_cast<uint8_t>(kMailboxTimeout), false,
-                                      __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-        return kMailboxTimeout;
-      continue;
-    }
-    Step(step);
-  }
-  return status;
+uint8_t MailboxWaitDone(CommandMailbox& m, MailboxStepFn step, int64_t limitMs) {
+  return MailboxWaitFinal(m.RQStatus, step, limitMs);
 }
 
 void MailboxRelease(CommandMailbox& m) { MailboxStoreLock(m, kMailboxLockFree); }
 
-uint8_t MailboxSubmit(CommandMailbox& m, const MailboxFrame* frames, size_t count, MailboxStepFn step) {
+uint8_t MailboxSubmit(CommandMailbox& m, const MailboxFrame* frames, size_t count, const MailboxPace& pace) {
   uint8_t status = kMailboxTimeout;
-  MailboxAcquire(m, step);
+  MailboxAcquire(m, pace.lockStep, pace.limitMs);
   for (size_t i = 0; i < count && frames != nullptr; ++i) {
     MailboxWrite(m, frames[i]);
-    status = MailboxWaitDone(m, step);
+    status = MailboxWaitDone(m, pace.waitStep, pace.limitMs);
   }
   MailboxRelease(m);
   return status;
+}
+
+uint8_t MailboxSubmit(CommandMailbox& m, const MailboxFrame* frames, size_t count, MailboxStepFn step) {
+  MailboxPace pace;
+  pace.lockStep = step;
+  pace.waitStep = step;
+  return MailboxSubmit(m, frames, count, pace);
 }

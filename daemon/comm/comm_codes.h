@@ -22,16 +22,7 @@ enum CommStatus : uint8_t {
   kCsGeneralError = 255,
 };
 
-// RQStatus of the command mailbox.
-enum MailboxStatus : uint8_t {
-  kRqAnswered = 0,
-  kRqTimeout = 3,
-  kRqSent = 254,
-  kRqWaiting = 255,
-};
-
-constexpr uint8_t kPortLockFree = 0;
-constexpr uint8_t kPortLockGranted = 100;
+// The command mailbox's lock and status values are in shm/mailbox.h.
 constexpr uint16_t kRawCommandA = 3001;
 constexpr uint16_t kRawCommandB = 3002;
 

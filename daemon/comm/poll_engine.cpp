@@ -12,6 +12,7 @@
 #include "ini/ini_image.h"
 #include "serial_port.h"
 #include "serial_trace.h"
+#include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "slot_status.h"
 #include "status_word.h"
@@ -45,10 +46,6 @@ bool gNetworkOpen = false;
 bool gSnmpOpen = false;
 
 enum Action { kNone = 0, kSameDevice = 1, kNextDevice = 2, kNextAndUnlock = 3, kDoneNext = 4 };
-
-// Bytes of the mailbox are shared with other processes.
-uint8_t LoadByte(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
-void StoreByte(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
 
 bool TraceOn(int level) { return TraceLevel >= level; }
 
@@ -126,7 +123,7 @@ int HandleTimeout(int64_t now) {
   if (gOutstandingRaw) {
     FL_EndExchange();
     CommandMailbox& mb = SMHeader->Mailbox;
-    if (LoadByte(&mb.RQStatus) == kRqSent) StoreByte(&mb.RQStatus, kRqTimeout);
+    MailboxSwapByte(mb.RQStatus, kMailboxSent, kMailboxTimeout);
     gLastRequestTime = now;
     TraceTiming("Timeout           ", 2);
     return kNextDevice;
@@ -155,7 +152,7 @@ int HandleRawAnswer(size_t n) {
   memcpy(mb.Answer, FL_AnswerBytes(), m);
   mb.AnswerLength = static_cast<uint16_t>(m);
   TraceTiming("Received D answer ", 2);
-  StoreByte(&mb.RQStatus, kRqAnswered);
+  MailboxStoreStatus(mb, kMailboxAnswered);
   return kDoneNext;
 }
 
@@ -211,11 +208,11 @@ void ServeRawRequest(int64_t now) {
   if (!RawRequestValid(mb)) {
     if (TraceOn(2) || DM) DebugMessage("Refused RAW request ");
     mb.AnswerLength = 0;
-    StoreByte(&mb.RQStatus, kRqTimeout);
+    MailboxStoreStatus(mb, kMailboxTimeout);
     return;
   }
   TraceTiming("Send RAW request  ", 2);
-  StoreByte(&mb.RQStatus, kRqSent);
+  MailboxStoreStatus(mb, kMailboxSent);
   RQ_SendRequest(mb.Device, mb.Command);
 }
 
@@ -298,7 +295,7 @@ void Next_dev() {
 
 void RQ_EndExchange(bool next, bool unlock) {
   if (unlock && SMHeader) {
-    StoreByte(&SMHeader->Mailbox.PortLock, kPortLockFree);
+    MailboxRelease(SMHeader->Mailbox);
     COM_Flush(1);
   }
   gOutstanding = false;
@@ -364,21 +361,21 @@ void RQ_Poll() {
   MarkUnpolledLost(now);
 
   CommandMailbox& mb = SMHeader->Mailbox;
-  uint8_t lock = LoadByte(&mb.PortLock);
-  if (lock == kPortLockFree) {
+  uint8_t lock = MailboxLoadLock(mb);
+  if (lock == kMailboxLockFree) {
     gLockTime = 0;
-  } else if (lock != kPortLockGranted) {
-    StoreByte(&mb.PortLock, kPortLockGranted);
-    lock = kPortLockGranted;
+  } else if (lock != kMailboxLockGranted) {
+    MailboxStoreLock(mb, kMailboxLockGranted);
+    lock = kMailboxLockGranted;
     // A request again while the port is held does not restart the hold.
     if (gLockTime == 0) gLockTime = now;
   } else if (gLockTime == 0) {
     gLockTime = now;  // granted by another party: it expires all the same
   }
-  if (lock != kPortLockFree && gLockTime != 0 && now - gLockTime > kLockHoldSeconds) {
+  if (lock != kMailboxLockFree && gLockTime != 0 && now - gLockTime > kLockHoldSeconds) {
     if (TraceOn(3) || DM)
-      DebugPrintf("Hard unlock of port locking [Port:%d RQStatus:%d] !", 1, LoadByte(&mb.RQStatus));
-    StoreByte(&mb.PortLock, kPortLockFree);
+      DebugPrintf("Hard unlock of port locking [Port:%d RQStatus:%d] !", 1, MailboxLoadStatus(mb));
+    MailboxRelease(mb);
     gLockTime = 0;
     return;
   }
@@ -399,9 +396,9 @@ void RQ_Poll() {
     if (PollingHeldOff(now)) {
       if (now - gLastSendTime < INI.Serial.CheckRate) return;
       action = SendCyclic();
-    } else if (LoadByte(&mb.RQStatus) == kRqWaiting) {
+    } else if (MailboxLoadStatus(mb) == kMailboxWaiting) {
       ServeRawRequest(now);
-    } else if (lock == kPortLockFree) {
+    } else if (lock == kMailboxLockFree) {
       if (now - gLastSendTime < INI.Serial.CheckRate) return;
       action = SendCyclic();
     }
@@ -461,7 +458,7 @@ void COM_ResetAfterRestart() {
 }
 
 void COM_Reset() {
-  if (SMHeader) StoreByte(&SMHeader->Mailbox.PortLock, kPortLockFree);
+  if (SMHeader) MailboxRelease(SMHeader->Mailbox);
   gOutstanding = false;
   gOutstandingRaw = false;
   FL_Reset();

@@ -8,6 +8,7 @@
 #include "core/main_loop.h"
 #include "core/steps.h"
 #include "ini/device_type.h"
+#include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr uint16_t kRawCommand = 3002;
 constexpr uint16_t kValueLimit = 0xF000;
-constexpr int kWaitSeconds = 14;
-constexpr uint8_t kLockRequested = 1;
-constexpr uint8_t kStatusWaiting = 255;
-constexpr uint8_t kStatusTimeout = 3;
 // The frame-check type of raw ASCII frames built here.
 constexpr uint8_t kRawVarkoCheckType = 99;
 
@@ -50,46 +47,24 @@ Channel ChannelOf(const SMDevice& s) {
   }
 }
 
-// The mailbox bytes are shared with other threads and processes.
-uint8_t Load(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
-void Store(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELEASE); }
+// The daemon counts whole seconds: its requesters give up once more than 14
+// of them have passed.
+constexpr int64_t kWaitLimitMs = (kMailboxWaitSeconds + 1) * 1000LL;
 
-// Waits in 250 ms steps until the lock byte is free, taking it over after 14 s
-// from a requester that died.
-void WaitFree(uint8_t* lock) {
-  const int64_t start = ClockSeconds();
-  while (Load(lock) != 0) {
-    if (ClockSeconds() - start > kWaitSeconds) {
-      Store(lock, 0);
-      break;
-    }
-    CommunicationWait(250);  // the lock's holder may need the polling engine
-  }
+// While another holds the lock: its holder may need the polling engine.
+void LockStep() { CommunicationWait(kMailboxStepMs); }
+
+// While the engine works: each step keeps the main loop going.
+void WaitStep() {
+  MainLoopTick(false);
+  if (Steps.stampDevices) Steps.stampDevices();
+  SleepMs(kMailboxStepMs);
 }
 
-// Waits until *status is 200 or below; each step keeps the main loop going.
-void WaitStatus(uint8_t* status) {
-  const int64_t start = ClockSeconds();
-  while (Load(status) > 200) {
-    MainLoopTick(false);
-    if (Steps.stampDevices) Steps.stampDevices();
-    SleepMs(250);
-    if (ClockSeconds() - start > kWaitSeconds) Store(status, kStatusTimeout);
-  }
-}
+constexpr MailboxPace kPace{LockStep, WaitStep, kWaitLimitMs};
 
-// One mailbox request: the caller holds the port lock.
-void MailboxRequest(int device, uint8_t type, const uint8_t* frame, size_t length) {
-  CommandMailbox& m = SMHeader->Mailbox;
-  Store(&m.PortLock, kLockRequested);
-  m.Device = static_cast<uint16_t>(device);
-  m.DeviceType = type;
-  m.Command = kRawCommand;
-  m.Flags = 0;
-  if (length > sizeof m.Request) length = sizeof m.Request;
-  memcpy(m.Request, frame, length);
-  m.RequestLength = static_cast<uint16_t>(length);
-  WaitCommandDone();
+MailboxFrame Frame(int device, uint8_t type, const uint8_t* bytes, size_t length) {
+  return MailboxFrame{static_cast<uint16_t>(device), type, kRawCommand, bytes, length};
 }
 
 bool UsesCrc(const SMDevice& s) { return s.Data.GiChars[4] == '1'; }
@@ -163,8 +138,8 @@ size_t BuildVarkoCommand(uint8_t address, const char* letters, const char* data,
 void WaitCommandDone() {
   if (SMHeader == nullptr) return;
   CommandMailbox& m = SMHeader->Mailbox;
-  Store(&m.RQStatus, kStatusWaiting);
-  WaitStatus(&m.RQStatus);
+  MailboxStoreStatus(m, kMailboxWaiting);
+  MailboxWaitDone(m, WaitStep, kWaitLimitMs);
 }
 
 int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
@@ -188,24 +163,25 @@ int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
         return kCommandRefused;
       }
       SendUdpUpsShutdown(index, delay, restart);
-      SMHeader->Remote.Status = 0;
+      MailboxStoreByte(SMHeader->Remote.Status, kMailboxAnswered);
       return kCommandSent;
     case kChannelSerial: break;
   }
   if (s.DeviceType != kDevPloxa && !IsVarkoFamily(s.DeviceType)) return kCommandSent;
 
-  CommandMailbox& m = SMHeader->Mailbox;
-  WaitFree(&m.PortLock);
+  uint8_t first[5];
   uint8_t frame[32];
+  MailboxFrame frames[2];
+  size_t count = 0;
   if (s.DeviceType == kDevPloxa) {
     if (restart != 0xFFFF) {
-      BuildPloxaCommand(s.SerialAddress, 0x02, Limit(restart), frame);
-      MailboxRequest(index, kDevPloxa, frame, 5);
+      BuildPloxaCommand(s.SerialAddress, 0x02, Limit(restart), first);
+      frames[count++] = Frame(index, kDevPloxa, first, sizeof first);
       BuildPloxaCommand(s.SerialAddress, 0x01, Limit(delay), frame);
     } else {
       BuildPloxaCommand(s.SerialAddress, 0x06, Limit(delay), frame);
     }
-    MailboxRequest(index, kDevPloxa, frame, 5);
+    frames[count++] = Frame(index, kDevPloxa, frame, 5);
   } else {
     char data[9];
     VarkoValueChars(Limit(delay), data);
@@ -215,9 +191,9 @@ int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
       letters = "CR";
     }
     size_t length = BuildVarkoCommand(s.SerialAddress, letters, data, UsesCrc(s), frame, sizeof frame);
-    if (length != 0) MailboxRequest(index, kDevVarko, frame, length);
+    if (length != 0) frames[count++] = Frame(index, kDevVarko, frame, length);
   }
-  Store(&m.PortLock, 0);
+  MailboxSubmit(SMHeader->Mailbox, frames, count, kPace);
   return kCommandSent;
 }
 
@@ -233,7 +209,7 @@ int SendUpsCommand(int index, uint16_t command, uint16_t value) {
         return kCommandRefused;
       }
       SendUdpUpsCommand(index, command, value);
-      SMHeader->Remote.Status = 0;
+      MailboxStoreByte(SMHeader->Remote.Status, kMailboxAnswered);
       return kCommandSent;
     case kChannelSerial: break;
   }
@@ -254,10 +230,8 @@ int SendUpsCommand(int index, uint16_t command, uint16_t value) {
     }
   }
   if (length == 0) return kCommandSent;  // no frame for this family
-  CommandMailbox& m = SMHeader->Mailbox;
-  WaitFree(&m.PortLock);
-  MailboxRequest(index, type, frame, length);
-  Store(&m.PortLock, 0);
+  const MailboxFrame request = Frame(index, type, frame, length);
+  MailboxSubmit(SMHeader->Mailbox, &request, 1, kPace);
   return kCommandSent;
 }
 
@@ -268,8 +242,7 @@ int SendMailboxCommand(int device) {
   if (ChannelOf(s) != kChannelUdp) return 1;
   CommandMailbox& m = SMHeader->Mailbox;
   RemoteMailbox& r = SMHeader->Remote;
-  WaitFree(&r.Busy);
-  Store(&r.Busy, 1);
+  MailboxTakeByte(r.Busy, kRemoteBusy, LockStep, kWaitLimitMs);
   r.Device = static_cast<uint8_t>(device);
   r.DeviceType = m.DeviceType;
   r.Command = m.Command;
@@ -279,14 +252,15 @@ int SendMailboxCommand(int device) {
   r.RequestLength = m.RequestLength > sizeof r.Request ? sizeof r.Request : m.RequestLength;
   memcpy(r.Answer, m.Answer, sizeof r.Answer);
   r.AnswerLength = m.AnswerLength > sizeof r.Answer ? sizeof r.Answer : m.AnswerLength;
-  Store(&m.PortLock, 100);
+  // The engine keeps off the line while another daemon serves the request.
+  MailboxStoreLock(m, kMailboxLockGranted);
   static_assert(sizeof r.Address == sizeof s.AddressText, "address text width");
   memcpy(r.Address, s.AddressText, sizeof r.Address);
   r.RemoteDevice = s.RemoteDevice;
 
-  Store(&r.Status, kStatusWaiting);
-  if (SendUdpRawRequest == nullptr || SendUdpRawRequest(device) != 0) Store(&r.Status, kStatusTimeout);
-  WaitStatus(&r.Status);
+  MailboxStoreByte(r.Status, kMailboxWaiting);
+  if (SendUdpRawRequest == nullptr || SendUdpRawRequest(device) != 0) MailboxStoreByte(r.Status, kMailboxTimeout);
+  MailboxWaitFinal(r.Status, WaitStep, kWaitLimitMs);
 
   m.DeviceType = r.DeviceType;
   m.Command = r.Command;
@@ -296,8 +270,9 @@ int SendMailboxCommand(int device) {
   memcpy(m.Answer, r.Answer, sizeof m.Answer);
   m.AnswerLength = r.AnswerLength > sizeof m.Answer ? sizeof m.Answer : r.AnswerLength;
   m.Device = r.Device;
-  Store(&m.PortLock, Load(&r.Busy));
-  Store(&m.RQStatus, Load(&r.Status));
-  Store(&r.Busy, 0);
+  // The lock goes back to its requester, unless a restart freed the remote mailbox meanwhile.
+  MailboxStoreLock(m, MailboxLoadByte(r.Busy) == kRemoteFree ? kMailboxLockFree : kMailboxLockRequested);
+  MailboxStoreStatus(m, MailboxLoadByte(r.Status));
+  MailboxStoreByte(r.Busy, kRemoteFree);
   return 0;
 }

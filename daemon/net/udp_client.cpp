@@ -15,6 +15,7 @@
 #include "net/net_ports.h"
 #include "net/net_trace.h"
 #include "net/udp_socket.h"
+#include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "status_word.h"
 
@@ -52,8 +53,6 @@ uint16_t BasePort() {
   uint16_t port = SMHeader != nullptr ? SMHeader->PassivePort : 0;
   return port != 0 ? port : EffectivePort(INI);
 }
-
-void StoreStatus(RemoteMailbox& m, uint8_t v) { __atomic_store_n(&m.Status, v, __ATOMIC_RELEASE); }
 
 // The slot's communication status and texts, with their copies in DeviceData
 // that travel on to whoever polls this daemon.
@@ -307,8 +306,8 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
     UDP_SetRQResponse(bytes, n);
   } else if (h.Ident == SET_RQ || (h.Ident == UDP_ERROR && bytes[kUdpHeaderSize] == SET_RQ)) {
     if (gRelayPending.exchange(false)) {
-      StoreStatus(SMHeader->Remote, 3);
-      gRelayOutcome.store(3);
+      MailboxStoreByte(SMHeader->Remote.Status, kMailboxTimeout);
+      gRelayOutcome.store(kMailboxTimeout);
     }
   }
 }
@@ -326,11 +325,7 @@ void UDP_HandleResponse(const uint8_t* bytes, size_t n, int index, const UDPHead
     case SET_UPSCOMMAND: {
       NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
                                              : "Receive RS UDP SET_UPSCOMMAND packet ... ");
-      if (SMHeader != nullptr) {
-        uint8_t sent = 254;
-        __atomic_compare_exchange_n(&SMHeader->Remote.Status, &sent, 0, false, __ATOMIC_ACQ_REL,
-                                    __ATOMIC_ACQUIRE);
-      }
+      if (SMHeader != nullptr) MailboxSwapByte(SMHeader->Remote.Status, kMailboxSent, kMailboxAnswered);
       break;
     }
     case UDP_ERROR: ApplyError(s, payload); break;
@@ -348,8 +343,8 @@ void UDP_SetRQResponse(const uint8_t* bytes, size_t n) {
   memcpy(m.Answer, a.Answer, sizeof m.Answer);
   m.AnswerLength = length > kMailboxBytes ? kMailboxBytes : length;
   // A finished status ends the wait; anything else cannot be an outcome.
-  uint8_t status = a.RQStatus <= 200 ? a.RQStatus : 3;
-  StoreStatus(m, status);
+  uint8_t status = MailboxFinal(a.RQStatus) ? a.RQStatus : static_cast<uint8_t>(kMailboxTimeout);
+  MailboxStoreByte(m.Status, status);
   gRelayOutcome.store(status);
 }
 

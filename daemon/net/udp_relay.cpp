@@ -12,11 +12,11 @@
 #include "net/udp_client.h"
 #include "net/udp_receive.h"
 #include "net/udp_server.h"
+#include "shm/mailbox.h"
 #include "shm/shm.h"
 
 namespace {
 
-constexpr int64_t kAnswerWaitMs = 14000;  // as long as every other requester waits
 constexpr int64_t kHoldMs = 4000;         // the engine frees a held lock after this
 constexpr unsigned kStepMs = 20;
 constexpr unsigned kRelayStepMs = 5;  // the answer is applied within this of its arrival
@@ -28,10 +28,18 @@ std::atomic<bool> gHoldingRemote{false};
 // the granted lock while the cyclic polling stays paused.
 std::atomic<int64_t> gHoldSince{0};
 
-uint8_t Load(const uint8_t& b) { return __atomic_load_n(&b, __ATOMIC_ACQUIRE); }
-void Store(uint8_t& b, uint8_t v) { __atomic_store_n(&b, v, __ATOMIC_RELEASE); }
-
 void Heartbeat() { HeartbeatNetwork.store(ClockSeconds()); }
+
+// The polling engine serves the mailbox meanwhile.
+void LineStep() {
+  Heartbeat();
+  CommunicationWait(kStepMs);
+}
+
+void RemoteStep() {
+  Heartbeat();
+  SleepMs(kMailboxStepMs);
+}
 
 uint16_t Clamp(uint16_t length) { return length > kMailboxBytes ? kMailboxBytes : length; }
 
@@ -45,53 +53,52 @@ void PutAnswer(UdpExchange& x, const RQAnswer& a) {
 // Refused without touching a mailbox: no answer, status 3.
 void Refuse(UdpExchange& x) {
   RQAnswer a{};
-  a.RQStatus = 3;
+  a.RQStatus = kMailboxTimeout;
   PutAnswer(x, a);
 }
 
-bool MailboxFree(const CommandMailbox& m) {
-  uint8_t lock = Load(m.PortLock);
-  if (lock == 0) return true;
-  uint8_t status = Load(m.RQStatus);
-  bool ownHold = gHoldSince.load() != 0 && ClockMilliseconds() - gHoldSince.load() < kHoldMs;
-  return lock == 100 && ownHold && status != 254 && status != 255;
+// The granted lock this thread left after a 0xE0 request, with no exchange
+// under way: the requests that follow may use it.
+bool OwnHold(const CommandMailbox& m) {
+  const int64_t since = gHoldSince.load();
+  if (since == 0 || ClockMilliseconds() - since >= kHoldMs) return false;
+  return MailboxLoadLock(m) == kMailboxLockGranted && MailboxFinal(MailboxLoadStatus(m));
+}
+
+// The port lock, free or held by this thread; false when it could not be had
+// within lockWaitMs. Never taken over: the serial line keeps its holder.
+bool TakeLine(CommandMailbox& m, int64_t lockWaitMs) {
+  const int64_t start = ClockMilliseconds();
+  while (!MailboxTryLock(m)) {
+    if (OwnHold(m)) {
+      MailboxStoreLock(m, kMailboxLockRequested);
+      return true;
+    }
+    if (ClockMilliseconds() - start > lockWaitMs) return false;
+    LineStep();
+  }
+  return true;
 }
 
 // A device on this daemon's serial line: the polling engine serves the request.
 // 0, or 1 when the port lock could not be had.
 int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
   CommandMailbox& m = SMHeader->Mailbox;
-  int64_t start = ClockMilliseconds();
-  int64_t lockWait = (static_cast<int64_t>(INI.Serial.CheckRate) + 4 + 5) * 1000;
-  while (!MailboxFree(m)) {
-    if (ClockMilliseconds() - start > lockWait) return 1;
-    Heartbeat();
-    CommunicationWait(kStepMs);  // the polling engine serves the mailbox meanwhile
-  }
-  Store(m.PortLock, 1);
+  int64_t lockWaitMs = (static_cast<int64_t>(INI.Serial.CheckRate) + 4 + 5) * 1000;
+  if (!TakeLine(m, lockWaitMs)) return 1;
   gHoldingLock.store(true);
   gHoldSince.store(0);
-  m.Device = static_cast<uint16_t>(index);
-  m.DeviceType = r.DeviceType;
-  m.Command = LeWord(r.Command);
-  m.Flags = r.Flags;
-  memcpy(m.Request, r.Request, sizeof m.Request);
-  m.RequestLength = Clamp(LeWord(r.RequestLength));
-  Store(m.RQStatus, 255);
-  start = ClockMilliseconds();
-  uint8_t status;
-  while ((status = Load(m.RQStatus)) > 200) {
-    if (ClockMilliseconds() - start > kAnswerWaitMs) Store(m.RQStatus, 3);
-    Heartbeat();
-    CommunicationWait(kStepMs);  // the polling engine serves the mailbox meanwhile
-  }
+  MailboxFrame frame{static_cast<uint16_t>(index), r.DeviceType, LeWord(r.Command), r.Request,
+                     LeWord(r.RequestLength), r.Flags};
+  MailboxWrite(m, frame);
+  uint8_t status = MailboxWaitDone(m, LineStep);
   memcpy(a->Answer, m.Answer, sizeof a->Answer);
   a->AnswerLength = Clamp(m.AnswerLength);
   a->RQStatus = status;
   if (m.RequestLength > 0 && m.Request[0] == 0xE0) {
     gHoldSince.store(ClockMilliseconds());  // the engine frees it after 4 s
   } else {
-    Store(m.PortLock, 0);
+    MailboxRelease(m);
   }
   gHoldingLock.store(false);
   return 0;
@@ -102,12 +109,7 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
 void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
   RemoteMailbox& m = SMHeader->Remote;
   const SMDevice* s = SM_DEV[d];
-  int64_t start = ClockMilliseconds();
-  while (Load(m.Busy) != 0 && ClockMilliseconds() - start <= kAnswerWaitMs) {
-    Heartbeat();
-    SleepMs(250);
-  }
-  Store(m.Busy, 1);
+  MailboxTakeByte(m.Busy, kRemoteBusy, RemoteStep, kMailboxWaitMs);
   gHoldingRemote.store(true);
   m.Device = static_cast<uint8_t>(d);
   m.DeviceType = r.DeviceType;
@@ -118,7 +120,7 @@ void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
   m.AnswerLength = 0;
   memcpy(m.Address, s->AddressText, sizeof m.Address);
   m.RemoteDevice = s->RemoteDevice;
-  Store(m.Status, 255);
+  MailboxStoreByte(m.Status, kMailboxWaiting);
 
   // The payload is the mailbox image from its first byte, numbers on the wire.
   RQRequest wire;
@@ -126,25 +128,25 @@ void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
   wire.Command = LeWord(m.Command);
   wire.RequestLength = LeWord(m.RequestLength);
   sockaddr_in dest{};
-  int outcome = 3;
+  int outcome = kMailboxTimeout;
   if (NET_SendToSlot(d, SET_RQ, reinterpret_cast<const uint8_t*>(&wire), sizeof wire, &dest) == 0) {
     NET_BeginRelay(dest, s->RemoteDevice);
     // Nothing else reads the active socket while this thread waits here, so
     // the answer is read here.
-    start = ClockMilliseconds();
-    while ((outcome = NET_RelayOutcome()) < 0 && ClockMilliseconds() - start <= kAnswerWaitMs) {
+    const int64_t start = ClockMilliseconds();
+    while ((outcome = NET_RelayOutcome()) < 0 && ClockMilliseconds() - start <= kMailboxWaitMs) {
       Heartbeat();
       if (NET_PumpAnswers(ActiveSocket, 0) == 0) SleepMs(kRelayStepMs);
     }
     NET_EndRelay();
-    if (outcome < 0) outcome = 3;
+    if (outcome < 0) outcome = kMailboxTimeout;
   }
-  if (outcome != 0) m.AnswerLength = 0;
-  Store(m.Status, static_cast<uint8_t>(outcome));
+  if (outcome != kMailboxAnswered) m.AnswerLength = 0;
+  MailboxStoreByte(m.Status, static_cast<uint8_t>(outcome));
   memcpy(a->Answer, m.Answer, sizeof a->Answer);
   a->AnswerLength = Clamp(m.AnswerLength);
   a->RQStatus = static_cast<uint8_t>(outcome);
-  Store(m.Busy, 0);
+  MailboxStoreByte(m.Busy, kRemoteFree);
   gHoldingRemote.store(false);
 }
 
@@ -194,7 +196,7 @@ int UDP_SetRQ(UdpExchange& x) {
 
 void NET_ReleaseHeldMailboxes() {
   if (SMHeader == nullptr) return;
-  if (gHoldingLock.exchange(false)) Store(SMHeader->Mailbox.PortLock, 0);
-  if (gHoldingRemote.exchange(false)) Store(SMHeader->Remote.Busy, 0);
+  if (gHoldingLock.exchange(false)) MailboxRelease(SMHeader->Mailbox);
+  if (gHoldingRemote.exchange(false)) MailboxStoreByte(SMHeader->Remote.Busy, kRemoteFree);
   gHoldSince.store(0);
 }

@@ -21,6 +21,7 @@
 #include "ini/ini_image.h"
 #include "poll_engine.h"
 #include "serial_port.h"
+#include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "sim_line.h"
 #include "status_word.h"
@@ -137,7 +138,7 @@ int RequestFromChild(uint16_t device, uint8_t type, const Bytes& frame, bool exp
   while (load(&mb.PortLock) != 0)
     if (std::chrono::steady_clock::now() > deadline) return 10;
   store(&mb.PortLock, 1);
-  while (load(&mb.PortLock) != kPortLockGranted)
+  while (load(&mb.PortLock) != kMailboxLockGranted)
     if (std::chrono::steady_clock::now() > deadline) return 11;
   mb.Device = device;
   mb.DeviceType = type;
@@ -145,9 +146,9 @@ int RequestFromChild(uint16_t device, uint8_t type, const Bytes& frame, bool exp
   mb.Flags = 0;
   memcpy(mb.Request, frame.data(), frame.size());
   mb.RequestLength = static_cast<uint16_t>(frame.size());
-  store(&mb.RQStatus, kRqWaiting);
+  store(&mb.RQStatus, kMailboxWaiting);
   std::string seen = "255";
-  uint8_t last = kRqWaiting;
+  uint8_t last = kMailboxWaiting;
   for (;;) {
     uint8_t s = load(&mb.RQStatus);
     if (s != last) {
@@ -244,7 +245,7 @@ TEST_F(EngineOnLine, PortAskedForAgainAndAgainStillPolls) {
   bool onBattery = driver.RunUntil(
       [&] {
         ++turns;
-        if (__atomic_load_n(&mb.PortLock, __ATOMIC_ACQUIRE) == kPortLockGranted) ++held;
+        if (__atomic_load_n(&mb.PortLock, __ATOMIC_ACQUIRE) == kMailboxLockGranted) ++held;
         __atomic_store_n(&mb.PortLock, 1, __ATOMIC_RELEASE);
         return (Slot(0).StatusWord & kStatusOnBattery) != 0;
       },

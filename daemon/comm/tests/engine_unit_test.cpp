@@ -11,6 +11,7 @@
 #include "frame_layer.h"
 #include "ini/ini_image.h"
 #include "poll_engine.h"
+#include "shm/mailbox.h"
 #include "slot_status.h"
 #include "status_word.h"
 
@@ -72,7 +73,7 @@ TEST_F(Engine, NothingSentMeansNoTimeOut) {
   COM_Reset();
   Mailbox().PortLock = 1;  // a requester pauses the polling
   Ticks(3);
-  EXPECT_EQ(Mailbox().PortLock, kPortLockGranted);
+  EXPECT_EQ(Mailbox().PortLock, kMailboxLockGranted);
   EXPECT_TRUE(RQ_CanSend());
   for (int i = 0; i < 12; ++i) {
     Mailbox().PortLock = 1;  // asked again, within the longest pause
@@ -90,14 +91,14 @@ TEST_F(Engine, LockHeldTooLongIsTakenBack) {
     COM_Reset();
     Mailbox().PortLock = 2;
     Tick();
-    EXPECT_EQ(Mailbox().PortLock, kPortLockGranted);
+    EXPECT_EQ(Mailbox().PortLock, kMailboxLockGranted);
     // Whether the engine took the port back within the ticks.
     auto takenBack = [&](int ticks) {
       bool back = false;
       for (int i = 0; i < ticks; ++i) {
-        if (askAgain && Mailbox().PortLock != kPortLockFree) Mailbox().PortLock = 1;
+        if (askAgain && Mailbox().PortLock != kMailboxLockFree) Mailbox().PortLock = 1;
         Tick();
-        back = back || Mailbox().PortLock == kPortLockFree;
+        back = back || Mailbox().PortLock == kMailboxLockFree;
       }
       return back;
     };
@@ -114,7 +115,7 @@ void FillRaw(CommandMailbox& mb, uint16_t device, uint8_t type, const Bytes& req
   mb.Flags = 0;
   memcpy(mb.Request, request.data(), request.size());
   mb.RequestLength = static_cast<uint16_t>(request.size());
-  mb.RQStatus = kRqWaiting;
+  mb.RQStatus = kMailboxWaiting;
 }
 
 TEST_F(Engine, RawAnswerIsCutToTheMailbox) {
@@ -124,14 +125,14 @@ TEST_F(Engine, RawAnswerIsCutToTheMailbox) {
   Tick();
   FillRaw(Mailbox(), 0, 21, VarkoAnswer(0, "TG", 0, ""));
   ASSERT_TRUE(UntilSent());
-  EXPECT_EQ(Mailbox().RQStatus, kRqSent);
+  EXPECT_EQ(Mailbox().RQStatus, kMailboxSent);
   size_t sentLength = 0;
   const uint8_t* sent = FL_SendBuffer(&sentLength);
   EXPECT_EQ(sentLength, 12u);
   EXPECT_EQ(sent[3], 'T');
   Feed(VarkoAnswer(1, "TG", 0, std::string(400, '0')));
   Tick();
-  EXPECT_EQ(Mailbox().RQStatus, kRqAnswered);
+  EXPECT_EQ(Mailbox().RQStatus, kMailboxAnswered);
   EXPECT_EQ(Mailbox().AnswerLength, kMailboxBytes);
   EXPECT_EQ(Mailbox().Answer[3], 'T');
 }
@@ -142,7 +143,7 @@ TEST_F(Engine, RawRequestTimesOutWithStatus3) {
   FillRaw(Mailbox(), 0, 14, {0xB1, 0x04, 0x00, 0x00, 0xB5});
   ASSERT_TRUE(UntilSent());
   Ticks(6 * 4);
-  EXPECT_EQ(Mailbox().RQStatus, kRqTimeout);
+  EXPECT_EQ(Mailbox().RQStatus, kMailboxTimeout);
   EXPECT_EQ(slots[0].ErrorCount, 0) << "a raw time-out is not the device's miss";
 }
 
@@ -159,7 +160,7 @@ TEST_F(Engine, RawRequestsOutsideTheSlotsAreRefused) {
     Mailbox().Command = r.command;
     Mailbox().RequestLength = r.length;
     Ticks(8);
-    EXPECT_EQ(Mailbox().RQStatus, kRqTimeout) << r.device << " " << r.command << " " << r.length;
+    EXPECT_EQ(Mailbox().RQStatus, kMailboxTimeout) << r.device << " " << r.command << " " << r.length;
   }
   COM_Reset();
   Mailbox().PortLock = 1;
@@ -180,7 +181,7 @@ TEST_F(Engine, WithoutDevicesTheRawRequestIsStillServed) {
   Bytes answer = PloxaShortAnswer(0xC3);
   Feed(answer);
   Tick();
-  EXPECT_EQ(Mailbox().RQStatus, kRqAnswered);
+  EXPECT_EQ(Mailbox().RQStatus, kMailboxAnswered);
   EXPECT_EQ(Mailbox().AnswerLength, 103);
   EXPECT_EQ(slots.header().Dev_RRQ_i, 15) << "no device to poll";
 }

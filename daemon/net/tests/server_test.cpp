@@ -11,6 +11,7 @@
 #include "net/udp_server.h"
 #include "net/udp_socket.h"
 #include "net_fixture.h"
+#include "shm/mailbox.h"
 #include "startup_report.h"
 #include "string_sum.h"
 
@@ -316,15 +317,12 @@ class Engine {
   void Run() {
     CommandMailbox& m = SMHeader->Mailbox;
     while (!stop_) {
-      for (uint8_t requested : {1, 2}) {
-        uint8_t expected = requested;
-        __atomic_compare_exchange_n(&m.PortLock, &expected, 100, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
-      }
-      if (__atomic_load_n(&m.RQStatus, __ATOMIC_ACQUIRE) == 255) {
+      for (uint8_t requested : {1, 2}) MailboxSwapByte(m.PortLock, requested, kMailboxLockGranted);
+      if (MailboxLoadStatus(m) == kMailboxWaiting) {
         memcpy(&seen, &m, sizeof seen);
         for (int i = 0; i < 4; ++i) m.Answer[i] = static_cast<uint8_t>(0xA0 + i);
         m.AnswerLength = 4;
-        __atomic_store_n(&m.RQStatus, 0, __ATOMIC_RELEASE);
+        MailboxStoreStatus(m, kMailboxAnswered);
         ++served;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -353,11 +351,11 @@ TEST_F(Server, RawRequestForASerialDevice) {
     EXPECT_EQ(engine.seen.Command, 3002);
     EXPECT_EQ(engine.seen.RequestLength, 5);
     EXPECT_EQ(engine.seen.Request[4], 0xB5);
-    EXPECT_EQ(__atomic_load_n(&SMHeader->Mailbox.PortLock, __ATOMIC_ACQUIRE), 0);
+    EXPECT_EQ(MailboxLoadLock(SMHeader->Mailbox), kMailboxLockFree);
   }
   // A request starting with 0xE0 keeps the port; the next one goes ahead on it.
   Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0xE0, 0x01})));
-  EXPECT_NE(__atomic_load_n(&SMHeader->Mailbox.PortLock, __ATOMIC_ACQUIRE), 0);
+  EXPECT_NE(MailboxLoadLock(SMHeader->Mailbox), kMailboxLockFree);
   Bytes next = Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0x02, 0x20})));
   EXPECT_EQ(next.size(), 289u);
   EXPECT_EQ(engine.served.load(), 4);
