@@ -93,7 +93,7 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
     UDP_DispatchResponse(bytes, n, h, from);
     return kUdpAnswerRead;
   }
-  if (h.RR != kUdpRequest || n < MinRequestSize(h.Ident)) {
+  if (h.RR != kUdpRequest || n < UDP_MinRequestSize(h.Ident)) {
     NetTrace(2, " malformed request dropped ");
     return kUdpDropped;
   }
@@ -119,7 +119,7 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   memcpy(&out, x.response, sizeof out);
   // Only an answer to a request that passed the password check carries the
   // daemon's password value: error answers and browse answers carry 0.
-  if (INI.System.PasswordProtection != 0 && out.Ident != UDP_ERROR && out.Ident != GET_BROWSEDATA)
+  if (INI.System.PasswordProtection != 0 && out.Ident != UDP_ERROR && !UDP_AnsweredWithoutPassword(out.Ident))
     out.Password = INI.System.PasswordProtection;
   UDP_SwapHeader(&out);
   memcpy(x.response, &out, sizeof out);

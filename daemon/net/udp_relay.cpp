@@ -50,13 +50,6 @@ void PutAnswer(UdpExchange& x, const RQAnswer& a) {
   x.responseLength = kSetRqAnswerSize;
 }
 
-// Refused without touching a mailbox: no answer, status 3.
-void Refuse(UdpExchange& x) {
-  RQAnswer a{};
-  a.RQStatus = kMailboxTimeout;
-  PutAnswer(x, a);
-}
-
 // The granted lock this thread left after a 0xE0 request, with no exchange
 // under way: the requests that follow may use it.
 bool OwnHold(const CommandMailbox& m) {
@@ -106,6 +99,12 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
 
 }  // namespace
 
+void UDP_RefuseRQ(UdpExchange& x) {
+  RQAnswer a{};
+  a.RQStatus = kMailboxTimeout;
+  PutAnswer(x, a);
+}
+
 void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
   RemoteMailbox& m = SMHeader->Remote;
   const SMDevice* s = SM_DEV[d];
@@ -154,13 +153,7 @@ int UDP_SetRQ(UdpExchange& x) {
   RQRequest r;
   memcpy(&r, x.request + kUdpHeaderSize, sizeof r);
   if (SMHeader == nullptr) {
-    Refuse(x);
-    return 1;
-  }
-  // A raw request can carry a UPS-off frame as well as any command can.
-  if (INI.System.IgnoreRemoteUPSCommands != 0) {
-    NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
-    Refuse(x);
+    UDP_RefuseRQ(x);
     return 1;
   }
   unsigned index = x.header.Dev == kUdpAllDevices ? r.Device : static_cast<unsigned>(x.header.Dev) - 1u;
@@ -174,7 +167,7 @@ int UDP_SetRQ(UdpExchange& x) {
     return 1;
   }
   if (LeWord(r.RequestLength) > kMailboxBytes) {
-    Refuse(x);
+    UDP_RefuseRQ(x);
     return 1;
   }
   RQAnswer a{};
@@ -187,7 +180,7 @@ int UDP_SetRQ(UdpExchange& x) {
       return 1;
     }
   } else {
-    Refuse(x);  // not served by this daemon: never falls through to the serial line
+    UDP_RefuseRQ(x);  // not served by this daemon: never falls through to the serial line
     return 1;
   }
   PutAnswer(x, a);

@@ -10,6 +10,8 @@ struct UdpExchange;
 
 // Carries out a SET_RQ and builds its answer (RQAnswer, or an error answer).
 int UDP_SetRQ(UdpExchange& x);
+// The answer of a raw request refused without touching a mailbox: no answer, status 3.
+void UDP_RefuseRQ(UdpExchange& x);
 
 // Relays a raw request to the daemon that serves network device d and waits
 // for its answer, reading the active socket meanwhile (this runs in the

@@ -54,9 +54,14 @@ void ProgramText(char* field, size_t width) {
   StoreField(field, width, text);
 }
 
+// One byte of payload, so that the acknowledgment is actually sent.
+void PutUpsCommandResult(UdpExchange& x, uint8_t result) {
+  x.response[kUdpHeaderSize] = result;
+  x.responseLength = kUpsCommandAnswerSize;
+}
+
 int RemoteUpsCommand(UdpExchange& x) {
   bool shutdown = x.header.Ident == SET_UPSSHUTDOWN;
-  NetTrace(2, shutdown ? "Receive RQ UDP SET_UPSSHUTDOWN packet ... " : "Receive RQ UDP SET_UPSCOMMAND packet ... ");
   UpsCommandRecord r;
   memcpy(&r, x.request + kUdpHeaderSize, sizeof r);
   uint16_t first = LeWord(r.First), second = LeWord(r.Second);
@@ -72,18 +77,56 @@ int RemoteUpsCommand(UdpExchange& x) {
       NetTrace(2, " UPS COMMAND : %u     Delay:  %u sec \n", first, second);
     int (*off)(int, uint16_t, uint16_t) = NetUpsCommands.upsOff;
     int (*command)(int, uint16_t, uint16_t) = NetUpsCommands.upsCommand;
-    if (INI.System.IgnoreRemoteUPSCommands != 0) {
-      NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
-    } else if (shutdown && off != nullptr) {
+    if (shutdown && off != nullptr) {
       result = off(static_cast<int>(index), first, second) == 0 ? 0 : 1;
     } else if (!shutdown && command != nullptr) {
       result = command(static_cast<int>(index), first, second) == 0 ? 0 : 1;
     }
   }
-  // One byte of payload, so that the acknowledgment is actually sent.
-  x.response[kUdpHeaderSize] = result;
-  x.responseLength = kUpsCommandAnswerSize;
+  PutUpsCommandResult(x, result);
   return 1;
+}
+
+void RefuseUpsCommand(UdpExchange& x) { PutUpsCommandResult(x, 1); }
+
+// What the server checks before a request's handler runs, one row per type.
+// A type without a row is answered "unknown request".
+constexpr UdpRequestRow kRequests[] = {
+    // ident, minimum size, handler, trace, needs slot, without password, refusal when ignoring
+    {GET_IDENTIF, kUdpHeaderSize, UDP_GetIdentif, "Receive RQ UDP GET_IDENTIF packet ... ", true, false, nullptr},
+    {GET_STATUS, kUdpHeaderSize, UDP_GetStatus, "Receive RQ UDP GET_STATUS packet ... ", true, false, nullptr},
+    {GET_DEVDATA, kUdpHeaderSize, UDP_GetDevData, "Receive RQ UDP GET_DEVDATA packet ... ", true, false, nullptr},
+    // A raw request can carry a UPS-off frame as well as any command can.
+    {SET_RQ, kSetRqRequestSize, UDP_SetRQ, nullptr, false, false, UDP_RefuseRQ},
+    {SET_UPSSHUTDOWN, kUpsCommandRequestSize, RemoteUpsCommand, "Receive RQ UDP SET_UPSSHUTDOWN packet ... ", false,
+     false, RefuseUpsCommand},
+    {SET_UPSCOMMAND, kUpsCommandRequestSize, RemoteUpsCommand, "Receive RQ UDP SET_UPSCOMMAND packet ... ", false,
+     false, RefuseUpsCommand},
+    // Anyone may look for daemons: the browse answers carry no password.
+    {GET_BROWSEDATA, kUdpHeaderSize, UDP_GetBrowseData, "Receive RQ UDP GET_BROWSEDATA packet ... ", false, true,
+     nullptr},
+};
+
+// The request itself, once its header passed: its slot, then the refusal of
+// remote UPS commands, then its handler.
+void HandleRow(UdpExchange& x, const UdpRequestRow& row) {
+  const UDPHeader& in = x.header;
+  const bool all = in.Dev == kUdpAllDevices;
+  if (row.needsSlot && !all && !Configured(Slot(in.Dev - 1))) {
+    SendError(x, kUdpBadDevice);
+    return;
+  }
+  if (row.needsSlot && all) {
+    NetTrace(1, "UDP  : Receive Broadcast RESPONSE from [%u] ... OK ", in.Dev);
+    return;
+  }
+  if (row.trace != nullptr) NetTrace(2, "%s", row.trace);
+  if (row.refuseIgnoring != nullptr && INI.System.IgnoreRemoteUPSCommands != 0) {
+    NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
+    row.refuseIgnoring(x);
+    return;
+  }
+  row.handler(x);
 }
 
 }  // namespace
@@ -148,7 +191,6 @@ int UDP_GetDevData(UdpExchange& x) {
 }
 
 int UDP_GetBrowseData(UdpExchange& x) {
-  NetTrace(2, "Receive RQ UDP GET_BROWSEDATA packet ... ");
   for (int i = 0; i < kDeviceSlots; ++i) {
     const SMDevice* s = Slot(i);
     if (!Configured(s) || s->DeviceType == kDevJqw) continue;
@@ -175,6 +217,22 @@ int UDP_GetBrowseData(UdpExchange& x) {
   return 1;
 }
 
+const UdpRequestRow* UDP_FindRequest(uint16_t ident) {
+  for (const UdpRequestRow& row : kRequests)
+    if (row.ident == ident) return &row;
+  return nullptr;
+}
+
+size_t UDP_MinRequestSize(uint16_t ident) {
+  const UdpRequestRow* row = UDP_FindRequest(ident);
+  return row != nullptr ? row->minSize : kUdpHeaderSize;
+}
+
+bool UDP_AnsweredWithoutPassword(uint16_t ident) {
+  const UdpRequestRow* row = UDP_FindRequest(ident);
+  return row != nullptr && row->withoutPassword;
+}
+
 int UDP_HandleRequest(UdpExchange& x) {
   const UDPHeader& in = x.header;
   UDPHeader out{in.Ident, in.Dev, 0, 1, 0, 0, kUdpResponse};
@@ -186,44 +244,22 @@ int UDP_HandleRequest(UdpExchange& x) {
   NetTrace(2, "Decoded device number : %u", in.Dev);
   bool all = in.Dev == kUdpAllDevices;
   uint16_t own = INI.System.PasswordProtection;
+  const UdpRequestRow* row = UDP_FindRequest(in.Ident);
+  bool checkPassword = own != 0 && (row == nullptr || !row->withoutPassword);
   if (!all && (in.Dev < 1 || in.Dev > kDeviceSlots)) {
     SendError(x, kUdpBadDeviceNumber);
-  } else if (own != 0 && in.Ident != GET_BROWSEDATA && PasswordHeldBack(x.from.sin_addr, ClockSeconds())) {
+  } else if (checkPassword && PasswordHeldBack(x.from.sin_addr, ClockSeconds())) {
     return 0;  // a source that kept guessing gets nothing for a while
-  } else if (own != 0 && in.Ident != GET_BROWSEDATA && in.Password != own) {
+  } else if (checkPassword && in.Password != own) {
     if (PasswordFailed(x.from.sin_addr, ClockSeconds())) return 0;
     SendError(x, kUdpWrongPassword);
+  } else if (row == nullptr) {
+    NetTrace(4, "*3 ");
+    perror(" Unknow UDP request.");
+    SendError(x, kUdpUnknownRequest);
   } else {
     NetTrace(4, "*3 ");
-    bool read = in.Ident == GET_IDENTIF || in.Ident == GET_STATUS || in.Ident == GET_DEVDATA;
-    if (read && !all && !Configured(Slot(in.Dev - 1))) {
-      SendError(x, kUdpBadDevice);
-    } else if (read && all) {
-      NetTrace(1, "UDP  : Receive Broadcast RESPONSE from [%u] ... OK ", in.Dev);
-    } else {
-      switch (in.Ident) {
-        case GET_IDENTIF:
-          NetTrace(2, "Receive RQ UDP GET_IDENTIF packet ... ");
-          UDP_GetIdentif(x);
-          break;
-        case GET_STATUS:
-          NetTrace(2, "Receive RQ UDP GET_STATUS packet ... ");
-          UDP_GetStatus(x);
-          break;
-        case GET_DEVDATA:
-          NetTrace(2, "Receive RQ UDP GET_DEVDATA packet ... ");
-          UDP_GetDevData(x);
-          break;
-        case SET_RQ: UDP_SetRQ(x); break;
-        case SET_UPSSHUTDOWN:
-        case SET_UPSCOMMAND: RemoteUpsCommand(x); break;
-        case GET_BROWSEDATA: UDP_GetBrowseData(x); break;
-        default:
-          perror(" Unknow UDP request.");
-          SendError(x, kUdpUnknownRequest);
-          break;
-      }
-    }
+    HandleRow(x, *row);
   }
   UDPHeader h = ResponseHeader(x);
   h.Size = static_cast<uint32_t>(x.responseLength - kUdpHeaderSize);

@@ -1,9 +1,27 @@
 // The handlers of the requests that arrive on the daemon's sockets: each
 // builds its answer in the exchange's response buffer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct UdpExchange;
+
+// One row per request type: what the server checks before the handler runs.
+struct UdpRequestRow {
+  uint16_t ident;
+  size_t minSize;                     // shorter datagrams are dropped unread
+  int (*handler)(UdpExchange& x);
+  const char* trace;                  // level-2 trace before the handler; nullptr: none
+  bool needsSlot;                     // a configured device; "all devices" is only traced
+  bool withoutPassword;               // asked and answered without the password (answers carry 0)
+  void (*refuseIgnoring)(UdpExchange& x);  // its answer under IgnoreRemoteUPSCommands; nullptr: served
+};
+
+// The row of a request type; nullptr for a type the server does not know.
+const UdpRequestRow* UDP_FindRequest(uint16_t ident);
+// The shortest datagram of a request type (the header alone for unknown types).
+size_t UDP_MinRequestSize(uint16_t ident);
+bool UDP_AnsweredWithoutPassword(uint16_t ident);
 
 // Checks the request's header and dispatches it: 1 an answer was built, 0
 // nothing to answer.

@@ -2,15 +2,6 @@
 
 #include "shm/shm.h"
 
-size_t MinRequestSize(uint16_t ident) {
-  switch (ident) {
-    case SET_RQ: return kSetRqRequestSize;
-    case SET_UPSSHUTDOWN:
-    case SET_UPSCOMMAND: return kUpsCommandRequestSize;
-    default: return kUdpHeaderSize;
-  }
-}
-
 size_t MinAnswerSize(uint16_t ident) {
   switch (ident) {
     case GET_IDENTIF: return kIdentifAnswerSize;

@@ -183,9 +183,9 @@ constexpr size_t kUpsCommandRequestSize = kUdpHeaderSize + sizeof(UpsCommandReco
 constexpr size_t kUpsCommandAnswerSize = kUdpHeaderSize + 1;
 constexpr size_t kUdpResponseMax = kDevDataAnswerSize;
 
-// The smallest datagram a request of this type must be; shorter ones are dropped.
-size_t MinRequestSize(uint16_t ident);
-// The same for an answer of this type (the UDP_ERROR answer included).
+// The smallest datagram an answer of this type must be (the UDP_ERROR answer
+// included); shorter ones are dropped. The server's request table holds the
+// sizes of the requests.
 size_t MinAnswerSize(uint16_t ident);
 
 // Text of an error code as clients trace it.
