@@ -17,9 +17,6 @@
 #include "shm/shm.h"
 #include "trace.h"
 
-int PassiveSocket = 0;
-int ActiveSocket = 0;
-
 namespace {
 
 constexpr int kDatagramsPerStep = 6;

@@ -1,9 +1,7 @@
 // The daemon's two UDP sockets and the network step of the network thread.
 #pragma once
 
-// 0 while not open. Opened once at start-up and kept until the process ends.
-extern int PassiveSocket;  // serves requests, at [Network] Port (only when Server is set)
-extern int ActiveSocket;   // polls network devices, at Port + 2 (only when there are some)
+#include "net/udp_socket.h"  // PassiveSocket, ActiveSocket
 
 // Opens the sockets at start-up: 0, or 1 when one could not be opened.
 int NET_OpenPorts();

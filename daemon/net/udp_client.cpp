@@ -1,6 +1,7 @@
 #include "net/udp_client.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
-#include "net/net_ports.h"
 #include "net/net_trace.h"
 #include "net/udp_socket.h"
 #include "shm/mailbox.h"
@@ -396,4 +396,24 @@ void NET_StartRemoteSlots() {
 void NET_ResetClient() {
   gPolling.store(false);
   NET_EndRelay();
+}
+
+int NET_PumpAnswers(int socket, int waitMs) {
+  if (socket <= 0) return 0;
+  pollfd p{socket, POLLIN, 0};
+  if (poll(&p, 1, waitMs) <= 0) return 0;
+  uint8_t buf[kUdpReceiveMax];
+  int read = 0;
+  // Bounded, so a flood cannot keep the waiting thread here.
+  for (; read < 16; ++read) {
+    sockaddr_in from{};
+    ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from);
+    if (n < 0) break;
+    if (!UDP_UsableDatagram(n, sizeof buf, from) || static_cast<size_t>(n) < kUdpHeaderSize) continue;
+    UDPHeader h;
+    memcpy(&h, buf, sizeof h);
+    UDP_SwapHeader(&h);
+    if (h.RR == kUdpResponse) UDP_DispatchResponse(buf, static_cast<size_t>(n), h, from);
+  }
+  return read;
 }

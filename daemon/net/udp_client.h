@@ -91,3 +91,9 @@ void NET_EndRelay();
 void NET_StartRemoteSlots();
 // Forgets the destinations and the polling position; clears the re-entry flag.
 void NET_ResetClient();
+
+// While the network thread waits for a relayed answer: reads the datagrams
+// waiting on the socket for up to waitMs and applies the answers among them.
+// Requests that arrive there meanwhile are dropped. Returns how many
+// datagrams were read.
+int NET_PumpAnswers(int socket, int waitMs);

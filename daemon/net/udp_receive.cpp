@@ -1,6 +1,5 @@
 #include "net/udp_receive.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include "ini/ini_image.h"
 #include "net/net_trace.h"
 #include "net/udp_client.h"
+#include "net/udp_exchange.h"
 #include "net/udp_server.h"
 #include "net/udp_socket.h"
 #include "trace.h"
@@ -19,27 +19,6 @@ namespace {
 // Keeps a second thread out of the receive path (a restarted network thread
 // clears it through NET_ResetGroup).
 std::atomic<bool> gInside{false};
-
-// Reads one datagram without waiting. Returns its real length (which may
-// exceed the buffer), or -1 with errno set.
-ssize_t ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from) {
-  socklen_t len = sizeof *from;
-  memset(from, 0, sizeof *from);
-  return recvfrom(socket, buf, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &len);
-}
-
-// Empty and oversize datagrams are read and dropped, never left waiting.
-bool Usable(ssize_t n, size_t size, const sockaddr_in& from) {
-  if (n == 0) {
-    NetTrace(2, " empty datagram dropped ");
-    return false;
-  }
-  if (static_cast<size_t>(n) > size) {
-    NetTrace(2, " oversize datagram (%ld bytes) dropped ", static_cast<long>(n));
-    return false;
-  }
-  return from.sin_family == AF_INET;
-}
 
 // An error answer given before any work was done (bad or unknown device,
 // wrong password, unknown type): the request cost no more than junk, so a
@@ -63,7 +42,7 @@ int UDP_Receive(int socket) {
   if (gInside.exchange(true)) return kUdpAlreadyInside;
   uint8_t buf[kUdpReceiveMax];
   sockaddr_in from{};
-  ssize_t n = ReadDatagram(socket, buf, sizeof buf, &from);
+  ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from);
   int result = kUdpHandled;
   if (n < 0) {
     result = errno == EAGAIN || errno == EWOULDBLOCK ? kUdpNothing : kUdpReceiveFailed;
@@ -71,7 +50,7 @@ int UDP_Receive(int socket) {
     NetTrace(2, "*");
     NetTrace(2, "!");
     result = kUdpDropped;
-    if (Usable(n, sizeof buf, from)) {
+    if (UDP_UsableDatagram(n, sizeof buf, from)) {
       NetTrace(3, "received %d bytes from %s: \n", static_cast<int>(n), IP_ToText(from.sin_addr));
       NetTraceBytes("", buf, static_cast<size_t>(n));
       result = UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from);
@@ -126,50 +105,4 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   if (NetTraceLevel >= 4) NetTraceBytes("OutPacket2:", x.response, x.responseLength < 25 ? x.responseLength : 25);
   UDP_SendResponse(x);
   return result;
-}
-
-int UDP_SendResponse(const UdpExchange& x) {
-  if (x.socket <= 0) return 9;
-  NetTrace(2, "UDP  : Send RESPONSE packet to [%s] ... OK ", IP_ToText(x.from.sin_addr));
-  if (x.responseLength <= kUdpHeaderSize || x.responseLength > sizeof x.response) {
-    NetTrace(2, "NO DATA - SEND RESPONSE ABORTED ! ");
-    return 1;
-  }
-  NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(x.responseLength), IP_ToText(x.from.sin_addr));
-  NetTraceBytes("", x.response, x.responseLength);
-  if (sendto(x.socket, x.response, x.responseLength, MSG_DONTWAIT | MSG_NOSIGNAL,
-             reinterpret_cast<const sockaddr*>(&x.from), sizeof x.from) < 0)
-    NetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
-  return 0;
-}
-
-int UDP_SendNow(UdpExchange& x) {
-  UDPHeader h;
-  memcpy(&h, x.response, sizeof h);
-  UDPHeader wire = h;
-  UDP_SwapHeader(&wire);
-  memcpy(x.response, &wire, sizeof wire);
-  int rc = UDP_SendResponse(x);
-  memcpy(x.response, &h, sizeof h);  // the caller goes on in host order
-  return rc;
-}
-
-int NET_PumpAnswers(int socket, int waitMs) {
-  if (socket <= 0) return 0;
-  pollfd p{socket, POLLIN, 0};
-  if (poll(&p, 1, waitMs) <= 0) return 0;
-  uint8_t buf[kUdpReceiveMax];
-  int read = 0;
-  // Bounded, so a flood cannot keep the waiting thread here.
-  for (; read < 16; ++read) {
-    sockaddr_in from{};
-    ssize_t n = ReadDatagram(socket, buf, sizeof buf, &from);
-    if (n < 0) break;
-    if (!Usable(n, sizeof buf, from) || static_cast<size_t>(n) < kUdpHeaderSize) continue;
-    UDPHeader h;
-    memcpy(&h, buf, sizeof h);
-    UDP_SwapHeader(&h);
-    if (h.RR == kUdpResponse) UDP_DispatchResponse(buf, static_cast<size_t>(n), h, from);
-  }
-  return read;
 }

@@ -1,5 +1,5 @@
-// Receiving one datagram, dispatching it as a request or an answer, and
-// sending the answer back to the requester.
+// Receiving one datagram and dispatching it as a request (answered through
+// the server) or an answer (applied by the client).
 #pragma once
 #include <netinet/in.h>
 
@@ -7,17 +7,6 @@
 #include <cstdint>
 
 #include "net/udp_wire.h"
-
-// One request and the answer being built for it.
-struct UdpExchange {
-  int socket = 0;      // the socket the request came in on; answers leave from it
-  sockaddr_in from{};  // the requester
-  const uint8_t* request = nullptr;
-  size_t requestLength = 0;
-  UDPHeader header{};  // the request's header in host order
-  uint8_t response[kUdpResponseMax] = {};
-  size_t responseLength = 0;
-};
 
 enum UdpReceiveResult {
   kUdpHandled = 0,       // one request read and carried out (answered, or nothing to answer)
@@ -38,17 +27,6 @@ int UDP_Receive(int socket);
 // malformed (short, wrong direction) is dropped without effect. Returns
 // kUdpHandled, kUdpDropped or kUdpAnswerRead as UDP_Receive does.
 int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from);
-
-// Sends the answer to the requester: 0 sent, 1 nothing beyond the header, 9 no socket.
-int UDP_SendResponse(const UdpExchange& x);
-// Sends a finished answer (header in host order) at once, without the password.
-int UDP_SendNow(UdpExchange& x);
-
-// While the network thread waits for a relayed answer: reads the datagrams
-// waiting on the socket for up to waitMs and applies the answers among them.
-// Requests that arrive there meanwhile are dropped. Returns how many
-// datagrams were read.
-int NET_PumpAnswers(int socket, int waitMs);
 
 // Lets a restarted network thread into the receive path again.
 void NET_ClearReceiveFlag();

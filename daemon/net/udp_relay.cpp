@@ -7,11 +7,10 @@
 #include "core/main_loop.h"
 #include "core/threads.h"
 #include "ini/ini_image.h"
-#include "net/net_ports.h"
 #include "net/net_trace.h"
 #include "net/udp_client.h"
-#include "net/udp_receive.h"
-#include "net/udp_server.h"
+#include "net/udp_exchange.h"
+#include "net/udp_socket.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"
 

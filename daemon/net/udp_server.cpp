@@ -9,7 +9,7 @@
 #include "ini/ini_image.h"
 #include "net/net_trace.h"
 #include "net/password_guard.h"
-#include "net/udp_receive.h"
+#include "net/udp_exchange.h"
 #include "net/udp_relay.h"
 #include "net/udp_socket.h"
 #include "shm/shm.h"
@@ -136,16 +136,6 @@ void IdentSystemText(char* field, unsigned width) {
   CopyText(text, sizeof text, SystemText);
   if (char* v = strstr(text, "Version")) *v = '\0';
   StoreField(field, width, text);
-}
-
-void SendError(UdpExchange& x, uint16_t code) {
-  NetTrace(2, "UDP  : SendError %u ", code);
-  UDPHeader h = ResponseHeader(x);
-  h.Ident = UDP_ERROR;
-  h.Password = 0;
-  PutHeader(x, h);
-  ErrorRecord e{static_cast<uint8_t>(x.header.Ident & 0xFF), LeWord(code)};
-  PutPayload(x, e);
 }
 
 int UDP_GetIdentif(UdpExchange& x) {

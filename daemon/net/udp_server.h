@@ -33,8 +33,6 @@ int UDP_GetDevData(UdpExchange& x);
 // Sends one BrowseRecord datagram per device at once; the last one stays in
 // the response buffer.
 int UDP_GetBrowseData(UdpExchange& x);
-// Turns the response into a UDP_ERROR answer with the code.
-void SendError(UdpExchange& x, uint16_t code);
 
 // Where remote UPS commands are carried out (the daemon's UPS command senders);
 // nullptr = not built into this program, the command is refused. Each returns

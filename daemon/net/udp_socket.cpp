@@ -15,6 +15,9 @@
 #include "shm/shm.h"
 #include "trace.h"
 
+int PassiveSocket = 0;
+int ActiveSocket = 0;
+
 namespace {
 // Written when the sockets are opened at start-up, read afterwards.
 char gOwnAddress[20] = "";
@@ -133,4 +136,22 @@ void UDP_DumpTestHeader() {
   memcpy(bytes, &h, sizeof h);
   DebugMessage("\n  Bytes:");
   for (uint8_t b : bytes) DebugPrintf(" %02X", b);
+}
+
+ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from) {
+  socklen_t len = sizeof *from;
+  memset(from, 0, sizeof *from);
+  return recvfrom(socket, buf, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &len);
+}
+
+bool UDP_UsableDatagram(ssize_t n, size_t size, const sockaddr_in& from) {
+  if (n == 0) {
+    NetTrace(2, " empty datagram dropped ");
+    return false;
+  }
+  if (static_cast<size_t>(n) > size) {
+    NetTrace(2, " oversize datagram (%ld bytes) dropped ", static_cast<long>(n));
+    return false;
+  }
+  return from.sin_family == AF_INET;
 }

@@ -2,7 +2,9 @@
 // the client side of the protocol.
 #pragma once
 #include <netinet/in.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "net/udp_wire.h"
@@ -31,3 +33,15 @@ void UDP_SwapHeader(UDPHeader* header);
 void UDP_DumpHeader(const UDPHeader& header);
 // The start-up report's test header, so the trace shows the host's byte order.
 void UDP_DumpTestHeader();
+
+// The daemon's two sockets; 0 while not open. Opened once at start-up (by
+// net_ports) and kept until the process ends.
+extern int PassiveSocket;  // serves requests, at [Network] Port (only when Server is set)
+extern int ActiveSocket;   // polls network devices, at Port + 2 (only when there are some)
+
+// Reads one datagram without waiting. Returns its real length (which may
+// exceed the buffer), or -1 with errno set.
+ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from);
+// Empty and oversize datagrams are read and dropped, never left waiting: false
+// for them (traced).
+bool UDP_UsableDatagram(ssize_t n, size_t size, const sockaddr_in& from);
