@@ -1,5 +1,6 @@
 // Korvanix, the UPS monitoring daemon.
 #include "comm/poll_engine.h"
+#include "comm/serial_line.h"
 #include "comm/serial_port.h"
 #include "core/daemon_state.h"
 #include "core/startup.h"

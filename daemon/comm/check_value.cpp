@@ -37,7 +37,7 @@ constexpr size_t kPloxaSkippedByte = 100;
 
 uint16_t COM_CheckValue(uint8_t type, const uint8_t* bytes, size_t length, int crc) {
   if (bytes == nullptr) return 0;
-  if (type == 14) {
+  if (type == kDevPloxa) {
     if (length == kPloxaShortBody) return ByteSum16(bytes, kPloxaSkippedByte);
     return ByteSum16(bytes, length);
   }
@@ -63,7 +63,7 @@ void TraceBadCheck(unsigned received, unsigned computed) {
 
 int COM_VerifyCheck(uint8_t type, const uint8_t* answer, size_t n, int crc) {
   if (answer == nullptr) return 1;
-  if (type == 14) {
+  if (type == kDevPloxa) {
     if (n < 3) return 1;
     unsigned received = answer[n - 2] | (answer[n - 1] << 8);
     unsigned computed = COM_CheckValue(type, answer, n - 2, 0);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ini/device_type.h"
+
 // Result of COM_OpenPort.
 enum ComOpenResult {
   kComOpenOk = 0,          // opened, or nothing to open ([Serial] Device empty)
@@ -36,4 +38,13 @@ constexpr uint8_t kTypeRawVarko = 99;
 constexpr int kRetryLimitSerial = 5;
 constexpr int kRetryLimitAdapter = 8;
 
-inline bool IsVarkoType(unsigned type) { return type == 21 || type == 30 || type == 31; }
+inline bool IsVarkoType(unsigned type) { return type == kDevVarko || type == kDevSts || type == kDevKzd; }
+
+// Result of decoding an answer (COM_DecodeAnswer and the family decoders).
+enum DecodeResult {
+  kDecodeDone = 0,
+  kDecodeNak = 2,
+  kDecodeBadCheck = 3,
+  kDecodeRejected = 4,  // not for this slot, or too short for its command
+};
+

@@ -86,7 +86,7 @@ bool COM_DetectHeader(uint8_t b, size_t* expected) {
   memmove(w, w + 1, 5);
   w[5] = b;
   const ExchangeSpec& s = rx.Spec;
-  if (s.Type == 14) {
+  if (s.Type == kDevPloxa) {
     if (s.Raw) {
       if (!RawPloxaLong(s)) return true;  // the raw answer is one byte
       *expected = 0x67;
@@ -101,7 +101,7 @@ bool COM_DetectHeader(uint8_t b, size_t* expected) {
 
 bool COM_DetectEnd(size_t expected) {
   const ExchangeSpec& s = rx.Spec;
-  if (s.Type == 14) {
+  if (s.Type == kDevPloxa) {
     size_t need = s.Raw ? (RawPloxaLong(s) ? 103 : 1) : expected;
     return rx.buf_ptr >= need;
   }
@@ -118,7 +118,7 @@ bool COM_AcceptAnswer(const uint8_t* a, size_t n) {
   const ExchangeSpec& s = rx.Spec;
   if (n < 2) return false;
   unsigned addr;
-  if (s.Type == 14) {
+  if (s.Type == kDevPloxa) {
     if (PloxaAnswerKind(s.Address, a, n) == kPloxaNone) return false;
     if (s.Variant == 0)
       addr = (a[0] + 0x40u) & 0xFFu;

@@ -10,6 +10,7 @@
 #include "comm_codes.h"
 #include "frame_layer.h"
 #include "ini/ini_image.h"
+#include "ploxa_decode.h"
 #include "serial_port.h"
 #include "serial_trace.h"
 #include "shm/mailbox.h"
@@ -58,6 +59,13 @@ SMDevice* Slot(int i) { return (i >= 0 && i < kDeviceSlots) ? SM_DEV[i] : nullpt
 bool Named(const SMDevice* d) { return d != nullptr && d->Name[0] != '\0'; }
 
 bool OnLine(const SMDevice* d) { return Named(d) && d->ConnectionKind == 0; }
+
+// An answer of the given family for a device of the line that is not being
+// decoded elsewhere at the moment.
+bool SlotTakesAnswer(const SMDevice* d, uint8_t type) {
+  return d != nullptr && d->Name[0] != '\0' && d->ConnectionKind == 0 && d->DeviceType == type &&
+         d->DecodeGuard == 0;
+}
 
 bool Pollable(const SMDevice* d) {
   return OnLine(d) && d->DeviceType != 255 && SequenceLength(d->DeviceType) > 0;
@@ -160,7 +168,7 @@ int HandleAnswer(AnswerOutcome outcome, size_t n) {
   int slot = gPolled;
   SMDevice* d = Slot(slot);
   if (d == nullptr) return kDoneNext;
-  int r = VARKO_Decode(slot, outcome, FL_AnswerBytes(), n);
+  int r = COM_DecodeAnswer(slot, outcome, FL_AnswerBytes(), n);
   int action;
   if (r == kDecodeDone) {
     d->DataValid = 1;
@@ -271,6 +279,32 @@ size_t BuildVarkoRequest(const SMDevice* d, const char* letters, int crc, uint8_
 
 }  // namespace
 
+int COM_DecodeAnswer(int slot, AnswerOutcome outcome, const uint8_t* answer, size_t n) {
+  uint8_t type = FL_LastRequestType();
+  if (type == kDevPloxa && outcome == kAnswerBadCheck) return kDecodeBadCheck;
+  if (IsVarkoType(type)) {
+    if (outcome == kAnswerNak) return kDecodeNak;
+    if (outcome == kAnswerBadCheck) return kDecodeBadCheck;
+  }
+  if (outcome != kAnswerGood || answer == nullptr) return kDecodeRejected;
+  if (slot < 0 || slot >= kDeviceSlots) return kDecodeRejected;
+  SMDevice* d = SM_DEV[slot];
+  if (!SlotTakesAnswer(d, type)) {
+    if (TraceLevel >= 2 || DM) DebugMessage("Error - unknow or incompatible device or address");
+    return kDecodeRejected;
+  }
+  int64_t now = ClockSeconds();
+  if (type == kDevPloxa) {
+    if (PloxaAnswerKind(d->SerialAddress, answer, n) == kPloxaNone) return kDecodeRejected;
+    SetAnswerTime(d, now);
+    d->CS = kCsOk;
+    COM_DecodeBinaryAnswer(slot, answer, n);
+    return kDecodeDone;
+  }
+  if (IsVarkoType(type)) return VARKO_DecodeAnswer(slot, d, answer, n, now);
+  return kDecodeRejected;
+}
+
 int COM_PolledSlot() { return gPolled; }
 unsigned COM_AnswerTimeout() { return gAnswerTimeout; }
 
@@ -327,7 +361,7 @@ int RQ_SendRequest(int slot, uint16_t command) {
     SMDevice* d = Slot(slot);
     if (d == nullptr) return 1;
     uint8_t type = d->DeviceType;
-    if (type == 14) {
+    if (type == kDevPloxa) {
       length = BuildPloxaRequest(d, frame);
     } else if (IsVarkoType(type)) {
       const char* letters = VarkoLetters(command);
@@ -416,7 +450,7 @@ void COM_StepBody() {
 void COM_Step() {
   if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
   if (TraceOn(4)) DebugMessage("%");
-  COM_ReopenIfLost();
+  if (COM_ReopenLostTerminal()) COM_Reset();
   if (!CommDisabled) COM_StepBody();
 }
 

@@ -8,7 +8,10 @@
 // and COM_ReceiveStep (the serial receive step, which feeds received bytes to
 // the frame layer). They may run in two threads or one after the other.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "frame_layer.h"
 
 // Set by "-nocomm": the request step does nothing.
 extern uint8_t CommDisabled;
@@ -23,6 +26,12 @@ void COM_Reset();
 void COM_Step();
 // RQ_Poll, then the last-seen time of every slot of the line.
 void COM_StepBody();
+// Consumes a complete answer of n bytes for the polled slot: the outcome for
+// the engine, then the decoder of the family of the request that was sent
+// (PLOXA through COM_DecodeBinaryAnswer, VARKO by the command the answer
+// carries). Nothing of the slot changes unless the result is kDecodeDone.
+int COM_DecodeAnswer(int slot, AnswerOutcome outcome, const uint8_t* answer, size_t n);
+
 // One tick of the engine: port lock, answer, time-out, sending.
 void RQ_Poll();
 

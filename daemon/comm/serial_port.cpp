@@ -16,7 +16,6 @@
 #include "comm_codes.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
-#include "poll_engine.h"
 #include "path_report.h"
 #include "port_name.h"
 #include "raw_line.h"
@@ -237,6 +236,10 @@ int COM_LocalLineCount() {
 
 int COM_OpenResult() { return gOpenResult; }
 
+void COM_SetOpenResult(int result) { gOpenResult = result; }
+
+void COM_SetPortName(const char* name) { CopyText(gPortName, sizeof gPortName, name); }
+
 int COM_IsOpen() { return gTransport != nullptr && gTransport->IsOpen(); }
 
 void COM_SetReadWait(unsigned ms) { gReadWaitMs = ms; }
@@ -312,10 +315,10 @@ void COM_WaitInput(unsigned ms) {
   SleepMs(ms);  // lost (the request step reopens it) or not a terminal
 }
 
-void COM_ReopenIfLost() {
-  if (!gLost.load() || gTransport != &kSerialTransport || gReaderInside.load()) return;
+bool COM_ReopenLostTerminal() {
+  if (!gLost.load() || gTransport != &kSerialTransport || gReaderInside.load()) return false;
   const int64_t now = ClockSeconds();
-  if (now == gLastReopenTry) return;  // a missing device is looked for once a second
+  if (now == gLastReopenTry) return false;  // a missing device is looked for once a second
   gLastReopenTry = now;
   char text[kPortNameSize + 96];
   if (!gLossLogged) {
@@ -329,43 +332,9 @@ void COM_ReopenIfLost() {
   ConfiguredDevice(configured, sizeof configured);
   char path[kPortNameSize];
   if (ResolvePortName(configured, path, sizeof path) != kPortPath || SerialOpen(path, INI.Serial.Baudrate) != 0)
-    return;  // still gone; the next step tries again
+    return false;  // still gone; the next step tries again
   snprintf(text, sizeof text, "Serial port %s reopened", gPortName);
   WriteEventLog(text, 99, 0);
   gLossLogged = false;
-  COM_Reset();
-}
-
-int COM_OpenPort() {
-  if (COM_LocalLineCount() == 0) {
-    DebugMessage("\n\rDevice(s) is not have serial connection !\n\r");
-    gOpenResult = kComOpenNoLine;
-    return gOpenResult;
-  }
-  char configured[sizeof INI.Serial.Device + 1];
-  ConfiguredDevice(configured, sizeof configured);
-  if (configured[0] == '\0') {
-    // Nothing to open; the engine still gets its limits and time-out, so the
-    // devices of the line time out and show as lost instead of staying unknown.
-    COM_Reset();
-    gOpenResult = kComOpenOk;
-    return gOpenResult;
-  }
-  CopyText(gPortName, sizeof gPortName, configured);
-  DebugPrintf("\n\rOpen serial port %s [%u Bd]... ", gPortName, static_cast<unsigned>(INI.Serial.Baudrate));
-  int r = COM_Open(INI.Serial.Baudrate);
-  if (r != 0) {
-    gOpenResult = kComOpenFailed;
-    return gOpenResult;
-  }
-  DebugMessage("OK");
-  if (COM_IsAdapter() && INI.Serial.CheckRate <= 2) INI.Serial.CheckRate = 3;
-  COM_Reset();
-  gOpenResult = kComOpenOk;
-  return gOpenResult;
-}
-
-void COM_ClosePort() {
-  COM_Close();
-  gOpenResult = -1;
+  return true;
 }

@@ -5,30 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// What a port needs from the thing that moves the bytes. The serial terminal is
-// built in; the USB adapter plugs in here.
-struct PortTransport {
-  int (*Open)(const char* path, unsigned baud);  // 0 or -1
-  void (*Close)();
-  int (*Write)(const uint8_t* data, size_t n);   // 0 or -1
-  int (*ReadByte)(unsigned waitMs);              // 0..255, or -1 when nothing came
-  void (*Flush)();                               // discard unread input
-  int (*IsOpen)();
-  // A device that delivers its input in packets: the data bytes of one packet
-  // into out (size bytes at least 10), their number, 0 when none came.
-  // nullptr for a byte stream.
-  int (*ReadPacket)(uint8_t* out, size_t size);
-};
+#include "port_transport.h"
 
 // The USB-to-serial adapter; nullptr in a build without USB support.
 extern const PortTransport* AdapterTransport;
 
-// Start-up open of the configured port ([Serial] Device and Baudrate), then the
-// reset of the polling engine. kComOpenOk, kComOpenNoLine or kComOpenFailed
-// (comm_codes.h); the result is kept for the thread steps. A missing adapter
-// counts as opened: every write looks for it again.
-int COM_OpenPort();
-void COM_ClosePort();
 // Opens and configures the port at the given rate (raw, 8N1, no modem
 // control); 0 or -1.
 int COM_Open(unsigned baud);
@@ -56,17 +37,21 @@ void COM_SetReadWait(unsigned ms);
 // plain sleep of ms.
 void COM_WaitInput(unsigned ms);
 
-// The serial terminal reported a hang-up or an I/O error: closes it and opens
-// the configured path again (once a second while it stays missing), then
-// resets the engine. The loss and the return go to the event log. Run by the
-// request step; time-outs alone never lead here.
-void COM_ReopenIfLost();
 
 // Number of configured slots on a serial or modem line (ConnectionKind 0 or 1).
 int COM_LocalLineCount();
-// Result of the last COM_OpenPort; -1 before it ran. The thread steps run only
-// while it is 0.
+// Result of the last COM_OpenPort (serial_line.h); -1 before it ran. The thread
+// steps run only while it is 0.
 int COM_OpenResult();
+void COM_SetOpenResult(int result);
+// The name of the port as configured, kept for the loss and reopen texts.
+void COM_SetPortName(const char* name);
+
+// The serial terminal reported a hang-up or an I/O error: closes it and opens
+// the configured path again (once a second while it stays missing). The loss
+// and the return go to the event log. True when it was opened again: the
+// engine then starts afresh. Time-outs alone never lead here.
+bool COM_ReopenLostTerminal();
 // The port is the USB adapter: [Serial] Device is exactly "USB" (never in a
 // build without USB support, where "USB" is a path like any other).
 int COM_IsAdapter();

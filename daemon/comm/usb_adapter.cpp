@@ -7,32 +7,21 @@
 #include <cstring>
 
 #include "clock.h"
-#include "serial_port.h"
+#include "port_transport.h"
 #include "trace.h"
 #include "usb_find.h"
 #include "usb_io.h"
+#include "usb_packet.h"
 #include "usb_sys.h"
-
-std::atomic<int> usb_type{kUsbNoKind};
-std::atomic<int> USB_Opened{0};
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 1000;
-constexpr int kInEndpoint = 0x81;
-constexpr int kBridgeOutEndpoint = 2;
 constexpr int kMakerChunk = 4;    // data bytes per HID report
 constexpr int kBridgeChunk = 7;   // data bytes per bridge packet, after the count
 constexpr int kBridgePacket = 8;
 constexpr uint8_t kPad = '0';     // fills the unused bytes of a packet
 constexpr unsigned kBridgeReadPauseMs = 10;
 constexpr int64_t kCloseWaitMs = 5000;
-
-// HID class request "set report" to the interface.
-constexpr int kHidRequestType = 0x21;
-constexpr int kHidSetReport = 9;
-constexpr int kOutputReport1 = 0x0201;
-constexpr int kFeatureReport0 = 0x0300;
 
 std::atomic<int> gFd{-1};
 std::atomic<int> gUsers{0};  // transfers under way on gFd
@@ -70,8 +59,6 @@ void ReleaseDescriptor() {
   while (gUsers.load() != 0 && ClockMilliseconds() - start < kCloseWaitMs) SleepMs(1);
   UsbSys.Close(fd);
 }
-
-bool IsBridge() { return usb_type.load() == kUsbBridge; }
 
 // ---- the serial port's transport ----------------------------------------
 
@@ -124,30 +111,6 @@ void USB_COM_Close() {
   ReleaseDescriptor();
 }
 
-int send_usb_packet(int fd, uint8_t* buffer, int count, int mode) {
-  DebugPrintf("\n\rsend_usb_packet: count=%i type=%i usb_type=%i ", count, mode, usb_type.load());
-  if (fd < 0) return -2;
-  int rc;
-  if (mode == kUsbSetupPacket) {
-    rc = usb_control_message(fd, kHidRequestType, kHidSetReport, kFeatureReport0, 0, count, buffer);
-  } else if (!IsBridge()) {
-    rc = usb_control_message(fd, kHidRequestType, kHidSetReport, kOutputReport1, 0, count, buffer);
-  } else {
-    rc = usb_bulk_send(fd, kBridgeOutEndpoint, buffer, count, kTransferTimeoutMs);
-    if (rc < 0) DebugPrintf("\n\rResult: send_usbpacket=%i , count=%i, errno=%i %s ", rc, count, -rc, strerror(-rc));
-  }
-  return rc < 0 ? rc : 0;
-}
-
-int read_usb_packet(int fd, uint8_t* buffer, int size, int* count) {
-  if (count != nullptr) *count = 0;
-  if (fd < 0 || buffer == nullptr || count == nullptr) return -2;
-  int rc = usb_bulk_receive(fd, kInEndpoint, buffer, size, kTransferTimeoutMs);
-  if (rc < 0) return rc;
-  *count = rc;
-  return 0;
-}
-
 int Send_USB_Packet(const uint8_t* data, int length) {
   UsbTrace(3, "\nUSB: Send_USB_Packet(%p,%i) , USB_Opened:%i ", static_cast<const void*>(data), length,
            USB_Opened.load());
@@ -158,7 +121,7 @@ int Send_USB_Packet(const uint8_t* data, int length) {
     if (USB_Opened.load() == 0) return kUsbNotOpen;
   }
   AdapterUse use;
-  const bool bridge = IsBridge();
+  const bool bridge = UsbIsBridge();
   const int chunk = bridge ? kBridgeChunk : kMakerChunk;
   for (int pos = 0; pos < length; pos += chunk) {
     const int n = length - pos < chunk ? length - pos : chunk;
@@ -189,7 +152,7 @@ int Send_USB_Packet(const uint8_t* data, int length) {
 
 int Get_USB_Packet(uint8_t* out) {
   if (out == nullptr || USB_Opened.load() == 0) return 0;
-  const bool bridge = IsBridge();
+  const bool bridge = UsbIsBridge();
   if (bridge) SleepMs(kBridgeReadPauseMs);
   uint8_t packet[kUsbPacketBufferSize] = {};
   int got = 0;

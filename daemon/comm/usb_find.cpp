@@ -11,8 +11,8 @@
 #include "bounded_text.h"
 #include "logs/event_log.h"
 #include "trace.h"
-#include "usb_adapter.h"
 #include "usb_io.h"
+#include "usb_packet.h"
 #include "usb_sys.h"
 
 namespace {

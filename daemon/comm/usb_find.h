@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "usb_packet.h"
+
 // The system maker's own two adapters (kinds 0 and 1) share one vendor id.
 // Their ids were not supplied with the design; these values are placeholders
 // that match no adapter in the field and must be replaced by the real ones.
@@ -12,8 +14,6 @@ constexpr uint16_t kMakerSecondAdapterId = 0x0002;
 // The third kind: a HID-to-serial bridge chip.
 constexpr uint16_t kBridgeVendorId = 0x04B4;
 constexpr uint16_t kBridgeProductId = 0x5500;
-
-enum UsbAdapterKind { kUsbNoKind = -1, kUsbMakerFirst = 0, kUsbMakerSecond = 1, kUsbBridge = 2 };
 
 // The bridge's set-up report: line speed (32 bits, little-endian), then the
 // line settings (8 data bits, one stop bit, no parity).

@@ -69,16 +69,16 @@ void DecodeGI(Reader& r, DeviceData& dd) {
 }
 
 void DecodeGN(Reader& r, uint8_t type, DeviceData& dd) {
-  if (type == 21) {
+  if (type == kDevVarko) {
     unsigned p = r.Value(5), a = r.Value(5);
     bool inVA = dd.GiChars[0] == '1';
     dd.NominalPower = static_cast<uint16_t>(inVA ? p : p / 100);
     dd.NominalActivePower = static_cast<uint16_t>(inVA ? a : a / 100);
     dd.NominalVBatt = r.Word(3);
-  } else if (type == 30) {
+  } else if (type == kDevSts) {
     r.Skip(13);
   }
-  if (type == 21 || type == 30) {
+  if (type == kDevVarko || type == kDevSts) {
     dd.NomAhBatt = r.Word(3);
     dd.GnValue2 = r.Word(3);
     dd.GnValue3 = r.Word(3);
@@ -86,7 +86,7 @@ void DecodeGN(Reader& r, uint8_t type, DeviceData& dd) {
 }
 
 void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
-  if (type == 21) {
+  if (type == kDevVarko) {
     r.Copy(dd.StatusBytes, 5);
     dd.StatusBytes[5] = 0;
     dd.RsBit9 = static_cast<uint16_t>(GetBit(dd.StatusBytes, 9));
@@ -102,7 +102,7 @@ void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
   dd.Fin = r.Word(3);
   dd.Vin[0] = r.Word(3);
   uint16_t x = r.Word(3);
-  if (type == 31) {
+  if (type == kDevKzd) {
     dd.Iin[0] = x;
     for (int k = 0; k < 3; ++k) dd.Iout[k] = r.Word(3);
     for (int k = 0; k < 3; ++k) dd.Ipkout[k] = r.Word(3);
@@ -111,12 +111,12 @@ void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
     dd.SystemTemp = r.Word(2);
     return;
   }
-  dd.Fout = (type == 21 && !(dd.StatusBytes[0] & 0x08)) ? 0 : x;
+  dd.Fout = (type == kDevVarko && !(dd.StatusBytes[0] & 0x08)) ? 0 : x;
   dd.Vout[0] = r.Word(3);
   dd.Load[0] = r.Word(2);
   dd.Fbypass = r.Word(3);
   dd.Vbypass[0] = r.Word(3);
-  if (type == 21) {
+  if (type == kDevVarko) {
     dd.Vbat = r.Word(4);
     dd.BatteryCharge = r.Word(2);
     uint16_t autonomy = r.Word(3);
@@ -145,11 +145,11 @@ void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
 }
 
 void DecodeRE(Reader& r, uint8_t type, DeviceData& dd) {
-  if (type == 21) {
+  if (type == kDevVarko) {
     r.Skip(16);
     for (int k = 0; k < 3; ++k) dd.Iin[k] = dd.Ipkout[k] = 0xFFFF;
     for (int k = 0; k < 3; ++k) dd.Iout[k] = r.Word(4);
-  } else if (type == 30) {
+  } else if (type == kDevSts) {
     r.Skip(3);
     dd.Ipkout[0] = r.Word(3);
     dd.Ipkout[1] = r.Word(3);
@@ -161,7 +161,7 @@ void DecodeRE(Reader& r, uint8_t type, DeviceData& dd) {
 }
 
 void DecodeRC(Reader& r, uint8_t type, DeviceData& dd) {
-  if (type != 21) return;
+  if (type != kDevVarko) return;
   uint8_t* rc = reinterpret_cast<uint8_t*>(dd.StatusBytesText);  // 22 bytes from 428
   for (int j = 0; j < 22; ++j) rc[j] = static_cast<uint8_t>(r.Value(2));
   rc[23] = 0;  // bytes 451 and 452
@@ -187,11 +187,6 @@ unsigned LengthField(const uint8_t* a) {
   return ((a[kLengthPos] - 0x30u) & 0xFFu) * 16 + ((a[kLengthPos + 1] - 0x30u) & 0xFFu);
 }
 
-bool SlotTakesAnswer(const SMDevice* d, uint8_t type) {
-  return d != nullptr && d->Name[0] != '\0' && d->ConnectionKind == 0 && d->DeviceType == type &&
-         d->DecodeGuard == 0;
-}
-
 int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t now) {
   uint8_t type = d->DeviceType;
   if (n < kFrameOverhead || a[0] != kStx) return kDecodeRejected;
@@ -215,7 +210,7 @@ int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t
   DecodeFields(type, command, L, data, dataLen, d->Data);
   d->DecodeGuard = 0;
   if (command == 1 || command == 2) SkipCountAdd(slot, d->NP);
-  if (type == 21) DecodeVarkoStatus(slot);
+  if (type == kDevVarko) DecodeVarkoStatus(slot);
   return kDecodeDone;
 }
 
@@ -304,28 +299,7 @@ void DecodeVarkoStatus(int slot) {
   DebounceAlarmFlags(slot, dd, now);
 }
 
-int VARKO_Decode(int slot, AnswerOutcome outcome, const uint8_t* answer, size_t n) {
-  uint8_t type = FL_LastRequestType();
-  if (type == 14 && outcome == kAnswerBadCheck) return kDecodeBadCheck;
-  if (IsVarkoType(type)) {
-    if (outcome == kAnswerNak) return kDecodeNak;
-    if (outcome == kAnswerBadCheck) return kDecodeBadCheck;
-  }
-  if (outcome != kAnswerGood || answer == nullptr) return kDecodeRejected;
-  if (slot < 0 || slot >= kDeviceSlots) return kDecodeRejected;
-  SMDevice* d = SM_DEV[slot];
-  if (!SlotTakesAnswer(d, type)) {
-    if (TraceLevel >= 2 || DM) DebugMessage("Error - unknow or incompatible device or address");
-    return kDecodeRejected;
-  }
-  int64_t now = ClockSeconds();
-  if (type == 14) {
-    if (PloxaAnswerKind(d->SerialAddress, answer, n) == kPloxaNone) return kDecodeRejected;
-    SetAnswerTime(d, now);
-    d->CS = kCsOk;
-    COM_DecodeBinaryAnswer(slot, answer, n);
-    return kDecodeDone;
-  }
-  if (IsVarkoType(type)) return DecodeVarkoAnswer(slot, d, answer, n, now);
-  return kDecodeRejected;
+int VARKO_DecodeAnswer(int slot, SMDevice* d, const uint8_t* answer, size_t n, int64_t now) {
+  if (d == nullptr || answer == nullptr) return kDecodeRejected;
+  return DecodeVarkoAnswer(slot, d, answer, n, now);
 }

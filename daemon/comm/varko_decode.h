@@ -1,24 +1,18 @@
 // Decoding of VARKO answers (device types 21, 30, 31) into the DeviceData of
-// a slot, and the outcome of every answer on the port for the polling engine.
+// a slot.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "frame_layer.h"
+#include "comm_codes.h"
 
-// Result of VARKO_Decode.
-enum DecodeResult {
-  kDecodeDone = 0,
-  kDecodeNak = 2,
-  kDecodeBadCheck = 3,
-  kDecodeRejected = 4,  // not for this slot, or too short for its command
-};
+struct SMDevice;
 
-// Consumes a complete answer of n bytes for the polled slot: the outcome for
-// the engine, the slot's answer time and CS 0, and the decoding (PLOXA through
-// COM_DecodeBinaryAnswer, VARKO by the command the answer carries). Nothing
-// of the slot changes unless the result is kDecodeDone.
-int VARKO_Decode(int slot, AnswerOutcome outcome, const uint8_t* answer, size_t n);
+// Decodes a checked VARKO answer of n bytes for slot (its record d) by the
+// command the answer carries; the slot's answer time and CS 0 on success.
+// kDecodeDone, or kDecodeRejected leaving the slot untouched (too short, not
+// a VARKO frame).
+int VARKO_DecodeAnswer(int slot, SMDevice* d, const uint8_t* answer, size_t n, int64_t now);
 
 // Derives the status flags and text of a type-21 slot from its RS status
 // characters and commits them after DelayOfAlarm seconds without change.

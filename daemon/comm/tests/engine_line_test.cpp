@@ -20,6 +20,7 @@
 #include "engine_driver.h"
 #include "ini/ini_image.h"
 #include "poll_engine.h"
+#include "serial_line.h"
 #include "serial_port.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"

@@ -10,6 +10,7 @@
 #include "ini/ini_image.h"
 #include "poll_engine.h"
 #include "port_name.h"
+#include "serial_line.h"
 #include "serial_port.h"
 #include "testing/test_support.h"
 

@@ -21,6 +21,7 @@
 #include "fake_usb.h"
 #include "ini/ini_image.h"
 #include "poll_engine.h"
+#include "serial_line.h"
 #include "serial_port.h"
 #include "testing/test_support.h"
 #include "trace.h"

@@ -9,6 +9,7 @@
 #include "comm_test_support.h"
 #include "frame_layer.h"
 #include "ini/ini_image.h"
+#include "poll_engine.h"
 #include "slot_status.h"
 #include "status_word.h"
 #include "varko_decode.h"
@@ -53,7 +54,7 @@ class VarkoDecode : public ::testing::Test {
     s.Type = slots[slot].DeviceType;
     s.Address = slots[slot].SerialAddress;
     FL_BeginExchange(s);
-    return VARKO_Decode(slot, kAnswerGood, f.data(), f.size());
+    return COM_DecodeAnswer(slot, kAnswerGood, f.data(), f.size());
   }
   void DecodeSettled(const Bytes& f) {
     ASSERT_EQ(Decode(f), kDecodeDone);
@@ -206,10 +207,10 @@ TEST_F(VarkoDecode, OutcomesOfTheFrameLayerComeFirst) {
   s.Type = 21;
   FL_BeginExchange(s);
   Bytes f = VarkoAnswer(kAddr, "RS", 0x24, Rs21("80000"));
-  EXPECT_EQ(VARKO_Decode(0, kAnswerNak, f.data(), f.size()), kDecodeNak);
-  EXPECT_EQ(VARKO_Decode(0, kAnswerBadCheck, f.data(), f.size()), kDecodeBadCheck);
+  EXPECT_EQ(COM_DecodeAnswer(0, kAnswerNak, f.data(), f.size()), kDecodeNak);
+  EXPECT_EQ(COM_DecodeAnswer(0, kAnswerBadCheck, f.data(), f.size()), kDecodeBadCheck);
   slots[0].ConnectionKind = 3;
-  EXPECT_EQ(VARKO_Decode(0, kAnswerGood, f.data(), f.size()), kDecodeRejected) << "not a device of the line";
+  EXPECT_EQ(COM_DecodeAnswer(0, kAnswerGood, f.data(), f.size()), kDecodeRejected) << "not a device of the line";
 }
 
 TEST_F(VarkoDecode, AnswerTimeAndCommunicationStatus) {
