@@ -9,7 +9,7 @@
 #include "events/event_seams.h"
 #include "events/events_wiring.h"
 #include "gsm/gsm_modem.h"
-#include "comm/build_switches.h"
+#include "core/build_switches.h"
 #if KV_WITH_THREADS
 #include "mail/smtp_client.h"
 #else

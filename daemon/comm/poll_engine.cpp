@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
-#include "build_switches.h"
+#include "core/build_switches.h"
 #include "check_value.h"
 #include "clock.h"
 #include "command_sequence.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
-#include "build_switches.h"
+#include "core/build_switches.h"
 #include "ini/ini_image.h"
 
 namespace {

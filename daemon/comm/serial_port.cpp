@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
-#include "build_switches.h"
+#include "core/build_switches.h"
 #include "clock.h"
 #include "comm_codes.h"
 #include "ini/ini_image.h"

@@ -5,6 +5,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "core/build_switches.h"
 #include "core/steps.h"
 #include "core/threads.h"
 #include "ini/device_type.h"
@@ -21,13 +22,6 @@ ConnectionCounts Connections;
 namespace {
 
 constexpr int kCommLostStatusText = 91;  // "Communication lost"
-
-#ifndef KV_WITH_USB
-#define KV_WITH_USB 1
-#endif
-#ifndef KV_WITH_THREADS
-#define KV_WITH_THREADS 1
-#endif
 
 void FillSlot(SMDevice& s, const UpsConfig& u) {
   StoreFieldN(s.Name, sizeof s.Name, u.Name, sizeof u.Name);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "clock.h"
-#include "comm/build_switches.h"
+#include "core/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "core/steps.h"

@@ -11,7 +11,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
-#include "comm/build_switches.h"
+#include "core/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "core/main_loop.h"

@@ -5,7 +5,7 @@
 #include "events/job_state.h"
 #include "events/job_timers.h"
 #include "events/redundancy.h"
-#include "events/supervisor.h"
+#include "events/supervisor_pass.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
 #include "shm/shm.h"

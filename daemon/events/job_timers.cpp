@@ -9,7 +9,7 @@
 #include "events/job_state.h"
 #include "events/message_text.h"
 #include "events/shutdown.h"
-#include "events/supervisor.h"
+#include "events/supervisor_pass.h"
 #include "events/user_scripts.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"

@@ -13,7 +13,7 @@
 #include "core/main_loop.h"
 #include "core/threads.h"
 #include "events/job_state.h"
-#include "events/supervisor.h"
+#include "events/supervisor_pass.h"
 #include "events/ups_commands.h"
 #include "events/user_scripts.h"
 #include "ini/ini_image.h"

@@ -11,26 +11,10 @@
 #include "logs/event_log.h"
 #include "shm/shm.h"
 
-SupervisorPass Pass;
-int64_t DeviceShutdownSeconds = 0xFFFF;
-uint8_t ShutdownKind = 0;
-uint8_t ProcedureState = 0;
-uint8_t ProcedureReason = 98;
-uint16_t ProcedureGroup = kNone16;
-int64_t LastPass = 0;
-uint16_t CurrentGroupEvent = kNone16;
-
 namespace {
 
 // Status-word bit of each of the events 0..21 of jobs.ini.
 constexpr uint8_t kEventBit[22] = {15, 15, 2, 2, 1, 1, 0, 0, 3, 3, 4, 4, 6, 6, 7, 7, 8, 8, 9, 9, 11, 11};
-
-// Devices whose UPS-off mark a Shutdown action set in the current pass.
-uint16_t gMarkedByAction = 0;
-
-constexpr SupervisorPass kPassStart = {0, 98, kNone16, kNone16, kNone16, 0};
-
-uint16_t Clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
 
 bool Bit(unsigned value, unsigned n) { return ((value >> n) & 1u) != 0; }
 
@@ -47,32 +31,6 @@ bool StatusCondition(const SMDevice& s, int i) {
 }
 
 }  // namespace
-
-void LowerCountdown(int64_t seconds) {
-  if (seconds < Pass.CountdownMin) Pass.CountdownMin = Clamp16(seconds);
-  if (seconds < DeviceShutdownSeconds) DeviceShutdownSeconds = seconds;
-}
-
-void ShowCountdownIfNone() {
-  if (SMHeader != nullptr && SMHeader->ShutdownCountdown == 0xFFFF)
-    SMHeader->ShutdownCountdown = Pass.CountdownMin;
-}
-
-void NoteUpsOffMarkedByAction(int device) {
-  if (device >= 0 && device < kDeviceCount) gMarkedByAction = static_cast<uint16_t>(gMarkedByAction | (1u << device));
-}
-
-int IsDeviceInGroup() {
-  if (actual_ctrl_dev >= kDeviceCount) return 0;
-  for (const GroupConfig& g : INI.Groups)
-    for (uint16_t member : g.Members)
-      if (member == actual_ctrl_dev + 1) return 1;
-  return 0;
-}
-
-bool SingleShutdownSuppressed() {
-  return INI.System.DisableShutdownForSingleUPS != 0 && IsDeviceInGroup() != 0;
-}
 
 int ExtraEventCondition(int event) {
   const int d = actual_ctrl_dev;
@@ -147,7 +105,7 @@ int DeviceEvents() {
 
   bool due = false;
   if (systemShutdown) {
-    uint16_t left = Clamp16(DeviceShutdownSeconds);
+    uint16_t left = ClampSeconds16(DeviceShutdownSeconds);
     if (left < Pass.CountdownMin) Pass.CountdownMin = left;
     due = DeviceShutdownSeconds == 0;
   }
@@ -157,7 +115,7 @@ int DeviceEvents() {
     Pass.DecidingDevice = static_cast<uint16_t>(d);
     Pass.CountdownMin = 0;
     if (s.UpsShutdownDelay != 0xFFFF) s.SendUpsOff = 1;
-  } else if (!(gMarkedByAction & (1u << d))) {
+  } else if (!UpsOffMarkedByAction(d)) {
     // A mark that a Shutdown action set in this pass stays for the procedure.
     s.SendUpsOff = 0;
   }
@@ -165,8 +123,7 @@ int DeviceEvents() {
 }
 
 int Supervisor() {
-  Pass = kPassStart;
-  gMarkedByAction = 0;
+  StartPass();
   if (Now == 0) Now = ClockSeconds();
   if (SMHeader == nullptr) return 0;
   SMHeader->Heartbeat = Now;
@@ -192,7 +149,7 @@ int Supervisor() {
     DeviceEvents();
     if (INI.System.DataLog != 0 && !(s->StatusWord & 0x8000) && Seams.dataLogStep != nullptr)
       Seams.dataLogStep(i);
-    s->ShutdownRequired = INI.Ups[i].SystemShutdown ? Clamp16(DeviceShutdownSeconds) : 0xFFFF;
+    s->ShutdownRequired = INI.Ups[i].SystemShutdown ? ClampSeconds16(DeviceShutdownSeconds) : 0xFFFF;
     upsEvaluated = true;
   }
   if (!upsEvaluated) {
@@ -232,16 +189,8 @@ int Supervisor() {
 void SupervisorStep() { Supervisor(); }
 
 void ResetSupervisor() {
-  Pass = kPassStart;
-  gMarkedByAction = 0;
-  DeviceShutdownSeconds = 0xFFFF;
-  ShutdownKind = 0;
-  ProcedureState = 0;
+  ResetPassState();
   ForgetUpsOffSent();
-  ProcedureReason = 98;
-  ProcedureGroup = kNone16;
-  LastPass = 0;
-  CurrentGroupEvent = kNone16;
   ResetGroupEvents();
   ResetSmsSender();
 }

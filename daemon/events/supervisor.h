@@ -4,31 +4,7 @@
 #pragma once
 #include <cstdint>
 
-// Values that live for one working pass, reset at the start of every call.
-struct SupervisorPass {
-  uint8_t ShutdownRequest;  // a system shutdown is due now
-  uint8_t ShutdownReason;   // event number, 2/4 battery rule, 201/202 groups, 98 none
-  uint16_t DecidingDevice;  // device whose rule or action asked for it
-  uint16_t DecidingGroup;   // group whose rule or action asked for it
-  uint16_t CountdownMin;    // seconds before the system shutdown; 0xFFFF none
-  uint8_t CancelShutdown;
-};
-extern SupervisorPass Pass;
-
-// Seconds left before the system shutdown the current device asks for
-// (0xFFFF none), and which battery rule gave it: 0 time on battery,
-// 1 remaining battery time, 3 battery low while on battery.
-extern int64_t DeviceShutdownSeconds;
-extern uint8_t ShutdownKind;
-
-// 1 while a started system shutdown has not been cancelled, with the reason
-// and the deciding group handed to the procedure.
-extern uint8_t ProcedureState;
-extern uint8_t ProcedureReason;
-extern uint16_t ProcedureGroup;
-
-extern int64_t LastPass;
-extern uint16_t CurrentGroupEvent;
+#include "events/supervisor_pass.h"
 
 // One call per configured device and main-loop turn; works once per second of
 // the clock. 1 when the pass started the shutdown procedure, else 0.
@@ -41,20 +17,5 @@ void SupervisorStep();
 int DeviceEvents();
 // The system condition of a modular system for event e (0 or 1).
 int ExtraEventCondition(int event);
-// 1 when device actual_ctrl_dev is a member of any group.
-int IsDeviceInGroup();
-// Whether single-UPS shutdown rules of device actual_ctrl_dev are off because
-// it is a group member and DisableShutdownForSingleUPS is set.
-bool SingleShutdownSuppressed();
-
-// Lowers Pass.CountdownMin and DeviceShutdownSeconds to seconds when smaller.
-void LowerCountdown(int64_t seconds);
-// Writes Pass.CountdownMin into the header when no countdown is shown yet.
-void ShowCountdownIfNone();
-
-// Notes that a Shutdown action marked device d for its UPS-off command in this
-// pass, so the end of the device's evaluation does not clear the mark.
-void NoteUpsOffMarkedByAction(int device);
-
 // Back to the state at start-up (tests, and a new configuration).
 void ResetSupervisor();
