@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "build_under_test.h"
@@ -48,10 +47,9 @@ class BuildUnderTest : public ::testing::Test {
   // linkPort and commands from the network allowed.
   void Prepare(unsigned salt, const std::string& linkPort) {
     port_ = PrepareDaemonDir(dir, salt);
-    std::string ini = dir.Read("dravel.ini");
-    ini = std::regex_replace(ini, std::regex("\\./ups-link"), linkPort);
-    ini = std::regex_replace(ini, std::regex("\nIgnoreRemoteUPSCommands=1\n"), "\nIgnoreRemoteUPSCommands=0\n");
-    dir.Write("dravel.ini", ini);
+    std::vector<IniEdit> edits = LinePortEdits(linkPort);
+    edits.push_back({"System", "IgnoreRemoteUPSCommands", "0"});
+    ASSERT_TRUE(EditDaemonIni(dir, edits));
   }
   void StartSimulator() {
     sim_ = fork();
@@ -186,12 +184,10 @@ TEST_F(BuildUnderTest, UsbAsThePort) {
 // even when the configuration enables the built-in client.
 TEST_F(BuildUnderTest, EmailGoesToTheScriptWithoutThreads) {
   Prepare(83, dir.file("no-such-line"));  // both devices lose communication at once
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("\\[EmailConfig\\]\nAllowed=0\nServer=\"[^\"]*\""),
-                           "[EmailConfig]\nAllowed=1\nServer=\"127.0.0.1\"");
-  ini = std::regex_replace(ini, std::regex("\nDeviceActions=1\n"), "\nDeviceActions=0\n");
-  ASSERT_TRUE(Contains(ini, "[EmailConfig]\nAllowed=1\n"));
-  dir.Write("dravel.ini", ini);
+  ASSERT_TRUE(EditDaemonIni(dir, {{"EmailConfig", "Allowed", "1"},
+                                  {"EmailConfig", "Server", "127.0.0.1"},
+                                  {"System", "DeviceActions", "0"}}));
+  ASSERT_TRUE(Contains(dir.Read("dravel.ini"), "[EmailConfig]\nAllowed=1\n"));
   std::string jobs = dir.Read("jobs.ini");
   size_t at = jobs.find("\nEmail=0\n");  // job 0: communication lost
   ASSERT_NE(at, std::string::npos);

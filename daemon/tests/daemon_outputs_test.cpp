@@ -38,11 +38,10 @@ TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   time_t due = time(nullptr) + 60;
   char data[32];
   snprintf(data, sizeof data, "%08X%04X%02X%02X%02X", static_cast<unsigned>(due), 1u, 4u, 2u, 0u);
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("Data=\"[0-9A-F]+\""), std::string("Data=\"") + data + "\"");
-  ini = std::regex_replace(ini, std::regex("\nHTTP=0\n"), "\nHTTP=1\n");
-  ini = std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("ups-link"));
-  dir.Write("dravel.ini", ini);
+  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
+  edits.push_back({"Schedule_00", "Data", data});
+  edits.push_back({"Network", "HTTP", "1"});
+  ASSERT_TRUE(EditDaemonIni(dir, edits));
 
   pid_t sim = StartSimulator(dir);
   ASSERT_TRUE(WaitFor([&] { return dir.Exists("ups-link"); }, 5000));

@@ -6,16 +6,60 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <regex>
+#include <cstring>
+#include <memory>
 #include <thread>
+
+#include "bounded_text.h"
+#include "ini/ini_image.h"
+#include "ini/ini_keys.h"
+#include "ini/ini_reader.h"
+#include "ini/ini_store.h"
+#include "ini/ini_writer.h"
+#include "prog_dir.h"
+
+namespace {
+
+int DravelSectionNamed(const std::string& name) {
+  for (int s = 0; s < kIniSectionSlots; ++s)
+    if (name == IniSectionName(kIniDravel, s)) return s;
+  return -1;
+}
+
+}  // namespace
+
+bool EditDaemonIni(const TempProgramDir& dir, const std::vector<IniEdit>& edits) {
+  // The test process's own image and program directory stay as they were.
+  auto saved = std::make_unique<IniStructure>(INI);
+  char savedDir[kProgramDirSize];
+  memcpy(savedDir, ProgramDirectory, sizeof savedDir);
+  CopyText(ProgramDirectory, sizeof ProgramDirectory, dir.path().c_str());
+  memset(&INI, 0, sizeof INI);
+  bool ok = ReadIniFile(INI, kIniDravel, dir.file("dravel.ini").c_str()) == 0;
+  for (const IniEdit& e : edits) {
+    int section = DravelSectionNamed(e.section);
+    int slot = section < 0 ? -1 : IniKeySlot(kIniDravel, section, e.key.c_str(), e.key.size());
+    if (slot < 0) {
+      ok = false;
+      continue;
+    }
+    SetIniValue(INI, kIniDravel, section, slot, 0, e.value.c_str());
+  }
+  ok = ok && SaveDravelINI() == 0;
+  INI = *saved;
+  memcpy(ProgramDirectory, savedDir, sizeof savedDir);
+  return ok;
+}
+
+std::vector<IniEdit> LinePortEdits(const std::string& path) {
+  return {{"UPS_00", "Port", path}, {"UPS_01", "Port", path}};
+}
 
 unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt) {
   dir.CopySample();
   dir.CopyLanguage();
   unsigned short port = TestPort(salt);
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("\nPort=33000\n"), "\nPort=" + std::to_string(port) + "\n");
-  dir.Write("dravel.ini", ini);
+  EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)}});
   return port;
 }
 

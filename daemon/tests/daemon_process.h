@@ -8,6 +8,20 @@
 
 #include "testing/test_support.h"
 
+// One key of dravel.ini: [section] key=value, the value as the file holds it
+// without quotes.
+struct IniEdit {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+// Sets the keys in dir's dravel.ini through the configuration's own reader and
+// writer. False when a section or key is unknown or the file could not be
+// read or written.
+bool EditDaemonIni(const TempProgramDir& dir, const std::vector<IniEdit>& edits);
+// The sample's two devices on the UPS line at path.
+std::vector<IniEdit> LinePortEdits(const std::string& path);
+
 // Prepares a program directory with the sample configuration, the language
 // file and a per-test port; returns the port (also the shared-memory key).
 unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt);

@@ -10,7 +10,6 @@
 
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "build_under_test.h"
@@ -73,9 +72,7 @@ TEST(DaemonRun, StartFailures) {
 TEST(DaemonRun, StartedThroughPathUsesItsOwnDirectory) {
   TempProgramDir dir;
   unsigned short port = PrepareDaemonDir(dir, 7);
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("no-such-port"));
-  dir.Write("dravel.ini", ini);
+  ASSERT_TRUE(EditDaemonIni(dir, LinePortEdits(dir.file("no-such-port"))));
   const std::string program = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
   ASSERT_FALSE(program.empty());
   TempProgramDir elsewhere;  // the current directory: empty
@@ -264,9 +261,7 @@ TEST(DaemonRun, LogsInTheConfiguredLanguage) {
     TempProgramDir dir;
     PrepareDaemonDir(dir, 9);
     TempProgramDir::CopyFileTo(DataDir() + "/" + name, dir.file(name));
-    std::string ini = dir.Read("dravel.ini");
-    ini = std::regex_replace(ini, std::regex("\nLanguage=0\n"), "\nLanguage=" + std::to_string(language) + "\n");
-    dir.Write("dravel.ini", ini);
+    ASSERT_TRUE(EditDaemonIni(dir, {{"System", "Language", std::to_string(language)}}));
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
         << name << "\n" << dir.Read("event.log");
@@ -312,7 +307,7 @@ pid_t FindProcess(const std::string& argv0) {
 TEST(DaemonRun, BecomesABackgroundProcess) {
   TempProgramDir dir;
   unsigned short port = PrepareDaemonDir(dir, 6);
-  dir.Write("dravel.ini", std::regex_replace(dir.Read("dravel.ini"), std::regex("Nodemon=1"), "Nodemon=0"));
+  ASSERT_TRUE(EditDaemonIni(dir, {{"System", "Nodemon", "0"}}));
   SegmentView view(port);
   EXPECT_EQ(RunDaemon(dir, {"-nocomm"}, 10000), 0);  // the parent returns at once
   ASSERT_TRUE(WaitRunning(view));

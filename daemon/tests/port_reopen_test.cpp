@@ -31,8 +31,7 @@ bool Has(const TempProgramDir& dir, const char* file, const char* text) {
 TEST(SerialLine, VanishedDeviceIsReopened) {
   TempProgramDir dir;
   PrepareDaemonDir(dir, 62);
-  std::string ini = dir.Read("dravel.ini");
-  dir.Write("dravel.ini", std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("ups-link")));
+  ASSERT_TRUE(EditDaemonIni(dir, LinePortEdits(dir.file("ups-link"))));
 
   pid_t sim = StartSimulator(dir, "frames1.log");
   ASSERT_TRUE(WaitFor([&] { return dir.Exists("ups-link"); }, 5000));

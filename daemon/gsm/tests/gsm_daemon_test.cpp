@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -17,15 +16,15 @@ TEST(GsmDaemon, SmsActionReachesTheModem) {
   GsmSimPeer sim(dir.path());
   ASSERT_TRUE(sim.Started());
 
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("\\[SMSConfig\\]\nAllowed=0\nPort=\"[^\"]*\"\nSMSCentre=\"\""),
-                           "[SMSConfig]\nAllowed=1\nPort=\"" + sim.link() + "\"\nSMSCentre=\"+420603052000\"");
-  ASSERT_NE(ini.find("Allowed=1\nPort=\"" + sim.link()), std::string::npos);
-  ini += "\n[SMS_01]\nName=\"Second\"\nTelNumber=\"0601234567\"\n";
   // The sample's devices are group members whose own jobs give way to the
   // group's; here they run their own.
-  ini = std::regex_replace(ini, std::regex("\nDeviceActions=1\n"), "\nDeviceActions=0\n");
-  dir.Write("dravel.ini", ini);
+  ASSERT_TRUE(EditDaemonIni(dir, {{"SMSConfig", "Allowed", "1"},
+                                  {"SMSConfig", "Port", sim.link()},
+                                  {"SMSConfig", "SMSCentre", "+420603052000"},
+                                  {"SMS_01", "Name", "Second"},
+                                  {"SMS_01", "TelNumber", "0601234567"},
+                                  {"System", "DeviceActions", "0"}}));
+  ASSERT_NE(dir.Read("dravel.ini").find("Allowed=1\nPort=\"" + sim.link()), std::string::npos);
   // Job 0 (communication lost: the sample's UPS line does not exist) sends an SMS.
   std::string jobs = dir.Read("jobs.ini");
   size_t at = jobs.find("\nSMS=0\n");

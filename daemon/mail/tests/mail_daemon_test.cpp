@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
 #include <string>
 
 #include "daemon_process.h"
@@ -27,18 +26,22 @@ TEST(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
 
   TempProgramDir dir;
   PrepareDaemonDir(dir, 57);
-  std::string ini = dir.Read("dravel.ini");
   // "sfeuiy" is "secret" in the stored form of the configurators.
-  std::string mail = "[EmailConfig]\nAllowed=1\nServer=\"localhost\"\nDomain=\"example.org\"\nPort=" +
-                     std::to_string(server.port()) +
-                     "\nName=\"UPS monitor\"\nAddress=\"ups@example.org\"\nTimeout=5\nSubject=\"UPS event\""
-                     "\nAuthAllowed=1\nLogin=\"bob\"\nPassword=\"sfeuiy\"\nCrypto=1\n";
-  std::string replaced = std::regex_replace(ini, std::regex("\\[EmailConfig\\]\n[^\\[]*Crypto=0\n"), mail);
-  ASSERT_NE(replaced, ini);
   // The sample's devices are group members whose own jobs give way to the
   // group's; here they run their own.
-  replaced = std::regex_replace(replaced, std::regex("\nDeviceActions=1\n"), "\nDeviceActions=0\n");
-  dir.Write("dravel.ini", replaced);
+  ASSERT_TRUE(EditDaemonIni(dir, {{"EmailConfig", "Allowed", "1"},
+                                  {"EmailConfig", "Server", "localhost"},
+                                  {"EmailConfig", "Domain", "example.org"},
+                                  {"EmailConfig", "Port", std::to_string(server.port())},
+                                  {"EmailConfig", "Name", "UPS monitor"},
+                                  {"EmailConfig", "Address", "ups@example.org"},
+                                  {"EmailConfig", "Timeout", "5"},
+                                  {"EmailConfig", "Subject", "UPS event"},
+                                  {"EmailConfig", "AuthAllowed", "1"},
+                                  {"EmailConfig", "Login", "bob"},
+                                  {"EmailConfig", "Password", "sfeuiy"},
+                                  {"EmailConfig", "Crypto", "1"},
+                                  {"System", "DeviceActions", "0"}}));
   // Job 0 (communication lost: the sample's UPS line does not exist) sends an e-mail.
   std::string jobs = dir.Read("jobs.ini");
   size_t at = jobs.find("\nEmail=0\n");
