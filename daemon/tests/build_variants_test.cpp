@@ -17,7 +17,7 @@
 #include <string>
 
 #include "build_under_test.h"
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 
@@ -30,17 +30,10 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string YesNo(bool yes) { return yes ? " Yes" : " No"; }
 
-class BuildUnderTest : public ::testing::Test {
+class BuildUnderTest : public DaemonProcessTest {
  protected:
   void TearDown() override {
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      WaitExit(daemon_, 10000);
-    }
-    if (sim_ > 0) {
-      kill(sim_, SIGTERM);
-      waitpid(sim_, nullptr, 0);
-    }
+    DaemonProcessTest::TearDown();
     unsetenv("USB_DEVFS_PATH");
   }
   // The sample configuration on this test's port, with the UPS line at
@@ -52,25 +45,12 @@ class BuildUnderTest : public ::testing::Test {
     ASSERT_TRUE(EditDaemonIni(dir, edits));
   }
   void StartSimulator() {
-    sim_ = fork();
-    if (sim_ == 0) {
-      if (!freopen(dir.file("sim.out").c_str(), "w", stdout)) _exit(126);
-      execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--record", dir.file("frames.log").c_str(),
-            "1:ploxa0", "2:varko21", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("sim.out"), "ready"); }, 5000));
+    DaemonProcessTest::StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
   }
   void StartDaemon() {
     daemon_ = StartDaemonProcess(dir, {"-debug"});
     ASSERT_TRUE(WaitFor([&] { return view().Attach() != nullptr && view().header->Running == 1; }, 10000))
         << dir.Read("stdout.txt");
-  }
-  int StopDaemon() {
-    kill(daemon_, SIGTERM);
-    int status = WaitExit(daemon_, 15000);
-    daemon_ = -1;
-    return status;
   }
   SegmentView& view() {
     if (!view_) view_ = std::make_unique<SegmentView>(port_);
@@ -78,10 +58,7 @@ class BuildUnderTest : public ::testing::Test {
   }
   std::string Log() { return dir.Exists("event.log") ? dir.Read("event.log") : ""; }
 
-  TempProgramDir dir;
   unsigned short port_ = 0;
-  pid_t sim_ = -1;
-  pid_t daemon_ = -1;
   std::unique_ptr<SegmentView> view_;
 };
 

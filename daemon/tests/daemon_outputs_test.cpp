@@ -11,23 +11,13 @@
 #include <regex>
 #include <string>
 
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 
 namespace {
 
-pid_t StartSimulator(const TempProgramDir& dir) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen((dir.path() + "sim.out").c_str(), "w", stdout)) _exit(126);
-    execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--record",
-          dir.file("frames.log").c_str(), "1:ploxa0", "2:varko21", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
+class DaemonOutputs : public DaemonProcessTest {};
 
-TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
-  TempProgramDir dir;
+TEST_F(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   PrepareDaemonDir(dir, 61);
   mkdir(dir.file("html").c_str(), 0755);
   for (const char* f : {"maindef.htm", "paramdef.htm", "dravdef.htm", "upsdef.htm", "undef.htm", "log2_02.png",
@@ -43,11 +33,10 @@ TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   edits.push_back({"Network", "HTTP", "1"});
   ASSERT_TRUE(EditDaemonIni(dir, edits));
 
-  pid_t sim = StartSimulator(dir);
-  ASSERT_TRUE(WaitFor([&] { return dir.Exists("ups-link"); }, 5000));
+  StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
   // Started under umask 000: what it creates must still not be writable by all.
   mode_t mask = umask(0);
-  pid_t daemon = StartDaemonProcess(dir, {});
+  daemon_ = StartDaemonProcess(dir, {});
   umask(mask);
   bool pages = WaitFor([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, 30000);
   bool logs = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 30000);
@@ -55,10 +44,7 @@ TEST(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   bool command = WaitFor([&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
                          90000);
   bool logged = WaitFor([&] { return dir.Read("event.log").find("Scheduler") != std::string::npos; }, 20000);
-  kill(daemon, SIGTERM);
-  int status = WaitExit(daemon, 15000);
-  kill(sim, SIGTERM);
-  waitpid(sim, nullptr, 0);
+  int status = StopDaemon();
 
   EXPECT_TRUE(pages);
   EXPECT_TRUE(logs);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 
@@ -23,18 +23,8 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public DaemonProcessTest {
  protected:
-  void TearDown() override {
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      WaitExit(daemon_, 10000);
-    }
-    if (sim_ > 0) {
-      kill(sim_, SIGTERM);
-      WaitExit(sim_, 5000);
-    }
-  }
 
   void WriteConfiguration(unsigned short port) {
     const std::string d = dir.path();
@@ -60,23 +50,9 @@ class EndToEnd : public ::testing::Test {
     chmod(dir.file(name).c_str(), 0755);
   }
   void StartSimulator(const std::vector<std::string>& devices = {"1:ploxa0"}) {
-    std::vector<std::string> args = {"upssim", "--link", dir.file("ups-link"), "--control", dir.file("ctl"),
-                                     "--record", dir.file("record.txt")};
+    std::vector<std::string> args = {"--control", dir.file("ctl"), "--record", dir.file("record.txt")};
     args.insert(args.end(), devices.begin(), devices.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    sim_ = fork();
-    if (sim_ == 0) {
-      int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      execv(UPSSIM_PATH, argv.data());
-      _exit(127);
-    }
-    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("sim.out"), "ready"); }, 5000));
+    DaemonProcessTest::StartSimulator(UPSSIM_PATH, args);
   }
   void Control(const std::string& line) {
     int fd = open(dir.file("ctl").c_str(), O_WRONLY);
@@ -85,10 +61,6 @@ class EndToEnd : public ::testing::Test {
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
   }
-
-  TempProgramDir dir;
-  pid_t sim_ = -1;
-  pid_t daemon_ = -1;
 };
 
 TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
@@ -146,9 +118,7 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   Control("1 normal");
   EXPECT_TRUE(WaitFor([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; }, 45000));
   // It still stops cleanly, and nothing went wrong inside it on the way.
-  kill(daemon_, SIGTERM);
-  EXPECT_EQ(WaitExit(daemon_, 10000), 90);
-  daemon_ = -1;
+  EXPECT_EQ(StopDaemon(10000), 90);
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
 }
 
@@ -206,9 +176,7 @@ TEST_F(EndToEnd, GroupSwitchAndModulesOnTheLine) {
   EXPECT_TRUE(logged("Modules          04 Fault of Modules")) << dir.Read("event.log");
   EXPECT_TRUE(logged("Modules          10 Module 1 of Modules failed")) << dir.Read("event.log");
 
-  kill(daemon_, SIGTERM);
-  EXPECT_EQ(WaitExit(daemon_, 10000), 90);
-  daemon_ = -1;
+  EXPECT_EQ(StopDaemon(10000), 90);
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
 }
 

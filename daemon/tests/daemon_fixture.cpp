@@ -1,0 +1,42 @@
+#include "daemon_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+void DaemonProcessTest::TearDown() {
+  if (daemon_ > 0) StopDaemon(10000);
+  if (sim_ > 0) {
+    kill(sim_, SIGTERM);
+    WaitExit(sim_, 5000);
+    sim_ = -1;
+  }
+}
+
+void DaemonProcessTest::StartSimulator(const char* upssim, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"upssim", "--link", dir.file("ups-link")};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  const std::string out = dir.file("sim.out");
+  sim_ = fork();
+  if (sim_ == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    execv(upssim, argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(sim_, 0);
+  ASSERT_TRUE(WaitFor([&] { return dir.Read("sim.out").find("ready") != std::string::npos; }, 5000));
+}
+
+int DaemonProcessTest::StopDaemon(int timeoutMs) {
+  kill(daemon_, SIGTERM);
+  int status = WaitExit(daemon_, timeoutMs);
+  daemon_ = -1;
+  return status;
+}

@@ -1,0 +1,26 @@
+// A test that runs the real daemon, and the simulated UPS line when it needs
+// one, in its own temporary program directory: whatever still runs at the end
+// is stopped.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "daemon_process.h"
+
+class DaemonProcessTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+  // Starts the simulated line (the upssim program at upssim) on dir/ups-link
+  // with the further arguments (options, then devices), its output in
+  // dir/sim.out, and waits until it is ready.
+  void StartSimulator(const char* upssim, const std::vector<std::string>& args);
+  // Asks the daemon to end (SIGTERM); its exit status, -1 after timeoutMs.
+  int StopDaemon(int timeoutMs = 15000);
+
+  TempProgramDir dir;
+  pid_t daemon_ = -1;
+  pid_t sim_ = -1;
+};
