@@ -79,8 +79,9 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   Control("1 battery");
   ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 Mains failure - operation on battery"); },
                       20000));
-  // The program runs before the local message; both have ended once loc.args is written.
-  ASSERT_TRUE(WaitFor([&] { return dir.Exists("loc.args"); }, 5000));
+  // The program runs before the local message; both have ended once loc.args
+  // holds its line (the file exists a moment before the line is in it).
+  ASSERT_TRUE(WaitFor([&] { return dir.Exists("loc.args") && Contains(dir.Read("loc.args"), "\n"); }, 5000));
   const uint16_t shown = view.header->ShutdownCountdown;
   EXPECT_GT(shown, 500);
   EXPECT_LE(shown, 600);
