@@ -68,7 +68,7 @@ bool SlotTakesAnswer(const SMDevice* d, uint8_t type) {
 }
 
 bool Pollable(const SMDevice* d) {
-  return OnLine(d) && d->DeviceType != 255 && SequenceLength(d->DeviceType) > 0;
+  return OnLine(d) && d->DeviceType != kDevUnknown && SequenceLength(d->DeviceType) > 0;
 }
 
 // Requesters may pause the cyclic polling, but not for longer than
@@ -146,7 +146,7 @@ int HandleTimeout(int64_t now) {
     SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
     SetStatusText(d, StatusTextOf(91));
   }
-  if (d->DeviceType != 255) {
+  if (d->DeviceType != kDevUnknown) {
     gLastRequestTime = now;
     TraceTiming("Timeout           ", 2);
   }
@@ -229,7 +229,7 @@ int SendCyclic() {
   SMDevice* d = Slot(gPolled);
   if (!Named(d)) return kDoneNext;
   int count = SequenceLength(d->DeviceType);
-  if (d->ConnectionKind != 0 || d->DeviceType == 255 || count == 0) return kDoneNext;
+  if (d->ConnectionKind != 0 || d->DeviceType == kDevUnknown || count == 0) return kDoneNext;
   if (d->NP >= count) d->NP = 0;
   TraceTiming("Send request      ", 2);
   RQ_SendRequest(gPolled, SequenceCommand(d->DeviceType, d->NP));
