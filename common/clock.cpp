@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-int64_t Now = 0;
+std::atomic<int64_t> Now{0};
 void (*LongWaitHook)() = nullptr;
 
 namespace {

@@ -1,11 +1,13 @@
 // The one source of "now" and of sleeps. Tests replace both so that timers of
 // seconds or minutes run in milliseconds.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // The daemon clock of the current main-loop turn (seconds since 1970). Every
-// delay, interval and countdown is measured against it.
-extern int64_t Now;
+// delay, interval and countdown is measured against it. The main loop sets
+// it; the request step reads it too (battery timing).
+extern std::atomic<int64_t> Now;
 
 // Wall clock in seconds since 1970 (through the replaceable hook).
 int64_t ClockSeconds();

@@ -93,12 +93,13 @@ void Calc(SMDevice* slot, const int64_t* fixedNow, bool viewer) {
     slot->BatteryMinutes = d.Autonomy;
   }
   slot->StatusWord = word;
+  const int64_t now = fixedNow ? *fixedNow : Now.load();
   if (word & kStatusOnBattery) {
     if (slot->BatteryStartTime == 0) {
-      slot->BatteryStartTime = static_cast<uint32_t>(fixedNow ? *fixedNow : Now);
+      slot->BatteryStartTime = static_cast<uint32_t>(now);
       slot->BatteryOperations = static_cast<uint16_t>(slot->BatteryOperations + 1);
     }
-    int64_t seconds = (fixedNow ? *fixedNow : Now) - static_cast<int64_t>(slot->BatteryStartTime);
+    int64_t seconds = now - static_cast<int64_t>(slot->BatteryStartTime);
     if (seconds < 0) seconds = 0;
     slot->BatterySeconds = static_cast<uint16_t>(seconds > 0xFFFF ? 0xFFFF : seconds);
   } else {

@@ -13,6 +13,7 @@
 #include "ploxa_decode.h"
 #include "serial_port.h"
 #include "serial_trace.h"
+#include "shm/device_lock.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "slot_status.h"
@@ -230,7 +231,10 @@ int SendCyclic() {
   if (!Named(d)) return kDoneNext;
   int count = SequenceLength(d->DeviceType);
   if (d->ConnectionKind != 0 || d->DeviceType == kDevUnknown || count == 0) return kDoneNext;
-  if (d->NP >= count) d->NP = 0;
+  {
+    DeviceRecordsHold hold;
+    if (d->NP >= count) d->NP = 0;
+  }
   TraceTiming("Send request      ", 2);
   RQ_SendRequest(gPolled, SequenceCommand(d->DeviceType, d->NP));
   return kNone;
@@ -390,9 +394,12 @@ int RQ_SendRequest(int slot, uint16_t command) {
 void RQ_Poll() {
   if (SMHeader == nullptr) return;
   int64_t now = ClockSeconds();
-  for (SMDevice* d : SM_DEV)
-    if (Named(d)) CalcStatusWord(d);
-  MarkUnpolledLost(now);
+  {
+    DeviceRecordsHold hold;
+    for (SMDevice* d : SM_DEV)
+      if (Named(d)) CalcStatusWord(d);
+    MarkUnpolledLost(now);
+  }
 
   CommandMailbox& mb = SMHeader->Mailbox;
   uint8_t lock = MailboxLoadLock(mb);
@@ -420,9 +427,11 @@ void RQ_Poll() {
   if (gOutstanding && FL_AnswerReady(&outcome, &n)) {
     gOutstanding = false;
     gLastRequestTime = now;
+    DeviceRecordsHold hold;
     action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n);
   } else if (gOutstanding && now - gLastRequestTime > static_cast<int64_t>(gAnswerTimeout)) {
     // Only a request that was sent can time out.
+    DeviceRecordsHold hold;
     action = HandleTimeout(now);
   }
 
@@ -443,6 +452,7 @@ void RQ_Poll() {
 void COM_StepBody() {
   RQ_Poll();
   int64_t now = ClockSeconds();
+  DeviceRecordsHold hold;
   for (SMDevice* d : SM_DEV)
     if (OnLine(d)) d->LastSeenTime = now;
 }
@@ -478,6 +488,7 @@ void COM_SetChannelState(int networkOpen, int snmpOpen) {
 
 void COM_StampDevices() {
   bool portOpen = COM_OpenResult() == 0;
+  DeviceRecordsHold hold;
   for (SMDevice* d : SM_DEV) {
     if (!Named(d)) continue;
     unsigned kind = d->ConnectionKind;
@@ -498,11 +509,14 @@ void COM_Reset() {
   FL_Reset();
   gAnswerTimeout = INI.Serial.CheckRate + 4u;
   bool adapter = COM_IsAdapter() != 0;
-  for (SMDevice* d : SM_DEV) {
-    if (!Named(d) || (d->ConnectionKind != 0 && d->ConnectionKind != 1)) continue;
-    d->DecodeGuard = 0;
-    d->RetryLimit = adapter ? kRetryLimitAdapter : kRetryLimitSerial;
-    d->ErrorCount = 0;
+  {
+    DeviceRecordsHold hold;
+    for (SMDevice* d : SM_DEV) {
+      if (!Named(d) || (d->ConnectionKind != 0 && d->ConnectionKind != 1)) continue;
+      d->DecodeGuard = 0;
+      d->RetryLimit = adapter ? kRetryLimitAdapter : kRetryLimitSerial;
+      d->ErrorCount = 0;
+    }
   }
   ResetSkipCounts();
   ResetSlotStatus();
