@@ -8,6 +8,7 @@
 #include "events/supervisor_pass.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 
 namespace {
@@ -51,7 +52,7 @@ bool AllMembersOnBattery(int g) {
     const int d = GroupMemberDevice(g, m);
     if (d < 0) continue;
     ++members;
-    if (!(SM_DEV[d]->StatusWord & 0x0004)) return false;
+    if (!(DeviceStatusWord(d) & 0x0004)) return false;
   }
   // A group without a device of its own has nothing on battery.
   return members > 0;

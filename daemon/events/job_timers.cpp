@@ -14,6 +14,7 @@
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -125,7 +126,7 @@ void ExecuteAction(int e, int a, int system) {
 
   char head[128];
   if (deviceEvent)
-    snprintf(head, sizeof head, "\nN:%s S:%X E:%u A:%u - ", name, SM_DEV[actual_ctrl_dev]->StatusWord,
+    snprintf(head, sizeof head, "\nN:%s S:%X E:%u A:%u - ", name, DeviceStatusWord(actual_ctrl_dev),
              static_cast<unsigned>(e), static_cast<unsigned>(a));
   else
     snprintf(head, sizeof head, "\nN:%s E:%u A:%u - ", name, static_cast<unsigned>(e), static_cast<unsigned>(a));

@@ -10,6 +10,7 @@
 #include "events/user_scripts.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 
 namespace {
@@ -98,7 +99,8 @@ void SensorList(char* out, size_t outSize) {
 void MacroValue(int id, const MacroContext& ctx, char* out, size_t outSize) {
   const unsigned countdown = SMHeader != nullptr ? SMHeader->ShutdownCountdown : 0xFFFFu;
   const bool noCountdown = countdown >= 0x8000u;
-  const SMDevice* dev = ctx.device < kDeviceSlots ? SM_DEV[ctx.device] : nullptr;
+  SMDevice record;  // the request step updates the record meanwhile: a copy
+  const SMDevice* dev = CopyDeviceRecord(ctx.device, &record) ? &record : nullptr;
   switch (id) {
     case kMacroName: CopyText(out, outSize, ctx.name != nullptr ? ctx.name : ""); break;
     case kMacroSysName: FieldToString(INI.System.Name, sizeof INI.System.Name, out, outSize); break;

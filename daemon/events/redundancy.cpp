@@ -5,6 +5,7 @@
 #include "events/job_state.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -31,8 +32,9 @@ uint16_t GroupRuntimeOrder(int g) {
   int count = 0;
   for (int m = 0; m < kGroupMembers; ++m) {
     const int d = GroupMemberDevice(g, m);
-    if (d < 0 || !OnBattery(*SM_DEV[d])) continue;
-    const uint16_t minutes = SM_DEV[d]->BatteryMinutes;
+    SMDevice s;
+    if (d < 0 || !CopyDeviceRecord(d, &s) || !OnBattery(s)) continue;
+    const uint16_t minutes = s.BatteryMinutes;
     if (minutes == 0xFFFF) continue;
     int at = 0;
     while (at < count && sorted[at] <= minutes) ++at;
@@ -53,8 +55,9 @@ int CalculateRedundancyOverload(int g, int e, int slot) {
   uint64_t phaseSum[kPhases] = {0, 0, 0};
   for (int m = 0; m < kGroupMembers; ++m) {
     const int d = GroupMemberDevice(g, m);
-    if (d < 0) continue;
-    SMDevice& s = *SM_DEV[d];
+    // A copy: the request step updates the record meanwhile.
+    SMDevice s;
+    if (d < 0 || !CopyDeviceRecord(d, &s)) continue;
     if (trace) {
       char name[sizeof s.Name + 1];
       FIELD_TO_STRING(s.Name, name);

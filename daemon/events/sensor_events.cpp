@@ -5,6 +5,7 @@
 #include "events/job_state.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -28,11 +29,11 @@ bool gAlarmFlag = false;
 
 // The reading of sensor s for device d: nullptr when the sensor is not used,
 // belongs to another device, or names no sensor record of the device.
-const SensorRecord* ReadingOf(int s, int d) {
+const SensorRecord* ReadingOf(int s, int d, const SMDevice& record) {
   const SensorConfig& c = INI.Sensors[s];
   if (c.Name[0] == '\0' || c.IndexUPS != d) return nullptr;
   if (c.IndexSensor < 1 || c.IndexSensor > kSensorRecords) return nullptr;
-  return &SM_DEV[d]->Data.Sensors[c.IndexSensor - 1];
+  return &record.Data.Sensors[c.IndexSensor - 1];
 }
 
 bool Present(const SensorRecord& r) { return r.Kind != 255 && !(r.TempBE[0] == 255 && r.TempBE[1] == 255); }
@@ -187,9 +188,10 @@ int SensorEvents(int e) {
   gInAlarm = 0;
   int result = 0;
   const int d = actual_ctrl_dev;
-  if (d < kDeviceCount && SM_DEV[d] != nullptr && INI.Ups[d].HaveSensor != 0) {
+  SMDevice record;  // the request step updates the readings meanwhile: a copy
+  if (d < kDeviceCount && INI.Ups[d].HaveSensor != 0 && CopyDeviceRecord(d, &record)) {
     for (int s = 0; s < kMaxSensors; ++s) {
-      const SensorRecord* r = ReadingOf(s, d);
+      const SensorRecord* r = ReadingOf(s, d, record);
       if (r == nullptr) continue;
       if (!Present(*r)) {
         DebugPrintf("\n Sensor %i: sensor not present or comm lost", s);

@@ -6,6 +6,7 @@
 #include "events/ups_commands.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -23,7 +24,7 @@ uint32_t gSwitched = 0;
 void SensorCommandSwitch() {
   const int d = actual_ctrl_dev;
   if (d >= kDeviceCount || SM_DEV[d] == nullptr || INI.Ups[d].HaveSensor == 0) return;
-  const uint16_t word = SM_DEV[d]->StatusWord;
+  const uint16_t word = DeviceStatusWord(d);
   for (int s = 0; s < kMaxSensors; ++s) {
     const SensorConfig& c = INI.Sensors[s];
     if (c.Name[0] == '\0' || c.IndexUPS != d || c.SensorType != kTypeInput) continue;

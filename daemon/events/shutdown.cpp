@@ -20,6 +20,7 @@
 #include "lang.h"
 #include "logs/event_log.h"
 #include "prog_dir.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -93,9 +94,12 @@ void ResumeFromHibernation() {
   for (std::atomic<int64_t>* hb : {&HeartbeatSerialRQ, &HeartbeatNetwork, &HeartbeatGsm})
     if (hb->load() != 0) hb->store(Now);
   Settings.watchdogOff = watchdog;
-  SMHeader->ShutdownCountdown = 0xFFFF;
-  for (SMDevice* s : SM_DEV)
-    if (s != nullptr) memset(&s->StatusWord, 0, 16);
+  StoreShutdownCountdown(0xFFFF);
+  {
+    DeviceRecordsHold hold;
+    for (SMDevice* s : SM_DEV)
+      if (s != nullptr) memset(&s->StatusWord, 0, 16);
+  }
   for (int d = 0; d < kDeviceCount; ++d) {
     for (int e = 0; e < kEventsPerDevice; ++e) {
       for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) {
@@ -126,8 +130,8 @@ static_assert(offsetof(SMDevice, ShutdownDelaySeconds) - offsetof(SMDevice, Stat
 
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {
   const int d = actual_ctrl_dev;
-  if (d >= kDeviceCount || SM_DEV[d] == nullptr || a == nullptr || b == nullptr || c == nullptr) return 0xFFFF;
-  const SMDevice& s = *SM_DEV[d];
+  SMDevice s;
+  if (d >= kDeviceCount || a == nullptr || b == nullptr || c == nullptr || !CopyDeviceRecord(d, &s)) return 0xFFFF;
   const UpsConfig& u = INI.Ups[d];
   const int64_t firstSeen = DeviceJobState[d][2].FirstSeen;
   // Minutes to seconds in 64 bits: a long allowed time never wraps into a short one.

@@ -7,6 +7,7 @@
 #include "events/job_timers.h"
 #include "ini/device_type.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 
 namespace {
@@ -45,9 +46,8 @@ constexpr uint8_t kKzdMasks[5][kStatusBytes] = {
 constexpr int kFirstModule = 4;
 constexpr int kModules = 8;
 
-const SMDevice* EvaluatedDevice() {
-  return actual_ctrl_dev < kDeviceCount ? SM_DEV[actual_ctrl_dev] : nullptr;
-}
+// A copy of the evaluated device's record: the request step updates it meanwhile.
+bool EvaluatedDevice(SMDevice* out) { return actual_ctrl_dev < kDeviceCount && CopyDeviceRecord(actual_ctrl_dev, out); }
 
 bool CommunicationLost(const DeviceData& data) { return data.CommStatusCopy > 200; }
 
@@ -74,8 +74,9 @@ bool KzdCondition(const DeviceData& data, int pair) {
 // sensor data), each with its job timers; then the sensor outputs.
 void ProcessPaired(uint8_t type, int pairs, bool (*condition)(const DeviceData&, int)) {
   const int d = actual_ctrl_dev;
-  const SMDevice* s = EvaluatedDevice();
-  if (s == nullptr || s->DeviceType != type) return;
+  SMDevice view;
+  if (!EvaluatedDevice(&view) || view.DeviceType != type) return;
+  const SMDevice* s = &view;
   const int count = EvaluatedEventCount(*s);
   for (int i = 0; i < count; ++i) {
     bool holds = false;
@@ -92,15 +93,15 @@ void ProcessPaired(uint8_t type, int pairs, bool (*condition)(const DeviceData&,
 }  // namespace
 
 int Type30EventCondition(int e) {
-  const SMDevice* s = EvaluatedDevice();
-  if (s == nullptr || e < 0 || e >= 2 * kStsPairs) return 0;
-  return StsCondition(s->Data, e / 2) ? 1 : 0;
+  SMDevice s;
+  if (e < 0 || e >= 2 * kStsPairs || !EvaluatedDevice(&s)) return 0;
+  return StsCondition(s.Data, e / 2) ? 1 : 0;
 }
 
 int Type31EventCondition(int e) {
-  const SMDevice* s = EvaluatedDevice();
-  if (s == nullptr || e < 0 || e >= 2 * kKzdPairs) return 0;
-  return KzdCondition(s->Data, e / 2) ? 1 : 0;
+  SMDevice s;
+  if (e < 0 || e >= 2 * kKzdPairs || !EvaluatedDevice(&s)) return 0;
+  return KzdCondition(s.Data, e / 2) ? 1 : 0;
 }
 
 void ProcessType30Device() { ProcessPaired(kDevSts, kStsPairs, StsCondition); }

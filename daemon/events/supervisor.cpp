@@ -9,6 +9,7 @@
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 
 namespace {
@@ -34,8 +35,9 @@ bool StatusCondition(const SMDevice& s, int i) {
 
 int ExtraEventCondition(int event) {
   const int d = actual_ctrl_dev;
-  if (d >= kDeviceCount || SM_DEV[d] == nullptr || event < 0 || event >= 12) return 0;
-  const DeviceData& data = SM_DEV[d]->Data;
+  SMDevice record;
+  if (d >= kDeviceCount || event < 0 || event >= 12 || !CopyDeviceRecord(d, &record)) return 0;
+  const DeviceData& data = record.Data;
   const uint8_t b222 = data.Jqw.JqwSystemBits[4];
   const uint8_t b223 = data.Jqw.JqwSystemBits[5];
   uint8_t cabinets = 0;  // flag byte +4 of the four cabinet records, or-ed
@@ -53,9 +55,12 @@ int ExtraEventCondition(int event) {
 
 int DeviceEvents() {
   const int d = actual_ctrl_dev;
-  if (d >= kDeviceCount || SM_DEV[d] == nullptr) return 0;
+  // The request step updates the record meanwhile: the events are judged on
+  // one copy; s only takes the main loop's own UPS-off mark.
+  SMDevice view;
+  if (d >= kDeviceCount || !CopyDeviceRecord(d, &view)) return 0;
   SMDevice& s = *SM_DEV[d];
-  const int count = s.Data.Sensors[0].Kind != 255 ? kJobsUps : kJobsUps - 8;
+  const int count = view.Data.Sensors[0].Kind != 255 ? kJobsUps : kJobsUps - 8;
   const bool member = IsDeviceInGroup() != 0;
   const bool ownJobsOff = member && INI.System.DeviceActions != 0;
   JobState* own = DeviceJobState[d];
@@ -64,8 +69,8 @@ int DeviceEvents() {
   for (int i = 0; i < count; ++i) {
     bool condition = false, systemCondition = false;
     if (i <= 21) {
-      condition = StatusCondition(s, i);
-      systemCondition = s.DeviceType == kDevJqw && ExtraEventCondition(i) != 0;
+      condition = StatusCondition(view, i);
+      systemCondition = view.DeviceType == kDevJqw && ExtraEventCondition(i) != 0;
     } else if (Seams.sensorEvent != nullptr) {
       condition = Seams.sensorEvent(i) != 0;
     }
@@ -114,7 +119,7 @@ int DeviceEvents() {
     if (onBattery) Pass.ShutdownReason = batteryLow ? 4 : 2;
     Pass.DecidingDevice = static_cast<uint16_t>(d);
     Pass.CountdownMin = 0;
-    if (s.UpsShutdownDelay != 0xFFFF) s.SendUpsOff = 1;
+    if (view.UpsShutdownDelay != 0xFFFF) s.SendUpsOff = 1;
   } else if (!UpsOffMarkedByAction(d)) {
     // A mark that a Shutdown action set in this pass stays for the procedure.
     s.SendUpsOff = 0;
@@ -147,7 +152,7 @@ int Supervisor() {
     }
     DeviceShutdownSeconds = 0xFFFF;
     DeviceEvents();
-    if (INI.System.DataLog != 0 && !(s->StatusWord & 0x8000) && Seams.dataLogStep != nullptr)
+    if (INI.System.DataLog != 0 && !(DeviceStatusWord(i) & 0x8000) && Seams.dataLogStep != nullptr)
       Seams.dataLogStep(i);
     s->ShutdownRequired = INI.Ups[i].SystemShutdown ? ClampSeconds16(DeviceShutdownSeconds) : 0xFFFF;
     upsEvaluated = true;
@@ -161,7 +166,7 @@ int Supervisor() {
   actual_ctrl_dev = kNone16;
   CurrentGroup = kNone16;
   CurrentGroupEvent = kNone16;
-  SMHeader->ShutdownCountdown = Pass.CountdownMin;
+  StoreShutdownCountdown(Pass.CountdownMin);
   if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) Pass.CancelShutdown = 1;
 
   if (Pass.ShutdownRequest) {
@@ -176,7 +181,7 @@ int Supervisor() {
   if (Pass.CancelShutdown) {
     Pass.CountdownMin = 0xFFFF;
     if (ProcedureState == 1) {
-      SMHeader->ShutdownCountdown = 0xFFFF;
+      StoreShutdownCountdown(0xFFFF);
       ProcedureState = 0;
       ForgetUpsOffSent();
     }

@@ -3,6 +3,7 @@
 #include "events/job_state.h"
 #include "ini/ini_image.h"
 #include "logs/event_log.h"  // actual_ctrl_dev
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 
 SupervisorPass Pass;
@@ -32,8 +33,7 @@ void LowerCountdown(int64_t seconds) {
 }
 
 void ShowCountdownIfNone() {
-  if (SMHeader != nullptr && SMHeader->ShutdownCountdown == 0xFFFF)
-    SMHeader->ShutdownCountdown = Pass.CountdownMin;
+  if (SMHeader != nullptr && LoadShutdownCountdown() == 0xFFFF) StoreShutdownCountdown(Pass.CountdownMin);
 }
 
 void NoteUpsOffMarkedByAction(int device) {

@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "logs/data_log.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
 
@@ -18,8 +19,9 @@ void ResetDataLogTimers() {
 }
 
 std::string DataLogRecord(int device) {
-  if (device < 0 || device >= kDeviceSlots || SM_DEV[device] == nullptr) return "";
-  const SMDevice& s = *SM_DEV[device];
+  // The request step updates the record meanwhile: one consistent copy.
+  SMDevice s;
+  if (!CopyDeviceRecord(device, &s)) return "";
   const DeviceData& d = s.Data;
   unsigned vbat = s.DeviceType == 14 ? d.Vbat : d.Vbat / 10u;
   unsigned capacity = s.BatteryPercent == 0xFFFF ? 0 : s.BatteryPercent;
@@ -37,7 +39,7 @@ void DataLogTick(int device) {
   if (rate == 0 || Now - gTimers[device] < static_cast<int64_t>(rate)) return;
   if (TraceLevel > 3) DebugMessage(":D");
   // Records keep their cadence and catch up after a delay.
-  gTimers[device] = gTimers[device] == 0 ? Now : gTimers[device] + rate;
+  gTimers[device] = gTimers[device] == 0 ? Now.load() : gTimers[device] + rate;
   char name[16];
   snprintf(name, sizeof name, "%s%02u%s", "data_", static_cast<unsigned>(device), ".log");
   uint32_t minRecords = static_cast<uint32_t>(INI.System.DataLogMin) * 3600u / rate;

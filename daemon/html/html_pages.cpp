@@ -17,6 +17,7 @@
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "startup_report.h"
 #include "status_word.h"
@@ -90,7 +91,10 @@ std::string ParameterValue(int n) {
     switch ((n - 2) % 3) {
       case 0: return NameOrUndefined(d);
       case 1: return Connection(d);
-      default: return Configured(d) ? HtmlEscape(Text(SM_DEV[d]->StatusText)) : "";
+      default: {
+        SMDevice s;
+        return Configured(d) && CopyDeviceRecord(d, &s) ? HtmlEscape(Text(s.StatusText)) : "";
+      }
     }
   }
   return "?";
@@ -100,8 +104,8 @@ std::string ParameterValue(int n) {
 // page link, name, state ("none", "lost", "battery" or "normal", for a style
 // sheet to show at a glance), status text, battery charge in per cent.
 std::string MonitorDeviceValue(int d, int k) {
-  if (!Configured(d)) return k == 0 ? "undef.htm" : (k == 2 ? "none" : "");
-  const SMDevice& s = *SM_DEV[d];
+  SMDevice s;  // the request step updates the record meanwhile: a copy
+  if (!Configured(d) || !CopyDeviceRecord(d, &s)) return k == 0 ? "undef.htm" : (k == 2 ? "none" : "");
   switch (k) {
     case 0: return Fmt("ups_%02i.htm", d + 1);
     case 1: return HtmlEscape(Text(s.Name));
@@ -143,8 +147,8 @@ bool ThreePhase(const SMDevice& s) {
 }
 
 std::string DeviceValue(int i, int n) {
-  if (!Configured(i)) return "?";
-  const SMDevice& s = *SM_DEV[i];
+  SMDevice s;  // the request step updates the record meanwhile: a copy
+  if (!Configured(i) || !CopyDeviceRecord(i, &s)) return "?";
   const DeviceData& d = s.Data;
   bool three = ThreePhase(s);
   unsigned capacity = s.BatteryPercent;
@@ -330,10 +334,11 @@ int UpdateHtmlPages() {
   }
   bool anyPage = false;
   for (int d = 0; d < kDeviceSlots; ++d) {
-    if (!Configured(d)) continue;
-    if (!gFirstUpdate && memcmp(&gKept[d], &SM_DEV[d]->Data, sizeof(DeviceData)) == 0) continue;
+    SMDevice s;
+    if (!Configured(d) || !CopyDeviceRecord(d, &s)) continue;
+    if (!gFirstUpdate && memcmp(&gKept[d], &s.Data, sizeof(DeviceData)) == 0) continue;
     HtmlData(d);
-    memcpy(&gKept[d], &SM_DEV[d]->Data, sizeof(DeviceData));
+    memcpy(&gKept[d], &s.Data, sizeof(DeviceData));
     anyPage = true;
   }
   if (gFirstUpdate || anyPage) {

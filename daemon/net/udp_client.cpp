@@ -16,6 +16,7 @@
 #include "net/net_trace.h"
 #include "net/udp_socket.h"
 #include "shm/mailbox.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "status_word.h"
 
@@ -244,23 +245,31 @@ int NET_PollRemote() {
     if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
     char name[21];
     SlotName(s, name);
-    if (s->LastRequestTime != 0 && now - s->LastAnswerTime >= period + 5) {
-      s->LastAnswerTime = now;
-      if (s->ErrorCount <= 3) {
-        ++s->ErrorCount;
-      } else if (s->CS == 251 && s->ErrorCount == 255) {
-        SetSlotComm(s, 251, LangText(116), LangText(116));
-      } else {
-        NetTrace(1, "TIMEOUT Dev:%02i %15s %02u %02u CS:%u", i, name, s->RemoteDevice, s->ErrorCount, s->CS);
-        SetSlotComm(s, 254, "! Timeout !", "TCPIP timeout !");
+    bool due = false;
+    {
+      // The request step reads the slot meanwhile (status word): updates under
+      // the lock, the request sent without it.
+      DeviceRecordsHold hold;
+      if (s->LastRequestTime != 0 && now - s->LastAnswerTime >= period + 5) {
+        s->LastAnswerTime = now;
+        if (s->ErrorCount <= 3) {
+          ++s->ErrorCount;
+        } else if (s->CS == 251 && s->ErrorCount == 255) {
+          SetSlotComm(s, 251, LangText(116), LangText(116));
+        } else {
+          NetTrace(1, "TIMEOUT Dev:%02i %15s %02u %02u CS:%u", i, name, s->RemoteDevice, s->ErrorCount, s->CS);
+          SetSlotComm(s, 254, "! Timeout !", "TCPIP timeout !");
+        }
       }
+      due = now - s->LastRequestTime >= period;
     }
-    if (now - s->LastRequestTime >= period) {
+    if (due) {
       char address[sizeof s->AddressText + 1];
       FIELD_TO_STRING(s->AddressText, address);
       NetTrace(2, "RQ Dev:%02i %20s %15s %02u %02u CS:%u", i, name, address, s->RemoteDevice, s->ErrorCount,
                s->CS);
       NET_SendToSlot(i, GET_DEVDATA, nullptr, 0);
+      DeviceRecordsHold hold;
       // Misses are counted from the first request, not from the start of time.
       if (s->LastRequestTime == 0) s->LastAnswerTime = now;
       s->LastRequestTime = now;
@@ -283,19 +292,22 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
   uint64_t key = DestKey(from);
   bool matched = false;
   bool refused = false;
-  for (int i = 0; i < kDeviceSlots; ++i) {
-    SMDevice* s = SM_DEV[i];
-    if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
-    if (s->RemoteDevice != h.Dev || gSlotDest[i].load() != key) continue;
-    NetTrace(4, "*D");
-    matched = true;
-    if (h.Password != 0 && h.Password != s->Password) {
-      NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
-      MarkWrongPassword(s);
-      refused = true;
-      continue;
+  {
+    DeviceRecordsHold hold;  // the answers update the slots; nothing is sent meanwhile
+    for (int i = 0; i < kDeviceSlots; ++i) {
+      SMDevice* s = SM_DEV[i];
+      if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+      if (s->RemoteDevice != h.Dev || gSlotDest[i].load() != key) continue;
+      NetTrace(4, "*D");
+      matched = true;
+      if (h.Password != 0 && h.Password != s->Password) {
+        NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
+        MarkWrongPassword(s);
+        refused = true;
+        continue;
+      }
+      UDP_HandleResponse(bytes, n, i, h);
     }
-    UDP_HandleResponse(bytes, n, i, h);
   }
   if (!matched) NetTrace(2, " device not found in table");
 
@@ -382,6 +394,7 @@ void NET_EndRelay() {
 }
 
 void NET_StartRemoteSlots() {
+  DeviceRecordsHold hold;
   for (int i = 0; i < kDeviceSlots; ++i) {
     gSlotDest[i].store(0);
     SMDevice* s = SM_DEV[i];

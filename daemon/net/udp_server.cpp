@@ -12,6 +12,7 @@
 #include "net/udp_exchange.h"
 #include "net/udp_relay.h"
 #include "net/udp_socket.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "startup_report.h"
 
@@ -26,7 +27,7 @@ SMDevice* Slot(int index) {
 
 bool Configured(const SMDevice* s) { return s != nullptr && s->Name[0] != '\0'; }
 
-uint16_t Countdown() { return SMHeader != nullptr ? SMHeader->ShutdownCountdown : 0xFFFF; }
+uint16_t Countdown() { return LoadShutdownCountdown(); }
 
 void PutHeader(UdpExchange& x, const UDPHeader& h) { memcpy(x.response, &h, sizeof h); }
 
@@ -139,6 +140,8 @@ void IdentSystemText(char* field, unsigned width) {
 }
 
 int UDP_GetIdentif(UdpExchange& x) {
+  // The request step updates the record meanwhile: fields copied under the lock.
+  DeviceRecordsHold hold;
   const SMDevice* s = Slot(x.header.Dev - 1);
   if (s == nullptr) return 0;
   IdentifRecord r{};
@@ -158,6 +161,7 @@ int UDP_GetIdentif(UdpExchange& x) {
 }
 
 int UDP_GetStatus(UdpExchange& x) {
+  DeviceRecordsHold hold;
   const SMDevice* s = Slot(x.header.Dev - 1);
   if (s == nullptr) return 0;
   StatusRecord r{};
@@ -172,30 +176,39 @@ int UDP_GetStatus(UdpExchange& x) {
 }
 
 int UDP_GetDevData(UdpExchange& x) {
-  const SMDevice* s = Slot(x.header.Dev - 1);
-  if (s == nullptr) return 0;
-  DeviceData d = s->Data;
-  SwapDeviceData(s->DeviceType, &d);
+  DeviceData d;
+  uint8_t type = 0;
+  {
+    DeviceRecordsHold hold;
+    const SMDevice* s = Slot(x.header.Dev - 1);
+    if (s == nullptr) return 0;
+    d = s->Data;
+    type = s->DeviceType;
+  }
+  SwapDeviceData(type, &d);
   PutPayload(x, d);
   return 1;
 }
 
 int UDP_GetBrowseData(UdpExchange& x) {
   for (int i = 0; i < kDeviceSlots; ++i) {
-    const SMDevice* s = Slot(i);
-    if (!Configured(s) || s->DeviceType == kDevJqw) continue;
     BrowseRecord r{};
+    {
+      DeviceRecordsHold hold;  // released before the record is sent
+      const SMDevice* s = Slot(i);
+      if (!Configured(s) || s->DeviceType == kDevJqw) continue;
+      memcpy(r.Name, s->Name, sizeof r.Name);
+      r.DeviceType = s->DeviceType;
+      r.ConnectionKind = s->ConnectionKind;
+      memcpy(r.Serial, s->SerialNumber, sizeof r.Serial);
+      memcpy(r.PRTK, s->PRTK, sizeof r.PRTK);
+      memcpy(r.CommText, s->CommText, sizeof r.CommText);
+      memcpy(r.StatusText, s->StatusText, sizeof r.StatusText);
+    }
     StoreField(r.Title, sizeof r.Title, ProgramTitle);
     IdentSystemText(r.SystemText, sizeof r.SystemText);
     StoreField(r.OwnAddress, sizeof r.OwnAddress, OwnAddressText());
-    memcpy(r.Name, s->Name, sizeof r.Name);
-    r.DeviceType = s->DeviceType;
-    r.ConnectionKind = s->ConnectionKind;
-    memcpy(r.Serial, s->SerialNumber, sizeof r.Serial);
     r.DeviceNumber = LeWord(static_cast<uint16_t>(i + 1));
-    memcpy(r.PRTK, s->PRTK, sizeof r.PRTK);
-    memcpy(r.CommText, s->CommText, sizeof r.CommText);
-    memcpy(r.StatusText, s->StatusText, sizeof r.StatusText);
     r.ShutdownCountdown = LeWord(Countdown());
     PutPayload(x, r);
     UDPHeader h = ResponseHeader(x);
