@@ -67,7 +67,11 @@ int CalculateRedundancyOverload(int g, int e, int slot) {
       if (trace) DebugMessage("\n\r  RO incompatible UPS type! ");
       return 0;
     }
-    if (s.DeviceType == kDevPloxa) FillPloxaNominal(s.Data);
+    if (s.DeviceType == kDevPloxa && s.Data.NominalPower == 0) {
+      FillPloxaNominal(s.Data);
+      DeviceRecordsHold hold;  // kept in the device data as well
+      SM_DEV[d]->Data.NominalPower = s.Data.NominalPower;
+    }
     const uint64_t p = static_cast<uint64_t>(s.Data.NominalPower) * 1000u / 3u;
     if (p == 0) {
       if (trace) DebugMessage("\n\r  RO Bad data - Nominal is zero !");
