@@ -19,7 +19,7 @@ cmake --build build-asan -j"$jobs"
 # The daemon's threads once more under ThreadSanitizer.
 cmake -S . -B build-tsan -DKV_WERROR=ON -DKV_TSAN=ON -DKV_BUILD_QT=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan -j"$jobs" --target daemon_tests Korvanix
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(Watchdog|DaemonRun|Devices)\.")
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(Watchdog|DaemonRun|Devices|LiveLine)\.")
 # The USB adapter's reader and writer threads on one descriptor.
 cmake --build build-tsan -j"$jobs" --target comm_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^Usb")

@@ -1,17 +1,16 @@
 // The running daemon with every thread busy at once: the serial threads poll a
-// simulated line whose devices go on battery, the main loop handles the events
-// and writes the data log, and the network thread answers data requests. Run
-// under ThreadSanitizer, this is the test that sees the threads share the
-// device records.
+// simulated line whose devices go on battery and back, the main loop handles
+// the device and group events and writes the data log, and the network thread
+// answers data requests. Under ThreadSanitizer this is the test that sees the
+// threads share the device records.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
+#include <vector>
 
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 
@@ -19,21 +18,6 @@ namespace {
 
 bool Has(const TempProgramDir& dir, const char* file, const char* text) {
   return dir.Exists(file) && dir.Read(file).find(text) != std::string::npos;
-}
-
-pid_t StartSimulator(const TempProgramDir& dir) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--control", dir.file("ctl").c_str(),
-          "1:ploxa0", "2:varko21", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
 }
 
 bool Control(const TempProgramDir& dir, const std::string& line) {
@@ -55,29 +39,25 @@ bool AnswersData(Peer& viewer, unsigned short port, uint16_t dev) {
   return false;
 }
 
-TEST(DaemonRun, LiveLineEventsDataLogAndNetworkTogether) {
-  TempProgramDir dir;
-  const unsigned short port = PrepareDaemonDir(dir, 63);
-  std::string ini = dir.Read("dravel.ini");
-  ini = std::regex_replace(ini, std::regex("\\./ups-link"), dir.file("ups-link"));
-  ini = std::regex_replace(ini, std::regex("\nDataLogRate=\\d+\n"), "\nDataLogRate=1\n");
-  ini = std::regex_replace(ini, std::regex("\nDelayOfAlarm=\\d+\n"), "\nDelayOfAlarm=0\n");
-  // The pair's group rules read both devices; their own events run as well.
-  ini = std::regex_replace(ini, std::regex("\nDeviceActions=1\n"), "\nDeviceActions=0\n");
-  dir.Write("dravel.ini", ini);
+bool Communicating(const SMDevice* s) { return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0; }
 
-  pid_t sim = StartSimulator(dir);
-  ASSERT_TRUE(WaitFor([&] { return Has(dir, "sim.out", "ready"); }, 5000));
-  pid_t daemon = StartDaemonProcess(dir, {});
-  Peer viewer;
+class LiveLine : public DaemonProcessTest {};
+
+TEST_F(LiveLine, EventsDataLogAndNetworkTogether) {
+  const unsigned short port = PrepareDaemonDir(dir, 63);
+  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
+  // A data-log record every second, events at once; the pair's group rules
+  // read both devices while their own events run as well.
+  edits.push_back({"System", "DataLogRate", "1"});
+  edits.push_back({"System", "DelayOfAlarm", "0"});
+  edits.push_back({"System", "DeviceActions", "0"});
+  ASSERT_TRUE(EditDaemonIni(dir, edits));
+
+  StartSimulator(UPSSIM_PATH, {"--control", dir.file("ctl"), "1:ploxa0", "2:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  bool polled = WaitFor(
-      [&] {
-        SMDevice* a = view.Slot(0);
-        SMDevice* b = view.Slot(1);
-        return a != nullptr && a->CS == 0 && a->LastAnswerTime != 0 && b->CS == 0 && b->LastAnswerTime != 0;
-      },
-      20000);
+  Peer viewer;
+  bool polled = WaitFor([&] { return Communicating(view.Slot(0)) && Communicating(view.Slot(1)); }, 20000);
   bool before = AnswersData(viewer, port, 1);
   bool switched = Control(dir, "1 battery") && Control(dir, "2 battery");
   bool events = WaitFor([&] { return Has(dir, "event.log", "operation on battery"); }, 20000);
@@ -86,10 +66,7 @@ TEST(DaemonRun, LiveLineEventsDataLogAndNetworkTogether) {
   Control(dir, "1 normal");
   bool restored = WaitFor([&] { return Has(dir, "event.log", "Mains restored"); }, 20000);
 
-  kill(daemon, SIGTERM);
-  const int status = WaitExit(daemon, 15000);
-  kill(sim, SIGTERM);
-  WaitExit(sim, 5000);
+  const int status = StopDaemon();
   const std::string out = dir.Read("stdout.txt");
   EXPECT_TRUE(polled) << out;
   EXPECT_TRUE(before);
