@@ -65,6 +65,14 @@ TEST_F(WindowTest, BatteryEventLogAndAConfirmedShutdownReachTheLine) {
   EXPECT_TRUE(WaitInWindow([&w] { return w.ui->labelStandardState->text().contains("battery", Qt::CaseInsensitive); },
                            5000))
       << w.ui->labelStandardState->text().toStdString();
+  // And the alarm list names it.
+  const auto alarmListSaysBattery = [&w] {
+    for (int i = 0; i < w.ui->listWidgetStandardAlarm->count(); ++i)
+      if (w.ui->listWidgetStandardAlarm->item(i)->text().contains("battery", Qt::CaseInsensitive)) return true;
+    return false;
+  };
+  EXPECT_TRUE(WaitInWindow(alarmListSaysBattery, 5000))
+      << (w.ui->listWidgetStandardAlarm->count() > 0 ? w.ui->listWidgetStandardAlarm->item(0)->text().toStdString() : "no alarm row");
   SaveShot("end_to_end_battery.png");
   ASSERT_TRUE(WaitInWindow([this] { return ddir.Read("event.log").find(" 02 ") != std::string::npos; }, 15000))
       << ddir.Read("event.log");
