@@ -81,27 +81,6 @@ class AeroButtonTest : public QObject {
     QVERIFY(b.qt_metacast("AeroStyle") == static_cast<AeroStyle *>(&b));
   }
 
-  void propertiesByName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QVariant>("value");
-    QTest::newRow("color") << "color" << QVariant(QColor(1, 2, 3));
-    QTest::newRow("shadow") << "shadow" << QVariant(QColor(4, 5, 6));
-    QTest::newRow("colorPen") << "colorPen" << QVariant(QColor(7, 8, 9));
-    QTest::newRow("widthPen") << "widthPen" << QVariant(5);
-    QTest::newRow("opacity") << "opacity" << QVariant(0.5);
-    QTest::newRow("roundness") << "roundness" << QVariant(80);
-    QTest::newRow("colorText") << "colorText" << QVariant(QColor(10, 11, 12));
-    QTest::newRow("bold") << "bold" << QVariant(false);
-    QTest::newRow("rotate") << "rotate" << QVariant(30.0);
-  }
-  void propertiesByName() {
-    QFETCH(QString, name);
-    QFETCH(QVariant, value);
-    Button b;
-    QVERIFY(b.setProperty(name.toLatin1().constData(), value));
-    QCOMPARE(b.property(name.toLatin1().constData()), value);
-  }
-
   // A change rebuilds the layer at the next paint; an equal value and a turn
   // keep it.
   void layerRebuilds_data() {

@@ -43,31 +43,6 @@ class AeroGroupboxTest : public QObject {
     QVERIFY(box.qt_metacast("AeroStyle") == static_cast<AeroStyle *>(&box));
   }
 
-  void propertiesByName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QVariant>("value");
-    QTest::newRow("backgroudType as int") << "backgroudType" << QVariant(0);
-    QTest::newRow("colorTitle") << "colorTitle" << QVariant(QColor(1, 2, 3));
-    QTest::newRow("bold") << "bold" << QVariant(false);
-    QTest::newRow("color") << "color" << QVariant(QColor(4, 5, 6));
-    QTest::newRow("shadow") << "shadow" << QVariant(QColor(7, 8, 9));
-    QTest::newRow("colorPen") << "colorPen" << QVariant(QColor(10, 11, 12));
-    QTest::newRow("widthPen") << "widthPen" << QVariant(4);
-    QTest::newRow("opacity") << "opacity" << QVariant(0.25);
-    QTest::newRow("roundness") << "roundness" << QVariant(60);
-  }
-  void propertiesByName() {
-    QFETCH(QString, name);
-    QFETCH(QVariant, value);
-    AeroGroupbox box(nullptr);
-    QVERIFY(box.setProperty(name.toLatin1().constData(), value));
-    const QVariant back = box.property(name.toLatin1().constData());
-    if (name == "backgroudType")
-      QCOMPARE(box.getBackgroudType(), AeroGroupbox::ImageBG);
-    else
-      QCOMPARE(back, value);
-  }
-
   void backgroundPictureByName() {
     AeroGroupbox box(nullptr);
     QVERIFY(box.setProperty("backgroundGroup", Solid(Qt::red, 16)));

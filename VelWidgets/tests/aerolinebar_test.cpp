@@ -303,30 +303,6 @@ class AeroLinebarTest : public QObject {
     QCOMPARE(s.inkColumns().first, -1);
   }
 
-  void propertiesByName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QVariant>("value");
-    QTest::newRow("color") << "color" << QVariant(QColor(1, 2, 3));
-    QTest::newRow("shadow") << "shadow" << QVariant(QColor(4, 5, 6));
-    QTest::newRow("colorPen") << "colorPen" << QVariant(QColor(7, 8, 9));
-    QTest::newRow("widthPen") << "widthPen" << QVariant(4);
-    QTest::newRow("opacity") << "opacity" << QVariant(0.5);
-    QTest::newRow("roundness") << "roundness" << QVariant(60);
-    QTest::newRow("minValueF") << "minValueF" << QVariant(-20.0);
-    QTest::newRow("maxValueF") << "maxValueF" << QVariant(300.0);
-    QTest::newRow("tickSize") << "tickSize" << QVariant(35);
-    QTest::newRow("tickInterval") << "tickInterval" << QVariant(5.0);
-    QTest::newRow("colorText") << "colorText" << QVariant(QColor(10, 11, 12));
-    QTest::newRow("bold") << "bold" << QVariant(false);
-  }
-  void propertiesByName() {
-    QFETCH(QString, name);
-    QFETCH(QVariant, value);
-    Bar bar;
-    QVERIFY(bar.setProperty(name.toLatin1().constData(), value));
-    QCOMPARE(bar.property(name.toLatin1().constData()), value);
-  }
-
   // An empty (not null) text measures 0 wide: one error line, no text, and
   // the rest of the bar is still drawn.
   void emptyTextGivesTheErrorLine() {

@@ -54,26 +54,6 @@ class AeroStatusbarTest : public QObject {
     QVERIFY(bar.qt_metacast("AeroStyle") == static_cast<AeroStyle *>(&bar));
   }
 
-  void propertiesByName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QVariant>("value");
-    QTest::newRow("color") << "color" << QVariant(QColor(1, 2, 3));
-    QTest::newRow("shadow") << "shadow" << QVariant(QColor(4, 5, 6));
-    QTest::newRow("colorPen") << "colorPen" << QVariant(QColor(7, 8, 9));
-    QTest::newRow("widthPen") << "widthPen" << QVariant(3);
-    QTest::newRow("opacity") << "opacity" << QVariant(0.75);
-    QTest::newRow("roundness") << "roundness" << QVariant(0);
-    QTest::newRow("colorText") << "colorText" << QVariant(QColor(10, 11, 12));
-    QTest::newRow("bold") << "bold" << QVariant(false);
-  }
-  void propertiesByName() {
-    QFETCH(QString, name);
-    QFETCH(QVariant, value);
-    Bar bar;
-    QVERIFY(bar.setProperty(name.toLatin1().constData(), value));
-    QCOMPARE(bar.property(name.toLatin1().constData()), value);
-  }
-
   // A new text colour or bold flag rebuilds the layer, which looks the same;
   // an equal value keeps it.
   void textPropertiesRebuildWithoutVisibleChange_data() {

@@ -59,8 +59,6 @@ class AeroSwitchTest : public QObject {
     QCOMPARE(sw.getHighlight(), QColor(192, 192, 192));
     QVERIFY(sw.qt_metacast("AeroButton") != nullptr);
     QVERIFY(sw.qt_metacast("AeroStyle") == static_cast<AeroStyle *>(&sw));
-    QVERIFY(sw.setProperty("highlight", QColor(1, 2, 3)));
-    QCOMPARE(sw.property("highlight"), QVariant(QColor(1, 2, 3)));
   }
 
   void clicksToggleAndShowTheHighlight() {

@@ -62,9 +62,6 @@ class MetroCirclerateTest : public QObject {
     QCOMPARE(g.getBackground(), kArc);
     QVERIFY(g.getArcRect().isNull());
     QVERIFY(g.qt_metacast("MetroStyle") == static_cast<MetroStyle *>(&g));
-    // The colour property named "cursor" is the gauge's, written by name.
-    QVERIFY(g.setProperty("cursor", QColor(1, 2, 3)));
-    QCOMPARE(g.getCursor(), QColor(1, 2, 3));
   }
 
   void sizeFollowsRadiusAndArc_data() {

@@ -42,8 +42,6 @@ class MetroLinerateTest : public QObject {
     MetroLinerate bar(nullptr);
     bar.setValue(300);
     QCOMPARE(bar.getValue(), 44);
-    QVERIFY(bar.setProperty("value", 256 + 120));
-    QCOMPARE(bar.getValue(), 120);
     bar.setValue(-1);
     QCOMPARE(bar.getValue(), 255);
   }

@@ -141,7 +141,7 @@ class MetroNavdrawerTest : public QObject {
     QCOMPARE(p.drawer.geometry().right(), 399);
   }
 
-  void picturesAndColourByName() {
+  void tabPictureByName() {
     Page p;
     QPixmap tab(20, 20);
     tab.fill(Qt::red);
@@ -151,8 +151,6 @@ class MetroNavdrawerTest : public QObject {
     p.paint();
     QCOMPARE(p.drawer.size(), QSize(32, 44));
     COMPARE_COLOUR(p.paint().pixelColor(p.drawer.x() + 12 + 10, 10 + 12 + 10), QColor(Qt::red));
-    QVERIFY(p.drawer.setProperty("background", QColor(0, 56, 117)));
-    QCOMPARE(p.drawer.getBackground(), QColor(0, 56, 117));
   }
 
   // Open, the size never drops below the tab with its margins.

@@ -92,8 +92,6 @@ class RotateStackedWidgetTest : public QObject {
     QCOMPARE(stack.property("timePositionAnimate").toInt(), 2000);
     QCOMPARE(stack.property("rotate").toDouble(), 0.0);
     QCOMPARE(stack.property("scale").toDouble(), 0.0);
-    QVERIFY(stack.setProperty("rotate", 12.5));
-    QCOMPARE(stack.getRotate(), 12.5);
   }
 
   void plainChange() {

@@ -68,16 +68,6 @@ class SlideSwitchTest : public QObject {
     QCOMPARE(s.sw.size(), QSize(190, 60));
   }
 
-  void propertiesByName() {
-    SlideSwitch sw;
-    QVERIFY(sw.setProperty("locked", true));
-    QVERIFY(sw.getLocked());
-    QCOMPARE(sw.property("locked"), QVariant(true));
-    QVERIFY(sw.setProperty("partialON", true));
-    QVERIFY(sw.getPartialON());
-    QCOMPARE(sw.property("partialON"), QVariant(true));
-  }
-
   void pressDragRelease_data() {
     QTest::addColumn<bool>("startOn");
     QTest::addColumn<QString>("flag");  // "locked", "partialON" or empty

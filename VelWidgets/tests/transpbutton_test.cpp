@@ -65,12 +65,9 @@ class TranspButtonTest : public QObject {
     TranspButton button(nullptr);
     QCOMPARE(button.getPosLabel(), QPoint(0, 0));
     QVERIFY(!button.isHover());
-    // posLabel is the class's only own property, and the forms write it by name.
+    // posLabel is the class's only own property (written by name in properties_test).
     const QMetaObject *meta = button.metaObject();
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 1);
-    QVERIFY(button.setProperty("posLabel", QPoint(3, -4)));
-    QCOMPARE(button.getPosLabel(), QPoint(3, -4));
-    QCOMPARE(button.property("posLabel").toPoint(), QPoint(3, -4));
   }
 
   void growsToItsIcon_data() {
