@@ -1,17 +1,17 @@
 // The SMS action of a running daemon reaching the simulated modem.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <set>
 #include <string>
 
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 #include "sim_peer.h"
 
 namespace {
 
-TEST(GsmDaemon, SmsActionReachesTheModem) {
-  TempProgramDir dir;
+class GsmDaemon : public DaemonProcessTest {};
+
+TEST_F(GsmDaemon, SmsActionReachesTheModem) {
   PrepareDaemonDir(dir, 41);
   GsmSimPeer sim(dir.path());
   ASSERT_TRUE(sim.Started());
@@ -32,12 +32,11 @@ TEST(GsmDaemon, SmsActionReachesTheModem) {
   jobs.replace(at, 7, "\nSMS=1\n");
   dir.Write("jobs.ini", jobs);
 
-  pid_t pid = StartDaemonProcess(dir, {"-debug"});
-  ASSERT_GT(pid, 0);
+  daemon_ = StartDaemonProcess(dir, {"-debug"});
+  ASSERT_GT(daemon_, 0);
   // Both devices lose communication: each one's text goes to both recipients.
   bool arrived = sim.WaitRecords("sms", 4, 30000);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid, 15000), 90);
+  EXPECT_EQ(StopDaemon(15000), 90);
   ASSERT_TRUE(arrived) << dir.Read("stdout.txt");
   std::set<std::pair<std::string, std::string>> got;
   for (const auto& r : sim.Records("sms")) {

@@ -1,18 +1,19 @@
 // The e-mail action of a running daemon reaching a real SMTP server over
 // STARTTLS with AUTH.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <string>
 
-#include "daemon_process.h"
+#include "daemon_fixture.h"
 #include "smtp_peer.h"
 
 namespace {
 
 bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
-TEST(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
+class MailDaemon : public DaemonProcessTest {};
+
+TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   const TestCertificates& certs = Certificates();
   ASSERT_TRUE(certs.made);
   RealServerOptions options;
@@ -24,7 +25,6 @@ TEST(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   RealSmtpServer server;
   ASSERT_TRUE(server.Start(options));
 
-  TempProgramDir dir;
   PrepareDaemonDir(dir, 57);
   // "sfeuiy" is "secret" in the stored form of the configurators.
   // The sample's devices are group members whose own jobs give way to the
@@ -49,12 +49,11 @@ TEST(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   jobs.replace(at, 9, "\nEmail=1\n");
   dir.Write("jobs.ini", jobs);
 
-  pid_t pid = StartDaemonProcess(dir, {"-debugmax"});
-  ASSERT_GT(pid, 0);
+  daemon_ = StartDaemonProcess(dir, {"-debugmax"});
+  ASSERT_GT(daemon_, 0);
   // Both devices lose communication: one message each.
   bool arrived = WaitFor([&] { return server.Messages().size() >= 2; }, 40000);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid, 15000), 90);
+  EXPECT_EQ(StopDaemon(15000), 90);
   std::string out = dir.Read("stdout.txt");
   ASSERT_TRUE(arrived) << out;
   std::string names;
