@@ -387,10 +387,3 @@ TEST(TalquistEditors, JobsReachTheirFilesAndReset) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -400,10 +400,3 @@ TEST(TalquistGroupPages, DaemonRaisesTheSavedGroupEvent) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  return RUN_ALL_TESTS();
-}

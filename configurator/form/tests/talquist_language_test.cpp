@@ -102,10 +102,3 @@ TEST(TalquistLanguage, EveryFlagLoadsItsShippedLanguage) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  return RUN_ALL_TESTS();
-}

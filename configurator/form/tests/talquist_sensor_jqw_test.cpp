@@ -136,10 +136,3 @@ TEST(TalquistEditorPages, JqwSystemSavedThroughThePage) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  return RUN_ALL_TESTS();
-}

@@ -449,10 +449,3 @@ TEST(TalquistWindow, ProgramStartsInItsOwnDirectory) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  return RUN_ALL_TESTS();
-}

@@ -176,10 +176,3 @@ TEST(FormPreview, WritesTheSelectionPageWithTheDrawerClosedAndOpenFromAnyFolder)
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  return RUN_ALL_TESTS();
-}

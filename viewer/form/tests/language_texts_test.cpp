@@ -257,10 +257,3 @@ TEST_F(ViewerLanguage, EnglishSectionHoldsEveryTextTheViewerUses) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

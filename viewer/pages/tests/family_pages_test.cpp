@@ -401,10 +401,3 @@ TEST(FamilyPages, SensorsAndParallelGroup) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  formkit::RegisterFormFonts();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -86,11 +86,3 @@ TEST(WizardLanguage, EveryFlagLoadsItsShippedLanguage) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (!formkit::RegisterFormFonts()) return 1;
-  return RUN_ALL_TESTS();
-}
