@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,10 @@ std::vector<IniEdit> LinePortEdits(const std::string& path) {
 unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt) {
   dir.CopySample();
   dir.CopyLanguage();
+  // The port is also the key of the daemon's shared segment. A segment another
+  // test left under that key would be taken for a foreign one: skip such keys.
   unsigned short port = TestPort(salt);
+  for (unsigned step = 1; step < 64 && shmget(port, 0, 0) >= 0; ++step) port = TestPort(salt + step * 1009);
   EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)}});
   return port;
 }

@@ -129,7 +129,8 @@ TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
   EXPECT_EQ(view.header->ShutdownCountdown, 0xFFFF);
 
   TempProgramDir second;
-  PrepareDaemonDir(second, 3);  // same port
+  PrepareDaemonDir(second, 3);
+  ASSERT_TRUE(EditDaemonIni(second, {{"Network", "Port", std::to_string(port)}}));  // the first one's port
   EXPECT_EQ(RunDaemon(second, {"-nocomm"}), 8);
   EXPECT_NE(second.Read("stdout.txt").find(Text(100)), std::string::npos);
   EXPECT_EQ(view.header->Running, 1);  // the first one's segment stays
