@@ -117,7 +117,7 @@ for n in range(24):
     elif n in (18, 19):
         row = ('kor', 86, 'code')       # output off
     elif n in (20, 23):
-        row = ('kor', 42, 'code')       # UPS warning
+        row = ('ups', A)                # raise the status word's warning bit, but listed in red
     else:
         row = ('ups', A)
     put([133 + n], row)
@@ -239,6 +239,8 @@ def write_terms(path):
     with open(path, 'w', encoding='utf-8') as f:
         f.write('# language\tpart\tclass\twords before the text number (written by viewer_texts.py)\n')
         for i, lang in enumerate(LANGUAGES):
+            for cls in CLASSES:  # part "-": the class word alone
+                f.write(f'{i:02d}\t-\t{cls}\t{TERMS[lang][1][cls]}\n')
             for part in PARTS:
                 for cls in CLASSES:
                     f.write(f'{i:02d}\t{part}\t{cls}\t{phrase(lang, part, cls)}\n')
