@@ -128,11 +128,11 @@ TABLE.update({
     351: ('kor', 85), 352: ('kor', 84), 353: ('ups', A), 354: ('phrase', 'output_on'),
     355: ('ups', I), 356: ('ups', I), 357: ('kor', 92), 358: ('kor', 88), 359: ('kor', 38),
     360: ('ups', I), 361: ('ups', I), 362: ('kor', 40), 364: ('ups', I), 365: ('kor', 42),
-    366: ('ups', W), 367: ('ups', W), 368: ('kor', 34), 369: ('kor', 81), 370: ('kor', 32),
-})
+    366: ('ups', W), 367: ('ups', W), 368: ('kor', 34), 369: ('kor', 81),
+})  # 370 is also the caption of the alarm band: "Alarm" as it is
 put(range(384, 400), ('rectinv', I))
 put(range(400, 448), ('rectinv', W))
-put(range(448, 544), ('rectinv', A))
+put([n for n in range(448, 544) if n != 539], ('rectinv', A))  # 539: the link's status text
 
 # Status line of a single UPS (582 and 586 are also modular-system states 2 and 6).
 TABLE.update({582: ('kor', 86), 588: ('kor', 92)})
