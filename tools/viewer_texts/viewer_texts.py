@@ -26,25 +26,27 @@ LANGUAGES = ['en', 'it', 'de', 'fr', 'es', 'ca', 'zh', 'ko', 'ru', 'pt', 'br', '
 PARTS = ['ups', 'system', 'cabinet', 'module', 'rectinv', 'switch']
 CLASSES = ['alarm', 'warning', 'information']
 
-# Per language: part words, class words, and how they join.
+# Per language: part words, class words, and how they join. The rectifier
+# and inverter block is abbreviated where its words would not leave the
+# number visible in a 206-pixel alarm list cell.
 TERMS = {
     'en': ({'ups': 'UPS', 'system': 'System', 'cabinet': 'Cabinet', 'module': 'Module',
-            'rectinv': 'Rectifier/inverter', 'switch': 'Switch'},
+            'rectinv': 'Rect./inv.', 'switch': 'Switch'},
            {'alarm': 'alarm', 'warning': 'warning', 'information': 'information'}, '{p} {c}'),
     'it': ({'ups': 'UPS', 'system': 'di sistema', 'cabinet': 'armadio', 'module': 'modulo',
-            'rectinv': 'raddrizzatore/inverter', 'switch': 'commutatore'},
+            'rectinv': 'raddr./inv.', 'switch': 'commutatore'},
            {'alarm': 'Allarme', 'warning': 'Avviso', 'information': 'Informazione'}, '{c} {p}'),
     'de': ({'ups': 'USV-', 'system': 'System', 'cabinet': 'Schrank', 'module': 'Modul',
-            'rectinv': 'Gleichrichter/Wechselrichter-', 'switch': 'Umschalter'},
+            'rectinv': 'GR/WR-', 'switch': 'Umschalter'},
            {'alarm': 'Alarm', 'warning': 'Warnung', 'information': 'Information'}, 'compound'),
     'fr': ({'ups': 'onduleur', 'system': 'système', 'cabinet': 'armoire', 'module': 'module',
-            'rectinv': 'redresseur/onduleur', 'switch': 'commutateur'},
+            'rectinv': 'redr./ond.', 'switch': 'commutateur'},
            {'alarm': 'Alarme', 'warning': 'Avertissement', 'information': 'Information'}, '{c} {p}'),
     'es': ({'ups': 'del SAI', 'system': 'del sistema', 'cabinet': 'del armario', 'module': 'del módulo',
-            'rectinv': 'del rectificador/inversor', 'switch': 'del conmutador'},
+            'rectinv': 'del rect./inv.', 'switch': 'del conmutador'},
            {'alarm': 'Alarma', 'warning': 'Aviso', 'information': 'Información'}, '{c} {p}'),
     'ca': ({'ups': 'del SAI', 'system': 'del sistema', 'cabinet': "de l'armari", 'module': 'del mòdul',
-            'rectinv': 'del rectificador/inversor', 'switch': 'del commutador'},
+            'rectinv': 'del rect./inv.', 'switch': 'del commutador'},
            {'alarm': 'Alarma', 'warning': 'Avís', 'information': 'Informació'}, '{c} {p}'),
     'zh': ({'ups': 'UPS ', 'system': '系统', 'cabinet': '机柜', 'module': '模块',
             'rectinv': '整流器/逆变器', 'switch': '转换开关'},
@@ -53,16 +55,16 @@ TERMS = {
             'rectinv': '정류기/인버터', 'switch': '전환 스위치'},
            {'alarm': '알람', 'warning': '경고', 'information': '정보'}, '{p} {c}'),
     'ru': ({'ups': 'ИБП', 'system': 'системы', 'cabinet': 'шкафа', 'module': 'модуля',
-            'rectinv': 'выпрямителя/инвертора', 'switch': 'переключателя'},
+            'rectinv': 'выпр./инв.', 'switch': 'переключателя'},
            {'alarm': 'Тревога', 'warning': 'Предупреждение', 'information': 'Информация'}, '{c} {p}'),
     'pt': ({'ups': 'da UPS', 'system': 'do sistema', 'cabinet': 'do armário', 'module': 'do módulo',
-            'rectinv': 'do retificador/inversor', 'switch': 'do comutador'},
+            'rectinv': 'do ret./inv.', 'switch': 'do comutador'},
            {'alarm': 'Alarme', 'warning': 'Aviso', 'information': 'Informação'}, '{c} {p}'),
     'br': ({'ups': 'do nobreak', 'system': 'do sistema', 'cabinet': 'do armário', 'module': 'do módulo',
-            'rectinv': 'do retificador/inversor', 'switch': 'do comutador'},
+            'rectinv': 'do ret./inv.', 'switch': 'do comutador'},
            {'alarm': 'Alarme', 'warning': 'Aviso', 'information': 'Informação'}, '{c} {p}'),
     'pl': ({'ups': 'UPS', 'system': 'systemu', 'cabinet': 'szafy', 'module': 'modułu',
-            'rectinv': 'prostownika/falownika', 'switch': 'przełącznika'},
+            'rectinv': 'prost./fal.', 'switch': 'przełącznika'},
            {'alarm': 'Alarm', 'warning': 'Ostrzeżenie', 'information': 'Informacja'}, '{c} {p}'),
 }
 
