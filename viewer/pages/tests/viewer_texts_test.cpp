@@ -1,8 +1,9 @@
 // The texts the device pages can show, held against the rules that show
 // them: every alarm source of every family, every status line and every
 // state text, in all twelve shipped languages. A text says its condition in
-// words, or, where nothing names the condition, the part and the class of its
-// colour with its own number ("Cabinet warning 576"); two sources of one
+// words (the daemon's, numbered where several bits raise the same event), or,
+// where nothing names the condition, the part and the class of its colour
+// with its own number ("Cabinet warning 576"); two sources of one
 // pass never share a text (the list finds its entries by their text); and
 // the status lines use the daemon's words for the same bits.
 #include "alarm_sources.h"
@@ -218,6 +219,15 @@ std::vector<QString> ClassWords(int language, const std::string &cls) {
 
 std::string Text(int language, int n) { return ShippedLanguageText(language, kViewer, n); }
 
+// The daemon's event and status texts of a language.
+const std::set<std::string> &DaemonTexts(int language) {
+  static std::map<int, std::set<std::string>> texts;
+  std::set<std::string> &t = texts[language];
+  if (t.empty())
+    for (int n = 0; n < 300; ++n) t.insert(ShippedLanguageText(language, "[KORVanix]", n));
+  return t;
+}
+
 // A trailing decimal number of text and the text before it (without the
 // separating blank); false when the text does not end in a digit.
 bool TrailingNumber(const std::string &text, std::string *before, int *number) {
@@ -246,8 +256,8 @@ TEST(ViewerTexts, SayTheirConditionOrTheirPartClassAndNumber) {
       ASSERT_FALSE(text.empty());
       const std::string code = " (" + std::to_string(n) + ")";
       if (text.size() > code.size() && text.compare(text.size() - code.size(), code.size(), code) == 0) {
-        // words of the condition, numbered since several bits raise it
-        EXPECT_EQ(GenericTerms().count({language, text.substr(0, text.size() - code.size())}), 0u);
+        // the daemon's words for the condition, numbered since several bits raise it
+        EXPECT_EQ(DaemonTexts(language).count(text.substr(0, text.size() - code.size())), 1u);
         continue;
       }
       std::string before;
