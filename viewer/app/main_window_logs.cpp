@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
 #include "log_export.h"
 #include "log_fields.h"
@@ -224,10 +225,18 @@ void MainWindow::exportToChosenFile(int kind) {
 
 void MainWindow::exportLog(int kind) {
   const QTableWidget *table = kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog;
-  const int result = ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(),
-                                  QFile::encodeName(exportFileName).constData(), Utf8(Headings(table)));
+  const QByteArray target = QFile::encodeName(exportFileName);
+  int writeError = 0;
+  const int result =
+      ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(), target.constData(), Utf8(Headings(table)), &writeError);
   if (result == kLogExportNoLog) showLogNotice(kLogCodes[kind].exportFailed, kTextNoLog);
-  if (result == kLogExportNotWritten) showLogNotice(kLogCodes[kind].exportFailed, kTextNotCreated);
+  if (result == kLogExportNotWritten) {
+    // Which file and why: a refused link must not read like a full disk.
+    char why[kAtomicPathSize + 128];
+    DescribeWriteFailure(why, sizeof why, target.constData(), writeError);
+    pendingAction = kLogCodes[kind].exportFailed;
+    showMessage(T(kTextNotCreated) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
+  }
 }
 
 void MainWindow::exportEventlogCsv() { exportLog(kEventLogKind); }
