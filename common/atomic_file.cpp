@@ -140,6 +140,12 @@ int AtomicFileOpen(AtomicFile* af, const char* path, mode_t mode, AtomicPathOrig
   return err;
 }
 
+int AtomicTempPath(const AtomicFile* af, char* out, size_t outSize) {
+  if (af == nullptr || out == nullptr || outSize == 0 || af->dir < 0 || af->temp[0] == '\0') return EBADF;
+  const int n = snprintf(out, outSize, "/proc/self/fd/%d/%s", af->dir, af->temp);
+  return n > 0 && static_cast<size_t>(n) < outSize ? 0 : ENAMETOOLONG;
+}
+
 int AtomicPrintf(AtomicFile* af, const char* format, ...) {
   if (af == nullptr) return EINVAL;
   if (af->error != 0) return af->error;

@@ -55,6 +55,11 @@ struct AtomicFile {
 // existing file's owner and group are kept and its mode is kept when narrower.
 int AtomicFileOpen(AtomicFile* af, const char* path, mode_t mode, AtomicPathOrigin origin = kOwnFileName);
 
+// The temporary file's path, for a writer that opens files by name itself (a
+// PDF printer): it leads through the folder's descriptor, so no link on the
+// way is looked at again. 0, or ENAMETOOLONG / EBADF.
+int AtomicTempPath(const AtomicFile* af, char* out, size_t outSize);
+
 // fprintf into the file; a failure is remembered in af->error and later writes
 // are skipped. Returns 0 or the remembered errno.
 int AtomicPrintf(AtomicFile* af, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -120,6 +120,14 @@ void MainWindow::showLogNotice(int code, int text) {
   showMessage(T(text), QString(), T(kTextOk), QString());
 }
 
+// Which file and why: a refused link must not read like a full disk.
+void MainWindow::showWriteFailure(int code, const QByteArray &path, int err) {
+  char why[kAtomicPathSize + 128];
+  DescribeWriteFailure(why, sizeof why, path.constData(), err);
+  pendingAction = code;
+  showMessage(T(kTextNotCreated) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
+}
+
 int MainWindow::loadEventlogTable() {
   LogTail tail;
   if (!ReadLogTail(logPath(kEventLogKind).c_str(), kShownLogLines, &tail)) {
@@ -230,13 +238,7 @@ void MainWindow::exportLog(int kind) {
   const int result =
       ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(), target.constData(), Utf8(Headings(table)), &writeError);
   if (result == kLogExportNoLog) showLogNotice(kLogCodes[kind].exportFailed, kTextNoLog);
-  if (result == kLogExportNotWritten) {
-    // Which file and why: a refused link must not read like a full disk.
-    char why[kAtomicPathSize + 128];
-    DescribeWriteFailure(why, sizeof why, target.constData(), writeError);
-    pendingAction = kLogCodes[kind].exportFailed;
-    showMessage(T(kTextNotCreated) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
-  }
+  if (result == kLogExportNotWritten) showWriteFailure(kLogCodes[kind].exportFailed, target, writeError);
 }
 
 void MainWindow::exportEventlogCsv() { exportLog(kEventLogKind); }
@@ -272,7 +274,9 @@ void MainWindow::printLog(int kind) {
   dialog.setMinMax(1, pages > 0 ? pages : 1);
   if (dialog.exec() != QDialog::Accepted) return;
   job.printTime = QDateTime::currentDateTime();
-  PrintLogPages(printer, job);
+  int writeError = 0;
+  if (PrintLogPages(printer, job, &writeError) < 0 && writeError != 0)
+    showWriteFailure(kLogCodes[kind].printFailed, QFile::encodeName(printer.outputFileName()), writeError);
 }
 
 void MainWindow::buttonEventlogPrintClicked() { printLog(kEventLogKind); }
