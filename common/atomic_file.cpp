@@ -6,67 +6,48 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "bounded_text.h"
+#include "path_report.h"
 
 namespace {
 
 int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
-// Directory part of path ("." when it has none) and the name after it.
-void SplitPath(const char* path, char* dir, size_t dirSize, const char** base) {
-  const char* slash = strrchr(path, '/');
-  if (slash == nullptr) {
-    CopyText(dir, dirSize, ".");
-    *base = path;
-    return;
-  }
-  size_t len = static_cast<size_t>(slash - path);
-  if (len == 0) len = 1;  // the root directory
-  if (len >= dirSize) len = dirSize - 1;
-  memcpy(dir, path, len);
-  dir[len] = '\0';
-  *base = slash + 1;
-}
-
-// Opens a fresh temporary file "<dir>/.<name>.<suffix>"; O_EXCL makes sure it is
-// our own new file, never a file or link someone placed there.
-int CreateTemp(AtomicFile* af, mode_t mode) {
-  char dir[kAtomicPathSize];
-  const char* base = nullptr;
-  SplitPath(af->target, dir, sizeof dir, &base);
+// A fresh file ".<name>.<salt>" in dir, made with O_EXCL and O_NOFOLLOW: our
+// own new file, never a file or link someone placed there. Its name goes to
+// temp; returns the descriptor or -errno.
+int CreateTemp(int dir, const char* name, int flags, char* temp, size_t tempSize) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned salt = static_cast<unsigned>(getpid()) * 2654435761u ^
                     static_cast<unsigned>(time(nullptr)) ^ (++counter * 40503u) ^
                     static_cast<unsigned>(attempt) * 7919u;
-    int n = snprintf(af->temp, sizeof af->temp, "%s/.%s.%08x", dir, base, salt);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof af->temp) {
-      af->temp[0] = '\0';
+    int n = snprintf(temp, tempSize, ".%s.%08x", name, salt);
+    if (n < 0 || static_cast<size_t>(n) >= tempSize) {
+      temp[0] = '\0';
       return -ENAMETOOLONG;
     }
-    int fd = open(af->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = openat(dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
       int err = ErrnoOr(EIO);
-      af->temp[0] = '\0';
+      temp[0] = '\0';
       return -err;
     }
   }
-  af->temp[0] = '\0';
+  temp[0] = '\0';
   return -EEXIST;
 }
 
-// Gives the new file the owner, group and mode of the file it replaces, never
-// more than maxMode. When the group cannot be kept, the group gets no access:
-// another group must not read what the old one was allowed to.
-int CopyOwnership(int fd, const struct stat& old, mode_t maxMode) {
-  mode_t mode = old.st_mode & 07777 & maxMode;
+// Gives the new file the owner and group of the file it replaces, and its mode
+// when that is narrower than mode. When the group cannot be kept, the group
+// gets no access: another group must not read what the old one was allowed to.
+int CopyOwnership(int fd, const struct stat& old, mode_t mode) {
+  mode &= old.st_mode & 07777;
   struct stat now {};
   if (fstat(fd, &now) != 0) return ErrnoOr(EIO);
   if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
@@ -74,18 +55,23 @@ int CopyOwnership(int fd, const struct stat& old, mode_t maxMode) {
         fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
       mode &= static_cast<mode_t>(~S_IRWXG);
   }
-  if (fchmod(fd, mode) != 0) return ErrnoOr(EIO);
-  return 0;
+  return fchmod(fd, mode) == 0 ? 0 : ErrnoOr(EIO);
 }
 
-void SyncDirectoryOf(const char* path) {
-  char dir[kAtomicPathSize];
-  const char* base = nullptr;
-  SplitPath(path, dir, sizeof dir, &base);
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int dir) {
+  int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);  // best effort: the rename itself has already happened
   close(fd);
+}
+
+void Release(AtomicFile* af) {
+  if (af->f != nullptr) fclose(af->f);
+  af->f = nullptr;
+  if (af->temp[0] != '\0' && af->dir >= 0) unlinkat(af->dir, af->temp, 0);
+  af->temp[0] = '\0';
+  if (af->dir >= 0) close(af->dir);
+  af->dir = -1;
 }
 
 // Clears af and takes path as its target.
@@ -93,7 +79,10 @@ int Begin(AtomicFile* af, const char* path) {
   if (af == nullptr) return EINVAL;
   af->f = nullptr;
   af->error = 0;
+  af->dir = -1;
+  af->replacesLink = false;
   af->target[0] = '\0';
+  af->name[0] = '\0';
   af->temp[0] = '\0';
   if (path == nullptr || path[0] == '\0') return ENOENT;
   if (strlen(path) >= sizeof af->target) return ENAMETOOLONG;
@@ -101,62 +90,60 @@ int Begin(AtomicFile* af, const char* path) {
   return 0;
 }
 
+// What stands at the name: 0 with *exists, or an errno value.
+int CheckName(AtomicFile* af, AtomicPathOrigin origin, struct stat* st, bool* exists) {
+  *exists = false;
+  if (fstatat(af->dir, af->name, st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : ErrnoOr(EIO);
+  if (S_ISLNK(st->st_mode)) {
+    if (origin == kTypedPath) return kLinkRefused;
+    af->replacesLink = true;
+    return 0;
+  }
+  if (S_ISDIR(st->st_mode)) return EISDIR;
+  if (!S_ISREG(st->st_mode)) return EINVAL;
+  // A file the caller may not write stays as it is, as with a plain open.
+  if (faccessat(af->dir, af->name, W_OK, AT_EACCESS) != 0) return ErrnoOr(EACCES);
+  *exists = true;
+  return 0;
+}
+
 }  // namespace
 
-int AtomicFileOpen(AtomicFile* af, const char* path, mode_t maxMode) {
-  int begun = Begin(af, path);
-  if (begun != 0) return begun;
-
-  // A link is followed, so that the file it points at is replaced and the link
-  // stays. A dangling link is replaced by the new file.
+int AtomicFileOpen(AtomicFile* af, const char* path, mode_t mode, AtomicPathOrigin origin) {
+  int err = Begin(af, path);
+  if (err != 0) return err;
+  const char* name = nullptr;
+  af->dir = OpenWriteFolder(path, &name);
+  if (af->dir < 0) {
+    err = -af->dir;
+    af->dir = -1;
+    return err;
+  }
+  CopyText(af->name, sizeof af->name, name);
   struct stat st {};
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved) != nullptr && strlen(resolved) < sizeof af->target)
-      CopyText(af->target, sizeof af->target, resolved);
+  bool exists = false;
+  err = CheckName(af, origin, &st, &exists);
+  int fd = -1;
+  if (err == 0) {
+    fd = CreateTemp(af->dir, af->name, 0, af->temp, sizeof af->temp);
+    if (fd < 0) err = -fd;
   }
-  errno = 0;
-  bool exists = stat(af->target, &st) == 0;
-  if (!exists && errno != ENOENT) return ErrnoOr(EIO);  // e.g. ENOTDIR, EACCES
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return EINVAL;
-    // A file the caller may not write stays as it is, as with a plain open.
-    if (faccessat(AT_FDCWD, af->target, W_OK, AT_EACCESS) != 0) return ErrnoOr(EACCES);
-  }
-
-  int fd = CreateTemp(af, exists ? 0600 : maxMode);
-  if (fd < 0) return -fd;
-  int err = exists ? CopyOwnership(fd, st, maxMode) : 0;
+  if (err == 0) err = exists ? CopyOwnership(fd, st, mode) : (fchmod(fd, mode) == 0 ? 0 : ErrnoOr(EIO));
   if (err == 0) {
     af->f = fdopen(fd, "w");
     if (af->f == nullptr) err = ErrnoOr(EIO);
   }
   if (err != 0) {
-    close(fd);
-    unlink(af->temp);
-    af->temp[0] = '\0';
-    return err;
+    if (fd >= 0 && af->f == nullptr) close(fd);
+    Release(af);
   }
-  return 0;
+  return err;
 }
 
-int AtomicFileReplaceName(AtomicFile* af, const char* path, mode_t mode) {
-  int begun = Begin(af, path);
-  if (begun != 0) return begun;
-  struct stat st {};
-  if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-  int fd = CreateTemp(af, mode);
-  if (fd < 0) return -fd;
-  af->f = fdopen(fd, "w");
-  if (af->f == nullptr) {
-    int err = ErrnoOr(EIO);
-    close(fd);
-    unlink(af->temp);
-    af->temp[0] = '\0';
-    return err;
-  }
-  return 0;
+int AtomicTempPath(const AtomicFile* af, char* out, size_t outSize) {
+  if (af == nullptr || out == nullptr || outSize == 0 || af->dir < 0 || af->temp[0] == '\0') return EBADF;
+  const int n = snprintf(out, outSize, "/proc/self/fd/%d/%s", af->dir, af->temp);
+  return n > 0 && static_cast<size_t>(n) < outSize ? 0 : ENAMETOOLONG;
 }
 
 int AtomicPrintf(AtomicFile* af, const char* format, ...) {
@@ -192,21 +179,120 @@ int AtomicFileCommit(AtomicFile* af) {
   errno = 0;
   if (fclose(af->f) != 0 && err == 0) err = ErrnoOr(EIO);
   af->f = nullptr;
-  if (err == 0 && rename(af->temp, af->target) != 0) err = ErrnoOr(EIO);
-  if (err != 0) {
-    unlink(af->temp);
+  // The rename replaces whatever stands at the name, a link included; it
+  // never writes where a link points.
+  if (err == 0 && renameat(af->dir, af->temp, af->dir, af->name) != 0) err = ErrnoOr(EIO);
+  if (err == 0) {
     af->temp[0] = '\0';
-    return err;
+    SyncFolder(af->dir);
+    if (af->replacesLink)
+      ReportPathProblem("Replaced a link at", af->target, "the file was written in its place; the link's target is untouched");
   }
-  af->temp[0] = '\0';
-  SyncDirectoryOf(af->target);
-  return 0;
+  Release(af);
+  return err;
 }
 
 void AtomicFileAbort(AtomicFile* af) {
-  if (af == nullptr) return;
-  if (af->f != nullptr) fclose(af->f);
-  af->f = nullptr;
-  if (af->temp[0] != '\0') unlink(af->temp);
-  af->temp[0] = '\0';
+  if (af != nullptr) Release(af);
+}
+
+namespace {
+
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+
+// A new empty file renamed over the name: whatever stood there (a link, a
+// second name of another file) keeps its target and content.
+int ReplaceByNewFile(int dir, const char* name, mode_t mode) {
+  char temp[NAME_MAX + 1];
+  int fd = CreateTemp(dir, name, O_APPEND, temp, sizeof temp);
+  if (fd < 0) return fd;
+  if (fchmod(fd, mode) != 0 || renameat(dir, temp, dir, name) != 0) {
+    int err = ErrnoOr(EIO);
+    close(fd);
+    unlinkat(dir, temp, 0);
+    return -err;
+  }
+  return fd;
+}
+
+// One try; -EAGAIN when what stands at the name changed while we looked.
+int AppendAt(int dir, const char* name, mode_t mode, AppendOutcome* outcome) {
+  struct stat st {};
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return -ErrnoOr(EIO);
+    int fd = openat(dir, name, kAppendFlags | O_CREAT | O_EXCL, mode);
+    if (fd < 0) return errno == EEXIST ? -EAGAIN : -ErrnoOr(EIO);
+    fchmod(fd, mode);  // our own new file: the umask has no say
+    *outcome = kAppendCreated;
+    return fd;
+  }
+  // A hard link is a second name of a file that may be anyone's.
+  if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+    *outcome = kAppendReplacedLink;
+    return ReplaceByNewFile(dir, name, mode);
+  }
+  if (S_ISDIR(st.st_mode)) return -EISDIR;
+  if (!S_ISREG(st.st_mode)) return -EINVAL;
+  // O_NONBLOCK: a FIFO put there meanwhile must not hold the writer.
+  int fd = openat(dir, name, kAppendFlags | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP || errno == ENOENT ? -EAGAIN : -ErrnoOr(EIO);
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino || !S_ISREG(now.st_mode) ||
+      now.st_nlink > 1) {
+    close(fd);
+    return -EAGAIN;
+  }
+  fcntl(fd, F_SETFL, O_APPEND);
+  // A file left wider than the module's mode (by an older version, under
+  // umask 000) is narrowed.
+  if ((now.st_mode & 07777 & ~mode) != 0) fchmod(fd, now.st_mode & 07777 & mode);
+  *outcome = kAppendExisting;
+  return fd;
+}
+
+}  // namespace
+
+int AppendFileOpen(const char* path, mode_t mode, AppendOutcome* outcome) {
+  AppendOutcome ignored = kAppendExisting;
+  if (outcome == nullptr) outcome = &ignored;
+  const char* name = nullptr;
+  const int dir = OpenWriteFolder(path, &name);
+  if (dir < 0) return dir;
+  int fd = -EAGAIN;
+  for (int attempt = 0; attempt < 3 && fd == -EAGAIN; ++attempt) fd = AppendAt(dir, name, mode, outcome);
+  close(dir);
+  return fd == -EAGAIN ? -EBUSY : fd;
+}
+
+size_t WriteAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = write(fd, p + done, n - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (w == 0) errno = EIO;
+      break;  // full disk, file-size limit, I/O error
+    }
+  }
+  return done;
+}
+
+int AppendText(const char* path, const char* text, mode_t mode) {
+  if (text == nullptr) return EINVAL;
+  const int fd = AppendFileOpen(path, mode, nullptr);
+  if (fd < 0) return -fd;
+  const size_t n = strlen(text);
+  int err = WriteAll(fd, text, n) == n ? 0 : ErrnoOr(EIO);
+  if (close(fd) != 0 && err == 0) err = ErrnoOr(EIO);
+  return err;
+}
+
+void DescribeWriteFailure(char* out, size_t outSize, const char* path, int err) {
+  if (out == nullptr || outSize == 0) return;
+  const char* reason = err == kLinkRefused ? "a symbolic link is in the way; nothing was written" : strerror(err);
+  snprintf(out, outSize, "%s: %s", path != nullptr ? path : "", reason);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "atomic_file.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -13,11 +14,7 @@ namespace {
 void AppendToProgramFile(const char* name, const char* text) {
   char path[kProgramDirSize + 32];
   if (text == nullptr || ProgramFilePath(path, sizeof path, name) != 0) return;
-  FILE* f = fopen(path, "a");
-  if (f == nullptr) f = fopen(path, "w");
-  if (f == nullptr) return;
-  fputs(text, f);
-  fclose(f);
+  AppendText(path, text, kModeSecret);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atomic_file.h"
 #include "prog_dir.h"
 
 uint8_t DM = 0;
@@ -31,13 +32,8 @@ void DebugMessage(const char* text) {
   }
   if (DL && gTracePath[0] != '\0') {
     // Open and close on every call, so the trace survives a crash and can be
-    // read while it grows.
-    FILE* f = fopen(gTracePath, "a");
-    if (f == nullptr) f = fopen(gTracePath, "w");
-    if (f != nullptr) {
-      fputs(text, f);
-      fclose(f);
-    }
+    // read while it grows. A trace that cannot be written is skipped.
+    AppendText(gTracePath, text, kModeSecret);
   }
 }
 

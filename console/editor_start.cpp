@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
 #include "console_input.h"
 
@@ -53,35 +54,30 @@ int FindEditor(char* out, size_t outSize) {
 
 int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode) {
   if (path == nullptr || path[0] == '\0') return EINVAL;
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return errno == EEXIST ? 0 : errno;
-  int err = fchmod(fd, mode) != 0 ? errno : 0;
-  auto put = [&](const char* data, size_t n) {
-    while (err == 0 && n > 0) {
-      ssize_t w = write(fd, data, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        err = w < 0 ? errno : EIO;
-        break;
-      }
-      data += w;
-      n -= static_cast<size_t>(w);
-    }
-  };
+  // The user's own script stays; a link at its name is no script of theirs
+  // and is replaced, so neither the editor nor the daemon goes through it.
+  struct stat st {};
+  if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) return 0;
+  AtomicFile out{};
+  int err = AtomicFileOpen(&out, path, mode);
+  if (err != 0) return err;
   FILE* in = templatePath != nullptr ? fopen(templatePath, "rb") : nullptr;
   if (in == nullptr) {
     static const char kBare[] = "#!/bin/sh\n";
-    put(kBare, sizeof kBare - 1);
+    AtomicWrite(&out, kBare, sizeof kBare - 1);
   } else {
     char buf[4096];
     size_t n;
-    while (err == 0 && (n = fread(buf, 1, sizeof buf, in)) > 0) put(buf, n);
-    if (ferror(in) && err == 0) err = EIO;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+      if (AtomicWrite(&out, buf, n) != 0) break;
+    const bool readError = ferror(in) != 0;
     fclose(in);
+    if (readError) {
+      AtomicFileAbort(&out);
+      return EIO;
+    }
   }
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) unlink(path);
-  return err;
+  return AtomicFileCommit(&out);
 }
 
 int RunEditor(const char* file) {

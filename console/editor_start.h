@@ -15,8 +15,9 @@ int FindEditor(char* out, size_t outSize);
 // editor ran (whatever its exit status), else an errno value (ENOENT: no editor).
 int RunEditor(const char* file);
 
-// Creates path as a copy of templatePath when path does not exist yet, with
-// exactly mode (whatever the umask), never through a link at path; without a
-// template the new file holds "#!/bin/sh" only. Returns 0 when path exists
-// afterwards, else an errno value (nothing is left behind then).
+// Creates path as a copy of templatePath when no file stands there yet, with
+// exactly mode (whatever the umask); a link at path is replaced, never written
+// through. Without a template the new file holds "#!/bin/sh" only. Returns 0
+// when path is a file afterwards, else an errno value (nothing is left behind
+// then).
 int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
 #include "brennet.h"
 #include "choice_screens.h"
@@ -240,7 +241,14 @@ void ImportGroupEvents(int g) {
 void ExportGroupEvents(int g) {
   char path[kPathSize];
   if (!FilePathEntry(166, path, sizeof path)) return;
-  if (WriteGroupEventsFile(path, INI1.Groups[g].Events) != 0) Refuse(T(8));
+  const int err = WriteGroupEventsFile(path, INI1.Groups[g].Events);
+  if (err == 0) return;
+  // Which file and why: a refused link must not read like a full disk.
+  char why[kPathSize + 128];
+  DescribeWriteFailure(why, sizeof why, path, err);
+  char message[sizeof why + 256];
+  snprintf(message, sizeof message, "%s %s", T(8), why);
+  Refuse(message);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "action_screen.h"
+#include "atomic_file.h"
 #include "brennet.h"
 #include "choice_screens.h"
 #include "console_input.h"
@@ -62,7 +63,7 @@ void EditShutdownScript() {
     // A missing script starts from the commented template, executable for the
     // daemon (root) and the operators' group: a script the editor would create
     // could not be run.
-    CreateFromTemplate(path, templ, 0750);
+    CreateFromTemplate(path, templ, kModeScript);
     PutTermCode(kTermClear);
     GotoXY(0, 0, 0);
     PutTermCode(kTermShowCursor);

@@ -109,8 +109,8 @@ int WriteGroupEventsFile(const char* path, const GroupEventRecord* table) {
   if (path == nullptr || table == nullptr) return EINVAL;
   AtomicFile af{};
   // The path is typed by a user and may lie in a folder others write: a link
-  // planted there is replaced, never followed.
-  int err = AtomicFileReplaceName(&af, path, kModeSecret);
+  // planted there is refused, never followed.
+  int err = AtomicFileOpen(&af, path, kModeSecret, kTypedPath);
   if (err != 0) {
     DebugMessage("\nCannot open file! ");
     return err;

@@ -27,8 +27,9 @@ constexpr int kGroupEventsTooLong = EFBIG;     // more than 64 records
 int ReadGroupEventsFile(const char* path, GroupEventRecord* table);
 
 // Writes the records of table (64, unchanged) whose Type1 is not 0, in table
-// order, replacing the file atomically. 0, or the errno of the failed open or
-// write (the old file is then kept).
+// order, replacing the file atomically. path is typed by a user: a link at it
+// is refused (kLinkRefused). 0, or the errno of the failed open or write (the
+// old file is then kept).
 int WriteGroupEventsFile(const char* path, const GroupEventRecord* table);
 
 // Reverses the bytes of the 35 numbers of a record (types, priorities and the

@@ -1,8 +1,12 @@
 #include "logs/data_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "atomic_file.h"
 #include "clock.h"
 #include "logs/log_line.h"
 #include "prog_dir.h"
@@ -10,13 +14,17 @@
 
 namespace {
 
-// Copies the lines of the moved-aside log that begin at or after keepFrom.
-int CopyNewestLines(const char* aside, const char* path, long keepFrom) {
-  FILE* out = fopen(path, "w");
-  if (out == nullptr) return kDataLogCannotCreate;
-  FILE* in = fopen(aside, "r");
+// Replaces the log by its lines that begin at or after keepFrom, written beside
+// it and renamed over it: a failure keeps the full log, and no moment exists
+// when the name is free for someone else's file or link.
+int KeepNewestLines(const char* path, long keepFrom) {
+  AtomicFile out{};
+  if (AtomicFileOpen(&out, path, kModeOrdinary) != 0) return kDataLogCannotCreate;
+  const int fd = openat(out.dir, out.name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  FILE* in = fd >= 0 ? fdopen(fd, "r") : nullptr;
   if (in == nullptr) {
-    fclose(out);
+    if (fd >= 0) close(fd);
+    AtomicFileAbort(&out);
     return kDataLogCannotReopen;
   }
   // Start one byte early: if that byte ends a line, keepFrom is a line start.
@@ -27,19 +35,15 @@ int CopyNewestLines(const char* aside, const char* path, long keepFrom) {
   }
   char buf[4096];
   size_t n;
-  bool ok = true;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0) {
-    if (fwrite(buf, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-  }
+  while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+    if (AtomicWrite(&out, buf, n) != 0) break;
+  const bool readError = ferror(in) != 0;
   fclose(in);
-  if (fclose(out) != 0) ok = false;
-  // Keep the old log when the copy failed, rather than lose the records.
-  if (!ok) return kDataLogCannotCreate;
-  remove(aside);
-  return kDataLogOk;
+  if (readError) {
+    AtomicFileAbort(&out);
+    return kDataLogCannotReopen;
+  }
+  return AtomicFileCommit(&out) == 0 ? kDataLogOk : kDataLogCannotCreate;
 }
 
 }  // namespace
@@ -72,12 +76,5 @@ int DataLogWrite(const char* fileName, const char* record, unsigned minRecords,
   long kept = static_cast<long>(lineLength) * static_cast<long>(minRecords);
   if (size <= limit) return kDataLogOk;
 
-  char aside[sizeof path];
-  MovedAsideName(aside, sizeof aside, path);
-  remove(aside);
-  if (rename(path, aside) != 0) return kDataLogCannotCreate;
-  long keepFrom = size > kept ? size - kept : 0;
-  int result = CopyNewestLines(aside, path, keepFrom);
-  if (result != kDataLogOk) rename(aside, path);  // put the full log back
-  return result;
+  return KeepNewestLines(path, size > kept ? size - kept : 0);
 }

@@ -6,8 +6,8 @@ enum DataLogResult {
   kDataLogOk = 0,
   kDataLogNoName = 1,
   kDataLogCannotOpen = 2,    // also: the line could not be written whole (nothing of it stays)
-  kDataLogCannotCreate = 3,  // the new log while trimming
-  kDataLogCannotReopen = 4,  // the moved-aside log while trimming
+  kDataLogCannotCreate = 3,  // the cut log cannot be written (the full log stays)
+  kDataLogCannotReopen = 4,  // the log cannot be read back while trimming
 };
 
 #include <cstddef>

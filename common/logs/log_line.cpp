@@ -9,7 +9,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
+#include "path_report.h"
 #include "prog_dir.h"
 
 void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth) {
@@ -39,21 +41,14 @@ void MovedAsideName(char* out, size_t outSize, const char* path) {
 }
 
 int AppendLogLine(const char* path, const char* line, size_t length, long* sizeAfter) {
-  int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  AppendOutcome outcome = kAppendExisting;
+  int fd = AppendFileOpen(path, kModeOrdinary, &outcome);
   if (fd < 0) return -1;
+  if (outcome == kAppendReplacedLink)
+    ReportPathProblem("Replaced a link at", path, "the log goes on in a new file; the link's target is untouched");
   struct stat st {};
   const off_t before = fstat(fd, &st) == 0 ? st.st_size : -1;
-  size_t done = 0;
-  while (done < length) {
-    ssize_t w = write(fd, line + done, length - done);
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // full disk, file-size limit, I/O error
-    }
-  }
+  const size_t done = WriteAll(fd, line, length);
   int result = done == length ? 0 : -1;
   if (fstat(fd, &st) == 0) {
     // Cut the fragment only while the file ends with it: another thread's

@@ -17,8 +17,9 @@ int LogFilePath(char* out, size_t outSize, const char* name);
 // The moved-aside name of a log: the path with its last character replaced by '0'.
 void MovedAsideName(char* out, size_t outSize, const char* path);
 
-// Appends one whole line to the log at path (created when missing) and gives
-// the file's size afterwards. A line the disk could take only in part is cut
+// Appends one whole line to the log at path (created when missing; a link
+// there is replaced by a new log, never written through) and gives the file's
+// size afterwards. A line the disk could take only in part is cut
 // back off, so the next line never sticks to a fragment. 0 written; -1 not
 // written (or not whole).
 int AppendLogLine(const char* path, const char* line, size_t length, long* sizeAfter);

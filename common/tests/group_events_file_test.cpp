@@ -16,12 +16,6 @@
 
 namespace {
 
-mode_t GetUmask() {
-  mode_t mask = umask(022);
-  umask(mask);
-  return mask;
-}
-
 struct Table {
   GroupEventRecord events[kGroupEvents];
 };
@@ -136,25 +130,20 @@ TEST(GroupEventsFile, FailedExportKeepsTheOldFile) {
 }
 
 // Paths are typed by root into folders others may write: a link planted at the
-// path, existing or dangling, is never written or read through.
-TEST(GroupEventsFile, PlantedLinksAreNotFollowed) {
+// path, existing or dangling, is never read through (the export's side is in
+// the table of every writer, tests/writer_links_test.cpp).
+TEST(GroupEventsFile, PlantedLinksAreNotRead) {
   TempProgramDir dir;
   auto table = NewTable(0);
   MakeEvent(table->events[0], 1);
-  dir.Write("shadow", "root only\n");
+  dir.Write("shadow", std::string(570, '\0'));
   struct Case { const char* name; const char* target; } cases[] = {{"existing", "shadow"}, {"dangling", "made"}};
   for (const Case& c : cases) {
     const std::string at = dir.file(std::string(c.name) + ".bin");
     ASSERT_EQ(symlink(dir.file(c.target).c_str(), at.c_str()), 0) << c.name;
     EXPECT_EQ(ReadGroupEventsFile(at.c_str(), table->events), ELOOP) << c.name;
-    ASSERT_EQ(WriteGroupEventsFile(at.c_str(), table->events), 0) << c.name;
-    struct stat st {};
-    ASSERT_EQ(lstat(at.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
-    EXPECT_EQ(st.st_mode & 0777, 0640u & ~GetUmask()) << c.name;
   }
-  EXPECT_EQ(dir.Read("shadow"), "root only\n");
-  EXPECT_FALSE(dir.Exists("made"));
+  EXPECT_EQ(table->events[0].Type[0], 1);
 }
 
 TEST(GroupEventsFile, SwapTurnsNumbersOnly) {

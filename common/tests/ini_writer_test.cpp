@@ -421,17 +421,19 @@ TEST(IniWriter, FileModesOwnersAndLinks) {
     EXPECT_EQ(st.st_gid, 4322u);
   }
 
-  // A linked file is replaced where the link points; the link stays.
+  // A link at a file's name is replaced by the file; where it pointed stays
+  // as it was.
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
   ASSERT_EQ(rename(dir.file("modular.ini").c_str(), dir.file("real/modular.ini").c_str()), 0);
   ASSERT_EQ(symlink("real/modular.ini", dir.file("modular.ini").c_str()), 0);
+  const std::string linked = dir.Read("real/modular.ini");
   SET(INI.Modular[0].Name, "linked");
   ASSERT_EQ(SaveAllINI(), 0);
   struct stat st {};
   ASSERT_EQ(lstat(dir.file("modular.ini").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_NE(dir.Read("real/modular.ini").find("Name=\"linked\""), std::string::npos);
-  EXPECT_EQ(DirectoryNames(dir.file("real")).size(), 1u);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_NE(dir.Read("modular.ini").find("Name=\"linked\""), std::string::npos);
+  EXPECT_EQ(dir.Read("real/modular.ini"), linked);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "group_event_editor.h"
 
+#include "atomic_file.h"
 #include "group_editor.h"
 #include "ini/group_events_file.h"
 #include "ini/ini_image.h"
@@ -156,9 +157,16 @@ int StoreGroupEvent(IniStructure& ini, int slot, int e, const GroupEventEntries&
   return 0;
 }
 
-int ExportGroupEvents(const IniStructure& ini, int slot, const char* path) {
+int ExportGroupEvents(const IniStructure& ini, int slot, const char* path, std::string* why) {
   if (!GroupSlot(slot)) return kTextEventsFileFailed;
-  return WriteGroupEventsFile(path, ini.Groups[slot].Events) == 0 ? 0 : kTextEventsFileFailed;
+  const int err = WriteGroupEventsFile(path, ini.Groups[slot].Events);
+  if (err == 0) return 0;
+  if (why != nullptr) {
+    char text[kAtomicPathSize + 128];
+    DescribeWriteFailure(text, sizeof text, path, err);
+    *why = text;
+  }
+  return kTextEventsFileFailed;
 }
 
 int ImportGroupEvents(IniStructure& ini, int slot, const char* path) {

@@ -89,5 +89,6 @@ int StoreGroupEvent(IniStructure& ini, int slot, int e, const GroupEventEntries&
 // The events of group slot written to / read from a group-events file; 0 or
 // the text of the refusal (an import that is no set of group events, or a
 // file that cannot be read or written, changes nothing).
-int ExportGroupEvents(const IniStructure& ini, int slot, const char* path);
+// A failed export also names the file and why in *why (when given).
+int ExportGroupEvents(const IniStructure& ini, int slot, const char* path, std::string* why = nullptr);
 int ImportGroupEvents(IniStructure& ini, int slot, const char* path);

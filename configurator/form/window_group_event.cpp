@@ -133,8 +133,12 @@ void MainWindow::openGroupEvents(int group) {
 
 void MainWindow::exportGroupEvents(const QString &path) {
   if (path.isEmpty()) return;
-  if (const int refusal = ExportGroupEvents(INI1, editIndex, path.toLocal8Bit().constData()))
-    showPanel(ShowNotice(pendingAction, refusal));
+  std::string why;
+  if (const int refusal = ExportGroupEvents(INI1, editIndex, path.toLocal8Bit().constData(), &why)) {
+    PanelTexts panel = ShowNotice(pendingAction, refusal);
+    panel.message += "\n" + why;  // which file and why: a refused link must not read like a full disk
+    showPanel(panel);
+  }
 }
 
 void MainWindow::importGroupEvents(const QString &path) {

@@ -273,7 +273,8 @@ TEST(EditorLookup, OnlyAbsoluteSearchDirectoriesCount) {
 }
 
 // A missing script is made from the template with exactly its mode, whatever
-// the umask; an existing one, or a link in its place, is never written.
+// the umask; an existing one is never written, a link in its place is
+// replaced by the script (the rest of the links is in tests/writer_links_test).
 TEST(EditorLookup, ScriptFromTemplateOnlyWhenMissing) {
   TempProgramDir dir;
   dir.Write("ups_shut.tpl", "#!/bin/sh\n/sbin/shutdown -h now\n");
@@ -292,14 +293,10 @@ TEST(EditorLookup, ScriptFromTemplateOnlyWhenMissing) {
   EXPECT_EQ(CreateFromTemplate(script.c_str(), templ.c_str(), 0750), 0);
   EXPECT_EQ(dir.Read("ups_shut.scr"), "mine\n");
 
-  // No template: a bare script. A dangling link is left alone.
+  // No template: a bare script.
   unlink(script.c_str());
   EXPECT_EQ(CreateFromTemplate(script.c_str(), dir.file("none.tpl").c_str(), 0750), 0);
   EXPECT_EQ(dir.Read("ups_shut.scr"), "#!/bin/sh\n");
-  unlink(script.c_str());
-  ASSERT_EQ(symlink(dir.file("target").c_str(), script.c_str()), 0);
-  EXPECT_EQ(CreateFromTemplate(script.c_str(), templ.c_str(), 0750), 0);
-  EXPECT_FALSE(dir.Exists("target"));
 
   EXPECT_EQ(CreateFromTemplate(dir.file("no-dir/ups_shut.scr").c_str(), templ.c_str(), 0750), ENOENT);
 }

@@ -214,7 +214,7 @@ bool WriteFromTemplate(int page, const std::string& templ, const std::string& ou
   // Written beside the page and renamed over it: whoever owns the folder may
   // have put a link where the page goes, and it must not lead our writes.
   AtomicFile af{};
-  int err = AtomicFileReplaceName(&af, out.c_str(), kModeOrdinary);
+  int err = AtomicFileOpen(&af, out.c_str(), kModeOrdinary);
   if (err != 0) {
     if (TraceLevel > 3) DebugPrintf(" HtmlData - Error during open: %s: %X ! ", out.c_str(), static_cast<unsigned>(err));
     fclose(in);
@@ -281,7 +281,7 @@ void CopyFileIfMissing(const char* src, const char* dst) {
   FILE* in = fopen(src, "rb");
   if (in == nullptr) return;  // nothing to copy: leave no empty file behind
   AtomicFile out{};
-  if (AtomicFileReplaceName(&out, dst, kModeOrdinary) != 0) {
+  if (AtomicFileOpen(&out, dst, kModeOrdinary) != 0) {
     fclose(in);
     return;
   }

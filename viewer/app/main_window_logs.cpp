@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "atomic_file.h"
 #include "bounded_text.h"
 #include "log_export.h"
 #include "log_fields.h"
@@ -117,6 +118,14 @@ std::string MainWindow::logPath(int kind) const {
 void MainWindow::showLogNotice(int code, int text) {
   pendingAction = code;
   showMessage(T(text), QString(), T(kTextOk), QString());
+}
+
+// Which file and why: a refused link must not read like a full disk.
+void MainWindow::showWriteFailure(int code, const QByteArray &path, int err) {
+  char why[kAtomicPathSize + 128];
+  DescribeWriteFailure(why, sizeof why, path.constData(), err);
+  pendingAction = code;
+  showMessage(T(kTextNotCreated) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
 }
 
 int MainWindow::loadEventlogTable() {
@@ -224,10 +233,12 @@ void MainWindow::exportToChosenFile(int kind) {
 
 void MainWindow::exportLog(int kind) {
   const QTableWidget *table = kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog;
-  const int result = ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(),
-                                  QFile::encodeName(exportFileName).constData(), Utf8(Headings(table)));
+  const QByteArray target = QFile::encodeName(exportFileName);
+  int writeError = 0;
+  const int result =
+      ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(), target.constData(), Utf8(Headings(table)), &writeError);
   if (result == kLogExportNoLog) showLogNotice(kLogCodes[kind].exportFailed, kTextNoLog);
-  if (result == kLogExportNotWritten) showLogNotice(kLogCodes[kind].exportFailed, kTextNotCreated);
+  if (result == kLogExportNotWritten) showWriteFailure(kLogCodes[kind].exportFailed, target, writeError);
 }
 
 void MainWindow::exportEventlogCsv() { exportLog(kEventLogKind); }
@@ -263,7 +274,9 @@ void MainWindow::printLog(int kind) {
   dialog.setMinMax(1, pages > 0 ? pages : 1);
   if (dialog.exec() != QDialog::Accepted) return;
   job.printTime = QDateTime::currentDateTime();
-  PrintLogPages(printer, job);
+  int writeError = 0;
+  if (PrintLogPages(printer, job, &writeError) < 0 && writeError != 0)
+    showWriteFailure(kLogCodes[kind].printFailed, QFile::encodeName(printer.outputFileName()), writeError);
 }
 
 void MainWindow::buttonEventlogPrintClicked() { printLog(kEventLogKind); }

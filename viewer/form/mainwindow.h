@@ -286,6 +286,7 @@ class MainWindow : public QMainWindow {
   int datalogSlot() const;
   std::string logPath(int kind) const;
   void showLogNotice(int code, int text);
+  void showWriteFailure(int code, const QByteArray &path, int err);
   void deleteLog(int code);
   void exportLog(int kind);
   void printLog(int kind);

@@ -1,5 +1,7 @@
 #include "log_export.h"
 
+#include <cerrno>
+
 #include "atomic_file.h"
 
 std::string CsvField(const std::string& field) {
@@ -33,18 +35,23 @@ std::vector<std::string> DataLogCsvFields(const DataLogFields& f) {
   return fields;
 }
 
-int ExportLogCsv(LogKind kind, const char* logPath, const char* csvPath, const std::vector<std::string>& header) {
+int ExportLogCsv(LogKind kind, const char* logPath, const char* csvPath, const std::vector<std::string>& header,
+                 int* writeError) {
   LogLineReader log;
   if (!log.Open(logPath)) return kLogExportNoLog;
   AtomicFile out;
-  if (csvPath == nullptr || AtomicFileOpen(&out, csvPath, kModeOrdinary) != 0) return kLogExportNotWritten;
-  std::string record = CsvRecord(header);
-  AtomicWrite(&out, record.data(), record.size());
-  std::string line;
-  while (log.Next(&line)) {
-    record = CsvRecord(kind == kEventLogKind ? EventLogCsvFields(SplitEventLogLine(line))
-                                             : DataLogCsvFields(SplitDataLogLine(line)));
-    if (AtomicWrite(&out, record.data(), record.size()) != 0) break;
+  int err = csvPath != nullptr ? AtomicFileOpen(&out, csvPath, kModeOrdinary, kTypedPath) : ENOENT;
+  if (err == 0) {
+    std::string record = CsvRecord(header);
+    AtomicWrite(&out, record.data(), record.size());
+    std::string line;
+    while (log.Next(&line)) {
+      record = CsvRecord(kind == kEventLogKind ? EventLogCsvFields(SplitEventLogLine(line))
+                                               : DataLogCsvFields(SplitDataLogLine(line)));
+      if (AtomicWrite(&out, record.data(), record.size()) != 0) break;
+    }
+    err = AtomicFileCommit(&out);
   }
-  return AtomicFileCommit(&out) == 0 ? kLogExportDone : kLogExportNotWritten;
+  if (writeError != nullptr) *writeError = err;
+  return err == 0 ? kLogExportDone : kLogExportNotWritten;
 }

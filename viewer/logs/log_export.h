@@ -27,4 +27,8 @@ enum LogExportResult {
   kLogExportNotWritten = 2  // the CSV file cannot be created or written whole
 };
 
-int ExportLogCsv(LogKind kind, const char* logPath, const char* csvPath, const std::vector<std::string>& header);
+// csvPath is typed by the user: a link standing there is refused, never
+// written through. writeError (when given) gets the errno of a result 2
+// (kLinkRefused for a link).
+int ExportLogCsv(LogKind kind, const char* logPath, const char* csvPath, const std::vector<std::string>& header,
+                 int* writeError = nullptr);

@@ -1,11 +1,14 @@
 #include "log_printer.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
 #include <algorithm>
 #include <vector>
+
+#include "atomic_file.h"
 
 namespace {
 
@@ -129,7 +132,9 @@ void PrepareLogPrinter(QPrinter &printer, int pages) {
   printer.setPrintRange(QPrinter::AllPages);
 }
 
-int PrintLogPages(QPrinter &printer, const LogPrintJob &job) {
+namespace {
+
+int DrawLogPages(QPrinter &printer, const LogPrintJob &job) {
   LogLineReader log;
   if (!log.Open(job.path.c_str())) return -1;
   const bool range = printer.printRange() == QPrinter::PageRange;
@@ -157,6 +162,30 @@ int PrintLogPages(QPrinter &printer, const LogPrintJob &job) {
   }
   painter.end();
   return drawn;
+}
+
+}  // namespace
+
+int PrintLogPages(QPrinter &printer, const LogPrintJob &job, int *writeError) {
+  if (writeError != nullptr) *writeError = 0;
+  const QString chosen = printer.outputFileName();
+  if (chosen.isEmpty()) return DrawLogPages(printer, job);
+  const QByteArray target = QFile::encodeName(chosen);
+  AtomicFile out{};
+  char temp[kAtomicPathSize];
+  int err = AtomicFileOpen(&out, target.constData(), kModeOrdinary, kTypedPath);
+  if (err == 0) err = AtomicTempPath(&out, temp, sizeof temp);
+  int drawn = -1;
+  if (err == 0) {
+    printer.setOutputFileName(QFile::decodeName(temp));
+    drawn = DrawLogPages(printer, job);
+    printer.setOutputFileName(chosen);
+    // The printer has closed the file when its painter ended.
+    err = drawn < 0 ? 0 : AtomicFileCommit(&out);
+  }
+  AtomicFileAbort(&out);  // after a failure: the half file goes, the old one stays
+  if (writeError != nullptr) *writeError = err;
+  return err == 0 ? drawn : -1;
 }
 
 QString DeviceNameOfEntry(const QString &entry) {

@@ -29,8 +29,11 @@ struct LogPrintJob {
 // Draws the pages of the printer's print range (all pages, or from..to).
 // An empty log gives one page with its title and headings. Returns the
 // number of pages drawn, -1 when the log cannot be opened or the painter
-// cannot start on the printer.
-int PrintLogPages(QPrinter &printer, const LogPrintJob &job);
+// cannot start on the printer. A printer's output file is a path the user
+// typed: it is written whole beside its name and renamed over it, never
+// through a link; a file that cannot be written gives -1 and its errno in
+// writeError (kLinkRefused for a link), which is 0 otherwise.
+int PrintLogPages(QPrinter &printer, const LogPrintJob &job, int *writeError = nullptr);
 
 // The printer set up for a log of pages pages: screen resolution,
 // grey-scale, one copy, portrait, automatic duplex, pages 1..pages offered.

@@ -220,7 +220,9 @@ TEST(TalquistGroupEventEditor, ExportAndImport) {
   dir.Write("junk.bin", std::string(100, 'x'));
   EXPECT_EQ(ImportGroupEvents(*ini, 2, dir.file("junk.bin").c_str()), 530);
   EXPECT_EQ(ImportGroupEvents(*ini, 2, dir.file("missing.bin").c_str()), kTextEventsFileFailed);
-  EXPECT_EQ(ExportGroupEvents(*ini, 0, dir.file("no/such/dir.bin").c_str()), kTextEventsFileFailed);
+  std::string why;
+  EXPECT_EQ(ExportGroupEvents(*ini, 0, dir.file("no/such/dir.bin").c_str(), &why), kTextEventsFileFailed);
+  EXPECT_EQ(why.rfind(dir.file("no/such/dir.bin") + ": ", 0), 0u) << why;  // the notice names the file
   const GroupConfig zero{};
   EXPECT_EQ(memcmp(ini->Groups[2].Events, zero.Events, sizeof zero.Events), 0);
 }

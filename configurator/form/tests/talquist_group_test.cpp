@@ -283,6 +283,17 @@ TEST(TalquistGroupPages, GroupEventsThroughThePage) {
   EXPECT_TRUE(p.ui->switchSystemShutdownParallelGroup->isChecked());
   SavePng(p.window.get(), "group_event_loaded.png");
 
+  // An export to a link planted at the typed path is refused, and the notice
+  // names the file; where the link points stays as it was.
+  p.dir.Write("shadow", "root only\n");
+  ASSERT_EQ(symlink(p.dir.file("shadow").c_str(), p.dir.file("events.bin").c_str()), 0);
+  p.window->exportGroupEvents(QString::fromStdString(p.dir.file("events.bin")));
+  EXPECT_TRUE(p.Panel().startsWith(QString::fromUtf8(LangText(8)) + "\n" + QString::fromStdString(p.dir.file("events.bin")) + ": "))
+      << p.Panel().toStdString();
+  SavePng(p.window.get(), "group_export_link_refused.png");
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(p.dir.Read("shadow"), "root only\n");
+
   // The other 63 slots, then a 65th.
   for (int e = 1; e < 64; ++e) {
     p.Click(p.ui->buttonAddEventParallelGroup);

@@ -3,6 +3,7 @@
 // the mailbox carries. The configured devices sit in slots 0 and 2 with a gap
 // between them, so an action that used the list row would hit the wrong slot.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,6 +139,11 @@ class CommandsAndLogs : public LinkTest {
   }
   bool PanelShows(int text) { return !ui->widgetMessageError->isHidden() && ui->labelMessageError->text() == Lang(text); }
   static QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
+  // The notice of a file not written: 714, then the file and the reason.
+  bool PanelNamesFailure(const std::string& path) {
+    return !ui->widgetMessageError->isHidden() &&
+           ui->labelMessageError->text().startsWith(Lang(714) + "\n" + QString::fromStdString(path) + ": ");
+  }
   void Shot(const char* name) {
     QApplication::processEvents();
     const char* dir = getenv("VIEWER_SHOTS");
@@ -321,12 +327,26 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   window->exportToChosenFile(0);
   ui->buttonConfirm->click();
   EXPECT_EQ(ldir.Read("out.csv"), csv);
-  // A file that cannot be created: 714, and confirm does nothing more.
+  // A file that cannot be created: 714 naming the file and why, and confirm
+  // does nothing more.
   window->exportFileName = QString::fromStdString(ldir.file("no/dir/out.csv"));
   window->exportToChosenFile(0);
-  EXPECT_TRUE(PanelShows(714));
+  EXPECT_TRUE(PanelNamesFailure(ldir.file("no/dir/out.csv")));
   EXPECT_EQ(window->pendingAction, 12);
   ui->buttonConfirm->click();
+  // A link planted at the chosen name (both questions answered) is refused
+  // and named; where it points stays as it was.
+  ldir.Write("shadow", "root only\n");
+  ASSERT_EQ(symlink(ldir.file("shadow").c_str(), ldir.file("linked.csv").c_str()), 0);
+  window->exportFileName = QString::fromStdString(ldir.file("linked.csv"));
+  window->exportToChosenFile(0);
+  EXPECT_TRUE(PanelShows(713));
+  ui->buttonConfirm->click();
+  EXPECT_TRUE(PanelNamesFailure(ldir.file("linked.csv")));
+  EXPECT_TRUE(ui->labelMessageError->text().contains("symbolic link"));
+  Shot("export_link_refused.png");
+  ui->buttonConfirm->click();
+  EXPECT_EQ(ldir.Read("shadow"), "root only\n");
 
   // Delete: abort keeps the log, confirm removes it; the table stays.
   window->buttonEventlogCancelClicked();

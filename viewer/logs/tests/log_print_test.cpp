@@ -6,10 +6,12 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "log_printer.h"
 #include "testing/test_support.h"
 
@@ -165,6 +167,29 @@ TEST_F(LogPrint, DataLogTitleAndItsFixedColumns) {
   EXPECT_EQ(DeviceNameOfEntry("03 - Line UPS 3"), "Line UPS 3");
   EXPECT_EQ(DeviceNameOfEntry("Plain"), "Plain");
   EXPECT_EQ(DeviceNameOfEntry("03 -x-y"), "x-y");
+}
+
+// Printing to a file is writing to a path the user typed: a link planted
+// there, existing or dangling, is refused and its target stays as it was.
+TEST_F(LogPrint, PrintToFileRefusesALinkAtThePath) {
+  dir.Write("print.log", EventLog(3));
+  dir.Write("shadow", "root only\n");
+  for (const char* target : {"shadow", "made"}) {
+    SCOPED_TRACE(target);
+    const std::string pdf = dir.file("linked.pdf");
+    unlink(pdf.c_str());
+    ASSERT_EQ(symlink(dir.file(target).c_str(), pdf.c_str()), 0);
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    LogPrintJob job;
+    job.path = dir.file("print.log");
+    int writeError = 0;
+    EXPECT_EQ(PrintLogPages(printer, job, &writeError), -1);
+    EXPECT_EQ(writeError, kLinkRefused);
+    EXPECT_EQ(dir.Read("shadow"), "root only\n");
+    EXPECT_FALSE(dir.Exists("made"));
+  }
 }
 
 }  // namespace
