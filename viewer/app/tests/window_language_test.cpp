@@ -1,14 +1,18 @@
 // The viewer started in a configured language other than English, with the
 // shipped language file: captions, tool tips, the title and a message reach
-// the window in Chinese characters, while the device rows' labels keep to
-// Latin-1 and show '?' for them.
+// the window in Chinese characters, and device names of any script show
+// whole in the rows and lists.
+#include <cstring>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBox>
 
 #include "item_list_custom.h"
+#include "lang.h"
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 #include "window_fixture.h"
@@ -19,11 +23,15 @@ constexpr int kChinese = 6;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TEST_F(WindowTest, ChineseTextsReachTheWindowWhileRowLabelsStayLatin1) {
+TEST_F(WindowTest, ChineseTextsAndNamesOfAnyScriptReachTheWindowWhole) {
   port = TestPort(62);
   WriteLabFiles(vdir, port);
   std::string ini = vdir.Read("dravel.ini");
   ini.replace(ini.find("Language=0"), 10, "Language=" + std::to_string(kChinese));
+  const char* const names[] = {"Café UPS", "ИБП-1", "机房UPS"};
+  for (const auto& [from, to] : {std::make_pair("Line-PLOXA", names[0]), std::make_pair("Line-VARKO", names[1]),
+                                 std::make_pair("\"Switch\"", "\"机房UPS\"")})
+    ini.replace(ini.find(from), strlen(from), to);
   vdir.Write("dravel.ini", ini);
   vdir.CopyLanguage(kChinese);
   ASSERT_EQ(StartViewer(vdir, {}, false), 0);  // no daemon: the viewer makes the segment
@@ -42,14 +50,43 @@ TEST_F(WindowTest, ChineseTextsReachTheWindowWhileRowLabelsStayLatin1) {
   };
   for (const auto& t : texts) EXPECT_EQ(t.shown, t.expected) << t.what;
 
-  // Row labels pass through Latin-1: the entry keeps the Chinese texts, the
-  // label shows one '?' for each of their characters.
+  // Row labels show the language's texts and the names whole.
   itemListCustom* system = Row(w.ui->listWidgetLocal, 0);
   ASSERT_NE(system, nullptr);
   EXPECT_EQ(system->entry.property, U("网络 - 本地"));
-  EXPECT_EQ(system->labelPropertyDevice->text(), "?? - ??");
+  EXPECT_EQ(system->labelPropertyDevice->text(), U("网络 - 本地"));
   EXPECT_EQ(system->labelNameDevice->text(), "Modular-1");
-
+  QListWidget* local = w.ui->listWidgetLocal;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    itemListCustom* row = nullptr;
+    for (int i = 0; i < local->count(); ++i)
+      if (Row(local, i) != nullptr && Row(local, i)->entry.name == U(name)) row = Row(local, i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->labelNameDevice->text(), U(name));
+    // The connection line in Chinese: "串口 - <port> - 01 - 本地", cut with
+    // "…" where the row ends and whole as the tool-tip.
+    const QString property = row->entry.property;
+    EXPECT_TRUE(property.startsWith(QString::fromUtf8(LangText(199)))) << property.toStdString();
+    EXPECT_FALSE(property.contains('?')) << property.toStdString();
+    const QString shown = row->labelPropertyDevice->text();
+    if (shown != property) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(property.startsWith(shown.chopped(1))) << shown.toStdString();
+      EXPECT_EQ(row->labelPropertyDevice->toolTip(), property);
+    }
+  }
+  // The data-log page's device list.
+  w.buttonDataLogNoSelectClicked();
+  QStringList entries;
+  for (int i = 0; i < w.ui->comboBoxDatalogSelectedDevice->count(); ++i)
+    entries << w.ui->comboBoxDatalogSelectedDevice->itemText(i);
+  EXPECT_TRUE(entries.contains(U("01 - Café UPS"))) << entries.join('|').toStdString();
+  EXPECT_TRUE(entries.contains(U("02 - ИБП-1")));
+  EXPECT_TRUE(entries.contains(U("03 - 机房UPS")));
+  SaveShot("viewer_chinese_datalog.png");
+  w.buttonDatalogReturnClicked();
+  SaveShot("viewer_chinese_names.png");
   // The daemon does not run: a click on a row tells so in Chinese.
   ClickRow(w.ui->listWidgetLocal, 1);
   ASSERT_TRUE(w.ui->widgetMessageError->isVisible());
