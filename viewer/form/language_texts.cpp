@@ -275,7 +275,7 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
     // the rest, and shows whole as its tool-tip when it is wider still.
     const QFontMetrics metrics(table->font());
     const int pad = 12;
-    const char *const samples[] = {"00.00.0000", "00:00:00", "MMMMMMMMMMMMMMMM", "000"};
+    const char *const samples[] = {"00.00.0000", "00:00:00", "0000000000000000", "000"};
     column = 0;
     for (const char *sample : samples) {
       const int width = std::max(metrics.horizontalAdvance(QString::fromLatin1(sample)),
