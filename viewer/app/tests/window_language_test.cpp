@@ -87,6 +87,15 @@ TEST_F(WindowTest, ChineseTextsAndNamesOfAnyScriptReachTheWindowWhole) {
   SaveShot("viewer_chinese_datalog.png");
   w.buttonDatalogReturnClicked();
   SaveShot("viewer_chinese_names.png");
+  // The direct-IP panel names what its field takes.
+  w.buttonDirectIpNoSelectClicked();
+  w.ui->lineEditInsertIpAddress->setText("127.0.0.2");
+  w.ui->lineEditInsertIpDevice->setText("12abc");
+  w.buttonInsertDirectIpClicked();
+  EXPECT_EQ(w.ui->labelMessageError->text(), U("请输入 1 到 65535 之间的设备编号。"));
+  SaveShot("viewer_chinese_direct_ip.png");
+  w.ui->buttonConfirm->click();
+  w.ui->widgetInsertIpAddress->hide();
   // The daemon does not run: a click on a row tells so in Chinese.
   ClickRow(w.ui->listWidgetLocal, 1);
   ASSERT_TRUE(w.ui->widgetMessageError->isVisible());
