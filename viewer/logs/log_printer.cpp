@@ -21,8 +21,9 @@ constexpr int kDataDateTo = 79, kDataTimeTo = 149, kDataValuesFrom = 150, kDataV
 constexpr int kTitleHeight = 45, kTitleLine1 = 42, kTitleLine2 = 47, kHeadingsFrom = 50, kHeadingsTo = 92,
               kHeadingLine = 90, kRowsFrom = 95, kRowStep = 25, kRowHeight = 25;
 constexpr int kTitlePoints = 18, kEventHeadingPoints = 14, kDataHeadingPoints = 10, kRecordPoints = 10;
-// A heading keeps this gap to the next column, in a font made smaller (down
-// to the smallest size) until it fits, and cut with "…" beyond that.
+// A heading (or the title) keeps this gap to the next column, in a font made
+// smaller (down to the smallest size) until it fits, and cut with "…" beyond
+// that.
 constexpr int kHeadingGap = 4, kSmallestHeadingPoints = 6;
 constexpr double kMarginDivisor = 14.2;
 // The layout needs a page of about this size in device units at screen
@@ -40,7 +41,7 @@ void Cell(QPainter &p, int x1, int x2, int y1, int y2, const QString &text) {
   p.drawText(QRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1), 0, text);
 }
 
-void HeadingCell(QPainter &p, int x1, int x2, int y1, int y2, const QString &text, QFont font) {
+void FittedCell(QPainter &p, int x1, int x2, int y1, int y2, const QString &text, QFont font) {
   const int room = std::max(1, x2 - x1 + 1 - kHeadingGap);
   const int baseline = QFontMetrics(font, p.device()).ascent();
   while (font.pointSize() > kSmallestHeadingPoints &&
@@ -95,14 +96,14 @@ void DrawPage(QPainter &p, const PageFrame &f, const LogPrintJob &job, int page,
   pen.setWidth(2);
   p.setPen(pen);
   font.setPointSize(kTitlePoints);
-  p.setFont(font);
-  Cell(p, f.left, f.right - 1, f.top, f.top + kTitleHeight - 1, Title(job, page));
+  // A long device name makes the title smaller rather than cut.
+  FittedCell(p, f.left, f.right - 1, f.top, f.top + kTitleHeight - 1, Title(job, page), font);
   p.drawLine(f.left, f.top + kTitleLine1, f.right, f.top + kTitleLine1);
   p.drawLine(f.left, f.top + kTitleLine2, f.right, f.top + kTitleLine2);
   font.setPointSize(job.kind == kEventLogKind ? kEventHeadingPoints : kDataHeadingPoints);
   for (int c = 0; c < ColumnCount(job.kind); ++c) {
     const Column x = ColumnAt(job.kind, c, f);
-    HeadingCell(p, x.from, x.to, f.top + kHeadingsFrom, f.top + kHeadingsTo, job.headings.value(c), font);
+    FittedCell(p, x.from, x.to, f.top + kHeadingsFrom, f.top + kHeadingsTo, job.headings.value(c), font);
   }
   p.drawLine(f.left, f.top + kHeadingLine, f.right, f.top + kHeadingLine);
   font.setPointSize(kRecordPoints);

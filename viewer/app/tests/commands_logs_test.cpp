@@ -304,6 +304,8 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   EXPECT_EQ(Cell(t, 2, 4), "SystemJQW text; \"quoted\"");
   EXPECT_EQ(Cell(t, 0, 2), "Alpha           ");
   EXPECT_EQ(Cell(t, 3, 4), "");
+  // An event text wider than its column reads whole as the cell's tool-tip.
+  EXPECT_EQ(t->model()->data(t->model()->index(0, 4), Qt::ToolTipRole).toString(), "Mains failure");
   Shot("eventlog_page.png");
 
   // Export to a new file at once; to an existing one after the question.
