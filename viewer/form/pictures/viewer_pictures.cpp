@@ -756,20 +756,7 @@ std::vector<Picture> ViewerPictures() {
   AddRound(out, m + "command.png", m + "command_hover.png", CommandSymbol);
   AddRound(out, m + "brennet.png", m + "brennet_hover.png", CheckSymbol);
   Add(out, m + "frameSelect.png", 444, 89, [](QPainter &p) { Strip(p, 444, 89); });
-  // The button draws the alarm count 4 pixels left of and 18 above its centre:
-  // the red badge sits there, at the top of the disc, so the white count
-  // stands on it.
-  Add(out, m + "notification_alarm.png", 46, 53, [](QPainter &p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kGrey);
-    p.drawEllipse(QRectF(2, 9, 42, 42));
-    p.setBrush(kWhite);
-    p.drawRoundedRect(QRectF(20.5, 21, 5, 16), 2, 2);
-    p.drawEllipse(QPointF(23, 43), 3, 3);
-    p.setPen(QPen(kWhite, 1.5));
-    p.setBrush(kRed);
-    p.drawEllipse(QRectF(10, 0.75, 18, 16));
-  });
+  Add(out, m + "notification_alarm.png", 46, 53, [](QPainter &p) { formkit::AlarmBell(p, kRed); });
 
   // Navigation bars and their buttons
   Add(out, m + "navDrawerExtended.png", 60, 300, [](QPainter &p) { NavBar(p, 60, 300); });
