@@ -18,10 +18,9 @@ void ResetDataLogTimers() {
   for (int64_t& t : gTimers) t = 0;
 }
 
-std::string DataLogRecord(int device) {
-  // The request step updates the record meanwhile: one consistent copy.
-  SMDevice s;
-  if (!CopyDeviceRecord(device, &s)) return "";
+namespace {
+
+std::string RecordText(const SMDevice& s) {
   const DeviceData& d = s.Data;
   unsigned vbat = s.DeviceType == 14 ? d.Vbat : d.Vbat / 10u;
   unsigned capacity = s.BatteryPercent == 0xFFFF ? 0 : s.BatteryPercent;
@@ -33,10 +32,23 @@ std::string DataLogRecord(int device) {
   return rec;
 }
 
+}  // namespace
+
+std::string DataLogRecord(int device) {
+  // The request step updates the record meanwhile: one consistent copy.
+  SMDevice s;
+  if (!CopyDeviceRecord(device, &s)) return "";
+  return RecordText(s);
+}
+
 void DataLogTick(int device) {
   if (device < 0 || device >= kDeviceSlots) return;
   unsigned rate = INI.System.DataLogRate;
   if (rate == 0 || Now - gTimers[device] < static_cast<int64_t>(rate)) return;
+  // Until the first decoded answer the measurements are zeros, not values:
+  // the timer starts with the first record that holds data.
+  SMDevice s;
+  if (!CopyDeviceRecord(device, &s) || s.DataValid == 0) return;
   if (TraceLevel > 3) DebugMessage(":D");
   // Records keep their cadence and catch up after a delay.
   gTimers[device] = gTimers[device] == 0 ? Now.load() : gTimers[device] + rate;
@@ -44,5 +56,5 @@ void DataLogTick(int device) {
   snprintf(name, sizeof name, "%s%02u%s", "data_", static_cast<unsigned>(device), ".log");
   uint32_t minRecords = static_cast<uint32_t>(INI.System.DataLogMin) * 3600u / rate;
   uint32_t maxRecords = static_cast<uint32_t>(INI.System.DataLogMax) * 3600u / rate;
-  DataLogWrite(name, DataLogRecord(device).c_str(), minRecords, maxRecords, static_cast<unsigned>(device));
+  DataLogWrite(name, RecordText(s).c_str(), minRecords, maxRecords, static_cast<unsigned>(device));
 }

@@ -21,4 +21,16 @@ void Star(QPainter &p, QPointF centre, double radius, const QColor &c) {
   p.drawPolygon(star);
 }
 
+void AlarmBell(QPainter &p, const QColor &badge) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(167, 167, 167));
+  p.drawEllipse(QRectF(2, 9, 42, 42));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(20.5, 21, 5, 16), 2, 2);
+  p.drawEllipse(QPointF(23, 43), 3, 3);
+  p.setPen(QPen(Qt::white, 1.5));
+  p.setBrush(badge);
+  p.drawEllipse(QRectF(10, 0.75, 18, 16));
+}
+
 }  // namespace formkit

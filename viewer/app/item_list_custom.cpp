@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "transpbutton.h"
@@ -28,12 +29,40 @@ QLabel *Separator(QWidget *parent) {
   line->setFrameShape(QFrame::Box);
   return line;
 }
+
+// A row text on one line: a text wider than the row ends in "…" and shows
+// whole as the label's tool-tip.
+class RowTextLabel : public QLabel {
+ public:
+  explicit RowTextLabel(QWidget *parent) : QLabel(parent) { setMinimumWidth(1); }
+  void setRowText(const QString &text) {
+    whole = text;
+    showFitting();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *e) override {
+    QLabel::resizeEvent(e);
+    showFitting();
+  }
+
+ private:
+  void showFitting() {
+    const int room = contentsRect().width();
+    const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, room);
+    setText(shown);
+    setToolTip(shown == whole ? QString() : whole);
+  }
+  QString whole;
+};
+
+void SetRowText(QLabel *label, const QString &text) { static_cast<RowTextLabel *>(label)->setRowText(RowShown(text)); }
+
 }  // namespace
 
-QString Latin1Shown(const QString &text) {
-  const QByteArray bytes = text.toLatin1();
-  const int nul = bytes.indexOf('\0');
-  return QString::fromLatin1(nul < 0 ? bytes : bytes.left(nul));
+QString RowShown(const QString &text) {
+  const int nul = text.indexOf(QChar(0));
+  return nul < 0 ? text : text.left(nul);
 }
 
 itemListCustom::itemListCustom(QWidget *parent) : QWidget(parent), entry(PlaceholderDeviceEntry()) {
@@ -64,11 +93,11 @@ itemListCustom::itemListCustom(QWidget *parent) : QWidget(parent), entry(Placeho
   names->setFrameShadow(QFrame::Raised);
   auto *texts = new QVBoxLayout(names);
   texts->setContentsMargins(9, 3, -1, 3);
-  labelNameDevice = new QLabel(names);
+  labelNameDevice = new RowTextLabel(names);
   labelNameDevice->setObjectName("labelNameDevice");
   labelNameDevice->setFont(Ubuntu(12));
   texts->addWidget(labelNameDevice);
-  labelPropertyDevice = new QLabel(names);
+  labelPropertyDevice = new RowTextLabel(names);
   labelPropertyDevice->setObjectName("labelPropertyDevice");
   labelPropertyDevice->setFont(Ubuntu(10));
   texts->addWidget(labelPropertyDevice);
@@ -86,8 +115,8 @@ itemListCustom::itemListCustom(QWidget *parent) : QWidget(parent), entry(Placeho
   outer->addWidget(frame);
   outer->addWidget(Separator(this));
   setWindowTitle(QCoreApplication::translate("itemListCustom", "Form"));
-  labelNameDevice->setText(QCoreApplication::translate("itemListCustom", "TextLabel"));
-  labelPropertyDevice->setText(QCoreApplication::translate("itemListCustom", "TextLabel"));
+  SetRowText(labelNameDevice, QCoreApplication::translate("itemListCustom", "TextLabel"));
+  SetRowText(labelPropertyDevice, QCoreApplication::translate("itemListCustom", "TextLabel"));
 }
 
 itemListCustom::~itemListCustom() = default;
@@ -103,9 +132,9 @@ void itemListCustom::setItemData(const DeviceEntry &data) {
   if (entry.kind < sizeof kKindIcon / sizeof kKindIcon[0]) setIconItemList(kKindIcon[entry.kind]);
 }
 
-void itemListCustom::setNameDevice(const QString &text) { labelNameDevice->setText(Latin1Shown(text)); }
+void itemListCustom::setNameDevice(const QString &text) { SetRowText(labelNameDevice, text); }
 
-void itemListCustom::setPropertyDevice(const QString &text) { labelPropertyDevice->setText(Latin1Shown(text)); }
+void itemListCustom::setPropertyDevice(const QString &text) { SetRowText(labelPropertyDevice, text); }
 
 void itemListCustom::setIconItemList(const char *path) { iconItemList->setPixmap(QPixmap(QString::fromLatin1(path))); }
 
@@ -122,16 +151,16 @@ itemListCustom_ipAddress::itemListCustom_ipAddress(QWidget *parent) : QWidget(pa
   auto *layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(8, 0, 0, 0);
-  labelIpAddress = new QLabel(this);
+  labelIpAddress = new RowTextLabel(this);
   labelIpAddress->setObjectName("labelIpAddress");
   labelIpAddress->setFont(Ubuntu(12));
   labelIpAddress->setAutoFillBackground(false);
   layout->addWidget(labelIpAddress);
   layout->addWidget(Separator(this));
   setWindowTitle(QCoreApplication::translate("itemListCustom_ipAddress", "Form"));
-  labelIpAddress->setText(QCoreApplication::translate("itemListCustom_ipAddress", "TextLabel"));
+  SetRowText(labelIpAddress, QCoreApplication::translate("itemListCustom_ipAddress", "TextLabel"));
 }
 
 itemListCustom_ipAddress::~itemListCustom_ipAddress() = default;
 
-void itemListCustom_ipAddress::setIpAddress(const QString &text) { labelIpAddress->setText(Latin1Shown(text)); }
+void itemListCustom_ipAddress::setIpAddress(const QString &text) { SetRowText(labelIpAddress, text); }

@@ -40,6 +40,5 @@ class itemListCustom_ipAddress : public QWidget {
   QLabel *labelIpAddress;
 };
 
-// What a row label shows of a text: characters outside Latin-1 as '?', the
-// text cut at an embedded NUL.
-QString Latin1Shown(const QString &text);
+// What a row label shows of a text: the text whole, cut at an embedded NUL.
+QString RowShown(const QString &text);

@@ -12,7 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +21,7 @@
 #include "log_export.h"
 #include "log_fields.h"
 #include "log_printer.h"
+#include "log_table_model.h"
 #include "mainwindow.h"
 #include "rotatestackedwidget.h"
 #include "shm/shm.h"
@@ -42,20 +43,8 @@ struct LogCodes {
 constexpr LogCodes kLogCodes[] = {{0, 2, 4, 12}, {1, 3, 5, 13}};
 constexpr int kDatalogMissing = 14;  // the chosen device's data log cannot be opened
 
-QString NoteOfCap(int caption, const LogTail &tail) {
-  if (tail.total <= tail.lines.size()) return T(caption);
-  return T(caption) + QStringLiteral("  (%1 / %2)").arg(tail.lines.size()).arg(tail.total);
-}
-
-// The column headings the table shows, for the CSV header and the print.
-QStringList Headings(const QTableWidget *table) {
-  QStringList headings;
-  for (int c = 0; c < table->columnCount(); ++c) {
-    const QTableWidgetItem *item = table->horizontalHeaderItem(c);
-    headings << (item != nullptr ? item->text() : QString());
-  }
-  return headings;
-}
+LogTableModel *EventModel(Ui_MainWindow *ui) { return LogTableModel::Of(ui->tableWidgetEventlog, kEventLogKind); }
+LogTableModel *DataModel(Ui_MainWindow *ui) { return LogTableModel::Of(ui->tableWidgetDatalog, kDataLogKind); }
 
 std::vector<std::string> Utf8(const QStringList &texts) {
   std::vector<std::string> out;
@@ -63,36 +52,11 @@ std::vector<std::string> Utf8(const QStringList &texts) {
   return out;
 }
 
-QString Text(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-// The rows of the log below the table's empty first row, which stays last.
-void FillTable(QTableWidget *table, LogKind kind, const LogTail &tail) {
-  table->setUpdatesEnabled(false);
-  const int first = table->rowCount() - 1;
-  table->setRowCount(first + static_cast<int>(tail.lines.size()) + 1);
-  int row = first;
-  for (const std::string &line : tail.lines) {
-    QStringList cells;
-    if (kind == kEventLogKind) {
-      const EventLogFields f = SplitEventLogLine(line);
-      cells << Text(f.date) << Text(f.time) << Text(f.name) << (f.hasCode ? Text(f.code) : QStringLiteral("---"))
-            << Text(f.text);
-    } else {
-      const DataLogFields f = SplitDataLogLine(line);
-      cells << Text(f.date) << Text(f.time);
-      for (const std::string &v : f.values) cells << Text(v);
-    }
-    for (int c = 0; c < cells.size(); ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
-    ++row;
-  }
-  // Date and time read whole in any font.
-  const QFontMetrics metrics(table->font());
-  const int pad = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 4;
-  for (const auto &column : {std::make_pair(0, "00.00.0000"), std::make_pair(1, "00:00:00")}) {
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(column.second)) + pad;
-    if (table->columnWidth(column.first) < width) table->setColumnWidth(column.first, width);
-  }
-  table->setUpdatesEnabled(true);
+// Column 1 of the empty last row: the view shows the newest lines.
+void ShowNewest(QTableView *table) {
+  const QModelIndex last = table->model()->index(table->model()->rowCount() - 1, 1);
+  table->setCurrentIndex(last);
+  table->scrollTo(last);
 }
 
 }  // namespace
@@ -129,33 +93,23 @@ void MainWindow::showWriteFailure(int code, const QByteArray &path, int err) {
 }
 
 int MainWindow::loadEventlogTable() {
-  LogTail tail;
-  if (!ReadLogTail(logPath(kEventLogKind).c_str(), kShownLogLines, &tail)) {
+  if (!EventModel(ui)->load(logPath(kEventLogKind).c_str())) {
     showLogNotice(kNoAction, kTextNoLog);
     return 1;
   }
-  FillTable(ui->tableWidgetEventlog, kEventLogKind, tail);
-  ui->labelEventlog->setText(NoteOfCap(kTextEventlog, tail));
   return 0;
 }
 
 void MainWindow::loadDatalogTable() {
   if (datalogSlot() < 0) return;
-  LogTail tail;
-  if (!ReadLogTail(logPath(kDataLogKind).c_str(), kShownLogLines, &tail)) {
-    showLogNotice(kDatalogMissing, kTextNoLog);
-    return;
-  }
-  FillTable(ui->tableWidgetDatalog, kDataLogKind, tail);
-  ui->labelDatalog->setText(NoteOfCap(kTextDatalog, tail));
+  if (!DataModel(ui)->load(logPath(kDataLogKind).c_str())) showLogNotice(kDatalogMissing, kTextNoLog);
 }
 
 void MainWindow::buttonEventLogNoSelectClicked() {
   closeDrawers();
-  QTableWidget *table = ui->tableWidgetEventlog;
-  table->setRowCount(1);
+  EventModel(ui)->clear();
   if (loadEventlogTable() == 1) return;
-  table->setCurrentCell(table->rowCount() - 1, 1);
+  ShowNewest(ui->tableWidgetEventlog);
   ui->rotatestackedWidgetMain->setCurrentIndex(kMainPageEventlog);
   previousViewState = viewState;
   viewState = kViewEventlog;
@@ -163,7 +117,7 @@ void MainWindow::buttonEventLogNoSelectClicked() {
 
 void MainWindow::buttonDataLogNoSelectClicked() {
   closeDrawers();
-  ui->tableWidgetDatalog->setRowCount(1);
+  DataModel(ui)->clear();
   // Filling the list loads nothing: no device is chosen until the user picks one.
   QComboBox *list = ui->comboBoxDatalogSelectedDevice;
   {
@@ -171,7 +125,6 @@ void MainWindow::buttonDataLogNoSelectClicked() {
     fillDeviceList(list);
     list->setCurrentIndex(-1);
   }
-  ui->labelDatalog->setText(T(kTextDatalog));
   ui->tableWidgetDatalog->hide();
   ui->rotatestackedWidgetMain->setCurrentIndex(kMainPageDatalog);
   previousViewState = viewState;
@@ -179,11 +132,11 @@ void MainWindow::buttonDataLogNoSelectClicked() {
 }
 
 void MainWindow::comboBoxDatalogSelectedDeviceChanged(int) {
-  QTableWidget *table = ui->tableWidgetDatalog;
-  table->setRowCount(1);
+  LogTableModel *model = DataModel(ui);
+  model->clear();
   loadDatalogTable();
-  table->setVisible(table->rowCount() > 1);
-  table->setCurrentCell(table->rowCount() - 1, 1);
+  ui->tableWidgetDatalog->setVisible(model->rowCount() > 1);
+  ShowNewest(ui->tableWidgetDatalog);
 }
 
 void MainWindow::buttonEventlogReturnClicked() { returnFromSubPage(); }
@@ -232,11 +185,11 @@ void MainWindow::exportToChosenFile(int kind) {
 }
 
 void MainWindow::exportLog(int kind) {
-  const QTableWidget *table = kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog;
+  const LogTableModel *model = kind == kEventLogKind ? EventModel(ui) : DataModel(ui);
   const QByteArray target = QFile::encodeName(exportFileName);
   int writeError = 0;
   const int result =
-      ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(), target.constData(), Utf8(Headings(table)), &writeError);
+      ExportLogCsv(static_cast<LogKind>(kind), logPath(kind).c_str(), target.constData(), Utf8(model->headings()), &writeError);
   if (result == kLogExportNoLog) showLogNotice(kLogCodes[kind].exportFailed, kTextNoLog);
   if (result == kLogExportNotWritten) showWriteFailure(kLogCodes[kind].exportFailed, target, writeError);
 }
@@ -258,7 +211,7 @@ bool MainWindow::prepareLogPrint(int kind, LogPrintJob *job, int *pages) {
   }
   job->kind = static_cast<LogKind>(kind);
   job->path = path;
-  job->headings = Headings(kind == kEventLogKind ? ui->tableWidgetEventlog : ui->tableWidgetDatalog);
+  job->headings = (kind == kEventLogKind ? EventModel(ui) : DataModel(ui))->headings();
   if (kind == kDataLogKind) job->deviceName = DeviceNameOfEntry(ui->comboBoxDatalogSelectedDevice->currentText());
   job->printTime = QDateTime::currentDateTime();
   return true;

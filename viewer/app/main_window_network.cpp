@@ -36,6 +36,7 @@
 namespace {
 
 constexpr int kTextNetwork = 202, kTextRemote = 131, kTextSensor = 623, kTextPasswordRefused = 701,
+              kTextEnterAddress = 702, kTextEnterDeviceNumber = 703,
               kTextOtherCabinet = 855;
 constexpr int kCabinetLetterByte = 224;  // the device data's own cabinet letter
 constexpr int kLabelChars = 63;        // a remote row's label
@@ -227,9 +228,12 @@ void MainWindow::buttonInsertDirectIpClicked() {
   const QByteArray deviceText = PanelBytes(ui->lineEditInsertIpDevice->text(), kPanelTextBytes);
   const int number = PanelDeviceNumber(deviceText);
   // An address that RemoteHost cannot hold whole, or a device number that is
-  // not one, would reach another daemon or device: the panel stays open.
-  if (address.isEmpty() || address.size() >= static_cast<int>(kRemoteHostSize) || number < 0) {
-    (number < 0 ? ui->lineEditInsertIpDevice : ui->lineEditInsertIpAddress)->setFocus();
+  // not one, would reach another daemon or device: the panel stays open and
+  // the field's message says what it takes.
+  const bool badAddress = address.isEmpty() || address.size() >= static_cast<int>(kRemoteHostSize);
+  if (badAddress || number < 0) {
+    (badAddress ? ui->lineEditInsertIpAddress : ui->lineEditInsertIpDevice)->setFocus();
+    showInformation(badAddress ? kTextEnterAddress : kTextEnterDeviceNumber);
     return;
   }
   ui->widgetInsertIpAddress->hide();

@@ -21,7 +21,8 @@ QString RowLabel(std::initializer_list<QString> parts, int maxChars) {
 }
 
 QString FieldText(const char *field, size_t width) {
-  return QString::fromLatin1(field, static_cast<int>(strnlen(field, width)));
+  // UTF-8 as the configurators store it; a broken sequence shows U+FFFD.
+  return QString::fromUtf8(field, static_cast<int>(strnlen(field, width)));
 }
 
 namespace {

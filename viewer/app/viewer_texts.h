@@ -11,7 +11,8 @@ QString T(int n);
 // length give a label of bounded size.
 QString RowLabel(std::initializer_list<QString> parts, int maxChars = -1);
 
-// A fixed-width text field (no terminator when full) as a QString.
+// A fixed-width UTF-8 text field (no terminator when full) as a QString; an
+// invalid sequence shows the replacement character.
 QString FieldText(const char *field, size_t width);
 
 // The message panel of a failed start-up (state 1..6): its message, and the

@@ -1,13 +1,14 @@
 #include "language_texts.h"
 
 #include "lang.h"
+#include "log_table_model.h"
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBox>
 
 #include <algorithm>
@@ -116,6 +117,7 @@ const LanguageTextRow kRows[] = {
     // System page: parallel system
     {"labelParallelInfo", kCaption, 626},
     {"labelParallelGroup", kCaption, 627},
+    {"labelParallelRedundancy", kCaption, 704},
     // Information page
     {"labelInfoProperty", kCaption, 770},
     {"labelUPSName", kCaption, 158},
@@ -194,18 +196,17 @@ const LanguageTextRow kRows[] = {
     {"buttonCommandReturn", kToolTip, 848},
 };
 
-// The data-log table: column header (a text number, or a fixed label for the
-// measured values, which read the same in every language) and width.
+// The data-log table: column heading (a text number; the CSV export and the
+// printout take the same headings) and width.
 struct DatalogColumn {
   int text;
-  const char *fixed;
   int width;
 };
 const DatalogColumn kDatalogColumns[] = {
-    {705, nullptr, 70}, {706, nullptr, 55}, {-1, "Vin1", 38}, {-1, "Vin2", 38}, {-1, "Vin3", 38},
-    {-1, "Vbat", 38},   {-1, "Bat%", 38},   {-1, "BatT", 38}, {724, nullptr, 43}, {725, nullptr, 43},
-    {726, nullptr, 43}, {865, nullptr, 43}, {866, nullptr, 43}, {867, nullptr, 43}, {868, nullptr, 34},
-    {869, nullptr, 34}, {-1, "Tmp", 30},
+    {705, 70}, {706, 55}, {718, 38}, {719, 38}, {720, 38},
+    {721, 38}, {722, 38}, {723, 38}, {724, 43}, {725, 43},
+    {726, 43}, {865, 43}, {866, 43}, {867, 43}, {868, 34},
+    {869, 34}, {870, 30},
 };
 const int kEventlogHeaders[] = {705, 706, 707, 708, 709};
 
@@ -266,23 +267,34 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
     if (!w || !SetText(w, row.target, LanguageText(row.text))) missing << QLatin1String(row.widget);
   }
 
-  if (auto *table = window->findChild<QTableWidget *>(QStringLiteral("tableWidgetEventlog"))) {
-    QStringList labels;
-    for (int n : kEventlogHeaders) labels << LanguageText(n);
-    table->setHorizontalHeaderLabels(labels);
+  if (auto *table = window->findChild<QTableView *>(QStringLiteral("tableWidgetEventlog"))) {
+    LogTableModel *model = LogTableModel::Of(table, kEventLogKind);
+    int column = 0;
+    for (int n : kEventlogHeaders) model->setHeaderData(column++, Qt::Horizontal, LanguageText(n));
+    // Date, time, name and code as wide as their fields: the event text takes
+    // the rest, and shows whole as its tool-tip when it is wider still.
+    const QFontMetrics metrics(table->font());
+    const int pad = 12;
+    const char *const samples[] = {"00.00.0000", "00:00:00", "0000000000000000", "000"};
+    column = 0;
+    for (const char *sample : samples) {
+      const int width = std::max(metrics.horizontalAdvance(QString::fromLatin1(sample)),
+                                 metrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString())) + pad;
+      table->setColumnWidth(column++, width);
+    }
   } else {
     missing << QStringLiteral("tableWidgetEventlog");
   }
-  if (auto *table = window->findChild<QTableWidget *>(QStringLiteral("tableWidgetDatalog"))) {
-    QStringList labels;
-    for (const DatalogColumn &c : kDatalogColumns) labels << (c.fixed ? QString::fromLatin1(c.fixed) : LanguageText(c.text));
-    table->setHorizontalHeaderLabels(labels);
+  if (auto *table = window->findChild<QTableView *>(QStringLiteral("tableWidgetDatalog"))) {
+    LogTableModel *model = LogTableModel::Of(table, kDataLogKind);
+    int column = 0;
+    for (const DatalogColumn &c : kDatalogColumns) model->setHeaderData(column++, Qt::Horizontal, LanguageText(c.text));
     // The header's own minimum (from its font) is wider than the value columns:
     // lower it so that the seventeen columns keep their widths.
     int narrowest = kDatalogColumns[0].width;
     for (const DatalogColumn &c : kDatalogColumns) narrowest = std::min(narrowest, c.width);
     table->horizontalHeader()->setMinimumSectionSize(narrowest);
-    int column = 0;
+    column = 0;
     for (const DatalogColumn &c : kDatalogColumns) table->setColumnWidth(column++, c.width);
   } else {
     missing << QStringLiteral("tableWidgetDatalog");
@@ -294,7 +306,6 @@ std::vector<int> LanguageTextNumbers() {
   std::vector<int> v = {kTitleText};
   for (const LanguageTextRow &row : kRows) v.push_back(row.text);
   for (int n : kEventlogHeaders) v.push_back(n);
-  for (const DatalogColumn &c : kDatalogColumns)
-    if (!c.fixed) v.push_back(c.text);
+  for (const DatalogColumn &c : kDatalogColumns) v.push_back(c.text);
   return v;
 }

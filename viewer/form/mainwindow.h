@@ -139,10 +139,9 @@ class MainWindow : public QMainWindow {
   // Puts the loaded language texts, the title and the version on the form.
   void applyLanguageTexts();
 
-  // The log pages: the tables (the newest kShownLogLines lines of a log),
-  // the CSV export into exportFileName, and what follows the save dialog
-  // (the overwrite question or the export; kind 0 event log, 1 data log).
-  static constexpr size_t kShownLogLines = 10000;
+  // The log pages: the tables (every line of a log, read as rows come into
+  // view), the CSV export into exportFileName, and what follows the save
+  // dialog (the overwrite question or the export; kind 0 event log, 1 data log).
   int loadEventlogTable();
   void loadDatalogTable();
   void exportEventlogCsv();

@@ -5,7 +5,6 @@ namespace {
 constexpr size_t kDateAt = 0, kDateChars = 10, kTimeAt = 11, kTimeChars = 8, kNameAt = 20, kNameChars = 16;
 constexpr size_t kCodeAt = 37, kCodeChars = 2, kTextAfterCode = 40;
 constexpr size_t kValuesAt = 36, kTokenChars = 5, kFirstValues = 9;
-constexpr size_t kPrintedValuesAt = 37, kPrintedValueStep = 5, kPrintedValueChars = 4, kPrintedExtendedMark = 82;
 
 // One of the three characters after the name above '9' (compared as signed
 // characters: bytes from 0x80 up do not count) marks a line without code.
@@ -44,6 +43,10 @@ bool LogLineReader::Next(std::string* line) {
   line->assign(buf, n);
   return true;
 }
+
+long LogLineReader::Tell() const { return f_ != nullptr ? ftell(f_) : -1; }
+
+bool LogLineReader::Seek(long at) { return f_ != nullptr && at >= 0 && fseek(f_, at, SEEK_SET) == 0; }
 
 std::string LineField(const std::string& line, size_t from, size_t count) {
   if (from >= line.size()) return std::string();
@@ -91,37 +94,4 @@ DataLogFields SplitDataLogLine(const std::string& line) {
       if (at < line.size()) ++at;
     }
   return f;
-}
-
-void PrintedDataLogValues(const std::string& line, std::string (&values)[kDataLogValues]) {
-  const bool extended = kPrintedExtendedMark < line.size() && line[kPrintedExtendedMark] == ' ';
-  for (int i = 0; i < kDataLogValues; ++i)
-    values[i] = (i < static_cast<int>(kFirstValues) || extended)
-                    ? LineField(line, kPrintedValuesAt + kPrintedValueStep * i, kPrintedValueChars)
-                    : std::string();
-}
-
-bool ReadLogTail(const char* path, size_t maxLines, LogTail* tail) {
-  tail->lines.clear();
-  tail->total = 0;
-  LogLineReader log;
-  if (!log.Open(path)) return false;
-  // A ring of maxLines lines, put in order at the end.
-  std::vector<std::string> ring;
-  std::string line;
-  while (log.Next(&line)) {
-    if (maxLines == 0) {
-      ++tail->total;
-      continue;
-    }
-    if (ring.size() < maxLines)
-      ring.push_back(line);
-    else
-      ring[tail->total % maxLines].swap(line);
-    ++tail->total;
-  }
-  const size_t first = ring.size() < maxLines ? 0 : tail->total % maxLines;
-  tail->lines.reserve(ring.size());
-  for (size_t i = 0; i < ring.size(); ++i) tail->lines.push_back(std::move(ring[(first + i) % ring.size()]));
-  return true;
 }

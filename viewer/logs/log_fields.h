@@ -29,6 +29,10 @@ class LogLineReader {
   bool IsOpen() const { return f_ != nullptr; }
   // The next piece without its line feed; false at the end.
   bool Next(std::string* line);
+  // Where the next piece starts, and back to such a place (-1 / false
+  // without a file).
+  long Tell() const;
+  bool Seek(long at);
   void Close();
 
  private:
@@ -53,17 +57,5 @@ EventLogFields SplitEventLogLine(const std::string& line);
 // characters each; the last six only when the ninth is followed by a blank.
 DataLogFields SplitDataLogLine(const std::string& line);
 
-// The printed form of a data-log line: value i is the four characters at
-// 37 + 5i; values 9 to 14 only when character 82 is a blank.
-void PrintedDataLogValues(const std::string& line, std::string (&values)[kDataLogValues]);
-
 // The text of a field at [from, from + count) of line, cut at the line's end.
 std::string LineField(const std::string& line, size_t from, size_t count = std::string::npos);
-
-// The newest lines of a log, at most maxLines of them, oldest first; total
-// counts every line read. false when the log cannot be opened.
-struct LogTail {
-  std::vector<std::string> lines;
-  size_t total = 0;
-};
-bool ReadLogTail(const char* path, size_t maxLines, LogTail* tail);

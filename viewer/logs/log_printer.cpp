@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
@@ -23,6 +24,10 @@ constexpr int kDataDateTo = 79, kDataTimeTo = 149, kDataValuesFrom = 150, kDataV
 constexpr int kTitleHeight = 45, kTitleLine1 = 42, kTitleLine2 = 47, kHeadingsFrom = 50, kHeadingsTo = 92,
               kHeadingLine = 90, kRowsFrom = 95, kRowStep = 25, kRowHeight = 25;
 constexpr int kTitlePoints = 18, kEventHeadingPoints = 14, kDataHeadingPoints = 10, kRecordPoints = 10;
+// A heading (or the title) keeps this gap to the next column, in a font made
+// smaller (down to the smallest size) until it fits, and cut with "…" beyond
+// that.
+constexpr int kHeadingGap = 4, kSmallestHeadingPoints = 6;
 constexpr double kMarginDivisor = 14.2;
 // The layout needs a page of about this size in device units at screen
 // resolution (35 rows under the title, the data log's 17 columns); smaller
@@ -37,6 +42,18 @@ struct PageFrame {
 // One cell, left and top aligned, cut at its rectangle.
 void Cell(QPainter &p, int x1, int x2, int y1, int y2, const QString &text) {
   p.drawText(QRect(x1, y1, x2 - x1 + 1, y2 - y1 + 1), 0, text);
+}
+
+void FittedCell(QPainter &p, int x1, int x2, int y1, int y2, const QString &text, QFont font) {
+  const int room = std::max(1, x2 - x1 + 1 - kHeadingGap);
+  const int baseline = QFontMetrics(font, p.device()).ascent();
+  while (font.pointSize() > kSmallestHeadingPoints &&
+         QFontMetrics(font, p.device()).horizontalAdvance(text) > room)
+    font.setPointSize(font.pointSize() - 1);
+  p.setFont(font);
+  const QFontMetrics fitted(font, p.device());
+  // On the same baseline as the headings that kept their size.
+  Cell(p, x1, x1 + room - 1, y1 + baseline - fitted.ascent(), y2, fitted.elidedText(text, Qt::ElideRight, room));
 }
 
 // The x range of column c of the log's layout.
@@ -60,10 +77,11 @@ QStringList RecordCells(LogKind kind, const std::string &line) {
     for (const std::string *s : {&f.date, &f.time, &f.name, &f.code, &f.text}) cells << QString::fromStdString(*s);
     return cells;
   }
-  std::string values[kDataLogValues];
-  PrintedDataLogValues(line, values);
-  cells << QString::fromStdString(LineField(line, 0, 10)) << QString::fromStdString(LineField(line, 11, 8));
-  for (const std::string &v : values) cells << QString::fromStdString(v);
+  // The values by their separators, as the table shows them: a frequency of
+  // 0.0 is narrower than its column and moves every later value.
+  const DataLogFields f = SplitDataLogLine(line);
+  cells << QString::fromStdString(f.date) << QString::fromStdString(f.time);
+  for (const std::string &v : f.values) cells << QString::fromStdString(v);
   return cells;
 }
 
@@ -81,15 +99,14 @@ void DrawPage(QPainter &p, const PageFrame &f, const LogPrintJob &job, int page,
   pen.setWidth(2);
   p.setPen(pen);
   font.setPointSize(kTitlePoints);
-  p.setFont(font);
-  Cell(p, f.left, f.right - 1, f.top, f.top + kTitleHeight - 1, Title(job, page));
+  // A long device name makes the title smaller rather than cut.
+  FittedCell(p, f.left, f.right - 1, f.top, f.top + kTitleHeight - 1, Title(job, page), font);
   p.drawLine(f.left, f.top + kTitleLine1, f.right, f.top + kTitleLine1);
   p.drawLine(f.left, f.top + kTitleLine2, f.right, f.top + kTitleLine2);
   font.setPointSize(job.kind == kEventLogKind ? kEventHeadingPoints : kDataHeadingPoints);
-  p.setFont(font);
   for (int c = 0; c < ColumnCount(job.kind); ++c) {
     const Column x = ColumnAt(job.kind, c, f);
-    Cell(p, x.from, x.to, f.top + kHeadingsFrom, f.top + kHeadingsTo, job.headings.value(c));
+    FittedCell(p, x.from, x.to, f.top + kHeadingsFrom, f.top + kHeadingsTo, job.headings.value(c), font);
   }
   p.drawLine(f.left, f.top + kHeadingLine, f.right, f.top + kHeadingLine);
   font.setPointSize(kRecordPoints);

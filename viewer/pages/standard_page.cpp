@@ -133,7 +133,9 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
   ui.labelNomAhBattValue->setText(noBattery ? QString() : QString::number(d.NomAhBatt));
 
   int in = 0, out = 0;
-  ui.labelIOConfigurationValue->setText(IoConfigurationTexts(io, &in, &out) ? Text(in) + "//" + Text(out) : QString());
+  QString configuration;
+  if (IoConfigurationTexts(t, io, &in, &out)) configuration = out != 0 ? Text(in) + "//" + Text(out) : Text(in);
+  ui.labelIOConfigurationValue->setText(configuration);
   const UpsTypeName type = UpsTypeOf(UpsType(device));
   ui.labelUPSTypeValue->setText(type.text ? Text(type.text) : QString::fromLatin1(type.name));
 

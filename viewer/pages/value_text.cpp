@@ -51,7 +51,13 @@ NominalRow ActivePowerRow(int t, char io, uint16_t p, uint16_t a) {
   return {NominalRow::kKeep, 0, 0};
 }
 
-bool IoConfigurationTexts(char io, int *in, int *out) {
+bool IoConfigurationTexts(int deviceType, char io, int *in, int *out) {
+  if (deviceType == 14) {
+    if (io != '3' && io != '4') return false;
+    *in = io == '3' ? 195 : 196;
+    *out = 0;
+    return true;
+  }
   if (io < '1' || io > '4') return false;
   const int k = io - '1';
   *in = (k & 2) ? 196 : 195;

@@ -24,9 +24,10 @@ struct NominalRow {
 NominalRow ApparentPowerRow(int deviceType, char ioConfiguration, uint16_t power, uint16_t nominalCode);
 NominalRow ActivePowerRow(int deviceType, char ioConfiguration, uint16_t power, uint16_t activePower);
 
-// The two language texts of an input/output configuration; false for a
-// character that names none.
-bool IoConfigurationTexts(char io, int *inputText, int *outputText);
+// The language texts of an input/output configuration: input and output;
+// or, for a PLOXA device, whose character tells single- from three-phase
+// only, one text (outputText 0). false for a character that names none.
+bool IoConfigurationTexts(int deviceType, char io, int *inputText, int *outputText);
 // The kind of device: a language text number (> 0) or a fixed name.
 struct UpsTypeName {
   int text;

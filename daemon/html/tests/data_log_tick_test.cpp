@@ -45,6 +45,7 @@ TEST_F(DataLogTicks, RecordLineExactly) {
   EXPECT_EQ(DataLogRecord(2).substr(15, 4), "2765");
   INI.System.DataLogRate = 60;
   Now = 5000;
+  s.DataValid = 1;
   DataLogTick(2);
   auto lines = Lines("data_02.log");
   ASSERT_EQ(lines.size(), 1u);
@@ -53,7 +54,7 @@ TEST_F(DataLogTicks, RecordLineExactly) {
 }
 
 TEST_F(DataLogTicks, CadenceAndTrimmingKeepTheConfiguredHours) {
-  Slot(0, "A", 14);
+  Slot(0, "A", 14).DataValid = 1;
   INI.System.DataLogRate = 0;
   DataLogTick(0);
   EXPECT_FALSE(dir.Exists("data_00.log"));
@@ -72,6 +73,28 @@ TEST_F(DataLogTicks, CadenceAndTrimmingKeepTheConfiguredHours) {
   }
   // 121 records passed two hours' worth: cut back to the newest hour.
   EXPECT_EQ(Lines("data_00.log").size(), 60u);
+}
+
+TEST_F(DataLogTicks, NoRecordBeforeTheFirstValidData) {
+  SMDevice& s = Slot(1, "B", 21);
+  INI.System.DataLogRate = 60;
+  Now = 100000;
+  DataLogTick(1);  // started, nothing decoded yet
+  Now += 30;
+  DataLogTick(1);
+  EXPECT_FALSE(dir.Exists("data_01.log"));
+  // The first answer: its record at once, the cadence counted from it.
+  s.DataValid = 1;
+  s.Data.Vin[0] = 230;
+  DataLogTick(1);
+  Now += 59;
+  DataLogTick(1);
+  auto lines = Lines("data_01.log");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(" 230 "), std::string::npos) << lines[0];
+  Now += 1;
+  DataLogTick(1);
+  EXPECT_EQ(Lines("data_01.log").size(), 2u);
 }
 
 }  // namespace

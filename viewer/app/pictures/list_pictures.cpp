@@ -72,7 +72,12 @@ std::vector<Picture> ListPictures() {
     for (const auto &s : states) {
       if (!f.acfail && QString(s.name) == "acfail") continue;
       const QColor colour = s.colour;
+      // On a white tile: a light-blue state stays visible on the light-blue
+      // selection of its row.
       out.push_back({QString(":/images/merilon/%1_%2.png").arg(f.name, s.name), 42, 42, [draw, colour](QPainter &p) {
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(Qt::white);
+                       p.drawRoundedRect(QRectF(0.5, 0.5, 41, 41), 7, 7);
                        draw(p, colour);
                        p.setPen(Qt::NoPen);
                        p.setBrush(colour);

@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +23,7 @@
 #include "link_fixture.h"
 #include "link_state.h"
 #include "log_printer.h"
+#include "log_table_model.h"
 #include "mainwindow.h"
 #include "rotatestackedwidget.h"
 #include "segment_fixture.h"
@@ -296,18 +297,21 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
                               " SystemJQW text; \"quoted\"\n");
   window->show();
   window->buttonEventLogNoSelectClicked();
-  QTableWidget* t = ui->tableWidgetEventlog;
-  ASSERT_EQ(t->rowCount(), 4);
+  QTableView* t = ui->tableWidgetEventlog;
+  ASSERT_EQ(Rows(t), 4);
   EXPECT_EQ(window->viewState, 8);
   EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 4);
-  EXPECT_EQ(t->currentRow(), 3);
-  EXPECT_EQ(t->currentColumn(), 1);
-  EXPECT_EQ(t->item(0, 3)->text(), "05");
-  EXPECT_EQ(t->item(0, 4)->text(), "Mains failure");
-  EXPECT_EQ(t->item(1, 3)->text(), "  ");
-  EXPECT_EQ(t->item(2, 3)->text(), "---");
-  EXPECT_EQ(t->item(2, 4)->text(), "SystemJQW text; \"quoted\"");
-  EXPECT_EQ(t->item(0, 2)->text(), "Alpha           ");
+  EXPECT_EQ(t->currentIndex().row(), 3);
+  EXPECT_EQ(t->currentIndex().column(), 1);
+  EXPECT_EQ(Cell(t, 0, 3), "05");
+  EXPECT_EQ(Cell(t, 0, 4), "Mains failure");
+  EXPECT_EQ(Cell(t, 1, 3), "  ");
+  EXPECT_EQ(Cell(t, 2, 3), "---");
+  EXPECT_EQ(Cell(t, 2, 4), "SystemJQW text; \"quoted\"");
+  EXPECT_EQ(Cell(t, 0, 2), "Alpha           ");
+  EXPECT_EQ(Cell(t, 3, 4), "");
+  // An event text wider than its column reads whole as the cell's tool-tip.
+  EXPECT_EQ(t->model()->data(t->model()->index(0, 4), Qt::ToolTipRole).toString(), "Mains failure");
   Shot("eventlog_page.png");
 
   // Export to a new file at once; to an existing one after the question.
@@ -356,7 +360,7 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   window->buttonEventlogCancelClicked();
   ui->buttonConfirm->click();
   EXPECT_FALSE(ldir.Exists("event.log"));
-  EXPECT_EQ(t->rowCount(), 4);
+  EXPECT_EQ(Rows(t), 4);
   ldir.Write("event.log", kPrefix + " 05 new\n");
   ui->buttonConfirm->click();  // nothing pending: the new log stays
   EXPECT_TRUE(ldir.Exists("event.log"));
@@ -374,7 +378,7 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   window->viewState = 2;
   window->buttonDataLogNoSelectClicked();
   QComboBox* list = ui->comboBoxDatalogSelectedDevice;
-  QTableWidget* t = ui->tableWidgetDatalog;
+  QTableView* t = ui->tableWidgetDatalog;
   // Slot 0 has no data log, yet opening the page asks nothing.
   EXPECT_FALSE(ui->widgetMessageError->isVisible());
   EXPECT_EQ(list->currentIndex(), -1);
@@ -388,10 +392,10 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   ui->buttonConfirm->click();
 
   list->setCurrentIndex(1);  // Gamma, slot 2
-  ASSERT_EQ(t->rowCount(), 2);
+  ASSERT_EQ(Rows(t), 2);
   EXPECT_TRUE(t->isVisible());
-  EXPECT_EQ(t->item(0, 2)->text(), "230");
-  EXPECT_EQ(t->item(0, 16)->text(), "25");
+  EXPECT_EQ(Cell(t, 0, 2), "230");
+  EXPECT_EQ(Cell(t, 0, 16), "25");
   Shot("datalog_page.png");
 
   // Printing takes the same slot and names the device in the title.
@@ -428,39 +432,54 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 0);
 }
 
-TEST_F(CommandsAndLogs, HugeLogsShowTheirNewestLinesQuickly) {
+TEST_F(CommandsAndLogs, EveryLineOfAHugeLogIsThereAndFewRowsAreHeld) {
+  constexpr int kLines = 200000;
   std::string log;
-  log.reserve(100000 * 60);
-  for (int i = 0; i < 100000; ++i) log += kPrefix + " 05 line " + std::to_string(i) + "\n";
+  log.reserve(kLines * 60);
+  for (int i = 0; i < kLines; ++i) log += kPrefix + " 05 line " + std::to_string(i) + "\n";
   ldir.Write("event.log", log);
+  window->show();
   const auto start = std::chrono::steady_clock::now();
   window->buttonEventLogNoSelectClicked();
+  QApplication::processEvents();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  QTableWidget* t = ui->tableWidgetEventlog;
-  ASSERT_EQ(t->rowCount(), static_cast<int>(MainWindow::kShownLogLines) + 1);
-  EXPECT_EQ(t->item(0, 4)->text(), "line 90000");
-  EXPECT_EQ(t->item(t->rowCount() - 2, 4)->text(), "line 99999");
-  EXPECT_TRUE(ui->labelEventlog->text().contains("10000 / 100000")) << ui->labelEventlog->text().toStdString();
+  QTableView* t = ui->tableWidgetEventlog;
+  auto* model = dynamic_cast<LogTableModel*>(t->model());
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(Rows(t), kLines + 1);
+  // The view opens on the newest lines; the first line is there as well.
+  EXPECT_TRUE(t->viewport()->rect().intersects(t->visualRect(model->index(kLines - 1, 4))));
+  EXPECT_EQ(Cell(t, kLines - 1, 4), "line 199999");
+  t->scrollToTop();
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(t, 0, 4), "line 0");
+  t->scrollTo(model->index(kLines / 2, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(t, kLines / 2, 4), "line 100000");
+  // Rows are read as they come into view, and only a few screens are kept.
+  EXPECT_GT(model->cachedRows(), 0);
+  EXPECT_LE(model->cachedRows(), LogTableModel::kCachedRows);
   EXPECT_LT(ms, 5000);
-  // The same for a data log of 100,000 records.
+  Shot("eventlog_huge.png");
+  // The same for a data log of 200,000 records.
   const std::string record = "  230  231  229  270  100  540   12   13   14  230  231  229 50.0 50.0   25\n";
   log.clear();
-  for (int i = 0; i < 100000; ++i) log += "05.03.2026 07:01:22 Gamma            " + record;
+  for (int i = 0; i < kLines; ++i) log += "05.03.2026 07:01:22 Gamma            " + record;
   ldir.Write("data_02.log", log);
   window->buttonDataLogNoSelectClicked();
   const auto dataStart = std::chrono::steady_clock::now();
   ui->comboBoxDatalogSelectedDevice->setCurrentIndex(1);
   const auto dataMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - dataStart).count();
-  EXPECT_EQ(ui->tableWidgetDatalog->rowCount(), static_cast<int>(MainWindow::kShownLogLines) + 1);
-  EXPECT_TRUE(ui->labelDatalog->text().contains("10000 / 100000"));
+  EXPECT_EQ(Rows(ui->tableWidgetDatalog), kLines + 1);
+  EXPECT_EQ(Cell(ui->tableWidgetDatalog, kLines - 1, 16), "25");
   EXPECT_LT(dataMs, 5000);
   // An empty log: the empty row alone.
   ldir.Write("event.log", "");
   window->buttonEventLogNoSelectClicked();
-  EXPECT_EQ(t->rowCount(), 1);
-  EXPECT_FALSE(ui->labelEventlog->text().contains("/"));
+  EXPECT_EQ(Rows(t), 1);
+  EXPECT_EQ(model->cachedRows(), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <string>
 
@@ -31,9 +31,9 @@ bool WaitInWindow(const std::function<bool()>& cond, int timeoutMs) {
   return false;
 }
 
-bool TableHas(QTableWidget* t, int column, const QString& text) {
-  for (int r = 0; r < t->rowCount(); ++r)
-    if (t->item(r, column) != nullptr && t->item(r, column)->text().contains(text)) return true;
+bool TableHas(QTableView* t, int column, const QString& text) {
+  for (int r = 0; r < Rows(t); ++r)
+    if (Cell(t, r, column).contains(text)) return true;
   return false;
 }
 

@@ -1,12 +1,20 @@
 // The state picture of a local row, as one table over device types and
-// status words; and what a row label shows of a name.
+// status words; what a row label shows of a name; every picture the viewer
+// names is in its resources.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
 #include <cstring>
 #include <vector>
 
 #include "item_list_custom.h"
 #include "list_icons.h"
+#include "viewer_texts.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -114,15 +122,43 @@ TEST(ListIcons, ModularSystemCountsOnlyCabinetsThatNameASlot) {
   EXPECT_EQ(CabinetSlot(255), -1);
 }
 
-TEST(RowLabels, NamesShowLatin1AndEndAtAnEmbeddedNul) {
+TEST(RowLabels, NamesShowWholeAndEndAtAnEmbeddedNul) {
   const struct {
     QString name, shown;
   } cases[] = {
       {QString::fromUtf8("Serverraum Süd"), QString::fromUtf8("Serverraum Süd")},
-      {QString::fromUtf8("ИБП-1"), "\?\?\?-1"},
+      {QString::fromUtf8("ИБП-1"), QString::fromUtf8("ИБП-1")},
+      {QString::fromUtf8("机房UPS"), QString::fromUtf8("机房UPS")},
       {QString("UPS") + QChar(0) + "hidden", "UPS"},
   };
-  for (const auto &c : cases) EXPECT_EQ(Latin1Shown(c.name), c.shown) << c.name.toStdString();
+  for (const auto &c : cases) EXPECT_EQ(RowShown(c.name), c.shown) << c.name.toStdString();
+  // A field cut inside a character, or bytes that are not UTF-8, show the
+  // replacement character where they break.
+  const char cut[4] = {'U', 'P', 'S', '\xE6'};
+  EXPECT_EQ(FieldText(cut, sizeof cut), QString("UPS") + QChar(0xFFFD));
+  EXPECT_EQ(FieldText("Caf\xC3\xA9 UPS", 16), QString::fromUtf8("Café UPS"));
+}
+
+// Every resource picture named in the viewer's code and form loads: a name
+// without a file gives a null picture, which an icon shows as empty and
+// silently.
+TEST(Pictures, EveryPictureTheViewerNamesLoads) {
+  EnsureApplication();
+  const QRegularExpression name(QStringLiteral(R"(:/images/[^"<>\n{}%()]+?\.(?:png|jpg))"));
+  QSet<QString> names;
+  for (const char *dir : {"viewer/app", "viewer/pages", "viewer/form"}) {
+    QDirIterator files(QStringLiteral(KV_SOURCE_DIR "/") + dir,
+                       {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")}, QDir::Files);
+    while (files.hasNext()) {
+      QFile f(files.next());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+      const QString text = QString::fromUtf8(f.readAll());
+      for (auto m = name.globalMatch(text); m.hasNext();) names.insert(m.next().captured(0));
+    }
+  }
+  EXPECT_GT(names.size(), 100);
+  EXPECT_TRUE(names.contains(QStringLiteral(":/images/merilon/ico-sistema-armadi-0.png")));
+  for (const QString &n : names) EXPECT_FALSE(QPixmap(n).isNull()) << n.toStdString();
 }
 
 }  // namespace

@@ -289,7 +289,9 @@ SMDevice Cabinet(const char* name, char letter) {
 void Silence(SMDevice& d) { d.CS = d.Data.CommStatusCopy = 254; }
 
 bool ShowsPicture(QAbstractButton* button, const char* path) {
+  // A missing picture and an empty icon are both null: the picture must be there.
   const QImage expected = QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (expected.isNull()) return false;
   return button->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdlib>
 
@@ -113,6 +114,12 @@ itemListCustom* Row(QListWidget* list, int i) {
 bool ShowsPicture(itemListCustom* row, const char* path) {
   const QPixmap shown = row->iconItemList->pixmap(Qt::ReturnByValue);
   return !shown.isNull() && shown.toImage() == QPixmap(path).toImage();
+}
+
+int Rows(QTableView* table) { return table->model()->rowCount(); }
+
+QString Cell(QTableView* table, int row, int column) {
+  return table->model()->data(table->model()->index(row, column)).toString();
 }
 
 void ClickRow(QListWidget* list, int i) {

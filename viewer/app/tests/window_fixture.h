@@ -13,6 +13,7 @@
 class MainWindow;
 class itemListCustom;
 class QListWidget;
+class QTableView;
 
 // Creates the application (offscreen) and registers the fonts, once.
 void EnsureApplication();
@@ -46,5 +47,8 @@ class WindowTest : public LinkTest {
 itemListCustom* Row(QListWidget* list, int i);
 // The picture a row's icon shows equals the resource at path.
 bool ShowsPicture(itemListCustom* row, const char* path);
+// The rows of a log table and the text of one cell, as the view reads them.
+int Rows(QTableView* table);
+QString Cell(QTableView* table, int row, int column);
 // Clicks row i of list as a user would.
 void ClickRow(QListWidget* list, int i);

@@ -163,18 +163,36 @@ TEST_F(DirectIpTest, DirectIpReplacesTheRemoteListAndSelectsTheDevice) {
   REQUIRE_PRIVATE_NETWORK();
   MainWindow& w = Start(63, 0);
   QListWidget* remote = w.ui->listWidgetRemote;
-  // Input that would reach another host or device keeps the panel open.
+  // Input that would reach another host or device keeps the panel open and
+  // shows the message of the field at fault.
+  constexpr int kAddress = 702, kDevice = 703;
   const struct {
     const char* address;
     const char* device;
-  } refused[] = {{"127.0.0.2", "0"}, {"127.0.0.2", "70000"}, {"127.0.0.2", "abc"}, {"", "1"},
-                 {"127.000.000.002.and-a-long-host-name", "1"}};
+    int message;
+  } refused[] = {{"", "1", kAddress},
+                 {"   ", "1", kAddress},
+                 {"127.000.000.002.and-a-long-host-name", "1", kAddress},
+                 {"127.0.0.2", "", kDevice},
+                 {"127.0.0.2", "0", kDevice},
+                 {"127.0.0.2", "abc", kDevice},
+                 {"127.0.0.2", "12abc", kDevice},
+                 {"127.0.0.2", "70000", kDevice},
+                 {"127.0.0.2", "-1", kDevice},
+                 {"", "abc", kAddress}};
   for (const auto& r : refused) {
     SCOPED_TRACE(std::string(r.address) + " / " + r.device);
     Enter(r.address, r.device);
     EXPECT_TRUE(w.ui->widgetInsertIpAddress->isVisible());
+    EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
+    EXPECT_FALSE(QString::fromUtf8(LangText(r.message)).isEmpty());
+    EXPECT_EQ(w.ui->labelMessageError->text(), QString::fromUtf8(LangText(r.message)));
     EXPECT_EQ(remote->count(), 0);
     EXPECT_EQ(CurrentTarget().device, kSelectNone);
+    if (r.message == kDevice && std::string(r.device) == "12abc") SaveShot("viewer_direct_ip_refused.png");
+    QTest::mouseClick(w.ui->buttonConfirm, Qt::LeftButton);
+    EXPECT_FALSE(w.ui->widgetMessageError->isVisible());
+    EXPECT_TRUE(w.ui->widgetInsertIpAddress->isVisible());
   }
   Enter("127.0.0.2", "1");
   EXPECT_FALSE(w.ui->widgetInsertIpAddress->isVisible());

@@ -294,7 +294,8 @@ void Background(QPainter &p, const QColor &accent, const QColor &accent2) {
   band2.closeSubpath();
   p.setBrush(accent2);
   p.drawPath(band2);
-  // The title and a thin rule under it.
+  // The program's name and a thin rule under it; no words of one language
+  // (the page is the same in all of them).
   QFont font("Ubuntu");
   font.setPixelSize(72);
   font.setBold(true);
@@ -303,13 +304,6 @@ void Background(QPainter &p, const QColor &accent, const QColor &accent2) {
   const QRectF box = title.boundingRect();
   p.setBrush(kDarkGrey);
   p.drawPath(title.translated(400 - box.center().x(), 275 - box.center().y()));
-  QFont small("Ubuntu");
-  small.setPixelSize(22);
-  QPainterPath sub;
-  sub.addText(0, 0, small, QStringLiteral("UPS monitoring"));
-  const QRectF sbox = sub.boundingRect();
-  p.setBrush(kGrey);
-  p.drawPath(sub.translated(400 - sbox.center().x(), 365 - sbox.center().y()));
   p.setPen(QPen(accent, 3));
   p.drawLine(QPointF(300, 333), QPointF(500, 333));
 }
@@ -584,6 +578,20 @@ void CabinetTab(QPainter &p, bool on, const QString &letter) {
   TextAt(p, letter, QPointF(20, 35), 30, on ? kWhite : kRingGrey);
 }
 
+// Three cabinets side by side: the modular system.
+void CabinetsSymbol(QPainter &p, const QColor &c) {
+  for (int i = 0; i < 3; ++i) {
+    const double x = 11 + i * 15;
+    p.setPen(RoundPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(x, 12, 12, 40), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(x + 6, 19), 2, 2);
+    for (int k = 0; k < 3; ++k) p.drawRect(QRectF(x + 3, 27 + k * 7, 6, 2.5));
+  }
+}
+
 void SensorSymbol(QPainter &p, const QColor &c) {
   // A thermometer.
   p.setPen(RoundPen(c, 4));
@@ -748,16 +756,7 @@ std::vector<Picture> ViewerPictures() {
   AddRound(out, m + "command.png", m + "command_hover.png", CommandSymbol);
   AddRound(out, m + "brennet.png", m + "brennet_hover.png", CheckSymbol);
   Add(out, m + "frameSelect.png", 444, 89, [](QPainter &p) { Strip(p, 444, 89); });
-  Add(out, m + "notification_alarm.png", 46, 53, [](QPainter &p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(kGrey);
-    p.drawEllipse(QRectF(2, 9, 42, 42));
-    p.setBrush(kWhite);
-    p.drawRoundedRect(QRectF(20.5, 17, 5, 19), 2, 2);
-    p.drawEllipse(QPointF(23, 42), 3, 3);
-    p.setBrush(kRed);
-    p.drawEllipse(QRectF(30, 1, 15, 15));
-  });
+  Add(out, m + "notification_alarm.png", 46, 53, [](QPainter &p) { formkit::AlarmBell(p, kRed); });
 
   // Navigation bars and their buttons
   Add(out, m + "navDrawerExtended.png", 60, 300, [](QPainter &p) { NavBar(p, 60, 300); });
@@ -789,6 +788,8 @@ std::vector<Picture> ViewerPictures() {
       {"ups single 1.png", "ups single 2.png", [](QPainter &p, const QColor &c) { UpsSymbol(p, c, false); }},
       {"ups bypass 1.png", "ups bypass 2.png", [](QPainter &p, const QColor &c) { UpsSymbol(p, c, true); }},
       {"sts_icon.png", "sts_hover_icon.png", StsSymbol},
+      {"ico-sistema-armadi-0.png", "icon_system_hover.png", CabinetsSymbol},
+      {"ico-bypass-0.png", "icon_bypass_hover.png", BypassSymbol},
   };
   for (const auto &icon : sysIcons) {
     const auto symbol = icon.symbol;

@@ -19,7 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBox>
 
 #include <gtest/gtest.h>
@@ -106,29 +106,26 @@ class ViewerLanguage : public ::testing::Test {
     }
     EXPECT_EQ(NumberedTextsShown(window.centralWidget(), prefix), expected);
 
-    auto *events = window.findChild<QTableWidget *>("tableWidgetEventlog");
-    auto *data = window.findChild<QTableWidget *>("tableWidgetDatalog");
+    auto *events = window.findChild<QTableView *>("tableWidgetEventlog");
+    auto *data = window.findChild<QTableView *>("tableWidgetDatalog");
     ASSERT_TRUE(events && data);
-    ASSERT_EQ(events->columnCount(), 5);
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(events->horizontalHeaderItem(c)->text(), Numbered(prefix, 705 + c));
-    // The measured values keep their fixed labels in every language.
+    ASSERT_EQ(events->model()->columnCount(), 5);
+    for (int c = 0; c < 5; ++c)
+      EXPECT_EQ(events->model()->headerData(c, Qt::Horizontal).toString(), Numbered(prefix, 705 + c));
+    // Every data-log heading is a language text (the CSV header's too).
     const struct {
-      const char *header;
       int text;
       int width;
-    } columns[] = {{nullptr, 705, 70}, {nullptr, 706, 55}, {"Vin1", 0, 38},    {"Vin2", 0, 38},
-                   {"Vin3", 0, 38},    {"Vbat", 0, 38},    {"Bat%", 0, 38},    {"BatT", 0, 38},
-                   {nullptr, 724, 43}, {nullptr, 725, 43}, {nullptr, 726, 43}, {nullptr, 865, 43},
-                   {nullptr, 866, 43}, {nullptr, 867, 43}, {nullptr, 868, 34}, {nullptr, 869, 34},
-                   {"Tmp", 0, 30}};
-    ASSERT_EQ(data->columnCount(), 17);
-    for (int c = 0; c < 16; ++c) {
-      const auto &col = columns[c];
-      EXPECT_EQ(data->horizontalHeaderItem(c)->text(), col.header ? QString(col.header) : Numbered(prefix, col.text))
+    } columns[] = {{705, 70}, {706, 55}, {718, 38}, {719, 38}, {720, 38}, {721, 38}, {722, 38}, {723, 38}, {724, 43},
+                   {725, 43}, {726, 43}, {865, 43}, {866, 43}, {867, 43}, {868, 34}, {869, 34}, {870, 30}};
+    ASSERT_EQ(data->model()->columnCount(), 17);
+    for (int c = 0; c < 17; ++c) {
+      EXPECT_EQ(data->model()->headerData(c, Qt::Horizontal).toString(), Numbered(prefix, columns[c].text))
           << "column " << c;
-      EXPECT_EQ(data->columnWidth(c), col.width) << "column " << c;
+      if (c < 16) {
+        EXPECT_EQ(data->columnWidth(c), columns[c].width) << "column " << c;
+      }
     }
-    EXPECT_EQ(data->horizontalHeaderItem(16)->text(), "Tmp");
   }
 
   TempProgramDir dir;

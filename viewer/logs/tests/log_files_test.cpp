@@ -69,17 +69,6 @@ TEST(LogFields, DataLineTokensAndTheSixExtendedValues) {
   EXPECT_EQ(f.values[0], "12345");
   EXPECT_EQ(f.values[1], "8");
   EXPECT_EQ(f.values[2], "");
-
-  // Printing takes the fixed columns: character 82 decides the last six.
-  std::string printed[kDataLogValues];
-  PrintedDataLogValues(full, printed);
-  EXPECT_EQ(printed[0], " 230");
-  EXPECT_EQ(printed[12], "50.0");
-  std::string cut = full;
-  cut[82] = '1';
-  PrintedDataLogValues(cut, printed);
-  EXPECT_EQ(printed[8], "  14");
-  EXPECT_EQ(printed[9], "");
 }
 
 TEST(LogFields, PiecesOfLongLinesAndAnUnfinishedLastLine) {
@@ -97,24 +86,25 @@ TEST(LogFields, PiecesOfLongLinesAndAnUnfinishedLastLine) {
   EXPECT_FALSE(r.Open(dir.file("missing.log").c_str()));
 }
 
-TEST(LogFields, TailKeepsTheNewestLinesInOrder) {
+TEST(LogFields, TellAndSeekReadAPieceAgain) {
   TempProgramDir dir;
-  std::string content;
-  for (int i = 0; i < 100000; ++i) content += kPrefix + " 05 line " + std::to_string(i) + "\n";
-  dir.Write("big.log", content);
-  LogTail tail;
-  ASSERT_TRUE(ReadLogTail(dir.file("big.log").c_str(), 1000, &tail));
-  EXPECT_EQ(tail.total, 100000u);
-  ASSERT_EQ(tail.lines.size(), 1000u);
-  EXPECT_EQ(SplitEventLogLine(tail.lines.front()).text, "line 99000");
-  EXPECT_EQ(SplitEventLogLine(tail.lines.back()).text, "line 99999");
-  dir.Write("small.log", "a\nb\n");
-  ASSERT_TRUE(ReadLogTail(dir.file("small.log").c_str(), 1000, &tail));
-  EXPECT_EQ(tail.lines, (std::vector<std::string>{"a", "b"}));
-  dir.Write("empty.log", "");
-  ASSERT_TRUE(ReadLogTail(dir.file("empty.log").c_str(), 1000, &tail));
-  EXPECT_EQ(tail.total, 0u);
-  EXPECT_FALSE(ReadLogTail(dir.file("none.log").c_str(), 1000, &tail));
+  const std::string longLine(300, 'b');
+  dir.Write("l.log", "one\n" + longLine + "\nthree\n");
+  LogLineReader r;
+  EXPECT_EQ(r.Tell(), -1);
+  EXPECT_FALSE(r.Seek(0));
+  ASSERT_TRUE(r.Open(dir.file("l.log").c_str()));
+  std::vector<long> at;
+  std::vector<std::string> got;
+  for (std::string l; at.push_back(r.Tell()), r.Next(&l);) got.push_back(l);
+  ASSERT_EQ(got.size(), 4u);  // the long line is two pieces
+  for (size_t i : {3u, 0u, 2u, 1u}) {
+    std::string l;
+    ASSERT_TRUE(r.Seek(at[i]));
+    ASSERT_TRUE(r.Next(&l));
+    EXPECT_EQ(l, got[i]) << i;
+  }
+  EXPECT_FALSE(r.Seek(-1));
 }
 
 // Runs the reference script on log and returns what it wrote.

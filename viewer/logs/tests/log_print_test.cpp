@@ -77,7 +77,9 @@ class LogPrint : public ::testing::Test {
     job.path = dir.file("print.log");
     job.deviceName = QStringLiteral("Line UPS 3");
     job.printTime = QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9));
-    if (kind == kEventLogKind)
+    if (!headings.isEmpty())
+      job.headings = headings;
+    else if (kind == kEventLogKind)
       job.headings = QStringList{"Date", "Time", "Name", "Code", "Event"};
     else
       for (int i = 0; i < kDataLogFields; ++i) job.headings << QStringLiteral("H%1").arg(i);
@@ -87,6 +89,7 @@ class LogPrint : public ::testing::Test {
   }
 
   TempProgramDir dir;
+  QStringList headings;  // the defaults when empty
   int drawn = 0;
   std::string info;
 };
@@ -154,7 +157,7 @@ TEST_F(LogPrint, EmptyLogGivesItsHeadingsAlone) {
   EXPECT_EQ(LogPrintPageCount(dir.file("print.log").c_str()), 0);
 }
 
-TEST_F(LogPrint, DataLogTitleAndItsFixedColumns) {
+TEST_F(LogPrint, DataLogTitleAndItsValuesBySeparators) {
   const std::string full = kPrefix + "  230  231  229  270  100  540   12   13   14  230  231  229 50.0 50.0   25\n";
   std::string cut = kPrefix + "  230  231  229  270  100  540   12   13   14 1777 1888  229 50.0 50.0   25\n";
   std::vector<std::string> pages = Print(kDataLogKind, full + cut);
@@ -190,6 +193,31 @@ TEST_F(LogPrint, PrintToFileRefusesALinkAtThePath) {
     EXPECT_EQ(dir.Read("shadow"), "root only\n");
     EXPECT_FALSE(dir.Exists("made"));
   }
+}
+
+TEST_F(LogPrint, HeadingsWiderThanTheirColumnsStaySeparate) {
+  headings = QStringList{"Date", "Time", "Name", "Code", "Event"};
+  std::vector<std::string> pages = Print(kEventLogKind, EventLog(1));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Code Event"), std::string::npos) << pages[0];
+  headings = QStringList{"Date", "Time", "Vin1", "Vin2", "Vin3", "Vbat", "Bat%", "BatT", "Load1",
+                         "Load2", "Load3", "Vout1", "Vout2", "Vout3", "Fin", "Fout", "Temp"};
+  pages = Print(kDataLogKind, kPrefix + "  230\n");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("BatT Load1 Load2 Load3 Vout1 Vout2 Vout3 Fin Fout Temp"), std::string::npos) << pages[0];
+}
+
+TEST_F(LogPrint, DataLogLineWithNoInputFrequencyPrintsEveryFieldOfTheFile) {
+  // On battery the input frequency is 0.0, one character narrower than
+  // 50.0: every later value sits one character to the left in the file.
+  const std::string line = kPrefix + "    0    0    0  270   97  480   12   13   14  230  231  229 0.0 50.0   25\n";
+  std::vector<std::string> pages = Print(kDataLogKind, line);
+  ASSERT_EQ(pages.size(), 1u);
+  const DataLogFields f = SplitDataLogLine(line.substr(0, line.size() - 1));
+  std::string want = f.date + " " + f.time;
+  for (const std::string& v : f.values) want += " " + v;
+  EXPECT_EQ(want, "05.03.2026 07:01:22 0 0 0 270 97 480 12 13 14 230 231 229 0.0 50.0 25");
+  EXPECT_NE(pages[0].find(want), std::string::npos) << pages[0];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   viewer_page_pictures --check viewer/pages    compare (a test runs this)
 #include <QPainter>
 
+#include "picture_shapes.h"
 #include "picture_tool.h"
 
 namespace {
@@ -41,18 +42,6 @@ void Mark(QPainter &p, const QColor &c, char sign) {
   }
 }
 
-// The bell of a notification button with its colour dot.
-void Bell(QPainter &p, const QColor &c) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(167, 167, 167));
-  p.drawEllipse(QRectF(2, 9, 42, 42));
-  p.setBrush(kWhite);
-  p.drawRoundedRect(QRectF(20.5, 17, 5, 19), 2, 2);
-  p.drawEllipse(QPointF(23, 42), 3, 3);
-  p.setBrush(c);
-  p.drawEllipse(QRectF(30, 1, 15, 15));
-}
-
 std::vector<Picture> PagePictures() {
   const QColor lightBlue(0, 174, 240), darkBlue(0, 56, 117), orange(247, 148, 50), red(238, 28, 37),
       grey(167, 167, 167);
@@ -77,7 +66,7 @@ std::vector<Picture> PagePictures() {
   for (const auto &b : bells) {
     const QColor c = b.colour;
     out.push_back({QString(":/images/merilon/notification_%1.png").arg(b.name), 46, 53,
-                   [c](QPainter &p) { Bell(p, c); }});
+                   [c](QPainter &p) { formkit::AlarmBell(p, c); }});
   }
   return out;
 }

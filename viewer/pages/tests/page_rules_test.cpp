@@ -176,16 +176,21 @@ TEST(ValueText, NominalPowerRows) {
 TEST(ValueText, InformationTexts) {
   int in = 0, out = 0;
   const struct {
+    int type;
     char io;
     int in, out;
-  } io[] = {{'1', 195, 195}, {'2', 195, 196}, {'3', 196, 195}, {'4', 196, 196}};
+  } io[] = {{21, '1', 195, 195}, {21, '2', 195, 196}, {21, '3', 196, 195}, {21, '4', 196, 196},
+            {8, '3', 196, 195},
+            // A PLOXA device tells single- from three-phase only: one text.
+            {14, '3', 195, 0}, {14, '4', 196, 0}};
   for (const auto &c : io) {
-    ASSERT_TRUE(IoConfigurationTexts(c.io, &in, &out));
-    EXPECT_EQ(in, c.in);
-    EXPECT_EQ(out, c.out);
+    ASSERT_TRUE(IoConfigurationTexts(c.type, c.io, &in, &out)) << c.type << c.io;
+    EXPECT_EQ(in, c.in) << c.type << c.io;
+    EXPECT_EQ(out, c.out) << c.type << c.io;
   }
-  EXPECT_FALSE(IoConfigurationTexts('0', &in, &out));
-  EXPECT_FALSE(IoConfigurationTexts('5', &in, &out));
+  EXPECT_FALSE(IoConfigurationTexts(21, '0', &in, &out));
+  EXPECT_FALSE(IoConfigurationTexts(21, '5', &in, &out));
+  EXPECT_FALSE(IoConfigurationTexts(14, '1', &in, &out));
 
   EXPECT_EQ(UpsTypeOf('1').text, 303);
   EXPECT_EQ(UpsTypeOf('4').text, 306);
