@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -47,20 +48,32 @@ TEST_F(LinkTest, GroupingKeepsEachSendersRecordsTogetherInArrivalOrder) {
   EXPECT_EQ(BrowseRemoteIPAddress[6][0], '\0');
 }
 
+// The viewer's link started, and a silent daemon at 127.0.0.2 that the test
+// sends browse answers in the name of.
+class BrowseFromFake : public LinkTest {
+ protected:
+  void SetUp() override {
+    if (!PrivateNetwork()) return;
+    port = TestPort(10);
+    WriteViewerIni(dir, port, 5);
+    ASSERT_EQ(StartViewer(dir), 0);
+    FakeDaemonOptions o;
+    o.address = "127.0.0.2";
+    o.port = port;
+    o.silent = true;
+    daemon = std::make_unique<FakeDaemon>(o);
+    ASSERT_TRUE(daemon->ok());
+  }
+  TempProgramDir dir;
+  uint16_t port = 0;
+  std::unique_ptr<FakeDaemon> daemon;
+};
+
 // Browse answers as they arrive on the socket from a daemon at 127.0.0.2: the
 // checks of each record, a full table, one trace for the answer too many.
-TEST_F(LinkTest, BrowseAnswersAreCheckedAndTheTableHolds255) {
+TEST_F(BrowseFromFake, BrowseAnswersAreCheckedAndTheTableHolds255) {
   REQUIRE_PRIVATE_NETWORK();
-  TempProgramDir dir;
-  const uint16_t port = TestPort(10);
-  WriteViewerIni(dir, port, 5);
-  ASSERT_EQ(StartViewer(dir), 0);
-  FakeDaemonOptions o;
-  o.address = "127.0.0.2";
-  o.port = port;
-  o.silent = true;
-  FakeDaemon fake(o);
-  ASSERT_TRUE(fake.ok());
+  FakeDaemon& fake = *daemon;
   ClearBrowseTable();
   ASSERT_EQ(UDP_SendRequestIfOpen(GET_BROWSEDATA, "", 0xFFFF, nullptr, 0, 3, 0), 0);
 
@@ -108,18 +121,9 @@ TEST_F(LinkTest, BrowseAnswersAreCheckedAndTheTableHolds255) {
 
 // Browse answers nobody asked for: once the browse has ended, 400 a second
 // for 10 s are dropped unread, and no refresh tick waits for them.
-TEST_F(LinkTest, UnaskedBrowseAnswersCostNothing) {
+TEST_F(BrowseFromFake, UnaskedBrowseAnswersCostNothing) {
   REQUIRE_PRIVATE_NETWORK();
-  TempProgramDir dir;
-  const uint16_t port = TestPort(11);
-  WriteViewerIni(dir, port, 5);
-  ASSERT_EQ(StartViewer(dir), 0);
-  FakeDaemonOptions o;
-  o.address = "127.0.0.2";
-  o.port = port;
-  o.silent = true;
-  FakeDaemon fake(o);
-  ASSERT_TRUE(fake.ok());
+  FakeDaemon& fake = *daemon;
   UseFastSleeps(50);  // the browse's eleven rounds pass in a fraction of a second
   std::atomic<int> busy{0};
   BrowseThread browse;
