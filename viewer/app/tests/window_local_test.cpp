@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "daemon_process.h"
 #include "device_entry.h"
@@ -106,18 +107,26 @@ TEST_F(WindowTest, ClickOnALocalRowSelectsItsDevice) {
       5000));
 }
 
-TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
-  TempProgramDir empty;
+// The window as main() opens it after the start-up in dir, shown.
+std::unique_ptr<MainWindow> WindowAfterStartup(const TempProgramDir& dir, int* state) {
   EnsureApplication();
   const char* argv[] = {"Merilon"};
-  const int state = viewerStartup(1, argv, empty.path().c_str());
-  ASSERT_EQ(state, kStartupNoIni);
+  *state = viewerStartup(1, argv, dir.path().c_str());
   QString message, caption;
-  StartupMessageFor(state, &message, &caption);
+  StartupMessageFor(*state, &message, &caption);
+  auto w = std::make_unique<MainWindow>(nullptr, *state, message, caption);
+  w->show();
+  QApplication::processEvents();
+  return w;
+}
+
+TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
+  TempProgramDir empty;
+  int state = 0;
   {
-    MainWindow w(nullptr, state, message, caption);
-    w.show();
-    QApplication::processEvents();
+    std::unique_ptr<MainWindow> shown = WindowAfterStartup(empty, &state);
+    MainWindow& w = *shown;
+    ASSERT_EQ(state, kStartupNoIni);
     EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
     EXPECT_EQ(w.ui->labelMessageError->text(), "Cannot load initialization file !");
     EXPECT_TRUE(w.ui->buttonConfirm->isVisible());
@@ -133,7 +142,6 @@ TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
 // its start-up panel says why, in every language (the reason itself is the
 // daemon's English wording, as on standard error).
 TEST(WindowStart, ForeignSegmentIsNamedInTheStartPanel) {
-  EnsureApplication();
   for (int language : {0, 2, 6}) {
     SCOPED_TRACE(language);
     TempProgramDir dir;
@@ -149,15 +157,11 @@ TEST(WindowStart, ForeignSegmentIsNamedInTheStartPanel) {
     ASSERT_NE(p, reinterpret_cast<void*>(-1));
     static_cast<SM_HEADER*>(p)->SegmentSize = kSegmentSize;
     shmdt(p);
-    const char* argv[] = {"Merilon"};
-    const int state = viewerStartup(1, argv, dir.path().c_str());
-    EXPECT_EQ(state, kStartupNoSegment);
-    QString message, caption;
-    StartupMessageFor(state, &message, &caption);
+    int state = 0;
     {
-      MainWindow w(nullptr, state, message, caption);
-      w.show();
-      QApplication::processEvents();
+      std::unique_ptr<MainWindow> shown = WindowAfterStartup(dir, &state);
+      MainWindow& w = *shown;
+      EXPECT_EQ(state, kStartupNoSegment);
       EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
       EXPECT_TRUE(w.ui->labelMessageError->text().contains("Shared memory key " + QString::number(port) +
                                                            " belongs to uid"))
