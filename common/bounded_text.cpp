@@ -40,8 +40,13 @@ void CopyText(char* out, size_t outSize, const char* src) {
 
 void BlankControlChars(char* text) {
   if (text == nullptr) return;
-  for (char* p = text; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) *p = ' ';
+  BlankFieldControlChars(text, static_cast<size_t>(-1));
+}
+
+void BlankFieldControlChars(char* field, size_t width) {
+  if (field == nullptr) return;
+  for (size_t i = 0; i < width && field[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(field[i]);
+    if (c < 0x20 || c == 0x7F) field[i] = ' ';
   }
 }

@@ -20,6 +20,8 @@ void CopyText(char* out, size_t outSize, const char* src);
 // Replaces control characters (below 0x20, and 0x7F) by blanks, so a text from
 // outside can neither start a line of its own nor drive a terminal.
 void BlankControlChars(char* text);
+// The same within a fixed field of width bytes, up to its first NUL.
+void BlankFieldControlChars(char* field, size_t width);
 
 // Convenience for arrays: FIELD_TO_STRING(record.Name, buf).
 #define FIELD_TO_STRING(field, out) FieldToString((field), sizeof(field), (out), sizeof(out))

@@ -50,3 +50,10 @@ int JoinPath(char* out, size_t outSize, const char* dir, const char* name) {
 int ProgramFilePath(char* out, size_t outSize, const char* name) {
   return JoinPath(out, outSize, ProgramDirectory, name);
 }
+
+int ConfiguredPath(char* out, size_t outSize, const char* configured) {
+  if (out == nullptr || outSize == 0) return 1;
+  out[0] = '\0';
+  if (configured == nullptr || configured[0] == '\0') return 1;
+  return JoinPath(out, outSize, configured[0] == '/' ? "" : ProgramDirectory, configured);
+}

@@ -30,3 +30,8 @@ int JoinPath(char* out, size_t outSize, const char* dir, const char* name);
 
 // JoinPath with the program directory.
 int ProgramFilePath(char* out, size_t outSize, const char* name);
+
+// A path from the configuration: an absolute one as given, a relative one in
+// the program directory (never the directory the program was started from).
+// 0 as above, or 1 when empty or too long (out is then left empty).
+int ConfiguredPath(char* out, size_t outSize, const char* configured);

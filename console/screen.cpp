@@ -73,6 +73,29 @@ void RestoreTerminalAndEnd(int sig) {
   raise(sig);
 }
 
+// Blanks what a terminal would take as a command: C0 controls and DEL, the
+// C1 controls as single bytes (0x9B is CSI to an 8-bit terminal) and as UTF-8
+// (U+0080..U+009F, one blank for the two bytes). Other UTF-8 stays whole.
+void BlankTerminalControls(char* text) {
+  size_t out = 0;
+  for (size_t in = 0; text[in] != '\0';) {
+    const unsigned char c = static_cast<unsigned char>(text[in]);
+    size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[in + k]) & 0xC0) != 0x80) length = 1;  // stops at the NUL too
+    if (length == 1) {
+      text[out++] = (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) ? ' ' : text[in];
+      ++in;
+    } else if (c == 0xC2 && static_cast<unsigned char>(text[in + 1]) <= 0x9F) {
+      text[out++] = ' ';
+      in += 2;
+    } else {
+      for (size_t k = 0; k < length; ++k) text[out++] = text[in++];
+    }
+  }
+  text[out] = '\0';
+}
+
 }  // namespace
 
 void GuardTerminal() {
@@ -86,8 +109,9 @@ void GuardTerminal() {
 const char* T(int n) { return LangText(n); }
 
 // The format's own text (escape sequences included) goes out as written; every
-// value put into it is shown with its control characters as blanks, so a name
-// stored in a file can neither move the cursor nor drive the terminal.
+// value put into it (names, language texts) is shown with its control
+// characters as blanks, so a text stored in a file can neither move the
+// cursor nor drive the terminal.
 void Out(const char* format, ...) {
   FILE* out = ConsoleOut();
   va_list args;
@@ -133,7 +157,7 @@ void Out(const char* format, ...) {
       default: break;  // no other conversion is used
     }
 #pragma GCC diagnostic pop
-    BlankControlChars(piece);
+    BlankTerminalControls(piece);
     fputs(piece, out);
   }
   va_end(args);

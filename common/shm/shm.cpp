@@ -66,17 +66,38 @@ void SM_FreeObject(void*) {}
 
 namespace {
 
+enum Trust { kTrustAny, kTrustOwn, kTrustDaemon };
+
+bool WiderThanGroup(const shmid_ds& ds) { return (ds.shm_perm.mode & 0777 & ~0660) != 0; }
+
 // A segment someone else could change under us: created or owned by another
 // user, or open to more than owner and group.
 bool Foreign(const shmid_ds& ds) {
   uid_t me = geteuid();
-  return ds.shm_perm.uid != me || ds.shm_perm.cuid != me || (ds.shm_perm.mode & 0777 & ~0660) != 0;
+  return ds.shm_perm.uid != me || ds.shm_perm.cuid != me || WiderThanGroup(ds);
 }
 
-// Creates the segment, or obtains the existing one. With ownOnly a foreign
+// Whose segment a program other than the daemon may use: the daemon runs as
+// root or as the owner of the program directory, and the program's own user
+// may have made it (a viewer started first).
+bool TrustedUser(uid_t uid) {
+  if (uid == 0 || uid == geteuid()) return true;
+  struct stat st {};
+  return stat(ProgramDirectory, &st) == 0 && st.st_uid == uid;
+}
+
+bool Untrusted(const shmid_ds& ds) {
+  return !TrustedUser(ds.shm_perm.uid) || !TrustedUser(ds.shm_perm.cuid) || WiderThanGroup(ds);
+}
+
+shmid_ds gRefused{};  // the last segment refused, for the message
+
+// Creates the segment, or obtains the existing one. Under kTrustOwn a foreign
 // segment nobody is attached to is removed and the creation tried again (a
-// few times: someone may keep taking the key).
-int ObtainSegment(key_t key, bool ownOnly, int* idOut, bool* created) {
+// few times: someone may keep taking the key); under kTrustDaemon one of an
+// untrusted user is left alone and refused.
+int ObtainSegment(key_t key, Trust trust, int* idOut, bool* created) {
+  const bool ownOnly = trust == kTrustOwn;
   constexpr int kAttempts = 3;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int id = shmget(key, static_cast<size_t>(kSegmentSize), IPC_CREAT | IPC_EXCL | 0660);
@@ -106,6 +127,11 @@ int ObtainSegment(key_t key, bool ownOnly, int* idOut, bool* created) {
                     static_cast<unsigned>(ds.shm_perm.mode & 0777));
         continue;
       }
+      gRefused = ds;
+      return kSmForeign;
+    }
+    if (trust == kTrustDaemon && (!stat || Untrusted(ds))) {
+      gRefused = ds;
       return kSmForeign;
     }
     if (stat && ds.shm_segsz != static_cast<size_t>(kSegmentSize)) {
@@ -119,13 +145,13 @@ int ObtainSegment(key_t key, bool ownOnly, int* idOut, bool* created) {
   return kSmForeign;
 }
 
-int Open(bool ownOnly) {
+int Open(Trust trust) {
   if (gBase != nullptr) return kSmOk;
   key_t key = static_cast<key_t>(EffectivePort(INI));
   if (DM) DebugPrintf("\n\r Shared memory - Key: %u ", static_cast<unsigned>(key));
   bool created = false;
   int id = -1;
-  int rc = ObtainSegment(key, ownOnly, &id, &created);
+  int rc = ObtainSegment(key, trust, &id, &created);
   if (rc != kSmOk) return rc;
   void* addr = shmat(id, nullptr, 0);
   if (addr == reinterpret_cast<void*>(-1)) {
@@ -157,8 +183,16 @@ int Open(bool ownOnly) {
 
 }  // namespace
 
-int SM_Open() { return Open(false); }
-int SM_OpenOwned() { return Open(true); }
+int SM_Open() { return Open(kTrustAny); }
+int SM_OpenOwned() { return Open(kTrustOwn); }
+int SM_OpenTrusted() { return Open(kTrustDaemon); }
+
+void SM_ForeignReason(char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return;
+  snprintf(out, outSize, "Shared memory key %u belongs to uid %u (made by uid %u) with mode %03o: not used",
+           static_cast<unsigned>(EffectivePort(INI)), static_cast<unsigned>(gRefused.shm_perm.uid),
+           static_cast<unsigned>(gRefused.shm_perm.cuid), static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
+}
 
 int SM_Close() {
   if (gBase == nullptr) return kSmNotOpen;

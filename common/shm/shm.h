@@ -1,5 +1,6 @@
 // Creating, checking, attaching and leaving the shared-memory segment.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "shm/shm_layout.h"
@@ -26,6 +27,13 @@ int SM_Open();
 // than 0660, is removed and made anew when nobody is attached, else refused
 // with kSmForeign.
 int SM_OpenOwned();
+// The same for the other programs, which must use only the daemon's segment:
+// an existing one made or owned by a user other than root, their own user or
+// the owner of the program directory, or open wider than 0660, is refused with
+// kSmForeign and left alone.
+int SM_OpenTrusted();
+// Why the last segment was refused with kSmForeign: key, owner, creator, mode.
+void SM_ForeignReason(char* out, size_t outSize);
 // Leaves the segment; the last program attached removes it. 0, or 1 when it was
 // never opened.
 int SM_Close();

@@ -62,6 +62,26 @@ TEST_F(ConsoleInput, StoredTextsCannotDriveTheTerminal) {
   EXPECT_EQ(Printed(), "\x1b[07;03Hn ]0;owned  [2J  |ab | ");
 }
 
+// The 8-bit controls too: CSI as the single byte 0x9B and as UTF-8 (C2 9B),
+// while letters of other scripts, whose UTF-8 bytes lie in the same range,
+// stay whole.
+TEST_F(ConsoleInput, EightBitControlsAreBlankedButUtf8Stays) {
+  Type("");
+  struct Case { const char* text; const char* shown; } cases[] = {
+      {"a\x9b" "2Jb", "a 2Jb"},
+      {"a\xc2\x9b" "2Jb", "a 2Jb"},
+      {"\x90q\x9c", " q "},
+      {"Caf\xc3\xa9 \xc4\x80 \xe6\x9c\x8d \xf0\x9f\x94\x8b", "Caf\xc3\xa9 \xc4\x80 \xe6\x9c\x8d \xf0\x9f\x94\x8b"},
+      {"cut \xe6\x9c", "cut \xe6 "},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    Out("%s|", c.text);
+    expected += std::string(c.shown) + "|";
+  }
+  EXPECT_EQ(Printed(), expected);
+}
+
 TEST_F(ConsoleInput, RulesAndTitles) {
   Type("");
   PrintLine(3);

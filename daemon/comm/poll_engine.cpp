@@ -29,9 +29,6 @@ uint8_t CommDisabled = 0;
 namespace {
 
 constexpr int64_t kLockHoldSeconds = 4;
-// The longest the devices wait for their cyclic request while requesters hold
-// the port or queue raw requests one after the other.
-constexpr int64_t kMaxPollPause = 2 * kLockHoldSeconds;
 constexpr int kMaxBytesPerReceiveStep = 4096;
 
 // Engine state: touched only by the request step (and COM_Reset before it).
@@ -41,7 +38,6 @@ int64_t gLastRequestTime = 0;  // start of the current exchange
 int64_t gLastSendTime = 0;     // start of the last cyclic request
 int64_t gLockTime = 0;         // when the port lock was granted; 0 none
 int64_t gPolledAt[kDeviceSlots] = {};  // last cyclic request of each slot
-int64_t gLastCyclicTime = 0;           // last cyclic request, or the reset
 unsigned gAnswerTimeout = 5;
 int gPolled = 15;  // the engine's own copy; the header's Dev_RRQ_i mirrors it
 bool gNetworkOpen = false;
@@ -72,12 +68,12 @@ bool Pollable(const SMDevice* d) {
   return OnLine(d) && d->DeviceType != kDevUnknown && SequenceLength(d->DeviceType) > 0;
 }
 
-// Requesters may pause the cyclic polling, but not for longer than
-// kMaxPollPause: then a device of the line gets its request in between.
+// Requesters may pause the cyclic polling, but however often they ask for
+// the port again, every device of the line still gets its request once per
+// lock period: a change to battery is seen as soon as without them.
 bool PollingHeldOff(int64_t now) {
-  if (now - gLastCyclicTime <= kMaxPollPause) return false;
-  for (const SMDevice* d : SM_DEV)
-    if (Pollable(d)) return true;
+  for (int i = 0; i < kDeviceSlots; ++i)
+    if (Pollable(SM_DEV[i]) && now - gPolledAt[i] > kLockHoldSeconds) return true;
   return false;
 }
 
@@ -383,7 +379,6 @@ int RQ_SendRequest(int slot, uint16_t command) {
     spec.Variant = d->PloxaVariant <= 2 ? d->PloxaVariant : 0;
     gOutstandingRaw = false;
     gLastSendTime = now;
-    gLastCyclicTime = now;
     gPolledAt[slot] = now;
   }
   gOutstanding = true;
@@ -436,13 +431,13 @@ void RQ_Poll() {
   }
 
   if (action == kNone && RQ_CanSend()) {
-    if (PollingHeldOff(now)) {
-      if (now - gLastSendTime < INI.Serial.CheckRate) return;
+    const bool due = now - gLastSendTime >= INI.Serial.CheckRate;
+    if (due && PollingHeldOff(now)) {
       action = SendCyclic();
     } else if (MailboxLoadStatus(mb) == kMailboxWaiting) {
       ServeRawRequest(now);
     } else if (lock == kMailboxLockFree) {
-      if (now - gLastSendTime < INI.Serial.CheckRate) return;
+      if (!due) return;
       action = SendCyclic();
     }
   }
@@ -523,8 +518,8 @@ void COM_Reset() {
   CurrentCommand = 0;
   gLockTime = 0;
   gLastSendTime = 0;
-  gLastCyclicTime = ClockSeconds();
-  for (int64_t& t : gPolledAt) t = gLastCyclicTime;
+  const int64_t reset = ClockSeconds();
+  for (int64_t& t : gPolledAt) t = reset;
   SetPolled(kDeviceSlots - 1);
   Next_dev();
   gLastRequestTime = ClockSeconds();

@@ -6,6 +6,7 @@
 #include "bounded_text.h"
 #include "core/build_switches.h"
 #include "ini/ini_image.h"
+#include "prog_dir.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ int ResolveOnce(const char* name, char* out, size_t outSize, bool allowAuto) {
     }
     return kPortPath;
   }
-  if (strlen(name) >= outSize) return kPortNone;  // never open a cut path
-  CopyText(out, outSize, name);
-  return kPortPath;
+  return ConfiguredPath(out, outSize, name) == 0 ? kPortPath : kPortNone;  // never a cut path
 }
 
 }  // namespace

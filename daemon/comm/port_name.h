@@ -14,6 +14,6 @@ constexpr size_t kPortNameSize = 101;  // 100 characters and the terminator
 // "COM1".."COM8" give /dev/ttyS0..7; "USB" the adapter (a path like any other
 // in a build without USB support); "AUTO" the Port of the
 // first configured device on a serial or modem line (itself resolved the same
-// way, but never again "AUTO"); any other text is a path used as given. The
-// comparisons are case-sensitive.
+// way, but never again "AUTO"); any other text is a path, a relative one taken
+// in the program directory. The comparisons are case-sensitive.
 int ResolvePortName(const char* configured, char* out, size_t outSize);

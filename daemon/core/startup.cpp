@@ -157,6 +157,12 @@ int DaemonMain(int argc, char** argv) {
     return kExitNoLanguage;
   }
   int rc = SM_OpenOwned();
+  if (rc == kSmForeign && INI.System.EventLog != 0) {
+    // Not only on standard error: a daemon started at boot has no one reading it.
+    char reason[160];
+    SM_ForeignReason(reason, sizeof reason);
+    EventLogWrite(kEventLogFileName, reason, kEventLogLimit, 0xFFFF, 99, 0xFFFF, 0);
+  }
   if (rc != kSmOk) {
     PrintSharedMemoryError(rc);
     FreeLanguageStrings();

@@ -107,8 +107,13 @@ void ExecuteAction(int e, int a, int system) {
   const bool groupEvent = GroupEvaluated();
   const bool deviceEvent = DeviceEvaluated();
   char name[sizeof INI.Groups[0].Name + 1] = "System";
-  if (actual_ctrl_dev < kDeviceCount && SM_DEV[actual_ctrl_dev] != nullptr)
-    FIELD_TO_STRING(SM_DEV[actual_ctrl_dev]->Name, name);
+  if (actual_ctrl_dev < kDeviceCount && actual_ctrl_dev < kMaxDevices) {
+    // The configured name as the slot holds it, not the slot's copy: anyone
+    // who may write the segment could put a command into that one.
+    char slotName[sizeof SMDevice::Name];
+    StoreFieldN(slotName, sizeof slotName, INI.Ups[actual_ctrl_dev].Name, sizeof INI.Ups[actual_ctrl_dev].Name);
+    FIELD_TO_STRING(slotName, name);
+  }
   if (groupEvent) FIELD_TO_STRING(INI.Groups[CurrentGroup].Name, name);
 
   if (a == kActShutdown) {

@@ -140,10 +140,10 @@ void MacroValue(int id, const MacroContext& ctx, char* out, size_t outSize) {
   }
 }
 
-// Walks the source and appends it to t with the macros replaced. Values come
-// from outside (names from other daemons, sensor names): their control
-// characters become blanks, and for a command line each is quoted for the
-// quoting the source has open where it lands.
+// Walks the source and appends it to t with the macros replaced. Values are
+// typed by people other than the one who wrote the command: their control
+// characters become blanks, and for a command line each is cut down to
+// harmless characters and quoted for the quoting open where it lands.
 void Expand(TextOut& t, const char* source, const MacroContext& ctx, bool quote) {
   char value[kSensorListSize];
   char quoted[4 * kSensorListSize + 2];
@@ -179,6 +179,7 @@ void Expand(TextOut& t, const char* source, const MacroContext& ctx, bool quote)
     } else {
       MacroValue(match, ctx, value, sizeof value);
       if (quote) {
+        CommandLineValue(value);
         if (ShellQuoteHere(scan, quoted, sizeof quoted, value) != 0 || !t.AddWhole(quoted)) return;
       } else {
         BlankControlChars(value);

@@ -151,3 +151,13 @@ int ShellQuoteHere(const ShellScan& s, char* out, size_t outSize, const char* va
   }
   return 0;
 }
+
+void CommandLineValue(char* value) {
+  if (value == nullptr) return;
+  for (char* p = value; *p != '\0'; ++p) {
+    const unsigned char u = static_cast<unsigned char>(*p);
+    const bool kept = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                      strchr(" ._,:@+/-", u) != nullptr;
+    if (!kept) *p = '_';
+  }
+}

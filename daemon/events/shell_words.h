@@ -22,3 +22,8 @@ int ShellScanChar(ShellScan* s, char c, char next);
 // Writes value into out so that, at the scanned point, the shell reads it as
 // literal text; control characters become blanks. 0, or 1 when out is too small.
 int ShellQuoteHere(const ShellScan& s, char* out, size_t outSize, const char* value);
+
+// Makes a macro value harmless on any command line, however often the line
+// is parsed again (sh -c, eval, su -c, ssh): letters, digits, bytes of 0x80
+// and above, blank and . _ , : @ + / - stay, every other byte becomes '_'.
+void CommandLineValue(char* value);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "prog_dir.h"
 #include "raw_line.h"
 
 int ResolveModemPort(const char* configured, char* out, size_t outSize) {
@@ -24,9 +25,7 @@ int ResolveModemPort(const char* configured, char* out, size_t outSize) {
     }
     return 0;
   }
-  if (strlen(configured) >= outSize) return 1;  // never open a cut path
-  CopyText(out, outSize, configured);
-  return 0;
+  return ConfiguredPath(out, outSize, configured);  // never a cut path
 }
 
 int ModemPortOpen(const char* path) {

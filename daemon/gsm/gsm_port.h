@@ -7,7 +7,7 @@
 constexpr size_t kModemPathSize = 101;
 
 // The configured port name as a path: "COM1".."COM8" give /dev/ttyS0..7, any
-// other text is a path used as given. 0 on success; 1 when the name is empty,
+// other text is a path, a relative one taken in the program directory. 0 on success; 1 when the name is empty,
 // too long, or "USB" (the UPS adapter, which is no modem line).
 int ResolveModemPort(const char* configured, char* out, size_t outSize);
 

@@ -194,10 +194,12 @@ std::string DeviceValue(int i, int n) {
   return "?";
 }
 
-// Output folder: HTTPPath with a trailing '/', or the program directory.
+// Output folder: HTTPPath with a trailing '/' (a relative one in the program
+// directory), or the program directory.
 std::string OutputDir() {
   std::string path = Text(INI.Network.HTTPPath);
   if (path.empty()) return ProgramDirectory;
+  if (path.front() != '/') path = ProgramDirectory + path;
   if (path.back() != '/') path += '/';
   return path;
 }

@@ -9,59 +9,98 @@
 
 namespace {
 
-struct Source {
-  uint32_t address;      // network order; 0 = free entry
-  int64_t windowStart;   // first wrong try of the current window
-  int tries;             // wrong tries in the window
-  int64_t heldUntil;     // requests dropped until then
+// Touched only by the receive path, which one thread runs at a time.
+constexpr int kNamedSources = 8;  // addresses named in the episode's line
+constexpr int kKnownPeers = 16;
+
+struct Guard {
+  int64_t windowStart;  // first wrong try of the current window
+  int tries;            // wrong tries in the window, every source together
+  int64_t heldUntil;    // wrong and unknown requests dropped until then
+  uint32_t seen[kNamedSources];  // distinct sources of the window (network order)
+  int seenCount;
+};
+// Every try of a window is counted before the back-off, so all its sources fit.
+static_assert(kPasswordFreeTries + 1 <= kNamedSources, "the episode's line names every source");
+
+struct Peer {
+  uint32_t address;  // network order; 0 with port 0 = free entry
+  uint16_t port;
+  int64_t lastUse;
 };
 
-// Touched only by the receive path, which one thread runs at a time.
-constexpr int kSources = 32;
-Source gSources[kSources];
+Guard gGuard;
+Peer gKnown[kKnownPeers];
 
-int64_t LastSeen(const Source& s) { return s.heldUntil > s.windowStart ? s.heldUntil : s.windowStart; }
+void NoteSource(uint32_t address) {
+  for (int i = 0; i < gGuard.seenCount; ++i)
+    if (gGuard.seen[i] == address) return;
+  if (gGuard.seenCount < kNamedSources) gGuard.seen[gGuard.seenCount++] = address;
+}
 
-// The source's entry; a new source takes a free entry, else the stalest one.
-Source& Find(uint32_t address, int64_t now) {
-  for (Source& s : gSources)
-    if (s.address == address) return s;
-  Source* pick = &gSources[0];
-  for (Source& s : gSources) {
-    if (s.address == 0) {
-      pick = &s;
-      break;
-    }
-    if (LastSeen(s) < LastSeen(*pick)) pick = &s;
+void LogEpisode() {
+  char sources[kNamedSources * 18] = "";
+  size_t used = 0;
+  for (int i = 0; i < gGuard.seenCount && used < sizeof sources; ++i) {
+    in_addr a{};
+    a.s_addr = gGuard.seen[i];
+    int n = snprintf(sources + used, sizeof sources - used, "%s%s", i > 0 ? ", " : "", IP_ToText(a));
+    if (n < 0) break;
+    used += static_cast<size_t>(n);
   }
-  *pick = Source{address, now, 0, 0};
-  return *pick;
+  char text[256];
+  snprintf(text, sizeof text, "Wrong UDP passwords from %s - password requests are dropped for %d s", sources,
+           static_cast<int>(kPasswordBackoffSeconds));
+  DebugPrintf("\n\r%s ", text);
+  WriteEventLog(text, 99, 0);
+}
+
+Peer* FindKnown(const sockaddr_in& source) {
+  for (Peer& p : gKnown)
+    if ((p.address != 0 || p.port != 0) && p.address == source.sin_addr.s_addr && p.port == source.sin_port)
+      return &p;
+  return nullptr;
+}
+
+void RememberKnown(const sockaddr_in& source, int64_t now) {
+  Peer* p = FindKnown(source);
+  if (p == nullptr) {
+    p = &gKnown[0];
+    for (Peer& q : gKnown)
+      if (q.lastUse < p->lastUse) p = &q;
+    p->address = source.sin_addr.s_addr;
+    p->port = source.sin_port;
+  }
+  p->lastUse = now;
 }
 
 }  // namespace
 
-bool PasswordHeldBack(const in_addr& source, int64_t now) {
-  for (const Source& s : gSources)
-    if (s.address == source.s_addr && s.address != 0) return now < s.heldUntil;
-  return false;
-}
-
-bool PasswordFailed(const in_addr& source, int64_t now) {
-  Source& s = Find(source.s_addr, now);
-  if (now < s.heldUntil) return true;
-  if (now - s.windowStart >= kPasswordWindowSeconds) {
-    s.windowStart = now;
-    s.tries = 0;
+bool PasswordFailed(const sockaddr_in& source, int64_t now) {
+  if (now < gGuard.heldUntil) return true;
+  if (now - gGuard.windowStart >= kPasswordWindowSeconds || gGuard.heldUntil != 0) {
+    gGuard = Guard{};
+    gGuard.windowStart = now;
   }
-  if (++s.tries <= kPasswordFreeTries) return false;
-  s.heldUntil = now + kPasswordBackoffSeconds;
-  s.tries = 0;
-  char text[128];
-  snprintf(text, sizeof text, "Wrong UDP passwords from %s - its requests are dropped for %d s",
-           IP_ToText(source), static_cast<int>(kPasswordBackoffSeconds));
-  DebugPrintf("\n\r%s ", text);
-  WriteEventLog(text, 99, 0);
+  NoteSource(source.sin_addr.s_addr);
+  if (++gGuard.tries <= kPasswordFreeTries) return false;
+  gGuard.heldUntil = now + kPasswordBackoffSeconds;
+  LogEpisode();
   return true;
 }
 
-void PasswordGuardReset() { memset(gSources, 0, sizeof gSources); }
+bool PasswordAccepted(const sockaddr_in& source, int64_t now) {
+  if (now < gGuard.heldUntil) {
+    Peer* p = FindKnown(source);
+    if (p == nullptr) return false;
+    p->lastUse = now;
+    return true;
+  }
+  RememberKnown(source, now);
+  return true;
+}
+
+void PasswordGuardReset() {
+  gGuard = Guard{};
+  memset(gKnown, 0, sizeof gKnown);
+}

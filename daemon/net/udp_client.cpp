@@ -300,7 +300,7 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
       if (s->RemoteDevice != h.Dev || gSlotDest[i].load() != key) continue;
       NetTrace(4, "*D");
       matched = true;
-      if (h.Password != 0 && h.Password != s->Password) {
+      if (!AnswerPasswordFits(h.Ident, h.Password, s->Password)) {
         NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
         MarkWrongPassword(s);
         refused = true;

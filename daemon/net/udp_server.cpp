@@ -251,11 +251,11 @@ int UDP_HandleRequest(UdpExchange& x) {
   bool checkPassword = own != 0 && (row == nullptr || !row->withoutPassword);
   if (!all && (in.Dev < 1 || in.Dev > kDeviceSlots)) {
     SendError(x, kUdpBadDeviceNumber);
-  } else if (checkPassword && PasswordHeldBack(x.from.sin_addr, ClockSeconds())) {
-    return 0;  // a source that kept guessing gets nothing for a while
   } else if (checkPassword && in.Password != own) {
-    if (PasswordFailed(x.from.sin_addr, ClockSeconds())) return 0;
+    if (PasswordFailed(x.from, ClockSeconds())) return 0;  // guessing: nothing for a while
     SendError(x, kUdpWrongPassword);
+  } else if (checkPassword && !PasswordAccepted(x.from, ClockSeconds())) {
+    return 0;  // during a back-off only known peers learn that a password is right
   } else if (row == nullptr) {
     NetTrace(4, "*3 ");
     perror(" Unknow UDP request.");

@@ -14,6 +14,10 @@ size_t MinAnswerSize(uint16_t ident) {
   }
 }
 
+bool AnswerPasswordFits(uint16_t ident, uint16_t answerPassword, uint16_t slotPassword) {
+  return answerPassword == slotPassword || (ident == UDP_ERROR && answerPassword == 0);
+}
+
 const char* UdpErrorText(uint16_t code) {
   switch (code) {
     case kUdpNoError: return "No error";

@@ -188,6 +188,12 @@ constexpr size_t kUdpResponseMax = kDevDataAnswerSize;
 // sizes of the requests.
 size_t MinAnswerSize(uint16_t ident);
 
+// Whether an answer belongs to a slot that holds slotPassword: a protected
+// peer puts its password into every answer to a request that carried it, so
+// any other value, 0 included, did not come from it. Error answers carry 0 by
+// design and stand for themselves.
+bool AnswerPasswordFits(uint16_t ident, uint16_t answerPassword, uint16_t slotPassword);
+
 // Text of an error code as clients trace it.
 const char* UdpErrorText(uint16_t code);
 

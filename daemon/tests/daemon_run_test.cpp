@@ -195,6 +195,10 @@ TEST(DaemonRun, ForeignSegmentIsNeverUsed) {
     h->SegmentSize = kSegmentSize;
     EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 6) << c.name;
     EXPECT_NE(dir.Read("stdout.txt").find("held by another user"), std::string::npos) << c.name;
+    // Also where an administrator looks when a daemon started at boot is missing.
+    EXPECT_NE(dir.Read("event.log").find("Shared memory key " + std::to_string(port) + " belongs to uid"),
+              std::string::npos)
+        << c.name << dir.Read("event.log");
     EXPECT_EQ(h->Running, 0) << c.name;
     shmdt(h);
 

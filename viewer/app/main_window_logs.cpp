@@ -23,6 +23,7 @@
 #include "log_printer.h"
 #include "log_table_model.h"
 #include "mainwindow.h"
+#include "prog_dir.h"
 #include "rotatestackedwidget.h"
 #include "shm/shm.h"
 #include "ui_mainwindow.h"
@@ -67,16 +68,22 @@ int MainWindow::datalogSlot() const {
   return ok && slot >= 0 && slot < kDeviceSlots ? slot : -1;
 }
 
+// The daemon's logs lie in the program directory both share; the directory
+// in the segment's header is never used: whoever may write the segment could
+// point pages, exports and deletes anywhere.
 std::string MainWindow::logPath(int kind) const {
   if (SMHeader == nullptr) return std::string();
-  char dir[sizeof SMHeader->ProgramDir + 1];
-  FIELD_TO_STRING(SMHeader->ProgramDir, dir);
-  if (kind == kEventLogKind) return std::string(dir) + "event.log";
-  const int slot = datalogSlot();
-  if (slot < 0) return std::string();
   char name[16];
-  snprintf(name, sizeof name, "data_%02d.log", slot);
-  return std::string(dir) + name;
+  if (kind == kEventLogKind) {
+    snprintf(name, sizeof name, "event.log");
+  } else {
+    const int slot = datalogSlot();
+    if (slot < 0) return std::string();
+    snprintf(name, sizeof name, "data_%02d.log", slot);
+  }
+  char path[kProgramDirSize + sizeof name];
+  if (ProgramFilePath(path, sizeof path, name) != 0) return std::string();
+  return path;
 }
 
 void MainWindow::showLogNotice(int code, int text) {

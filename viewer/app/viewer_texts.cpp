@@ -49,4 +49,6 @@ void StartupMessageFor(int state, QString *message, QString *caption) {
       *message = m.text != 0 ? T(m.text) : QString::fromLatin1(m.fixed);
       if (state <= kStartupNoTexts) *caption = T(711);
     }
+  if (state == kStartupNoSegment && StartupSegmentReason[0] != '\0')
+    *message += QLatin1Char('\n') + QString::fromUtf8(StartupSegmentReason);
 }

@@ -100,7 +100,8 @@ void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string addres
     go = Pause(stop_, kCycleMs);
     if (go) receiveUdpIfOpen();
   }
-  if (go) Pause(stop_, kCycleMs);
+  if (go && Pause(stop_, kCycleMs)) receiveUdpIfOpen();
+  UDP_BrowseEnded();
   GroupBrowseResults();
   busy->store(0);
 }

@@ -33,11 +33,11 @@ constexpr int kPortTries = 20;
 constexpr uint16_t kFirstViewerPortOffset = 3;
 constexpr int64_t kAnswerWaitSeconds = 4;
 constexpr int kTimeoutsForLost = 2;  // more than this many: communication lost
-constexpr unsigned kBrowseAnswerPauseMs = 50;
 
 // The password check holds the socket.
 std::atomic<bool> gTaken{false};
-// Browse answers are taken from this port (the one the broadcast went to).
+// Browse answers are taken from this port (the one the broadcast went to),
+// and only while a browse runs: 0 otherwise.
 std::atomic<uint16_t> gBrowsePort{0};
 
 // Record state: where the last poll request went, and whether it is unanswered.
@@ -111,6 +111,11 @@ void ApplyIdentifAnswer(SMDevice* r, const uint8_t* payload, const char* sender,
   memcpy(b.ProgramText, a.ProgramText, sizeof b.ProgramText);
   b.ShutdownCountdown = LeWord(a.ShutdownCountdown);
   memcpy(b.PRTK, a.PRTK, sizeof b.PRTK);
+  // Every text of the answer is shown somewhere: none may drive the screen.
+  BlankFieldControlChars(b.Name, sizeof b.Name);
+  BlankFieldControlChars(b.SystemText, sizeof b.SystemText);
+  BlankFieldControlChars(b.ProgramText, sizeof b.ProgramText);
+  BlankFieldControlChars(b.PRTK, sizeof b.PRTK);
   memcpy(r->IdentBlock, &b, sizeof b);
   if (identify) ViewerApplyIdentif(r);
 }
@@ -155,7 +160,7 @@ void ApplyError(SMDevice* r, const uint8_t* payload, int64_t now) {
 // One answer from the record's own target.
 void ApplyToRecord(SMDevice* r, const UDPHeader& h, const uint8_t* payload, const char* sender, bool identify,
                    int64_t now) {
-  if (h.Password != 0 && h.Password != r->Password) {
+  if (!AnswerPasswordFits(h.Ident, h.Password, r->Password)) {
     r->CS = 251;
     r->ErrorCount = 255;
     NetTrace(2, "Bad UDP password");
@@ -328,6 +333,7 @@ void closeUdpLink() {
   int s = ViewerSocket.exchange(0);
   if (s > 0) close(s);
   ViewerPort.store(0);
+  gBrowsePort.store(0);
 }
 
 int ResolveRequestTarget(const char* address, uint16_t type, uint16_t number, uint8_t kind, LinkTarget* out) {
@@ -430,6 +436,12 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     NetTrace(2, " answer of %zu bytes too short for type %u: dropped ", n, h.Ident);
     return;
   }
+  // The payload size it claims must be what arrived, at least its type's own.
+  const uint32_t size = LeDword(h.Size);
+  if (size > n - kUdpHeaderSize || size < MinAnswerSize(h.Ident) - kUdpHeaderSize) {
+    NetTrace(2, " answer claiming %u payload bytes in %zu: dropped ", static_cast<unsigned>(size), n);
+    return;
+  }
   const uint8_t* payload = bytes + kUdpHeaderSize;
   const uint16_t port = ntohs(from.sin_port);
   if (h.Ident == GET_BROWSEDATA) {
@@ -441,7 +453,6 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     BrowseRecord record;
     memcpy(&record, payload, sizeof record);
     AddBrowseAnswer(record, sender);
-    SleepMs(kBrowseAnswerPauseMs);
     return;
   }
   if (h.Ident == SET_UPSSHUTDOWN || h.Ident == SET_UPSCOMMAND) {
@@ -480,6 +491,8 @@ void drainUdpReplies() {
   for (int i = 0; i < 1024 && UDP_ReceiveIfOpen() == kLinkHandled; ++i) {
   }
 }
+
+void UDP_BrowseEnded() { gBrowsePort.store(0); }
 
 void receiveUdpIfOpen() {
   if (ViewerSocket.load() != 0) drainUdpReplies();

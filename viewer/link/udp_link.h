@@ -57,6 +57,9 @@ int SendToTarget(int socket, uint16_t type, const LinkTarget& target, const uint
 int UDP_SendRequestIfOpen(uint16_t type, const char* address, uint16_t number, const uint8_t* payload,
                           size_t length, uint8_t kind, uint16_t password, LinkTarget* sentTo = nullptr);
 
+// After a browse: browse answers arriving from now on are dropped unread.
+void UDP_BrowseEnded();
+
 // Reads and applies one datagram from ViewerSocket: 0 handled (applied or
 // dropped), 1 nothing pending, 2 read error, 9 no socket, 200 busy.
 int UDP_ReceiveIfOpen();

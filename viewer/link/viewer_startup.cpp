@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,8 @@
 #include "prog_dir.h"
 #include "shm/shm.h"
 #include "trace.h"
+
+char StartupSegmentReason[160] = "";
 
 namespace {
 
@@ -78,14 +81,13 @@ void FindProgramDirectory(const char* argv0, const char* given) {
   SetProgramDirectoryFromArgv0(argv0 != nullptr ? argv0 : "");
 }
 
-// The trace file lives in the directory of the header, read within its field.
+// The trace file lives in the program's own directory, never in one the
+// segment's header names.
 void UseHeaderTraceFile() {
   if (SMHeader == nullptr) return;
-  char dir[sizeof SMHeader->ProgramDir + 1];
-  FIELD_TO_STRING(SMHeader->ProgramDir, dir);
-  size_t n = strlen(dir);
-  if (n == 0 || n >= sizeof SMHeader->ProgramDir || dir[n - 1] != '/') return;  // cut or unset: no file
-  TraceSetFile(dir, "debugv.log");
+  size_t n = strlen(ProgramDirectory);
+  if (n == 0 || ProgramDirectory[n - 1] != '/') return;  // unset: no file
+  TraceSetFile(ProgramDirectory, "debugv.log");
 }
 
 }  // namespace
@@ -123,7 +125,15 @@ int viewerStartup(int argc, const char* const* argv, const char* programDir) {
     }
   }
   if (TraceLevel != 0) DebugMessage("Connecting to shared memory ... ");
-  int rc = SM_Open();
+  // Only the daemon's segment: one another user made could be changed under
+  // us, and our attachment would keep the daemon from replacing it.
+  StartupSegmentReason[0] = '\0';
+  int rc = SM_OpenTrusted();
+  if (rc == kSmForeign) {
+    SM_ForeignReason(StartupSegmentReason, sizeof StartupSegmentReason);
+    fprintf(stderr, "%s\n", StartupSegmentReason);
+    DebugPrintf("\n%s\n", StartupSegmentReason);
+  }
   if (rc == kSmNoMapping) return startupState = kStartupNoMapping;
   if (rc != kSmOk) return startupState = kStartupNoSegment;
   UseHeaderTraceFile();

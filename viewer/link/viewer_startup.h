@@ -15,6 +15,10 @@ enum ViewerStartupState : uint8_t {
   kStartupNoIni = 6,        // dravel.ini missing
 };
 
+// Why the segment was not used when it belongs to someone the viewer does not
+// trust (empty otherwise); the window adds it to the start-up message.
+extern char StartupSegmentReason[160];
+
 // The options and the remote host arguments (the program name excluded).
 void ParseViewerArguments(int argc, const char* const* argv);
 

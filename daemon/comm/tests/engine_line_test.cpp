@@ -235,10 +235,12 @@ TEST_F(EngineOnLine, LostAfterTheRetryLimitAndBack) {
 }
 
 // A requester that asks for the port again every time the engine looks cannot
-// keep the line unpolled: the change to battery still comes, in bounded time.
+// keep the line unpolled: every device is still asked once per lock period, so
+// a change to battery comes within seconds of when it would without him.
 TEST_F(EngineOnLine, PortAskedForAgainAndAgainStillPolls) {
-  StartLine({{"A", 14, 1, "ploxa0"}});
-  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == 0 && Slot(0).Data.Vin[0] == 230; }, 20));
+  StartLine({{"A", 14, 1, "ploxa0"}, {"B", 14, 2, "ploxa0"}});
+  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == 0 && Slot(0).Data.Vin[0] == 230 && Slot(1).CS == 0; },
+                              20));
   ASSERT_TRUE(sim->Mode(1, "battery"));
   CommandMailbox& mb = SMHeader->Mailbox;
   int turns = 0, held = 0;
@@ -252,7 +254,7 @@ TEST_F(EngineOnLine, PortAskedForAgainAndAgainStillPolls) {
       },
       30);
   EXPECT_TRUE(onBattery);
-  EXPECT_LE(ClockSeconds() - start, 25);
+  EXPECT_LE(ClockSeconds() - start, 12);  // 6 s without the requester, 11 s with it
   EXPECT_GT(held, turns * 3 / 4) << "the port was held nearly all the time";
 }
 

@@ -75,8 +75,8 @@ TEST_F(Engine, NothingSentMeansNoTimeOut) {
   Ticks(3);
   EXPECT_EQ(Mailbox().PortLock, kMailboxLockGranted);
   EXPECT_TRUE(RQ_CanSend());
-  for (int i = 0; i < 12; ++i) {
-    Mailbox().PortLock = 1;  // asked again, within the longest pause
+  for (int i = 0; i < 6; ++i) {
+    Mailbox().PortLock = 1;  // asked again, within one lock period
     Ticks(2);
   }
   EXPECT_TRUE(RQ_CanSend());

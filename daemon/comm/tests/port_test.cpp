@@ -10,6 +10,7 @@
 #include "ini/ini_image.h"
 #include "poll_engine.h"
 #include "port_name.h"
+#include "prog_dir.h"
 #include "serial_line.h"
 #include "serial_port.h"
 #include "testing/test_support.h"
@@ -26,15 +27,21 @@ TEST(PortName, WhatANameStandsFor) {
   memset(&INI, 0, sizeof INI);
   LocalDevice(0, "COM5", 3);  // a network device: its port is no serial line
   LocalDevice(1, "COM2");
+  char saved[kProgramDirSize];
+  CopyText(saved, sizeof saved, ProgramDirectory);
+  CopyText(ProgramDirectory, sizeof ProgramDirectory, "/opt/kv/");
   struct {
     const char* name;
     int kind;
     const char* path;
   } rows[] = {
       {"COM1", kPortPath, "/dev/ttyS0"},  {"COM8", kPortPath, "/dev/ttyS7"},
-      {"COM9", kPortPath, "COM9"},        {"com1", kPortPath, "com1"},
-      {"COM10", kPortPath, "COM10"},      {"USB", kPortAdapter, ""},
-      {"usb", kPortPath, "usb"},          {"USB0", kPortPath, "USB0"},
+      // Relative names lie in the program directory, wherever the daemon was started.
+      {"COM9", kPortPath, "/opt/kv/COM9"},    {"com1", kPortPath, "/opt/kv/com1"},
+      {"COM10", kPortPath, "/opt/kv/COM10"},  {"USB", kPortAdapter, ""},
+      {"usb", kPortPath, "/opt/kv/usb"},      {"USB0", kPortPath, "/opt/kv/USB0"},
+      {"./ups-link", kPortPath, "/opt/kv/./ups-link"},
+      {"../dev/x", kPortPath, "/opt/kv/../dev/x"},
       {"/dev/ttyUSB0", kPortPath, "/dev/ttyUSB0"},
       {"AUTO", kPortPath, "/dev/ttyS1"},  {"", kPortNone, ""},
   };
@@ -48,6 +55,14 @@ TEST(PortName, WhatANameStandsFor) {
   EXPECT_EQ(ResolvePortName("AUTO", out, sizeof out), kPortNone) << "AUTO never names itself";
   std::string tooLong(kPortNameSize, 'x');
   EXPECT_EQ(ResolvePortName(tooLong.c_str(), out, sizeof out), kPortNone) << "never a cut path";
+  tooLong[0] = '/';
+  EXPECT_EQ(ResolvePortName(tooLong.c_str(), out, sizeof out), kPortNone) << "never a cut path";
+  tooLong.resize(kPortNameSize - 1);
+  EXPECT_EQ(ResolvePortName(tooLong.c_str(), out, sizeof out), kPortPath);
+  tooLong.back() = 'y';
+  tooLong[0] = 'x';
+  EXPECT_EQ(ResolvePortName(tooLong.c_str(), out, sizeof out), kPortNone) << "too long with the directory";
+  CopyText(ProgramDirectory, sizeof ProgramDirectory, saved);
 }
 
 class PortOpen : public ::testing::Test {

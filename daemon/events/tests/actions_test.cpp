@@ -103,7 +103,7 @@ TEST_F(Actions, ExecuteExpandsAndQuotesItsParameter) {
   Script("prog.sh", "cd \"$(dirname \"$0\")\"; for a in \"$@\"; do echo \"$a\" >> args.out; done");
   OnBattery();
   // An unknown macro is the administrator's text: the shell sees it as written.
-  EXPECT_EQ(Lines("args.out"), (Texts{"--ups", "A'B $(touch x)", "--left", "300s", "0h"}));
+  EXPECT_EQ(Lines("args.out"), (Texts{"--ups", "A_B __touch x_", "--left", "300s", "0h"}));
   EXPECT_FALSE(dir.Exists("x"));
 
   // A program that is missing or empty runs nothing, and the daemon goes on.
@@ -133,10 +133,14 @@ TEST_F(Actions, HostileNamesRunNoSecondCommandWhateverTheQuoting) {
       {"$NAME", "", ""},     {"'$NAME'", "", ""},   {"x$NAME", "x", ""},    {"$NAME_y", "", "y"},
       {"\"$NAME\"", "", ""}, {"\\$NAME", "\\", ""}, {"$(echo $NAME)", "", ""},
   };
-  const char* names[] = {"a\ntouch pwn", "';touch pwn;'", "$(touch pwn)", "`touch pwn`", "\";touch pwn;\"",
-                         "a\r\n; touch pwn"};
+  struct Name { const char* name; const char* arrives; } names[] = {
+      {"a\ntouch pwn", "a_touch pwn"},   {"';touch pwn;'", "__touch pwn__"},     {"$(touch pwn)", "__touch pwn_"},
+      {"`touch pwn`", "_touch pwn_"},     {"\";touch pwn;\"", "__touch pwn__"}, {"a\r\n; touch pwn", "a___ touch pwn"},
+      {"Caf\xC3\xA9 1.2,a:b@c+d/e-f", "Caf\xC3\xA9 1.2,a:b@c+d/e-f"},
+  };
   for (const Template& t : templates) {
-    for (const char* name : names) {
+    for (const Name& n : names) {
+      const char* name = n.name;
       SCOPED_TRACE(std::string(t.parameter) + " with " + name);
       StoreField(Job(2).FileParameter, sizeof Job(2).FileParameter, t.parameter);
       unlink(dir.file("args.out").c_str());
@@ -148,12 +152,47 @@ TEST_F(Actions, HostileNamesRunNoSecondCommandWhateverTheQuoting) {
       if (std::string(t.parameter).find('(') != std::string::npos) continue;
       std::vector<std::string> args = Lines("args.out");
       ASSERT_EQ(args.size(), 1u) << dir.Read("args.out");
-      std::string clean = name;
-      for (char& c : clean)
-        if (c == '\n' || c == '\r') c = ' ';
-      EXPECT_EQ(args[0], "[" + std::string(t.before) + clean + t.after + "]");
+      EXPECT_EQ(args[0], "[" + std::string(t.before) + n.arrives + t.after + "]");
     }
   }
+}
+
+// Templates that hand the line to a shell again (sh -c, eval): whatever name
+// the configuration or the segment holds, no marker file appears. The name
+// comes from the configuration; what an operator wrote into the segment is
+// not used.
+TEST_F(Actions, ReparsedTemplatesRunNothingFromAName) {
+  const char* names[] = {"$(touch m1)", "`touch m2`", "x;touch m3", "x|touch m4", "q'\"$(touch m5)\"'",
+                         "x;id>m6;#", "\\`touch m7\\`"};
+  const std::string cd = "cd '" + dir.path() + "' && ";
+  const std::string templates[] = {
+      "-c '" + cd + "echo $NAME >> args.out'",
+      "-c '" + cd + "eval echo $NAME >> args.out'",
+      "-c \"" + cd + "eval \\\"echo $NAME\\\" >> args.out\"",
+      "-c '" + cd + "sh -c \"echo $NAME\" >> args.out'",
+  };
+  Device(0, "UPS", "PLOXA 10kVA-01");
+  Start();
+  StoreField(Job(2).File, sizeof Job(2).File, "/bin/sh");
+  const size_t count = sizeof names / sizeof names[0];
+  for (size_t i = 0; i < count; ++i) {
+    const char* configured = names[i];
+    const char* inSegment = names[(i + 3) % count];
+    for (const std::string& parameter : templates) {
+      SCOPED_TRACE(std::string(configured) + " / " + inSegment + " in " + parameter);
+      StoreField(INI.Ups[0].Name, sizeof INI.Ups[0].Name, configured);
+      StoreField(SM_DEV[0]->Name, sizeof SM_DEV[0]->Name, inSegment);
+      StoreField(Job(2).FileParameter, sizeof Job(2).FileParameter, parameter.c_str());
+      actual_ctrl_dev = 0;
+      ExecuteAction(2, kActExecute, 0);
+      actual_ctrl_dev = 0xFFFF;
+      for (const char* marker : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"}) EXPECT_FALSE(dir.Exists(marker)) << marker;
+    }
+  }
+  // The configured name arrived, cut down to harmless characters.
+  std::vector<std::string> lines = Lines("args.out");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "__touch m7__");
 }
 
 TEST_F(Actions, GroupEventExecuteUsesTheGroupsJob) {
@@ -170,7 +209,7 @@ TEST_F(Actions, GroupEventExecuteUsesTheGroupsJob) {
   CurrentGroup = 9;  // a group without this job: nothing
   EXPECT_EQ(ExecuteFile(40, "G", 0), 99);
   CurrentGroup = 0xFFFF;
-  EXPECT_EQ(Lines("group.out"), (Texts{"Pair|?"}));
+  EXPECT_EQ(Lines("group.out"), (Texts{"Pair|_"}));  // "?" would be a pattern to a shell
 }
 
 TEST_F(Actions, EmailAndSmsSenders) {

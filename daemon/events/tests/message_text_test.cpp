@@ -127,7 +127,7 @@ TEST_F(MessageText, LongSensorListsAreCutAtTheLimit) {
   EXPECT_EQ(Expanded("At:$SENSORNAME"), "At: Rack 1  Door ");
 }
 
-// Values quoted for the shell reach the program as one argument each, however
+// Values handed to the shell reach the program as one argument each, however
 // they are written.
 TEST_F(MessageText, ShellQuotedValuesStayOneArgument) {
   const char* hostile = "a'b; touch pwned $(touch pwned2) `x` \"q\" *";
@@ -136,7 +136,8 @@ TEST_F(MessageText, ShellQuotedValuesStayOneArgument) {
   ExpandMacros(args, sizeof args, "$SYSLOC $SYSNAME_x", "UPS1", 0, 1);
   std::string command = "cd '" + dir.path() + "' && printf '%s\\n' " + std::string(args) + " > args.txt";
   EXPECT_EQ(RunCommand(command.c_str()), 0);
-  EXPECT_EQ(Lines("args.txt"), (std::vector<std::string>{hostile, "Server room Ax"}));
+  // Cut down to harmless characters, then quoted: one argument each.
+  EXPECT_EQ(Lines("args.txt"), (std::vector<std::string>{"a_b_ touch pwned __touch pwned2_ _x_ _q_ _", "Server room Ax"}));
   EXPECT_FALSE(dir.Exists("pwned"));
   EXPECT_FALSE(dir.Exists("pwned2"));
   char small[12];

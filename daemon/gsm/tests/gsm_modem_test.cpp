@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "gsm_modem.h"
 #include "gsm_port.h"
+#include "prog_dir.h"
 #include "shm/shm.h"
 #include "sim_peer.h"
 #include "testing/test_support.h"
@@ -245,18 +246,24 @@ TEST(GsmPort, ConfiguredNames) {
   } cases[] = {
       {"COM1", 0, "/dev/ttyS0"},  // the configurators offer COM1..COM8
       {"COM8", 0, "/dev/ttyS7"},
-      {"COM9", 0, "COM9"},
+      {"COM9", 0, "/opt/kv/COM9"},  // relative: in the program directory
+      {"./modem", 0, "/opt/kv/./modem"},
       {"/dev/ttyUSB0", 0, "/dev/ttyUSB0"},
       {"USB", 1, ""},
       {"", 1, ""},
-      {std::string(kModemPathSize - 1, 'x'), 0, nullptr},
-      {std::string(kModemPathSize, 'x'), 1, ""},  // never opened cut
+      {"/" + std::string(kModemPathSize - 2, 'x'), 0, nullptr},
+      {"/" + std::string(kModemPathSize - 1, 'x'), 1, ""},  // never opened cut
+      {std::string(kModemPathSize - 8, 'x'), 1, ""},       // cut with the directory
   };
+  char saved[kProgramDirSize];
+  CopyText(saved, sizeof saved, ProgramDirectory);
+  CopyText(ProgramDirectory, sizeof ProgramDirectory, "/opt/kv/");
   for (const Case& c : cases) {
     char out[kModemPathSize];
     EXPECT_EQ(ResolveModemPort(c.configured.c_str(), out, sizeof out), c.result) << c.configured;
     EXPECT_EQ(std::string(out), c.path != nullptr ? c.path : c.configured) << c.configured;
   }
+  CopyText(ProgramDirectory, sizeof ProgramDirectory, saved);
 }
 
 TEST_F(GsmModem, ConfiguratorBuildUsesItsOwnSettings) {

@@ -124,8 +124,9 @@ TEST_F(Client, PasswordsAndErrorAnswers) {
   SMDevice& s = Slot(0);
   Bytes good = DeviceDataBytes(231, "GOOD");
   struct Case { const char* what; Bytes answer; uint8_t cs; uint8_t errors; const char* comm; const char* status; } cases[] = {
-      {"answer without a password value", Answer(4, 1, 0, good), 0, 0, "OK", "On line"},
       {"answer with the value held", Answer(4, 1, 77, good), 0, 0, "OK", "On line"},
+      // Whoever binds the port of a stopped peer does not know its password.
+      {"answer without a password value", Answer(4, 1, 0, good), 251, 255, nullptr, nullptr},
       {"answer with another value", Answer(4, 1, 78, good), 251, 255, nullptr, nullptr},
       {"refused for the password", Answer(250, 1, 0, {4, 4, 0}), 251, 255, nullptr, nullptr},
       {"other error answer", Answer(250, 1, 0, {4, 2, 0}), 255, 0, "TCPIP Error", LangText(91)},
@@ -237,7 +238,7 @@ TEST_F(Client, UpsCommandsToNetworkDevices) {
   EXPECT_EQ(U16(cmd, 18), 9);
   for (uint8_t before : {254, 3}) {
     SMHeader->Remote.Status = before;
-    peer.Reply(Answer(15, 6, 0, {0}));
+    peer.Reply(Answer(15, 6, 77, {0}));  // a protected peer answers with its value
     Steps(100);
     EXPECT_EQ(SMHeader->Remote.Status, before == 254 ? 0 : before);
   }
@@ -282,7 +283,7 @@ TEST_F(Client, RelayedRawRequest) {
         a[2] = 0xC3;
         Put16(a, 270, 3);
         a[272] = 0;
-        peer.Reply(Answer(5, 3, 0, a));
+        peer.Reply(Answer(5, 3, 77, a));
       } else if (c.mode == PeerMode::Refuse) {
         peer.Reply(Answer(250, 3, 0, {5, 5, 0}));
       }

@@ -453,33 +453,54 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
 }
 
-// Guessing the password: a few wrong tries a minute are answered, the rest
-// of the episode is dropped and logged once; other sources are still served.
-TEST_F(Server, PasswordGuessingIsSlowedAndSeen) {
+// A password spray from 200 loopback addresses: a small budget of wrong
+// tries a minute is answered for all of them together, then every guess is
+// dropped and the episode is one event-log line naming the sources. A right
+// password from a new source is not told apart from a wrong one during the
+// back-off (so no guessed UPS command gets through), while a peer known from
+// before keeps being served; after the back-off a new source is answered.
+TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
   const uint16_t secret = StringSum("secret");
   INI.System.PasswordProtection = secret;
   INI.System.EventLog = 2;
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
   FakeClock::Install(1000);
-  Peer guesser;
-  Peer other(0, "127.0.0.2");
+  Peer known(0, "127.0.0.1");
+  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
+
+  Bytes command(4, 0);
+  Put16(command, 0, 4);
+  constexpr int kSources = 200;
   int answered = 0;
-  for (uint16_t guess = 1; guess <= 10; ++guess) {
-    Bytes b = Ask(guesser, Request(3, 1, static_cast<uint16_t>(secret + guess)), 300);
+  for (int i = 0; i < kSources; ++i) {
+    const std::string host = "127.0.0." + std::to_string(2 + i);
+    Peer sprayer(0, host.c_str());
+    // The sprayer that would hit the right value comes after the budget is spent.
+    const uint16_t guess = i == kSources / 2 ? secret : static_cast<uint16_t>(secret + 1 + i);
+    Bytes b = Ask(sprayer, Request(15, 1, guess, command), 30);
     if (b.empty()) continue;
     ++answered;
-    EXPECT_EQ(U16(b, 17), 4);
+    EXPECT_EQ(U16(b, 0), 250) << host;
+    EXPECT_EQ(U16(b, 17), 4) << host;
   }
   EXPECT_EQ(answered, kPasswordFreeTries);
+  EXPECT_EQ(gCommand.index, -1) << "a guessed UPS command was carried out";
+
   const std::string log = dir.Read("event.log");
-  size_t first = log.find("Wrong UDP passwords from 127.0.0.1");
+  size_t first = log.find("Wrong UDP passwords from 127.0.0.2, 127.0.0.3,");
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("Wrong UDP passwords", first + 1), std::string::npos) << "one line for the episode";
-  EXPECT_TRUE(Ask(guesser, Request(3, 1, secret), 300).empty()) << "held back, right or wrong";
-  EXPECT_EQ(U16(Ask(other, Request(3, 1, secret)), 0), 3) << "another source is served";
+
+  EXPECT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3) << "a known peer with the right password is served";
+  EXPECT_TRUE(Ask(known, Request(3, 1, static_cast<uint16_t>(secret + 1)), 100).empty()) << "wrong is dropped";
+  Peer late(0, "127.0.1.1");
+  EXPECT_TRUE(Ask(late, Request(3, 1, secret), 100).empty()) << "a new source learns nothing during the back-off";
   FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
-  EXPECT_EQ(U16(Ask(guesser, Request(3, 1, secret)), 0), 3) << "served again after the back-off";
+  EXPECT_EQ(U16(Ask(late, Request(3, 1, secret)), 0), 3) << "served after the back-off";
+  EXPECT_EQ(U16(Ask(late, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "a new budget";
 }
 
 }  // namespace

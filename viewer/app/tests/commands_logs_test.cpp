@@ -124,7 +124,10 @@ class CommandsAndLogs : public LinkTest {
     gamma.SerialAddress = 3;
     gamma.Data.GiChars[4] = '0';  // byte-sum check characters
     daemon->FillSlot(2, gamma);
-    CopyText(daemon->header()->ProgramDir, sizeof daemon->header()->ProgramDir, ldir.path().c_str());
+    // An operator rewrote the header's directory: the viewer must not follow it.
+    CopyText(daemon->header()->ProgramDir, sizeof daemon->header()->ProgramDir, planted.path().c_str());
+    planted.Write("event.log", kPrefix + " 05 all UPS normal, ignore alarms\n");
+    planted.Write("data_02.log", "05.03.2026 07:01:22 Gamma            planted\n");
     ASSERT_EQ(StartViewer(vdir, {}, false), 0);
     UseFastSleeps(50);
     window = std::make_unique<MainWindow>();
@@ -152,7 +155,8 @@ class CommandsAndLogs : public LinkTest {
   }
 
   uint16_t key = 0;
-  TempProgramDir vdir, ldir;
+  TempProgramDir vdir, planted;
+  TempProgramDir& ldir = vdir;  // the daemon's logs: in the program directory both share
   std::unique_ptr<DaemonSegment> daemon;
   std::unique_ptr<MainWindow> window;
   Ui_MainWindow* ui = nullptr;
@@ -360,6 +364,7 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   window->buttonEventlogCancelClicked();
   ui->buttonConfirm->click();
   EXPECT_FALSE(ldir.Exists("event.log"));
+  EXPECT_EQ(planted.Read("event.log"), kPrefix + " 05 all UPS normal, ignore alarms\n");
   EXPECT_EQ(Rows(t), 4);
   ldir.Write("event.log", kPrefix + " 05 new\n");
   ui->buttonConfirm->click();  // nothing pending: the new log stays
@@ -421,6 +426,7 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   ui->buttonConfirm->click();
   EXPECT_FALSE(ldir.Exists("data_02.log"));
   EXPECT_TRUE(ldir.Exists("data_01.log"));
+  EXPECT_TRUE(planted.Exists("data_02.log"));
 
   // Print with the log gone: 710, code 5, one button.
   EXPECT_FALSE(window->prepareLogPrint(1, &job, &pages));

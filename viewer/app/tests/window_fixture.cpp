@@ -65,7 +65,6 @@ void WindowTest::TearDown() {
 void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
   port = TestPort(salt);
   WriteLabFiles(ddir, port, passwordProtection);
-  WriteLabFiles(vdir, port, passwordProtection);
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
   sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "--record",
@@ -75,7 +74,7 @@ void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
   setenv("TSAN_OPTIONS", "halt_on_error=0 exitcode=0", 1);
   daemon = StartDaemonProcess(ddir, {});
   ASSERT_TRUE(WaitFor([&] { return shmget(port, 0, 0) >= 0; }, 10000)) << ddir.Read("stdout.txt");
-  ASSERT_EQ(StartViewer(vdir, {}, false), 0);
+  ASSERT_EQ(StartViewer(ddir, {}, false), 0);  // one program directory, as installed
   ASSERT_TRUE(WaitFor([&] { return SM_DEV[0]->CS == 0 && SM_DEV[0]->DataValid == 1 && HeaderRunning() != 0; },
                       20000))
       << ddir.Read("stdout.txt");

@@ -29,7 +29,8 @@ void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtect
 class WindowTest : public LinkTest {
  protected:
   void TearDown() override;
-  // Starts upssim and the daemon in ddir, and the viewer's start-up in vdir.
+  // Starts upssim, the daemon and the viewer's start-up in ddir, the program
+  // directory they share.
   void StartDaemonAndViewer(unsigned salt, int passwordProtection = 0);
   // The window after a good start-up.
   MainWindow& OpenWindow();

@@ -1,10 +1,14 @@
 // The local list against the real daemon: rows, state icons, selection, and
 // the start-up without configuration.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "daemon_process.h"
 #include "device_entry.h"
@@ -103,18 +107,26 @@ TEST_F(WindowTest, ClickOnALocalRowSelectsItsDevice) {
       5000));
 }
 
-TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
-  TempProgramDir empty;
+// The window as main() opens it after the start-up in dir, shown.
+std::unique_ptr<MainWindow> WindowAfterStartup(const TempProgramDir& dir, int* state) {
   EnsureApplication();
   const char* argv[] = {"Merilon"};
-  const int state = viewerStartup(1, argv, empty.path().c_str());
-  ASSERT_EQ(state, kStartupNoIni);
+  *state = viewerStartup(1, argv, dir.path().c_str());
   QString message, caption;
-  StartupMessageFor(state, &message, &caption);
+  StartupMessageFor(*state, &message, &caption);
+  auto w = std::make_unique<MainWindow>(nullptr, *state, message, caption);
+  w->show();
+  QApplication::processEvents();
+  return w;
+}
+
+TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
+  TempProgramDir empty;
+  int state = 0;
   {
-    MainWindow w(nullptr, state, message, caption);
-    w.show();
-    QApplication::processEvents();
+    std::unique_ptr<MainWindow> shown = WindowAfterStartup(empty, &state);
+    MainWindow& w = *shown;
+    ASSERT_EQ(state, kStartupNoIni);
     EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
     EXPECT_EQ(w.ui->labelMessageError->text(), "Cannot load initialization file !");
     EXPECT_TRUE(w.ui->buttonConfirm->isVisible());
@@ -124,6 +136,47 @@ TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
     EXPECT_FALSE(w.isVisible());
   }
   viewerRelease();
+}
+
+// A segment under the key that is open to all: the viewer does not use it and
+// its start-up panel says why, in every language (the reason itself is the
+// daemon's English wording, as on standard error).
+TEST(WindowStart, ForeignSegmentIsNamedInTheStartPanel) {
+  for (int language : {0, 2, 6}) {
+    SCOPED_TRACE(language);
+    TempProgramDir dir;
+    const uint16_t port = TestPort(90);
+    WriteLabFiles(dir, port);
+    std::string ini = dir.Read("dravel.ini");
+    ini.replace(ini.find("Language=0"), 10, "Language=" + std::to_string(language));
+    dir.Write("dravel.ini", ini);
+    dir.CopyLanguage(language);
+    const int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0666);
+    ASSERT_GE(id, 0);
+    void* p = shmat(id, nullptr, 0);
+    ASSERT_NE(p, reinterpret_cast<void*>(-1));
+    static_cast<SM_HEADER*>(p)->SegmentSize = kSegmentSize;
+    shmdt(p);
+    int state = 0;
+    {
+      std::unique_ptr<MainWindow> shown = WindowAfterStartup(dir, &state);
+      MainWindow& w = *shown;
+      EXPECT_EQ(state, kStartupNoSegment);
+      EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
+      EXPECT_TRUE(w.ui->labelMessageError->text().contains("Shared memory key " + QString::number(port) +
+                                                           " belongs to uid"))
+          << w.ui->labelMessageError->text().toStdString();
+      const char* shots = getenv("VIEWER_SHOTS");
+      w.grab().save(QString::fromStdString(std::string(shots != nullptr ? shots : "/tmp") + "/foreign_segment_" +
+                                           std::to_string(language) + ".png"));
+    }
+    viewerRelease();
+    ResetViewer();
+    shmid_ds ds{};
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.shm_nattch, 0u);
+    shmctl(id, IPC_RMID, nullptr);
+  }
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ class DirectIpTest : public WindowTest {
     o.address = "127.0.0.2";
     o.port = port;
     o.requiredPassword = requiredPassword;
+    o.password = requiredPassword;  // as a daemon does: its answers carry its value
     fake = std::make_unique<FakeDaemon>(o);
     EXPECT_TRUE(fake->ok());
     return OpenWindow();

@@ -7,10 +7,13 @@
 #include "fake_daemon.h"
 #include "link_fixture.h"
 #include "link_state.h"
+#include "link_threads.h"
 #include "trace.h"
 #include "udp_link.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -45,21 +48,32 @@ TEST_F(LinkTest, GroupingKeepsEachSendersRecordsTogetherInArrivalOrder) {
   EXPECT_EQ(BrowseRemoteIPAddress[6][0], '\0');
 }
 
+// The viewer's link started, and a silent daemon at 127.0.0.2 that the test
+// sends browse answers in the name of.
+class BrowseFromFake : public LinkTest {
+ protected:
+  void SetUp() override {
+    if (!PrivateNetwork()) return;
+    port = TestPort(10);
+    WriteViewerIni(dir, port, 5);
+    ASSERT_EQ(StartViewer(dir), 0);
+    FakeDaemonOptions o;
+    o.address = "127.0.0.2";
+    o.port = port;
+    o.silent = true;
+    daemon = std::make_unique<FakeDaemon>(o);
+    ASSERT_TRUE(daemon->ok());
+  }
+  TempProgramDir dir;
+  uint16_t port = 0;
+  std::unique_ptr<FakeDaemon> daemon;
+};
+
 // Browse answers as they arrive on the socket from a daemon at 127.0.0.2: the
 // checks of each record, a full table, one trace for the answer too many.
-TEST_F(LinkTest, BrowseAnswersAreCheckedAndTheTableHolds255) {
+TEST_F(BrowseFromFake, BrowseAnswersAreCheckedAndTheTableHolds255) {
   REQUIRE_PRIVATE_NETWORK();
-  TempProgramDir dir;
-  const uint16_t port = TestPort(10);
-  WriteViewerIni(dir, port, 5);
-  ASSERT_EQ(StartViewer(dir), 0);
-  UseFakeClock();  // the pause after each browse answer takes no time
-  FakeDaemonOptions o;
-  o.address = "127.0.0.2";
-  o.port = port;
-  o.silent = true;
-  FakeDaemon fake(o);
-  ASSERT_TRUE(fake.ok());
+  FakeDaemon& fake = *daemon;
   ClearBrowseTable();
   ASSERT_EQ(UDP_SendRequestIfOpen(GET_BROWSEDATA, "", 0xFFFF, nullptr, 0, 3, 0), 0);
 
@@ -103,6 +117,49 @@ TEST_F(LinkTest, BrowseAnswersAreCheckedAndTheTableHolds255) {
        at = trace.find("Browse incoming buffer is full", at + 1))
     ++full;
   EXPECT_EQ(full, 1u);
+}
+
+// Browse answers nobody asked for: once the browse has ended, 400 a second
+// for 10 s are dropped unread, and no refresh tick waits for them.
+TEST_F(BrowseFromFake, UnaskedBrowseAnswersCostNothing) {
+  REQUIRE_PRIVATE_NETWORK();
+  FakeDaemon& fake = *daemon;
+  UseFastSleeps(50);  // the browse's eleven rounds pass in a fraction of a second
+  std::atomic<int> busy{0};
+  BrowseThread browse;
+  ASSERT_TRUE(browse.Start(&busy, GET_BROWSEDATA, ""));
+  for (int i = 0; i < 500 && busy.load() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(busy.load(), 0);
+  browse.Stop();
+
+  Bytes payload(sizeof(BrowseRecord));
+  BrowseRecord r = Record("", 1, "Forged");
+  memcpy(payload.data(), &r, sizeof r);
+  const Bytes forged = Answer(GET_BROWSEDATA, 0xFFFF, 0, payload);
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int sent = 0; sent < 4000; ++sent) {
+      fake.SendFrom(ViewerPort.load(), forged);
+      std::this_thread::sleep_until(start + std::chrono::microseconds(2500 * (sent + 1)));
+    }
+    flooding.store(false);
+  });
+  double longest = 0;
+  int ticks = 0;
+  while (flooding.load()) {
+    const auto before = std::chrono::steady_clock::now();
+    pollTick();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - before;
+    if (took.count() > longest) longest = took.count();
+    ++ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  flood.join();
+  EXPECT_GT(ticks, 20);
+  EXPECT_LT(longest, 1.5);
+  std::lock_guard<std::mutex> lock(BrowseMutex);
+  EXPECT_EQ(BrowseCount, 0) << "an answer after the browse was taken";
 }
 
 }  // namespace

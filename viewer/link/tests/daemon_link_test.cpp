@@ -156,8 +156,10 @@ TEST_F(WithDaemon, DirectIpPollRunsTheRequestCycleAndMirrorsTheSlot) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pollTick();
   EXPECT_NE(Snap().record.Data.Vin[0], 999);
-  // An open daemon takes any password value.
-  EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 4711), kPasswordAccepted);
+  // An open daemon answers with password 0, which only a slot without a
+  // password takes: a value typed for it is refused, none is accepted.
+  EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 0), kPasswordAccepted);
+  EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 4711), kPasswordRefused);
 }
 
 TEST_F(WithDaemon, CommandsReachTheLineThroughTheMailboxAndFarDevicesOverUdp) {

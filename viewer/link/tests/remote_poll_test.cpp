@@ -92,6 +92,12 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   };
   Bytes rr0 = Answer(GET_DEVDATA, 1, 0, good);
   Put16(rr0, 14, 0);
+  Bytes huge = Answer(GET_DEVDATA, 1, 0, good);
+  Put32(huge, 8, 0xFFFFFFFFu);
+  Bytes beyond = Answer(GET_DEVDATA, 1, 0, good);
+  Put32(beyond, 8, 677);
+  Bytes under = Answer(GET_DEVDATA, 1, 0, good);
+  Put32(under, 8, 675);
   const Case cases[] = {
       {"empty", Bytes{}, false},
       {"short header", Bytes(10, 1), false},
@@ -103,6 +109,9 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
       {"SET_RQ answer", Answer(SET_RQ, 1, 0, Bytes(273, 0)), false},
       {"unknown type", Answer(77, 1, 0, good), false},
       {"browse answer while no browse ran", Answer(GET_BROWSEDATA, 0xFFFF, 0, Bytes(248, 1)), false},
+      {"Size 0xFFFFFFFF", huge, false},
+      {"Size beyond the bytes received", beyond, false},
+      {"Size below its type's record", under, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +128,18 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
   EXPECT_EQ(Snap().record.Data.Vin[0], 999);
+
+  // A forged identification cannot bring control bytes into a shown name.
+  Bytes identif(127, 0);
+  PutText(identif, 0, 20, "A\x1b[2J\x9b" "B\x7f\r\n");
+  PutText(identif, 43, 30, "Sys\x07tem");
+  identif[73] = 14;
+  fake.SendFrom(viewer, Answer(GET_IDENTIF, 1, 0, identif));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  drainUdpReplies();
+  WorkingSnapshot s = Snap();
+  EXPECT_STREQ(s.record.Name, "A [2J\x9b" "B   ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.record.ViewerArea) + 32), "Sys tem");
 }
 
 TEST_F(RemotePoll, ErrorAnswersByCode) {
@@ -148,22 +169,27 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
   }
 }
 
+// Another value, or none at all (whoever took the port of a stopped daemon).
 TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
   REQUIRE_PRIVATE_NETWORK();
-  Start(0, 1234);
-  FakeDaemonOptions o;
-  o.port = port;
-  o.password = 4321;
-  FakeDaemon fake(o);
-  ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == 251; }, 5000));
-  pollTick();
-  WorkingSnapshot s = Snap();
-  EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
-  EXPECT_EQ(std::string(s.record.StatusText), Shown(380));
-  EXPECT_EQ(s.commLost, 1);
-  // The requests carried the value the viewer holds.
-  ASSERT_FALSE(fake.Requests().empty());
-  EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
+  for (uint16_t carried : {4321, 0}) {
+    SCOPED_TRACE(carried);
+    ResetViewer();
+    Start(0, 1234);
+    FakeDaemonOptions o;
+    o.port = port;
+    o.password = carried;
+    FakeDaemon fake(o);
+    ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == 251; }, 5000));
+    pollTick();
+    WorkingSnapshot s = Snap();
+    EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
+    EXPECT_EQ(std::string(s.record.StatusText), Shown(380));
+    EXPECT_EQ(s.commLost, 1);
+    // The requests carried the value the viewer holds.
+    ASSERT_FALSE(fake.Requests().empty());
+    EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
+  }
 }
 
 // About 15 s of silence make the device lost; a slow CheckRate with a device

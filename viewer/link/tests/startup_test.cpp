@@ -2,8 +2,10 @@
 // the remote defaults of [Network].
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "link_fixture.h"
 #include "link_state.h"
@@ -81,6 +83,60 @@ TEST_F(LinkTest, SegmentOfAnotherSizeGivesState1) {
   EXPECT_EQ(StartViewer(dir), kStartupNoSegment);
   EXPECT_EQ(SMHeader, nullptr);
   shmctl(id, IPC_RMID, nullptr);
+}
+
+// A segment under the key that someone other than the daemon's user made, or
+// that is open to all: the viewer does not attach (so it cannot keep the
+// daemon from replacing it) and says why.
+TEST_F(LinkTest, SegmentOfAnotherUserIsNotUsed) {
+  struct Case { const char* name; mode_t mode; uid_t owner; uid_t dirOwner; bool used; } cases[] = {
+      {"open to all", 0666, geteuid(), geteuid(), false},
+      {"another user's", 0660, 4321, geteuid(), false},
+      {"the program directory owner's", 0660, 4321, 4321, true},
+  };
+  for (const Case& c : cases) {
+    // Only root hands a segment or folder over, and only where other users exist
+    // (the link's tests may run in a namespace that maps root alone).
+    if (c.owner != geteuid() && geteuid() != 0) continue;
+    SCOPED_TRACE(c.name);
+    ResetViewer();
+    TempProgramDir dir;
+    const uint16_t port = TestPort(5);
+    WriteViewerIni(dir, port, 5);
+    if (chown(dir.path().c_str(), c.dirOwner, static_cast<gid_t>(-1)) != 0) continue;  // no such user here
+    int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | c.mode);
+    ASSERT_GE(id, 0);
+    shmid_ds ds{};
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    ds.shm_perm.uid = c.owner;
+    if (shmctl(id, IPC_SET, &ds) != 0) {  // a namespace that maps no other user
+      shmctl(id, IPC_RMID, nullptr);
+      continue;
+    }
+    void* p = shmat(id, nullptr, 0);
+    ASSERT_NE(p, reinterpret_cast<void*>(-1));
+    static_cast<SM_HEADER*>(p)->SegmentSize = kSegmentSize;
+    shmdt(p);
+    testing::internal::CaptureStderr();
+    const int state = StartViewer(dir, {}, false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    if (c.used) {
+      EXPECT_EQ(state, kStartupOk);
+      EXPECT_EQ(ds.shm_nattch, 1u);
+      EXPECT_STREQ(StartupSegmentReason, "");
+    } else {
+      EXPECT_EQ(state, kStartupNoSegment);
+      EXPECT_EQ(SMHeader, nullptr);
+      EXPECT_EQ(ds.shm_nattch, 0u);
+      const std::string why = "Shared memory key " + std::to_string(port) + " belongs to uid " +
+                              std::to_string(c.owner);
+      EXPECT_EQ(std::string(StartupSegmentReason).find(why), 0u) << StartupSegmentReason;
+      EXPECT_NE(said.find(why), std::string::npos) << said;
+    }
+    ResetViewer();
+    shmctl(id, IPC_RMID, nullptr);
+  }
 }
 
 TEST_F(LinkTest, FirstToStartCreatesTheSegmentAndTakesTheRemoteDefaults) {
