@@ -15,7 +15,7 @@
 #include "lang.h"
 #include "link_state.h"
 #include "net/net_trace.h"
-#include "net/udp_client.h"
+#include "net/ident_block.h"
 #include "net/udp_socket.h"
 #include "shm/shm.h"
 #include "startup_report.h"
