@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/udp_wire.h"
+
 // The identification block of a slot (SMDevice +858): what a peer's
 // GET_IDENTIF answer told about its device.
 #pragma pack(push, 1)
@@ -31,3 +33,7 @@ static_assert(offsetof(IdentBlockView, SerialAddress) == 944 - 858 &&
                   offsetof(IdentBlockView, PRTK) == 968 - 858 &&
                   offsetof(IdentBlockView, ShutdownCountdown) == 988 - 858,
               "identification block layout");
+
+// Copies a GET_IDENTIF answer's record into the block, all but the address,
+// which each side takes from its own source (the record, or the sender).
+void ApplyIdentifRecord(const IdentifRecord& r, IdentBlockView* b);

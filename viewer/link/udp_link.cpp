@@ -94,17 +94,8 @@ void ApplyIdentifAnswer(SMDevice* r, const uint8_t* payload, const char* sender,
   memcpy(&a, payload, sizeof a);
   IdentBlockView b;
   memcpy(&b, r->IdentBlock, sizeof b);
-  memcpy(b.Name, a.Name, sizeof b.Name);
+  ApplyIdentifRecord(a, &b);
   StoreField(b.Address, sizeof b.Address, sender);
-  b.RemoteDevice = LeWord(a.RemoteDevice);
-  b.SerialAddress = a.SerialAddress;
-  memcpy(b.SystemText, a.SystemText, sizeof b.SystemText);
-  b.DeviceType = a.DeviceType;
-  b.ConnectionKind = a.ConnectionKind;
-  b.IdentWord = LeWord(a.IdentWord);
-  memcpy(b.ProgramText, a.ProgramText, sizeof b.ProgramText);
-  b.ShutdownCountdown = LeWord(a.ShutdownCountdown);
-  memcpy(b.PRTK, a.PRTK, sizeof b.PRTK);
   memcpy(r->IdentBlock, &b, sizeof b);
   if (identify) ViewerApplyIdentif(r);
 }
