@@ -21,9 +21,11 @@ constexpr int kMaxGroups = 256;
 std::atomic<pid_t> gGroups[kMaxGroups];
 
 std::mutex gDirsMutex;
+// Never destroyed: EndChildren reads it from an exit handler, whichever order
+// the static destructors run in.
 std::vector<std::string>& Dirs() {
-  static std::vector<std::string> dirs;
-  return dirs;
+  static auto* dirs = new std::vector<std::string>;
+  return *dirs;
 }
 
 std::once_flag gSetUp;
