@@ -1,8 +1,10 @@
 #include "child_process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +40,64 @@ void KillGroups() {
   }
 }
 
+// The parent of pid from /proc/pid/stat, with async-signal-safe calls only;
+// -1 when unknown. The command in "pid (comm) state ppid" may hold spaces
+// and parentheses: the last ')' ends it.
+pid_t ParentOfSafe(const char* pidText) {
+  char path[64] = "/proc/";
+  size_t n = 6;
+  for (const char* p = pidText; *p != '\0' && n < sizeof path - 6; ++p) path[n++] = *p;
+  memcpy(path + n, "/stat", 6);
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buf[512];
+  ssize_t got = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (got <= 0) return -1;
+  buf[got] = '\0';
+  const char* p = nullptr;
+  for (ssize_t i = got - 1; i >= 0 && p == nullptr; --i)
+    if (buf[i] == ')') p = buf + i + 1;
+  if (p == nullptr) return -1;
+  while (*p == ' ') ++p;
+  if (*p == '\0') return -1;
+  ++p;  // the state letter
+  while (*p == ' ') ++p;
+  pid_t ppid = 0;
+  if (*p < '0' || *p > '9') return -1;
+  for (; *p >= '0' && *p <= '9'; ++p) ppid = ppid * 10 + (*p - '0');
+  return ppid;
+}
+
+// Kills the processes this one adopted or started that still run (open,
+// getdents64, read and kill only, so also from a signal handler).
+void KillOwnChildren() {
+  const pid_t self = getpid();
+  int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  alignas(8) char buf[8192];
+  for (;;) {
+    long n = syscall(SYS_getdents64, dir, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long off = 0; off < n;) {
+      // struct linux_dirent64: ino (8), off (8), reclen (2), type (1), name
+      unsigned short reclen;
+      memcpy(&reclen, buf + off + 16, sizeof reclen);
+      const char* name = buf + off + 19;
+      off += reclen;
+      if (name[0] < '0' || name[0] > '9') continue;
+      pid_t pid = 0;
+      for (const char* c = name; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
+      if (pid != self && ParentOfSafe(name) == self) kill(pid, SIGKILL);
+    }
+  }
+  close(dir);
+}
+
 void OnFatalSignal(int sig) {
-  KillGroups();  // only async-signal-safe calls here
+  // Only async-signal-safe calls here.
+  KillGroups();
+  KillOwnChildren();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -65,22 +123,6 @@ void Remember(pid_t pid) {
     pid_t empty = 0;
     if (g.compare_exchange_strong(empty, pid)) return;
   }
-}
-
-pid_t ParentOf(pid_t pid) {
-  char path[64];
-  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* f = fopen(path, "r");
-  if (f == nullptr) return -1;
-  char buf[512];
-  size_t n = fread(buf, 1, sizeof buf - 1, f);
-  fclose(f);
-  buf[n] = '\0';
-  // pid (comm) state ppid ...: the command may hold spaces and parentheses.
-  const char* close = strrchr(buf, ')');
-  int ppid = -1;
-  if (close == nullptr || sscanf(close + 1, " %*c %d", &ppid) != 1) return -1;
-  return ppid;
 }
 
 bool ProgramIn(pid_t pid, const std::vector<std::string>& dirs) {
@@ -144,7 +186,7 @@ void EndChildren() {
     char* end = nullptr;
     long pid = strtol(e->d_name, &end, 10);
     if (end == e->d_name || *end != '\0' || pid <= 0 || pid == self) continue;
-    if (ParentOf(static_cast<pid_t>(pid)) == self || ProgramIn(static_cast<pid_t>(pid), dirs)) {
+    if (ParentOfSafe(e->d_name) == self || ProgramIn(static_cast<pid_t>(pid), dirs)) {
       kill(static_cast<pid_t>(pid), SIGKILL);
       ended.push_back(static_cast<pid_t>(pid));
     }
