@@ -10,11 +10,14 @@ jobs=$(nproc)
 cmake -S . -B build -DKV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# No program a test started may outlive the run (only this tree's are looked at).
+bash scripts/leftover_processes.sh build
 
 cmake -S . -B build-asan -DKV_WERROR=ON -DKV_SANITIZE=ON -DKV_BUILD_QT=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs" --timeout 600)
+bash scripts/leftover_processes.sh build-asan
 
 # The daemon's threads once more under ThreadSanitizer.
 cmake -S . -B build-tsan -DKV_WERROR=ON -DKV_TSAN=ON -DKV_BUILD_QT=OFF -DCMAKE_BUILD_TYPE=Debug
@@ -28,6 +31,7 @@ cmake --build build-tsan -j"$jobs" --target comm_tests
 # and the command mailbox, against the real daemon.
 cmake --build build-tsan -j"$jobs" --target link_tests mailbox_tests upssim
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(link|Mailbox|MailboxClock)\.")
+bash scripts/leftover_processes.sh build-tsan
 
 # The daemon's UDP receive path under libFuzzer (clang), for a bounded time.
 bash scripts/fuzz_net.sh 60

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "check_value.h"  // kTypeRawVarko, IsVarkoType
 #include "ini/device_type.h"
 
 // Result of COM_OpenPort.
@@ -32,13 +33,8 @@ constexpr uint8_t kStx = 0x02;
 constexpr uint8_t kEtx = 0x03;
 constexpr uint8_t kNak = 0x15;
 
-// Pseudo device type of raw VARKO frames built by the UPS command senders.
-constexpr uint8_t kTypeRawVarko = 99;
-
 constexpr int kRetryLimitSerial = 5;
 constexpr int kRetryLimitAdapter = 8;
-
-inline bool IsVarkoType(unsigned type) { return type == kDevVarko || type == kDevSts || type == kDevKzd; }
 
 // Result of decoding an answer (COM_DecodeAnswer and the family decoders).
 enum DecodeResult {

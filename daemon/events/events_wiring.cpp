@@ -5,6 +5,7 @@
 #include "events/group_events.h"
 #include "events/job_state.h"
 #include "events/sensor_events.h"
+#include "events/sensor_switch.h"
 #include "events/sts_kzd_events.h"
 #include "events/supervisor.h"
 
@@ -19,7 +20,7 @@ void InstallDeviceGroupSeams() {
   Seams.sensorEvent = SensorEvents;
   Seams.sensorCommandSwitch = SensorCommandSwitch;
   Seams.clearSensorAlarmFlag = ClearSensorAlarmFlag;
-  Seams.clearSensorStates = ClearSensorStates;
+  Seams.clearSensorStates = ClearSensorStatesAndOutputs;
   Seams.sensorInAlarm = SensorInAlarm;
   Seams.processType30 = ProcessType30Device;
   Seams.processType31 = ProcessType31Device;

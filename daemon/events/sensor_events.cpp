@@ -215,5 +215,4 @@ void ClearSensorStates() {
   for (SensorState& st : gStates) st = SensorState{0, 0, 0};
   gInAlarm = 0;
   gAlarmFlag = false;
-  ClearSwitchedOutputs();
 }

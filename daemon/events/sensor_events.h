@@ -1,7 +1,7 @@
 // Environment sensors attached to the devices (sensor.ini): temperature and
 // humidity thresholds with a hysteresis, and digital inputs, turned into the
-// eight sensor events of a device's job file; and the outputs of a device that
-// digital-input sensors switch.
+// eight sensor events of a device's job file. The outputs they switch are in
+// sensor_switch.h.
 #pragma once
 
 // Sensor events in jobs.ini numbering (an STS or KZD device passes its own
@@ -17,21 +17,12 @@ enum SensorEvent {
   kSensorInputBack = 29,
 };
 
-// UPS command that switches a sensor output: value (IndexSensor - 1) * 256,
-// plus 1 to switch it on.
-constexpr int kSensorSwitchCommand = 15;
-
 // Event e (22..29) of device actual_ctrl_dev: 1 when it holds for at least one
 // of the device's sensors, which are then the sensors in alarm. High and low
 // hold while the value stays beyond the threshold less the hysteresis (1
 // degree, 3 percent); a return and an input alarm hold for one evaluation.
 // Sensors whose device or record index is out of range are never read.
 int SensorEvents(int e);
-
-// Switches the outputs of device actual_ctrl_dev's digital-input sensors on
-// while the device reports a fault (DgOutputEnableUps) or one of its sensors
-// is in alarm (DgOutputEnableSensor), and off again after.
-void SensorCommandSwitch();
 
 // The device's sensor-alarm flag, set by any alarm in SensorEvents.
 void ClearSensorAlarmFlag();
@@ -40,8 +31,5 @@ bool SensorAlarmFlag();
 // 1 when sensor s (0..31) is in alarm in the last evaluation.
 int SensorInAlarm(int s);
 
-// Forgets every sensor's alarm state and switched output.
+// Forgets every sensor's alarm state.
 void ClearSensorStates();
-void ClearSwitchedOutputs();
-// 1 while the output of sensor s (0..31) is switched on.
-int SensorOutputSwitched(int s);

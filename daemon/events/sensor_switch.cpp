@@ -1,4 +1,6 @@
 // The outputs that digital-input sensors switch on a device.
+#include "events/sensor_switch.h"
+
 #include <cstdint>
 
 #include "events/job_state.h"
@@ -48,3 +50,8 @@ void SensorCommandSwitch() {
 void ClearSwitchedOutputs() { gSwitched = 0; }
 
 int SensorOutputSwitched(int s) { return s >= 0 && s < kMaxSensors && (gSwitched >> s & 1u) ? 1 : 0; }
+
+void ClearSensorStatesAndOutputs() {
+  ClearSensorStates();
+  ClearSwitchedOutputs();
+}

@@ -121,17 +121,8 @@ void ApplyIdentif(SMDevice* s, int index, const uint8_t* payload) {
   memcpy(&r, payload, sizeof r);
   IdentBlockView b;
   memcpy(&b, s->IdentBlock, sizeof b);
-  memcpy(b.Name, r.Name, sizeof b.Name);
+  ApplyIdentifRecord(r, &b);
   memcpy(b.Address, r.Address, sizeof b.Address);
-  b.RemoteDevice = LeWord(r.RemoteDevice);
-  b.SerialAddress = r.SerialAddress;
-  memcpy(b.SystemText, r.SystemText, sizeof b.SystemText);
-  b.DeviceType = r.DeviceType;
-  b.ConnectionKind = r.ConnectionKind;
-  b.IdentWord = LeWord(r.IdentWord);
-  memcpy(b.ProgramText, r.ProgramText, sizeof b.ProgramText);
-  b.ShutdownCountdown = LeWord(r.ShutdownCountdown);
-  memcpy(b.PRTK, r.PRTK, sizeof b.PRTK);
   memcpy(s->IdentBlock, &b, sizeof b);
   UDP_ApplyIdentif(index);
 }

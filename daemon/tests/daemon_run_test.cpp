@@ -77,7 +77,7 @@ TEST(DaemonRun, StartedThroughPathUsesItsOwnDirectory) {
   ASSERT_FALSE(program.empty());
   TempProgramDir elsewhere;  // the current directory: empty
   SegmentView view(port);
-  pid_t pid = fork();
+  pid_t pid = ForkChild();
   if (pid == 0) {
     int fd = open(dir.file("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 1);

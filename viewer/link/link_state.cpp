@@ -4,7 +4,6 @@
 
 #include "bounded_text.h"
 #include "shm/shm.h"
-#include "udp_link.h"
 
 std::mutex RecordMutex;
 uint8_t startupState = 0;
@@ -20,6 +19,9 @@ int64_t RemoteRequestTime = 0;
 int64_t RemoteAnswerTime = 0;
 int RemoteTimeouts = 0;
 uint8_t RemoteRequestStep = 3;
+LinkTarget PollTarget{};
+bool PollOutstanding = false;
+int64_t PollOutstandingSince = 0;
 
 void TakeWorkingSnapshot(WorkingSnapshot* out) {
   if (out == nullptr) return;
@@ -50,6 +52,12 @@ void SelectRemoteDevice(const char* host, uint16_t number, uint16_t password) {
   RemoteRequestStep = 3;
   ForgetPollTargetLocked();
   SelectedDevice = kSelectRemote;
+}
+
+void ForgetPollTargetLocked() {
+  PollTarget = LinkTarget{};
+  PollOutstanding = false;
+  PollOutstandingSince = 0;
 }
 
 void ClearSelection() {

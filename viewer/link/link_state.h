@@ -3,6 +3,8 @@
 // lock), and the start-up results. The GUI reads the record only through a
 // snapshot, so it never sees a half-applied answer.
 #pragma once
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -32,6 +34,21 @@ extern int64_t RemoteRequestTime;
 extern int64_t RemoteAnswerTime;
 extern int RemoteTimeouts;
 extern uint8_t RemoteRequestStep;
+
+// Where a request went: its answer must come from there, for that device.
+struct LinkTarget {
+  bool valid;
+  in_addr_t address;  // network order
+  uint16_t port;      // host order
+  uint16_t dev;
+};
+// Where the last poll request went, whether it is unanswered and since when (record).
+extern LinkTarget PollTarget;
+extern bool PollOutstanding;
+extern int64_t PollOutstandingSince;
+// Forgets where the last poll request went (RecordMutex held): a new remote
+// selection takes no answer meant for the previous one.
+void ForgetPollTargetLocked();
 
 // What the GUI thread works on for one tick.
 struct WorkingSnapshot {

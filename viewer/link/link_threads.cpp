@@ -6,7 +6,7 @@
 #include "browse_table.h"
 #include "clock.h"
 #include "link_state.h"
-#include "net/udp_client.h"
+#include "net/ident_block.h"
 #include "trace.h"
 #include "udp_link.h"
 

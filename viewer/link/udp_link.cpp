@@ -13,9 +13,8 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
-#include "link_state.h"
+#include "net/ident_block.h"
 #include "net/net_trace.h"
-#include "net/udp_client.h"
 #include "net/udp_socket.h"
 #include "shm/shm.h"
 #include "startup_report.h"
@@ -39,11 +38,6 @@ std::atomic<bool> gTaken{false};
 // Browse answers are taken from this port (the one the broadcast went to),
 // and only while a browse runs: 0 otherwise.
 std::atomic<uint16_t> gBrowsePort{0};
-
-// Record state: where the last poll request went, and whether it is unanswered.
-LinkTarget gPollTarget{};
-bool gOutstanding = false;
-int64_t gOutstandingSince = 0;
 
 uint16_t BasePort() {
   uint16_t port = SMHeader != nullptr ? __atomic_load_n(&SMHeader->PassivePort, __ATOMIC_ACQUIRE) : 0;
@@ -100,17 +94,8 @@ void ApplyIdentifAnswer(SMDevice* r, const uint8_t* payload, const char* sender,
   memcpy(&a, payload, sizeof a);
   IdentBlockView b;
   memcpy(&b, r->IdentBlock, sizeof b);
-  memcpy(b.Name, a.Name, sizeof b.Name);
+  ApplyIdentifRecord(a, &b);
   StoreField(b.Address, sizeof b.Address, sender);
-  b.RemoteDevice = LeWord(a.RemoteDevice);
-  b.SerialAddress = a.SerialAddress;
-  memcpy(b.SystemText, a.SystemText, sizeof b.SystemText);
-  b.DeviceType = a.DeviceType;
-  b.ConnectionKind = a.ConnectionKind;
-  b.IdentWord = LeWord(a.IdentWord);
-  memcpy(b.ProgramText, a.ProgramText, sizeof b.ProgramText);
-  b.ShutdownCountdown = LeWord(a.ShutdownCountdown);
-  memcpy(b.PRTK, a.PRTK, sizeof b.PRTK);
   // Every text of the answer is shown somewhere: none may drive the screen.
   BlankFieldControlChars(b.Name, sizeof b.Name);
   BlankFieldControlChars(b.SystemText, sizeof b.SystemText);
@@ -207,10 +192,10 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (rc == 0 && SelectedDevice == kSelectRemote && RemoteDeviceNumber == number &&
         strcmp(RemoteHost, host) == 0) {
-      gPollTarget = target;
-      if (!gOutstanding) {
-        gOutstanding = true;
-        gOutstandingSince = PollTime;
+      PollTarget = target;
+      if (!PollOutstanding) {
+        PollOutstanding = true;
+        PollOutstandingSince = PollTime;
       }
       lock.unlock();
       int socket = gTaken.load() ? 0 : ViewerSocket.load();
@@ -221,8 +206,8 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
     if (WorkingDevice == nullptr) return;
   }
   // Only a request that is still unanswered can time out.
-  if (gOutstanding) {
-    int64_t since = RemoteAnswerTime > gOutstandingSince ? RemoteAnswerTime : gOutstandingSince;
+  if (PollOutstanding) {
+    int64_t since = RemoteAnswerTime > PollOutstandingSince ? RemoteAnswerTime : PollOutstandingSince;
     if (PollTime - since > kAnswerWaitSeconds) {
       if (RemoteTimeouts < 255) ++RemoteTimeouts;
       NetTrace(1, "TCPIP Timeout [CommStatus: %u  Error: %d]\n", WorkingDevice->CS, RemoteTimeouts);
@@ -289,13 +274,7 @@ int ReceiveOne(int socket, SMDevice* scratch, const LinkTarget* scratchTarget) {
 
 bool PollRequestOutstanding() {
   std::lock_guard<std::mutex> lock(RecordMutex);
-  return gOutstanding;
-}
-
-void ForgetPollTargetLocked() {
-  gPollTarget = LinkTarget{};
-  gOutstanding = false;
-  gOutstandingSince = 0;
+  return PollOutstanding;
 }
 
 void ViewerCalcStatusWord(SMDevice* record, int64_t now) { CalcStatusWordFor(record, now, kStatusRulesViewer); }
@@ -471,14 +450,14 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     return;
   }
   std::lock_guard<std::mutex> lock(RecordMutex);
-  if (WorkingDevice == nullptr || SelectedDevice != kSelectRemote || !Matches(gPollTarget, from, h.Dev)) {
+  if (WorkingDevice == nullptr || SelectedDevice != kSelectRemote || !Matches(PollTarget, from, h.Dev)) {
     NetTrace(2, " answer from [%s:%u] for device %u not asked for: dropped ", sender, port, h.Dev);
     return;
   }
   ApplyToRecord(WorkingDevice, h, payload, sender, true, now);
   RemoteTimeouts = 0;
   RemoteAnswerTime = PollTime;
-  gOutstanding = false;
+  PollOutstanding = false;
 }
 
 int UDP_ReceiveIfOpen() {

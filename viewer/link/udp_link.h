@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "link_state.h"
 #include "net/udp_wire.h"
 #include "shm/shm_layout.h"
 
@@ -26,14 +27,6 @@ enum LinkResult {
   kLinkReadError = 2,
   kLinkNoSocket = 9,    // closed, or taken by the password check
   kLinkBusy = 200,      // another receive is running
-};
-
-// Where a request went: its answer must come from there, for that device.
-struct LinkTarget {
-  bool valid;
-  in_addr_t address;  // network order
-  uint16_t port;      // host order
-  uint16_t dev;
 };
 
 // Opens the socket past the daemon's passive and active ports (Port + 3 on,
@@ -85,10 +78,6 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
 
 // Whether the last poll request is still unanswered.
 bool PollRequestOutstanding();
-
-// Forgets where the last poll request went (RecordMutex held): a new remote
-// selection takes no answer meant for the previous one.
-void ForgetPollTargetLocked();
 
 // The status-word rule of the viewer's build, timed against now.
 void ViewerCalcStatusWord(SMDevice* record, int64_t now);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "clock.h"
-#include "net/udp_client.h"
+#include "net/ident_block.h"
 
 namespace viewer_testing {
 

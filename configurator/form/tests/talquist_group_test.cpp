@@ -326,7 +326,7 @@ void Script(const TempProgramDir &dir, const std::string &name, const std::strin
 }
 
 pid_t StartSimulator(const TempProgramDir &dir) {
-  pid_t pid = fork();
+  pid_t pid = ForkChild();
   if (pid == 0) {
     int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {

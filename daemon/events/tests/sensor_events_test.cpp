@@ -16,6 +16,7 @@ using UdpPeer = Peer;
 #include "events/events_wiring.h"
 #include "events/job_state.h"
 #include "events/sensor_events.h"
+#include "events/sensor_switch.h"
 #include "events/ups_commands.h"
 #include "events_fixture.h"
 #include "net/net_ports.h"

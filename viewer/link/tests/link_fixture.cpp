@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "browse_table.h"
+#include "child_process.h"
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
@@ -94,7 +95,7 @@ int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   const std::string out = dir.file("sim.out");
-  const pid_t pid = fork();
+  const pid_t pid = ForkChild();
   if (pid == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {

@@ -8,7 +8,7 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "link_threads.h"
-#include "net/udp_client.h"
+#include "net/ident_block.h"
 #include "shm/shm.h"
 #include "fake_daemon.h"
 #include "lang.h"

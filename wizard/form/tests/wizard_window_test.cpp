@@ -178,7 +178,7 @@ TEST(WizardWindow, FirstRunSavesItsKeysAndTheDaemonStartsOnThem) {
   EXPECT_NE(wd.dir.Read("dravel.ini").find("Data=\"5F5E10000000030200\""), std::string::npos);
 
   // The daemon starts on it and polls the simulated VARKO UPS at address 0.
-  pid_t sim = fork();
+  pid_t sim = ForkChild();
   if (sim == 0) {
     execl(UPSSIM_FILE, "upssim", "--link", link.c_str(), "--record", wd.dir.file("frames.log").c_str(), "0:varko21",
           static_cast<char*>(nullptr));

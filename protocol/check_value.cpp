@@ -1,6 +1,5 @@
 #include "check_value.h"
 
-#include "comm_codes.h"
 #include "trace.h"
 
 uint16_t ByteSum16(const uint8_t* bytes, size_t n) {

@@ -4,6 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ini/device_type.h"
+
+// Pseudo device type of raw VARKO frames built by the UPS command senders.
+constexpr uint8_t kTypeRawVarko = 99;
+
+// The device types whose frames carry VARKO check characters.
+inline bool IsVarkoType(unsigned type) { return type == kDevVarko || type == kDevSts || type == kDevKzd; }
+
 constexpr uint16_t kVarkoCrcPreset = 0x554D;
 
 // 16-bit sum of n bytes.

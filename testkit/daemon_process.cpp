@@ -71,7 +71,8 @@ pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::strin
   // The daemon finds its directory from its own executable: it runs from there.
   std::string argv0 = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
   std::string out = dir.file("stdout.txt");
-  pid_t pid = fork();
+  TrackProgramDir(dir.path());
+  pid_t pid = ForkChild();
   if (pid == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
@@ -92,11 +93,15 @@ int WaitExit(pid_t pid, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 20) {
     int status = 0;
     pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r == pid) {
+      ForgetChild(pid);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  ForgetChild(pid);
   return -1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "testing/test_support.h"
 
 // One key of dravel.ini: [section] key=value, the value as the file holds it

@@ -1,5 +1,7 @@
 #include "sim_peer.h"
 
+#include "child_process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +17,7 @@ GsmSimPeer::GsmSimPeer(const std::string& dir, const std::vector<std::string>& e
     : link_(dir + "modem"), record_(dir + "modem.rec"), control_(dir + "modem.ctl") {
   int out[2];
   if (pipe(out) != 0) return;
-  pid_ = fork();
+  pid_ = ForkChild();
   if (pid_ == 0) {
     dup2(out[1], 1);
     close(out[0]);

@@ -20,7 +20,7 @@ void DaemonProcessTest::StartSimulator(const char* upssim, const std::vector<std
   for (std::string& a : all) argv.push_back(&a[0]);
   argv.push_back(nullptr);
   const std::string out = dir.file("sim.out");
-  sim_ = fork();
+  sim_ = ForkChild();
   if (sim_ == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {

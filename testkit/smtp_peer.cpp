@@ -1,5 +1,7 @@
 #include "smtp_peer.h"
 
+#include "child_process.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -107,7 +109,7 @@ bool RealSmtpServer::Start(const RealServerOptions& o) {
   if (!o.cert.empty()) args.insert(args.end(), {"--cert", o.cert, "--key", o.key});
   if (!o.user.empty()) args.insert(args.end(), {"--user", o.user, "--password", o.password});
   if (o.requireStartTls) args.push_back("--require-starttls");
-  pid_ = fork();
+  pid_ = ForkChild();
   if (pid_ == 0) {
     std::string log = dir_ + "/server.log";
     FILE* f = freopen(log.c_str(), "w", stderr);

@@ -1,0 +1,26 @@
+// Every process a test starts comes from ForkChild, so that none outlives the
+// test program: each child runs in a process group of its own and gets
+// SIGKILL when the test program dies (parent-death signal); the test program
+// adopts the children's own children (a daemon that went into the
+// background); and what still runs when the program ends - normally, by a
+// failed assertion's abort or by a fatal signal - is killed.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// fork() for a test: in the child, its own process group and the parent-death
+// signal (a child whose parent is already gone ends at once). -1 on failure.
+pid_t ForkChild();
+
+// A child reaped by the caller: its group is no longer ended at exit.
+void ForgetChild(pid_t pid);
+
+// Processes whose program lies in dir (the test's program directory) are the
+// test's too, wherever they were reparented.
+void TrackProgramDir(const std::string& dir);
+
+// Kills every process this program started that still runs: the children's
+// groups, the adopted descendants and the processes of the tracked program
+// directories. Called at exit; a test may call it earlier.
+void EndChildren();
