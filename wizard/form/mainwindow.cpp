@@ -21,7 +21,6 @@ constexpr int kHighlightOffset = 5;
 const char *const kProduct = "DRAVEL";
 const char *const kSuite = "STORMWARDEN";
 const char *const kVersion = "Version 6.1.2";
-const char *const kFooterSecond = "Setup wizard";
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
 
@@ -72,7 +71,8 @@ void MainWindow::notice(int text) {
 // ---- texts
 
 void MainWindow::setTexts() {
-  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), QLatin1String(kFooterSecond));
+  // The footer's second part is the wizard's title, in the language shown.
+  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), Text(kTextTitle));
   const QString suite = QString::fromUtf8(kSuite);
   auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
 
@@ -199,12 +199,13 @@ void MainWindow::buttonSaveClicked() {
   }
   SaveRequested = 1;
   confirmStep = kStepSave;
-  showMessage(Text(kTextSaveQuestion), Text(kTextDontSave), Text(kTextConfirm), Text(kTextAbort));
+  // Each button says what it does: back to the page, save, leave unsaved.
+  showMessage(Text(kTextSaveQuestion), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
 }
 
 void MainWindow::askLeave() {
   confirmStep = kStepLeave;
-  showMessage(Text(kTextLeaveQuestion), Text(kTextAbort), Text(kTextConfirm), QString());
+  showMessage(Text(kTextLeaveQuestion), Text(kTextBackToPage), Text(kTextConfirm), QString());
 }
 
 void MainWindow::buttonCancel_1Clicked() { askLeave(); }
@@ -232,8 +233,10 @@ void MainWindow::loadSettings() {
   placeHighlight(INI1.System.Language);
   ui->comboBoxPRTKCode->clear();
   for (const char *model : kWizardModels) ui->comboBoxPRTKCode->addItem(QString::fromUtf8(model));
-  ui->comboBoxPRTKCode->setCurrentIndex(-1);
   const UpsConfig &u = INI1.Ups[0];
+  storedModel = StoredModelEntry(u);
+  if (!storedModel.empty()) ui->comboBoxPRTKCode->addItem(QString::fromStdString(storedModel));
+  ui->comboBoxPRTKCode->setCurrentIndex(-1);
   if (u.Name[0] != '\0') {
     ui->lineEditUPSName->setText(Field(u.Name, sizeof u.Name));
     ui->comboBoxPRTKCode->setCurrentIndex(ui->comboBoxPRTKCode->findText(Field(u.Type, sizeof u.Type), Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -299,6 +302,7 @@ void MainWindow::storeUpsPage(int page) {
   UpsPage p;
   p.name = Utf8(ui->lineEditUPSName->text());
   p.model = ui->comboBoxPRTKCode->currentIndex();
+  p.storedModel = storedModel;
   p.connection = ui->radioButtonLocal->isChecked()    ? kConnectionLocal
                  : ui->radioButtonRemote->isChecked() ? kConnectionRemote
                                                       : kConnectionNone;

@@ -3,6 +3,8 @@
 #pragma once
 #include <QMainWindow>
 
+#include <string>
+
 class Ui_MainWindow;
 class TranspButton;
 
@@ -68,4 +70,6 @@ class MainWindow : public QMainWindow {
 
   Ui_MainWindow *ui;
   int confirmStep;
+  std::string storedModel;  // the stored Type offered after the five models, or ""
+
 };

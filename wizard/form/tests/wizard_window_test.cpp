@@ -225,8 +225,10 @@ TEST(WizardWindow, FailedChecksShowTheirTextAndOnlyHideThePanel) {
   ASSERT_EQ(Start(), kWizardOk);
   Window win;
   win.ui.buttonNext->click();
-  // The sample's model is no wizard model: none is selected.
-  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentIndex(), -1);
+  // The sample's model is none of the five: it is offered after them and chosen.
+  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentIndex(), kModelStored);
+  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentText(), QString::fromUtf8(INI.Ups[0].Type));
+  win.ui.comboBoxPRTKCode->setCurrentIndex(-1);
   win.ui.buttonCancel_2->click();  // a leave question first, then aborted
   win.ui.buttonAbort->click();
   win.ui.buttonNext_2->click();
