@@ -15,6 +15,9 @@
 #include <QLineEdit>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "branding.h"
 #include "daemon_process.h"
@@ -304,6 +307,115 @@ TEST(WizardWindow, SetupStartsTheConfiguratorOfTheProgramDirectory) {
   EXPECT_FALSE(cwd.Exists("planted-ran"));
   EXPECT_FALSE(win.w.isVisible());
   WizardFinish();
+}
+
+// The configuration files of a program directory, each as its lines.
+std::map<std::string, std::vector<std::string>> ConfigLines(const TempProgramDir& dir) {
+  std::map<std::string, std::vector<std::string>> files;
+  for (const char* name : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "group_00.ini",
+                           "sensor.ini", "modular.ini"}) {
+    if (!dir.Exists(name)) continue;
+    std::vector<std::string> lines;
+    std::string text = dir.Read(name);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(at, end - at));
+    }
+    files[name] = lines;
+  }
+  return files;
+}
+
+// On the installed sample, a renamed UPS saved: every line but the name is
+// kept byte for byte, the address and the model among them.
+TEST(WizardWindow, SaveOnTheSampleKeepsWhatThePagesDoNotShow) {
+  WizardDir wd;
+  const auto before = ConfigLines(wd.dir);
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  win.ui.lineEditUPSName->setText("UPS-A2");
+  win.ui.buttonNext_2->click();
+  ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+  win.ui.buttonNext_3->click();
+  ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+  win.ui.buttonSave->click();
+  win.ui.buttonConfirm->click();
+  ASSERT_EQ(win.Message(), Lang(kTextSaved));
+  const auto after = ConfigLines(wd.dir);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& file : before) {
+    const std::vector<std::string>& now = after.at(file.first);
+    ASSERT_EQ(now.size(), file.second.size()) << file.first;
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (file.first == "dravel.ini" && file.second[i] == "Name=\"UPS-A\"") {
+        EXPECT_EQ(now[i], "Name=\"UPS-A2\"");
+        continue;
+      }
+      EXPECT_EQ(now[i], file.second[i]) << file.first << " line " << i + 1;
+    }
+  }
+  WizardFinish();
+}
+
+// The save question's three buttons, each caption against what it does.
+TEST(WizardWindow, SaveQuestionButtonsDoWhatTheySay) {
+  enum Outcome { kPageKept, kSavedAndEnded, kEndedUnsaved };
+  const struct {
+    TranspButton* Ui_MainWindow::*button;
+    int caption;
+    Outcome outcome;
+  } cases[] = {
+      {&Ui_MainWindow::buttonAbort, kTextBackToPage, kPageKept},
+      {&Ui_MainWindow::buttonConfirm, kTipSave, kSavedAndEnded},
+      {&Ui_MainWindow::buttonClose, kTextDontSave, kEndedUnsaved},
+  };
+  WizardDir wd;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string stored = wd.dir.Read("dravel.ini");
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.lineEditUPSName->setText(QString("UPS %1").arg(c.caption));
+    win.ui.buttonNext_2->click();
+    win.ui.buttonNext_3->click();
+    ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+    win.ui.buttonSave->click();
+    ASSERT_EQ(win.Message(), Lang(kTextSaveQuestion));
+    TranspButton* button = win.ui.*c.button;
+    EXPECT_EQ(button->text(), Lang(c.caption));
+    button->click();
+    switch (c.outcome) {
+      case kPageKept:
+        EXPECT_TRUE(win.w.isVisible());
+        EXPECT_EQ(win.Message(), QString());
+        EXPECT_EQ(win.Page(), 3);
+        EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+        break;
+      case kSavedAndEnded:
+        EXPECT_EQ(win.Message(), Lang(kTextSaved));
+        EXPECT_NE(wd.dir.Read("dravel.ini").find(QString("UPS %1").arg(c.caption).toStdString()), std::string::npos);
+        win.ui.buttonConfirm->click();
+        EXPECT_FALSE(win.w.isVisible());
+        break;
+      case kEndedUnsaved:
+        EXPECT_FALSE(win.w.isVisible());
+        EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+        break;
+    }
+    EXPECT_EQ(WizardExitStatus(), 1);
+    WizardFinish();
+  }
+  // The three captions differ in every shipped language.
+  for (int language = 0; language < 12; ++language) {
+    const std::string back = ShippedLanguageText(language, "[Quorvell]", kTextBackToPage);
+    const std::string save = ShippedLanguageText(language, "[Quorvell]", kTipSave);
+    const std::string dont = ShippedLanguageText(language, "[Quorvell]", kTextDontSave);
+    EXPECT_FALSE(back.empty() || save.empty() || dont.empty()) << language;
+    EXPECT_TRUE(back != save && save != dont && back != dont) << language;
+  }
 }
 
 // What a person sees on each page, for a look (build/wizard/form/wizard-page-N.png).
