@@ -1,8 +1,14 @@
 #include "mainwindow.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "branding.h"
 #include "lang.h"
@@ -44,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
                                                                 : QStringLiteral(":/images/talquist/banner_Tarvin.png")));
   setTexts();
   loadSettings();
+  setUpLanguageKeys();
 }
 
 MainWindow::~MainWindow() { delete ui; }
@@ -136,12 +143,60 @@ void MainWindow::setTexts() {
     for (QWidget *b : t.buttons) b->setToolTip(Text(t.text));
 }
 
-void MainWindow::placeHighlight(int language) {
+QAbstractButton *MainWindow::languageFlag(int language) const {
   const LanguageFlag *flag = LanguageFlagOf(language);
-  if (flag == nullptr) return;
-  auto *button = ui->groupBoxLanguage->findChild<QWidget *>(QLatin1String(flag->button));
+  return flag == nullptr ? nullptr : ui->groupBoxLanguage->findChild<QAbstractButton *>(QLatin1String(flag->button));
+}
+
+void MainWindow::placeHighlight(int language) {
+  QAbstractButton *button = languageFlag(language);
   if (button == nullptr) return;
   ui->transpButtonHighlightLanguage->move(button->pos() - QPoint(kHighlightOffset, kHighlightOffset));
+}
+
+// The flags work from the keyboard too: Tab reaches each one, a dotted frame
+// shows which has the focus, Space, Enter and Return choose it. The current
+// language's flag has the focus first.
+void MainWindow::setUpLanguageKeys() {
+  focusMarker = new QFrame(ui->groupBoxLanguage);
+  focusMarker->setObjectName(QStringLiteral("frameLanguageFocus"));
+  focusMarker->setStyleSheet(QStringLiteral("QFrame { border: 2px dotted #1f6fc5; background: transparent; }"));
+  focusMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+  focusMarker->hide();
+  std::vector<QAbstractButton *> flags;
+  for (int language = 0; language < kLanguageFlagCount; ++language) {
+    if (QAbstractButton *flag = languageFlag(language)) {
+      flag->setFocusPolicy(Qt::StrongFocus);
+      flag->installEventFilter(this);
+      flags.push_back(flag);
+    }
+  }
+  // Tab goes row by row, as the flags are seen.
+  std::sort(flags.begin(), flags.end(), [](const QWidget *a, const QWidget *b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
+  for (size_t i = 1; i < flags.size(); ++i) QWidget::setTabOrder(flags[i - 1], flags[i]);
+  if (QAbstractButton *current = languageFlag(INI1.System.Language)) current->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  auto *flag = qobject_cast<QAbstractButton *>(watched);
+  if (flag == nullptr || focusMarker == nullptr || flag->parentWidget() != ui->groupBoxLanguage)
+    return QMainWindow::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    focusMarker->setGeometry(flag->geometry().adjusted(-3, -3, 3, 3));
+    focusMarker->raise();
+    focusMarker->show();
+  } else if (event->type() == QEvent::FocusOut) {
+    focusMarker->hide();
+  } else if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      flag->click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::languageClicked(int language) {

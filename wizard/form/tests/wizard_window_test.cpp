@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +311,45 @@ TEST(WizardWindow, SetupStartsTheConfiguratorOfTheProgramDirectory) {
   WizardFinish();
 }
 
+// The language page from the keyboard: the current flag has the focus, shown
+// by a frame; Tab moves it; Return, Enter and Space choose the flag.
+TEST(WizardWindow, LanguageFlagsWorkFromTheKeyboard) {
+  WizardDir wd;
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
+  auto* marker = win.ui.groupBoxLanguage->findChild<QFrame*>("frameLanguageFocus");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), win.ui.buttonGreatBritain);
+  EXPECT_TRUE(marker->isVisible());
+  EXPECT_TRUE(marker->geometry().contains(win.ui.buttonGreatBritain->geometry()));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_EQ(next, win.ui.buttonGermany);  // the next flag of the row
+  EXPECT_EQ(next->parentWidget(), win.ui.groupBoxLanguage);
+  EXPECT_TRUE(marker->geometry().contains(next->geometry()));
+  EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-focus.png")));
+
+  // Poland has no language file here: each key shows the failed switch.
+  win.ui.buttonPoland->setFocus();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(win.ui.buttonPoland, key);
+    EXPECT_EQ(win.Message(), Lang(kTextLanguageFailed));
+    win.ui.buttonConfirm->click();
+    EXPECT_EQ(win.Message(), QString());
+    win.ui.buttonPoland->setFocus();
+  }
+  // Return on the English flag switches (to the same language) at once.
+  win.ui.buttonGreatBritain->setFocus();
+  QTest::keyClick(win.ui.buttonGreatBritain, Qt::Key_Return);
+  EXPECT_EQ(win.Message(), QString());
+  EXPECT_EQ(win.ui.transpButtonHighlightLanguage->pos(), win.ui.buttonGreatBritain->pos() - QPoint(5, 5));
+  WizardFinish();
+}
+
 // The configuration files of a program directory, each as its lines.
 std::map<std::string, std::vector<std::string>> ConfigLines(const TempProgramDir& dir) {
   std::map<std::string, std::vector<std::string>> files;
@@ -430,6 +471,22 @@ TEST(WizardWindow, Screenshots) {
   win.ui.buttonCancel_4->click();
   EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-leave.png")));
   WizardFinish();
+  // The first page and the save question in a long and a CJK language too.
+  for (int language : {0, 2, 7}) {
+    wd.dir.CopyLanguage(language);
+    wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
+    ASSERT_EQ(Start(), kWizardOk);
+    Window shown;
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-page-0.png").arg(language)));
+    shown.ui.buttonNext->click();
+    shown.ui.lineEditUPSName->setText("UPS-B");
+    shown.ui.buttonNext_2->click();
+    shown.ui.buttonNext_3->click();
+    shown.ui.buttonSave->click();
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion));
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save.png").arg(language)));
+    WizardFinish();
+  }
 }
 
 }  // namespace
