@@ -19,14 +19,10 @@
 
 #include "daemon_process.h"
 #include "lang.h"
-#include "mainwindow.h"
 #include "prog_dir.h"
-#include "rotatestackedwidget.h"
 #include "testing/test_support.h"
-#include "transpbutton.h"
-#include "ui_mainwindow.h"
-#include "wizard_core.h"
 #include "wizard_texts.h"
+#include "wizard_window.h"
 
 namespace {
 
@@ -99,14 +95,10 @@ TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
 
   // The wizard on the installed directory: the three pages a person fills in.
   ASSERT_EQ(SetProgramDirectoryFromArgv0((prefix + "/Quorvell").c_str()), 0);
-  char arg0[] = "Quorvell";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  ASSERT_EQ(Start(), kWizardOk);
   {
-    MainWindow w;
-    Ui_MainWindow& ui = *w.form();
-    ui.rotatestackedWidget->animationEnabled = false;
-    w.show();
+    Window win;
+    Ui_MainWindow& ui = win.ui;
     ui.buttonNext->click();
     ui.comboBoxPRTKCode->setCurrentIndex(0);  // VARKO11201XX
     ui.comboBoxSerialPort->setCurrentIndex(kPortOther);
@@ -120,7 +112,7 @@ TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
     ui.buttonConfirm->click();
     EXPECT_EQ(ui.labelMessageError->text().toStdString(), LangText(kTextSaved));
     ui.buttonConfirm->click();
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(win.w.isVisible());
   }
   WizardFinish();
   const std::string saved = ReadFile(prefix + "/dravel.ini");

@@ -37,6 +37,7 @@
 #include "ui_mainwindow.h"
 #include "wizard_core.h"
 #include "wizard_texts.h"
+#include "wizard_window.h"
 
 namespace {
 
@@ -56,27 +57,6 @@ struct WizardDir {
   void FirstRun() {
     Rewrite([](IniStructure& ini) { memset(ini.Ups, 0, sizeof ini.Ups); });
   }
-};
-
-uint8_t Start() {
-  char arg0[] = "Quorvell";
-  char* argv[] = {arg0, nullptr};
-  return WizardStartupIn(1, argv, true);
-}
-
-struct Window {
-  MainWindow w;
-  Ui_MainWindow& ui = *w.form();
-  Window() {
-    ui.rotatestackedWidget->animationEnabled = false;  // page changes at once
-    w.show();
-  }
-  QString Message() const { return ui.widgetMessageError->isVisible() ? ui.labelMessageError->text() : QString(); }
-  bool PanelButtons(bool abort, bool confirm, bool close) const {
-    return ui.buttonAbort->isVisible() == abort && ui.buttonConfirm->isVisible() == confirm &&
-           ui.buttonClose->isVisible() == close;
-  }
-  int Page() const { return ui.rotatestackedWidget->currentIndex(); }
 };
 
 QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
