@@ -329,6 +329,7 @@ TEST(TalquistWindow, LookingAtEveryPageChangesNoFile) {
     EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
     EXPECT_FALSE(ConfigChanged());
   }
+  EXPECT_EQ(p.ui->labelListSensor->text().toStdString(), LangText(353));  // the sensor list's title
   p.window->close();
   EXPECT_FALSE(p.window->isVisible());
   EXPECT_EQ(ConfigFiles(p.dir), before);
