@@ -1,14 +1,17 @@
 # `cmake --install build` lays out one program directory, by default
 # /opt/korvanix: the programs, lib/, the language files, html/, the shutdown
-# script template, the systemd unit, and the sample configuration where none
-# is installed yet (an existing configuration is never overwritten).
+# script template, the systemd unit, and a new machine's configuration where
+# none is installed yet (an existing configuration is never overwritten).
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/korvanix CACHE PATH "The program directory" FORCE)
 endif()
 
 install(TARGETS Korvanix Brennet RUNTIME DESTINATION .)
 if(KV_BUILD_QT)
+  # The desktop programs find the widget library in lib/ beside them.
+  install(TARGETS Merilon Talquist Quorvell RUNTIME DESTINATION .)
   install(TARGETS velwidgets LIBRARY DESTINATION lib NAMELINK_SKIP)
+  install(FILES ${CMAKE_BINARY_DIR}/bin/fonts/UBUNTU-FONT-LICENCE.txt DESTINATION fonts)
 endif()
 file(GLOB kv_language_files ${CMAKE_SOURCE_DIR}/data/langnew_*.ini)
 install(FILES ${kv_language_files} ${CMAKE_SOURCE_DIR}/data/ups_shut.tpl DESTINATION .)

@@ -1,5 +1,7 @@
 # Run by `cmake --install`: the unit file with the program directory filled
-# in, and the sample configuration without overwriting an existing one.
+# in, and a new machine's configuration (no device yet, event log and UDP
+# server on, every job logging) without overwriting an existing one; the
+# wizard completes it.
 set(kv_dest "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
 file(READ "${KV_SOURCE_DIR}/data/korvanix.service" kv_unit)
@@ -9,7 +11,7 @@ message(STATUS "Installing: ${kv_dest}/korvanix.service")
 
 # The configuration holds a password: readable by the owner and the operators'
 # group only.
-file(GLOB kv_samples "${KV_SOURCE_DIR}/data/sample/*.ini")
+file(GLOB kv_samples "${KV_SOURCE_DIR}/data/firstrun/*.ini")
 foreach(kv_file ${kv_samples})
   get_filename_component(kv_name "${kv_file}" NAME)
   if(EXISTS "${kv_dest}/${kv_name}")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # cmake --install into a temporary prefix gives a program directory from which
-# the daemon starts on the sample configuration; a second install keeps the
-# configuration; the unit file passes systemd's check where systemd is there.
+# the daemon starts on the new machine's configuration; a second install keeps
+# the configuration; the unit file passes systemd's check where systemd is there.
 # Usage: install_test.sh <build dir>
 set -eu
 build=$1
@@ -12,9 +12,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in Korvanix Brennet langnew_00.ini ups_shut.tpl html/maindef.htm html/upsdef.htm korvanix.service \
-         dravel.ini jobs.ini group_00.ini; do
+         dravel.ini jobs.ini jobsSTS.ini jobsKZD.ini jobsJQW.ini; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
+if [ -e "$build/bin/Quorvell" ]; then
+  for f in Merilon Talquist Quorvell; do [ -x "$prefix/$f" ] || fail "$f not installed"; done
+  [ -e "$prefix/lib/libvelwidgets.so.1" ] || fail "the widget library not installed"
+fi
+grep -q '^\[UPS_00\]' "$prefix/dravel.ini" && fail "the new machine's configuration holds a device"
 [ ! -e "$prefix/ups_shut.scr" ] || fail "a shutdown script was installed"
 [ "$(stat -c %a "$prefix/dravel.ini")" = 640 ] || fail "dravel.ini mode $(stat -c %a "$prefix/dravel.ini")"
 grep -qx "WorkingDirectory=$prefix" "$prefix/korvanix.service" || fail "unit without the program directory"

@@ -19,6 +19,12 @@ const SwitchField kSwitchFields[] = {
     {"switchHTTPEnabled", [](const IniStructure& i) -> unsigned { return i.Network.HTTP; }},
     {"switchSMTPEnabled", [](const IniStructure& i) -> unsigned { return i.EmailConfig.Allowed; }},
     {"switchSMSEnabled", [](const IniStructure& i) -> unsigned { return i.SMSConfig.Allowed; }},
+    // The configuration page stores these three when it is left: they show
+    // the loaded values, so looking at the page changes nothing. Disabling
+    // the actions turns the next switch on, so that one is set last.
+    {"switchDisableActions", [](const IniStructure& i) -> unsigned { return i.System.DeviceActions; }},
+    {"switchCommunicationAlarm", [](const IniStructure& i) -> unsigned { return i.System.LostCommRaiseAlarm; }},
+    {"switchDisableSystemShutdown", [](const IniStructure& i) -> unsigned { return i.System.DisableShutdownForSingleUPS; }},
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "mail_page.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
+#include <thread>
 
 #include "bounded_text.h"
 #include "clock.h"
@@ -234,10 +236,38 @@ int GSM_OpenForTest() {
 }
 
 int SendTestSms(const std::string& text) {
-  if (!GSM_IsInitialised()) {
-    int rc = GSM_OpenForTest();
-    if (rc != 0) return rc;
+  if (!GSM_IsInitialised() && GSM_OpenForTest() != 0) return kTestSmsNotOpened;
+  return GSM_SendSms(text.c_str(), INI1.SmsRecipients, kMaxRecipients) == kSmsAllSent ? kTestSmsSent
+                                                                                      : kTestSmsNotSent;
+}
+
+namespace {
+
+// The modem is used by one thread at a time: while the test thread stands the
+// window only polls its result.
+std::thread gTestSmsThread;
+std::atomic<int> gTestSmsResult{kTestSmsRunning};
+
+}  // namespace
+
+int StartTestSms(const std::string& text) {
+  if (gTestSmsThread.joinable()) {
+    if (gTestSmsResult.load() == kTestSmsRunning) return 1;
+    gTestSmsThread.join();
   }
-  GSM_SendSms(text.c_str(), INI1.SmsRecipients, kMaxRecipients);
+  gTestSmsResult.store(kTestSmsRunning);
+  gTestSmsThread = std::thread([text] { gTestSmsResult.store(SendTestSms(text)); });
   return 0;
+}
+
+int PollTestSms() {
+  const int result = gTestSmsResult.load();
+  if (result != kTestSmsRunning && gTestSmsThread.joinable()) gTestSmsThread.join();
+  return result;
+}
+
+void StopTestMessages() {
+  if (gTestSmsThread.joinable()) gTestSmsThread.join();
+  GSM_Close();
+  if (SmtpThreadRunning()) SMTP_StopThread();
 }

@@ -84,6 +84,21 @@ int PollTestEmail(int64_t startedMs, int64_t nowMs, unsigned timeoutSeconds);
 // The GSM modem for the test SMS: 99 when SMS is off in INI1, else the result
 // of opening and initialising it (0 ready).
 int GSM_OpenForTest();
-// The test SMS to the SMS recipients of INI1, opening the modem when needed:
-// 0 handed over, else the open result (the modem could not be opened).
+// What became of a test SMS.
+enum TestSmsResult {
+  kTestSmsRunning = -1,   // the modem is still being asked
+  kTestSmsSent = 0,       // every recipient's message was taken by the modem
+  kTestSmsNotOpened = 1,  // the modem could not be opened or initialised
+  kTestSmsNotSent = 2,    // the modem is there but a message was not taken
+};
+// The test SMS to the SMS recipients of INI1, opening the modem when needed;
+// waits for the modem (seconds when it stays silent). A TestSmsResult.
 int SendTestSms(const std::string& text);
+// The same on a thread of its own, so the window stays live while the modem
+// waits: 0 started, 1 a test SMS is still running. PollTestSms gives
+// kTestSmsRunning until the result is there, then the result.
+int StartTestSms(const std::string& text);
+int PollTestSms();
+// At the program's end: waits for a test SMS still running, closes the modem
+// port and stops the SMTP client thread.
+void StopTestMessages();

@@ -82,9 +82,13 @@ int StoreInfoSettings(IniStructure& ini, const InfoForm& form) {
   }
   StoreSwitch(&ini.System.EventLog, form.eventLog);
   StoreSwitch(&ini.System.DataLog, form.dataLog);
-  StoreUnchecked(&ini.System.DataLogRate, form.rate, 0);
-  StoreUnchecked(&ini.System.DataLogMin, form.minSize, 0);
-  StoreUnchecked(&ini.System.DataLogMax, form.maxSize, 0);
+  // With the data log off its callout is hidden and shows stand-ins for stored
+  // zeros (5, 1, 5): the stored sizes stay as they are.
+  if (form.dataLog) {
+    StoreUnchecked(&ini.System.DataLogRate, form.rate, 0);
+    StoreUnchecked(&ini.System.DataLogMin, form.minSize, 0);
+    StoreUnchecked(&ini.System.DataLogMax, form.maxSize, 0);
+  }
   StoreSwitch(&ini.System.Tooltip, form.tooltip);
   return 0;
 }

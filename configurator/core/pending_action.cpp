@@ -160,8 +160,9 @@ SaveButtonResult SaveButtonPressed(int& pendingAction) {
     return SaveButtonResult{true, PanelTexts{}};
   }
   exitStatusFlag = 1;
-  return SaveButtonResult{
-      false, AskAction(pendingAction, kPendingSave, kTextSaveQuestion, kTextCancel, kTextGoOn, kTextStop)};
+  PanelTexts panel = AskAction(pendingAction, kPendingSave, kTextSaveQuestion, kTextCancel, kTextGoOn, kTextStop);
+  panel.message += "?";  // the text is the question without its mark
+  return SaveButtonResult{false, panel};
 }
 
 PanelTexts ExitButtonPressed(int& pendingAction) {
@@ -191,6 +192,8 @@ PanelTexts TestSmsNotOpenedPanel(int& pendingAction) {
 }
 
 PanelTexts TestSmsSentPanel(int& pendingAction) { return ShowNotice(pendingAction, kTextSmsHandedOver); }
+
+PanelTexts TestSmsNotSentPanel(int& pendingAction) { return ShowNotice(pendingAction, kTextSmsNotSent); }
 
 std::string TestMessageText(int64_t now) {
   time_t t = static_cast<time_t>(now);

@@ -116,6 +116,7 @@ PanelTexts TestMessageQuestion(int& pendingAction, int code);
 PanelTexts TestMailNotStartedPanel(int& pendingAction);
 // The modem could not be opened: confirm tries again, abort gives up.
 PanelTexts TestSmsNotOpenedPanel(int& pendingAction);
+PanelTexts TestSmsNotSentPanel(int& pendingAction);
 PanelTexts TestSmsSentPanel(int& pendingAction);
 // Text 262 with the local date and time of now: "%s -dd.mm.yyyy hh:mm-".
 std::string TestMessageText(int64_t now);

@@ -37,12 +37,16 @@ LeaveStep LeaveStepOfPage(int page) {
 DecimalRead ReadDecimal(const char* text, unsigned long max, unsigned long* value) {
   if (text == nullptr) return kNoNumber;
   while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+') ++text;
   if (!isdigit(static_cast<unsigned char>(*text))) return kNoNumber;
   unsigned long v = 0;
   for (; isdigit(static_cast<unsigned char>(*text)); ++text) {
     v = v * 10 + static_cast<unsigned long>(*text - '0');
     if (v > max) return kNumberTooLarge;  // before the next digit could wrap
   }
+  // The whole entry is the number: "1x" or "1e3" is none, never its prefix.
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text != '\0') return kNoNumber;
   *value = v;
   return kNumberRead;
 }

@@ -54,6 +54,7 @@ int StoreConfigPage(IniStructure& ini, const ConfigPageEntries& entries);
 // (333) for a number above 255.
 int StoreJobsPage(IniStructure& ini, const char* delayText);
 
-// Reads the decimal number at the start of text (after blanks) into *value.
+// Reads a decimal number into *value: blanks around it and a leading '+'
+// allowed, any other character makes the text no number.
 enum DecimalRead { kNoNumber, kNumberRead, kNumberTooLarge };
 DecimalRead ReadDecimal(const char* text, unsigned long max, unsigned long* value);

@@ -17,17 +17,32 @@ constexpr long kFarOut = 1000000;      // beyond every check, still no overflow
 
 bool Blank(const std::string& s) { return s.empty(); }
 
-// Whole number with an optional sign; text that is no number reads 0.
-long ReadWhole(const std::string& text) {
-  const char* p = text.c_str();
+const char* SkipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+// Digits into *v, held at kFarOut so no length of text can overflow.
+const char* ReadDigits(const char* p, long* v, bool* any) {
+  for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
+    if (*v < kFarOut * 10) *v = *v * 10 + (*p - '0');
+    *any = true;
+  }
+  return p;
+}
+
+// A whole number with an optional sign and blanks around it, nothing else.
+bool ReadWhole(const std::string& text, long* value) {
+  const char* p = SkipBlanks(text.c_str());
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   long v = 0;
-  for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
-    if (v < kFarOut) v = v * 10 + (*p - '0');
-  }
-  return negative ? -v : v;
+  bool any = false;
+  p = ReadDigits(p, &v, &any);
+  if (!any || *SkipBlanks(p) != '\0') return false;
+  if (v > kFarOut) v = kFarOut;
+  *value = negative ? -v : v;
+  return true;
 }
 
 std::string Tenths(long tenths, char point) {
@@ -39,28 +54,32 @@ std::string Tenths(long tenths, char point) {
 
 }  // namespace
 
-long ReadTenths(const std::string& text) {
-  const char* p = text.c_str();
-  while (*p == ' ' || *p == '\t') ++p;
+bool ReadTenths(const std::string& text, long* tenths) {
+  const char* p = SkipBlanks(text.c_str());
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   long hundredths = 0;
-  for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
-    if (hundredths < kFarOut * 10) hundredths = hundredths * 10 + (*p - '0');
-  }
+  bool any = false;
+  p = ReadDigits(p, &hundredths, &any);
   hundredths *= 100;
   if (*p == '.' || *p == ',') {
     ++p;
-    if (isdigit(static_cast<unsigned char>(*p))) hundredths += 10 * (*p++ - '0');
+    if (isdigit(static_cast<unsigned char>(*p))) {
+      hundredths += 10 * (*p++ - '0');
+      any = true;
+    }
     if (isdigit(static_cast<unsigned char>(*p))) hundredths += (*p - '0');
+    while (isdigit(static_cast<unsigned char>(*p))) ++p;  // beyond rounding
   }
+  if (!any || *SkipBlanks(p) != '\0') return false;
   // Half a tenth rounds away from zero, on the typed decimals, not a binary fraction.
-  long tenths = (hundredths + 5) / 10;
-  if (tenths > kFarOut) tenths = kFarOut;
-  return negative ? -tenths : tenths;
+  long t = (hundredths + 5) / 10;
+  if (t > kFarOut) t = kFarOut;
+  *tenths = negative ? -t : t;
+  return true;
 }
 
-std::string TenthsWithComma(long tenths) { return Tenths(tenths, ','); }
+std::string ShownTenths(long tenths) { return Tenths(tenths, '.'); }
 
 std::vector<DevicePick> SensorDevices(const IniStructure& ini) {
   std::vector<DevicePick> out;
@@ -113,8 +132,8 @@ SensorThresholdView SensorThresholds(const IniStructure& ini, int slot, int type
   const SensorConfig& s = ini.Sensors[slot];
   bool stored = s.Name[0] != '\0';
   if (stored) {
-    v.tempUp = Tenths(static_cast<long>(s.TempThrUp) - kTempOffset, '.');
-    v.tempDown = Tenths(static_cast<long>(s.TempThrDown) - kTempOffset, '.');
+    v.tempUp = ShownTenths(static_cast<long>(s.TempThrUp) - kTempOffset);
+    v.tempDown = ShownTenths(static_cast<long>(s.TempThrDown) - kTempOffset);
   } else {
     v.tempUp = "100";
     v.tempDown = "-20";
@@ -166,9 +185,13 @@ SensorSaveResult SaveSensor(IniStructure& ini, int slot, const SensorEntries& e)
     r.text = kTextThresholdEmpty;
     return r;
   }
-  long up = ReadTenths(e.tempUp), down = ReadTenths(e.tempDown);
-  r.tempUpShown = TenthsWithComma(up);
-  r.tempDownShown = TenthsWithComma(down);
+  long up = 0, down = 0;
+  if (!ReadTenths(e.tempUp, &up) || !ReadTenths(e.tempDown, &down)) {
+    r.text = kTextTemperatureRange;
+    return r;
+  }
+  r.tempUpShown = ShownTenths(up);
+  r.tempDownShown = ShownTenths(down);
   if (down < kTempMinTenths || up > kTempMaxTenths || up < kTempMinTenths || down > kTempMaxTenths) {
     r.text = kTextTemperatureRange;
     return r;
@@ -183,8 +206,10 @@ SensorSaveResult SaveSensor(IniStructure& ini, int slot, const SensorEntries& e)
       r.text = kTextThresholdEmpty;
       return r;
     }
-    humUp = ReadWhole(e.humUp);
-    humDown = ReadWhole(e.humDown);
+    if (!ReadWhole(e.humUp, &humUp) || !ReadWhole(e.humDown, &humDown)) {
+      r.text = kTextHumidityRange;
+      return r;
+    }
     if (humDown < 0 || humUp > 100 || humUp < 0 || humDown > 100) {
       r.text = kTextHumidityRange;
       return r;

@@ -62,14 +62,15 @@ struct SensorEntries {
 struct SensorSaveResult {
   int text = 0;  // 0 stored, else the text of the refusal
   // After the temperatures were read: the rounded values as the edits show
-  // them from then on (decimal comma); empty when the check stopped before.
+  // them from then on (as on reopening); empty when the check stopped before.
   std::string tempUpShown, tempDownShown;
 };
 SensorSaveResult SaveSensor(IniStructure& ini, int slot, const SensorEntries& entries);
 
 // Reads a temperature typed with a decimal point or comma, rounded to tenths of
-// a degree (text that is no number reads 0). Values far outside any threshold
-// are held at a bound that no check accepts.
-long ReadTenths(const std::string& text);
-// Tenths of a degree as "%.1f" with a decimal comma.
-std::string TenthsWithComma(long tenths);
+// a degree: blanks around it and a sign allowed, anything else makes it no
+// number (false). Values far outside any threshold are held at a bound that no
+// check accepts.
+bool ReadTenths(const std::string& text, long* tenths);
+// Tenths of a degree as "%.1f", as the editor shows a stored threshold.
+std::string ShownTenths(long tenths);

@@ -9,7 +9,7 @@ std::vector<int> ConfiguratorTextNumbers() {
       kTextSaveFailed,      kTextSaved,        kTextLanguageFailed,  kTextOk,            kTextDeviceInUse,
       kTextDeleteQuestion,  kTextMailNotStarted, kTextTestMessage,   kTextSmsHandedOver, kTextDefaultsQuestion,
       kTextPollPeriodRefused, kTextModemNotOpened, kTextGoOn,        kTextStop,          kTextOutOfRange,
-      kTextLeaveQuestion,   kTextQuoteRefused,
+      kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,
   };
   for (int t : FormTextNumbers()) v.push_back(t);
   for (int t : JobFamilyTexts()) v.push_back(t);

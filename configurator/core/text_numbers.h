@@ -17,6 +17,7 @@ enum CoreText {
   kTextMailNotStarted = 261,
   kTextTestMessage = 262,
   kTextSmsHandedOver = 270,
+  kTextSmsNotSent = 533,     // the modem did not take a test SMS
   kTextDefaultsQuestion = 284,
   kTextPollPeriodRefused = 288,
   kTextModemNotOpened = 315,

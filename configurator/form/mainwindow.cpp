@@ -32,10 +32,13 @@ MainWindow::MainWindow(QWidget *parent)
       fillingDeviceEditor(false),
       memberCheckArmed(true),
       testMailTimer(new QTimer(this)),
-      testMailStartedMs(0) {
+      testMailStartedMs(0),
+      testSmsTimer(new QTimer(this)) {
   std::memset(viewFlags, 0, sizeof viewFlags);
   testMailTimer->setInterval(250);
   connect(testMailTimer, &QTimer::timeout, this, &MainWindow::pollTestEmail);
+  testSmsTimer->setInterval(100);
+  connect(testSmsTimer, &QTimer::timeout, this, &MainWindow::pollTestSms);
   ui->setupUi(this);
   ApplyFormStartState(*ui, NeutralBranding());
   // A failed start offers only its fixed English text and a way out: no

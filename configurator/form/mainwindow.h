@@ -97,11 +97,18 @@ class MainWindow : public QMainWindow {
   void updateMailButtons();
   // The test messages after their question was confirmed: the e-mail is
   // queued and its result polled by testMailTimer (the window never waits for
-  // the server); the SMS is handed to the modem.
+  // the server); the SMS is sent on a thread of its own, its result polled
+  // by testSmsTimer.
   void startTestEmail(const std::string &text);
   void sendTestSms(const std::string &text);
   QTimer *testMailTimer;
   qint64 testMailStartedMs;
+  QTimer *testSmsTimer;
+  // Closing by the window manager asks the exit question while edits are
+  // unsaved; the program's own ways out close through leave().
+  void leave();
+  bool leaving = false;
+
 
   // The configuration page: tab locks, the tab switch, the lists and their rows.
   void updateDeviceTabs();
@@ -346,6 +353,10 @@ class MainWindow : public QMainWindow {
   void listWidgetEventClicked(QListWidgetItem *item);
   // The test e-mail's result, asked every 250 ms while it is open.
   void pollTestEmail();
+  void pollTestSms();
+
+ protected:
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   void showPanel(const PanelTexts &panel);

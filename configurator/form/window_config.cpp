@@ -12,6 +12,7 @@
 #include "pending_action.h"
 #include "return_button.h"
 #include "scheduler_page.h"
+#include "sensor_editor.h"
 #include "talquist_core.h"
 #include "ui_itemlistcustom.h"
 #include "ui_mainwindow.h"
@@ -41,7 +42,7 @@ const ConfigTab kConfigTabs[] = {
      &MainWindow::refreshJqwSystemList},
     {&MainWindow::tabParallelGroupActive, &Ui_MainWindow::labelListParallelGroup, kTextGroupList, 2, 4,
      &MainWindow::refreshParallelGroupList},
-    {&MainWindow::tabSensorActive, nullptr, 0, 1, 5, &MainWindow::refreshSensorList},
+    {&MainWindow::tabSensorActive, &Ui_MainWindow::labelListSensor, kTextSensorList, 1, 5, &MainWindow::refreshSensorList},
 };
 enum { kTabUps, kTabJqw, kTabSts, kTabJqwSystem, kTabGroup, kTabSensor, kConfigTabCount };
 

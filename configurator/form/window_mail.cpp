@@ -274,12 +274,24 @@ void MainWindow::pollTestEmail() {
   showPanel(ShowNotice(pendingAction, text));
 }
 
-// The modem's waits run here; a modem that cannot be opened leaves the
-// question to try again or to give up.
+// The modem's waits run on a thread of their own; the question stays, with
+// abort as its way out, until the result is there. A modem that cannot be
+// opened leaves the question to try again or to give up.
 void MainWindow::sendTestSms(const std::string &text) {
-  if (SendTestSms(text) != 0) {
-    showPanel(TestSmsNotOpenedPanel(pendingAction));
+  testSmsTimer->stop();
+  StartTestSms(text);  // a test still running is waited for instead
+  showMessage(ui->labelMessageError->text(), QString::fromUtf8(LangText(kTextCancel)), QString(), QString());
+  pollTestSms();
+}
+
+void MainWindow::pollTestSms() {
+  const int result = PollTestSms();
+  if (result == kTestSmsRunning) {
+    if (!testSmsTimer->isActive()) testSmsTimer->start();
     return;
   }
-  showPanel(TestSmsSentPanel(pendingAction));
+  testSmsTimer->stop();
+  if (result == kTestSmsNotOpened) showPanel(TestSmsNotOpenedPanel(pendingAction));
+  else if (result == kTestSmsNotSent) showPanel(TestSmsNotSentPanel(pendingAction));
+  else showPanel(TestSmsSentPanel(pendingAction));
 }

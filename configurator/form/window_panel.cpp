@@ -8,6 +8,7 @@
 #include "talquist_core.h"
 #include "ui_mainwindow.h"
 
+#include <QCloseEvent>
 #include <QTimer>
 
 namespace {
@@ -48,18 +49,33 @@ void MainWindow::buttonNetworkClicked() { ui->rotatestackedWidget->setCurrentInd
 void MainWindow::buttonInfoClicked() { ui->rotatestackedWidget->setCurrentIndex(kPageInfo); }
 
 void MainWindow::buttonAbortClicked() {
-  testMailTimer->stop();  // a test e-mail given up is no longer waited for
+  testMailTimer->stop();  // a test message given up is no longer waited for
+  testSmsTimer->stop();
   ui->widgetMessageError->hide();
   AbortPendingAction(pendingAction);
 }
 
 // Only the save question shows this button: the program ends unsaved.
-void MainWindow::buttonCloseClicked() { close(); }
+void MainWindow::buttonCloseClicked() { leave(); }
+
+void MainWindow::leave() {
+  leaving = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+  if (leaving || startupState != kStartupOk || !ConfigChanged()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  showPanel(ExitButtonPressed(pendingAction));
+}
 
 void MainWindow::buttonSaveClicked() {
   const SaveButtonResult result = SaveButtonPressed(pendingAction);
   if (result.closeWindow) {
-    close();
+    leave();
     return;
   }
   showPanel(result.panel);
@@ -83,7 +99,7 @@ void MainWindow::buttonConfirmClicked() {
   if (result.followUp & kFollowShowPanel) showPanel(result.panel);
   if (result.followUp & kFollowShowConfigPage) ui->rotatestackedWidget->setCurrentIndex(kPageConfig);
   afterConfirm(result);
-  if (result.followUp & kFollowCloseWindow) close();
+  if (result.followUp & kFollowCloseWindow) leave();
 }
 
 void MainWindow::ret() {

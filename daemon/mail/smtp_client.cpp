@@ -134,7 +134,7 @@ bool SendHeaders(const MailSettings& s) {
   }
   if (used < sizeof line) snprintf(line + used, sizeof line - used, "\r\n");
   if (SMTP_SendCommand(line) == 0) return false;
-  snprintf(line, sizeof line, "Subject: %s \r\n", s.subject);
+  snprintf(line, sizeof line, "Subject: %s\r\n", s.subject);
   return SMTP_SendCommand(line) != 0;
 }
 

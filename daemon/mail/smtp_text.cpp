@@ -134,6 +134,7 @@ void FormatDateHeader(char* out, size_t outSize, int64_t seconds) {
   struct tm tmv {};
   gmtime_r(&t, &tmv);
   int month = (tmv.tm_mon >= 0 && tmv.tm_mon < 12) ? tmv.tm_mon : 0;
-  snprintf(out, outSize, "Date: %02d %s %02d %02d:%02d:%02d UT\r\n", tmv.tm_mday, kMonths[month],
-           tmv.tm_year % 100, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+  // A four-digit year: readers take a two-digit one as 19xx or refuse it.
+  snprintf(out, outSize, "Date: %02d %s %04d %02d:%02d:%02d UT\r\n", tmv.tm_mday, kMonths[month],
+           tmv.tm_year + 1900, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
 }

@@ -144,11 +144,25 @@ const char* WizardPortName(int index) {
   return index >= 0 && index < kWizardPortCount ? kPorts[index] : nullptr;
 }
 
+std::string StoredModelEntry(const UpsConfig& u) {
+  const std::string type(u.Type, strnlen(u.Type, sizeof u.Type));
+  if (type.empty() || GetDeviceTypeFromId(type.c_str(), type.size() + 1) == kDevUnknown) return std::string();
+  for (const char* model : kWizardModels)
+    if (type == model) return std::string();
+  return type;
+}
+
+static const char* ModelText(const UpsPage& page) {
+  if (page.model >= 0 && page.model < kWizardModelCount) return kWizardModels[page.model];
+  if (page.model == kModelStored && !page.storedModel.empty()) return page.storedModel.c_str();
+  return nullptr;
+}
+
 int CheckUpsPage(const UpsPage& page) {
   std::string clean;
   if (page.name.empty() || !CleanText(page.name, clean)) return kTextNoName;
-  if (page.model < 0 || page.model >= kWizardModelCount) return kTextNoModel;
-  const char* model = kWizardModels[page.model];
+  const char* model = ModelText(page);
+  if (model == nullptr || !CleanText(model, clean)) return kTextNoModel;
   if (GetDeviceTypeFromId(model, strlen(model) + 1) == kDevUnknown) return kTextNoModel;
   const bool local = page.connection == kConnectionLocal, remote = page.connection == kConnectionRemote;
   if (local && (page.port < 0 || page.port >= kWizardPortCount)) return kTextNoPort;
@@ -161,25 +175,29 @@ int CheckUpsPage(const UpsPage& page) {
 
 void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
   UpsConfig& u = ini.Ups[0];
+  const bool local = page.connection == kConnectionLocal, remote = page.connection == kConnectionRemote;
+  const bool sameKind = u.Name[0] != '\0' && (local ? u.Connection == 0 : u.Connection != 0);
   std::string text;
   CleanText(page.name, text);
   StoreUtf8(u.Name, sizeof u.Name, text);
-  StoreUtf8(u.Type, sizeof u.Type, kWizardModels[page.model]);
-  if (page.connection == kConnectionLocal) {
+  StoreUtf8(u.Type, sizeof u.Type, ModelText(page));
+  if (local) {
     u.Connection = 0;
     if (page.port == kPortOther) CleanText(page.typedPort, text);
     else text = WizardPortName(page.port);
     StoreUtf8(u.Port, sizeof u.Port, text);
-    u.Address = 0;
     memset(u.IPAddress, 0, sizeof u.IPAddress);
+    if (sameKind) return;
+    u.Address = 0;
     u.Device = 0;
     u.HaveSensor = 0;
-  } else if (page.connection == kConnectionRemote) {
-    u.Connection = 3;
+  } else if (remote) {
     memset(u.Port, 0, sizeof u.Port);
-    u.Address = 0;
     CleanText(page.address, text);
     StoreUtf8(u.IPAddress, sizeof u.IPAddress, text);
+    if (sameKind) return;
+    u.Connection = 3;
+    u.Address = 0;
     u.HaveSensor = 0;
     u.Device = 1;
     u.Password = 0;

@@ -56,7 +56,8 @@ constexpr int kPortUsb = 8;
 
 struct UpsPage {
   std::string name;   // UTF-8 as typed
-  int model = -1;     // index into kWizardModels, -1 none
+  int model = -1;     // index into kWizardModels, kModelStored for storedModel, -1 none
+  std::string storedModel;  // the stored Type when the list offers it as its last entry
   UpsConnectionChoice connection = kConnectionNone;
   int port = -1;      // index of the port list, -1 none
   std::string typedPort;
@@ -64,13 +65,21 @@ struct UpsPage {
 };
 constexpr int kWizardModelCount = 5;
 extern const char* const kWizardModels[kWizardModelCount];  // "VARKO11201XX", ...
+// A stored Type of a known device that is none of the five models is offered
+// after them, so a configuration made elsewhere keeps its model.
+constexpr int kModelStored = kWizardModelCount;
+// The stored model the list offers after the five, or "" when it offers none.
+std::string StoredModelEntry(const UpsConfig& u);
 constexpr int kWizardPortCount = 10;
 // "COM1".."COM8", "USB", "OTHER..."
 const char* WizardPortName(int index);
 
 // The first failing check's text number, or 0 when the page may be stored.
 int CheckUpsPage(const UpsPage& page);
-// Stores the page into device slot 0 of ini (checks passed).
+// Stores the page into device slot 0 of ini (checks passed). Keys the page
+// does not show (address, device number, password, sensor, SNMP communities,
+// the exact connection kind) keep their values while the connection stays of
+// the kind stored; a new device or a changed kind gets the first-run values.
 void StoreUpsPage(IniStructure& ini, const UpsPage& page);
 
 struct ShutdownPage {

@@ -57,6 +57,7 @@ enum WizardText : int {
   kTipNext = 65,
   kTipSetup = 66,
   kTextNoConfigurator = 67,
+  kTextBackToPage = 68,  // a question's button that returns to the page
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -68,5 +69,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextAccessDenied, kTextNoName, kTextNoModel, kTextNoPort, kTextNoAddress, kTextBadAcFailDelay,
     kTextBadAutonomy, kTextBadUpsDelay, kTextUsbNeedsVarko, kTextUpsDelayOverAutonomy, kTextSaveQuestion,
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
-    kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator,
+    kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
 };

@@ -1,8 +1,14 @@
 #include "mainwindow.h"
 
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "branding.h"
 #include "lang.h"
@@ -21,7 +27,6 @@ constexpr int kHighlightOffset = 5;
 const char *const kProduct = "DRAVEL";
 const char *const kSuite = "STORMWARDEN";
 const char *const kVersion = "Version 6.1.2";
-const char *const kFooterSecond = "Setup wizard";
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
 
@@ -45,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
                                                                 : QStringLiteral(":/images/talquist/banner_Tarvin.png")));
   setTexts();
   loadSettings();
+  setUpLanguageKeys();
 }
 
 MainWindow::~MainWindow() { delete ui; }
@@ -72,7 +78,8 @@ void MainWindow::notice(int text) {
 // ---- texts
 
 void MainWindow::setTexts() {
-  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), QLatin1String(kFooterSecond));
+  // The footer's second part is the wizard's title, in the language shown.
+  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), Text(kTextTitle));
   const QString suite = QString::fromUtf8(kSuite);
   auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
 
@@ -136,12 +143,60 @@ void MainWindow::setTexts() {
     for (QWidget *b : t.buttons) b->setToolTip(Text(t.text));
 }
 
-void MainWindow::placeHighlight(int language) {
+QAbstractButton *MainWindow::languageFlag(int language) const {
   const LanguageFlag *flag = LanguageFlagOf(language);
-  if (flag == nullptr) return;
-  auto *button = ui->groupBoxLanguage->findChild<QWidget *>(QLatin1String(flag->button));
+  return flag == nullptr ? nullptr : ui->groupBoxLanguage->findChild<QAbstractButton *>(QLatin1String(flag->button));
+}
+
+void MainWindow::placeHighlight(int language) {
+  QAbstractButton *button = languageFlag(language);
   if (button == nullptr) return;
   ui->transpButtonHighlightLanguage->move(button->pos() - QPoint(kHighlightOffset, kHighlightOffset));
+}
+
+// The flags work from the keyboard too: Tab reaches each one, a dotted frame
+// shows which has the focus, Space, Enter and Return choose it. The current
+// language's flag has the focus first.
+void MainWindow::setUpLanguageKeys() {
+  focusMarker = new QFrame(ui->groupBoxLanguage);
+  focusMarker->setObjectName(QStringLiteral("frameLanguageFocus"));
+  focusMarker->setStyleSheet(QStringLiteral("QFrame { border: 2px dotted #1f6fc5; background: transparent; }"));
+  focusMarker->setAttribute(Qt::WA_TransparentForMouseEvents);
+  focusMarker->hide();
+  std::vector<QAbstractButton *> flags;
+  for (int language = 0; language < kLanguageFlagCount; ++language) {
+    if (QAbstractButton *flag = languageFlag(language)) {
+      flag->setFocusPolicy(Qt::StrongFocus);
+      flag->installEventFilter(this);
+      flags.push_back(flag);
+    }
+  }
+  // Tab goes row by row, as the flags are seen.
+  std::sort(flags.begin(), flags.end(), [](const QWidget *a, const QWidget *b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
+  for (size_t i = 1; i < flags.size(); ++i) QWidget::setTabOrder(flags[i - 1], flags[i]);
+  if (QAbstractButton *current = languageFlag(INI1.System.Language)) current->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  auto *flag = qobject_cast<QAbstractButton *>(watched);
+  if (flag == nullptr || focusMarker == nullptr || flag->parentWidget() != ui->groupBoxLanguage)
+    return QMainWindow::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) {
+    focusMarker->setGeometry(flag->geometry().adjusted(-3, -3, 3, 3));
+    focusMarker->raise();
+    focusMarker->show();
+  } else if (event->type() == QEvent::FocusOut) {
+    focusMarker->hide();
+  } else if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      flag->click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::languageClicked(int language) {
@@ -199,12 +254,13 @@ void MainWindow::buttonSaveClicked() {
   }
   SaveRequested = 1;
   confirmStep = kStepSave;
-  showMessage(Text(kTextSaveQuestion), Text(kTextDontSave), Text(kTextConfirm), Text(kTextAbort));
+  // Each button says what it does: back to the page, save, leave unsaved.
+  showMessage(Text(kTextSaveQuestion), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
 }
 
 void MainWindow::askLeave() {
   confirmStep = kStepLeave;
-  showMessage(Text(kTextLeaveQuestion), Text(kTextAbort), Text(kTextConfirm), QString());
+  showMessage(Text(kTextLeaveQuestion), Text(kTextBackToPage), Text(kTextConfirm), QString());
 }
 
 void MainWindow::buttonCancel_1Clicked() { askLeave(); }
@@ -232,8 +288,10 @@ void MainWindow::loadSettings() {
   placeHighlight(INI1.System.Language);
   ui->comboBoxPRTKCode->clear();
   for (const char *model : kWizardModels) ui->comboBoxPRTKCode->addItem(QString::fromUtf8(model));
-  ui->comboBoxPRTKCode->setCurrentIndex(-1);
   const UpsConfig &u = INI1.Ups[0];
+  storedModel = StoredModelEntry(u);
+  if (!storedModel.empty()) ui->comboBoxPRTKCode->addItem(QString::fromStdString(storedModel));
+  ui->comboBoxPRTKCode->setCurrentIndex(-1);
   if (u.Name[0] != '\0') {
     ui->lineEditUPSName->setText(Field(u.Name, sizeof u.Name));
     ui->comboBoxPRTKCode->setCurrentIndex(ui->comboBoxPRTKCode->findText(Field(u.Type, sizeof u.Type), Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -299,6 +357,7 @@ void MainWindow::storeUpsPage(int page) {
   UpsPage p;
   p.name = Utf8(ui->lineEditUPSName->text());
   p.model = ui->comboBoxPRTKCode->currentIndex();
+  p.storedModel = storedModel;
   p.connection = ui->radioButtonLocal->isChecked()    ? kConnectionLocal
                  : ui->radioButtonRemote->isChecked() ? kConnectionRemote
                                                       : kConnectionNone;

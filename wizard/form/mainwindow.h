@@ -3,6 +3,10 @@
 #pragma once
 #include <QMainWindow>
 
+#include <string>
+
+class QAbstractButton;
+class QFrame;
 class Ui_MainWindow;
 class TranspButton;
 
@@ -55,8 +59,13 @@ class MainWindow : public QMainWindow {
   void buttonSetup_4Clicked();
   void buttonSaveClicked();
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   void languageClicked(int language);
+  void setUpLanguageKeys();
+  QAbstractButton *languageFlag(int language) const;
   void placeHighlight(int language);
   void askLeave();
   void startConfigurator();
@@ -68,4 +77,7 @@ class MainWindow : public QMainWindow {
 
   Ui_MainWindow *ui;
   int confirmStep;
+  std::string storedModel;  // the stored Type offered after the five models, or ""
+  QFrame *focusMarker = nullptr;  // drawn around the language flag that has the focus
+
 };

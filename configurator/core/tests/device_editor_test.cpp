@@ -72,6 +72,23 @@ TEST(TalquistDeviceEditor, EachRefusalShowsItsText) {
   }
 }
 
+// A typed device number is the whole entry or nothing: never a prefix.
+TEST(TalquistDeviceEditor, TypedDeviceNumbers) {
+  const struct {
+    const char* typed;
+    int text;
+    uint16_t stored;
+  } cases[] = {{"1x", 252, 0}, {"4x", 252, 0}, {" 7", 0, 7},    {"7 ", 0, 7},     {"+7", 0, 7},
+               {"-0", 252, 0}, {"0x10", 252, 0}, {"1e3", 252, 0}, {"65535", 0, 65535}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Editor ed;
+    ed.e.number = c.typed;
+    EXPECT_EQ(StoreDeviceEntries(*ed.ini, ed.e), c.text);
+    EXPECT_EQ(ed.ini->Ups[1].Device, c.stored);
+  }
+}
+
 TEST(TalquistDeviceEditor, LocalPortRules) {
   struct Case {
     const char* model;

@@ -202,6 +202,14 @@ TEST_F(NetworkPages, LookingChangesNothing) {
   ASSERT_EQ(StoreNetworkSettings(INI1, NetworkFormOf(INI1)), 0);
   ASSERT_EQ(StoreInfoSettings(INI1, InfoFormOf(INI1)), 0);
   EXPECT_EQ(memcmp(&before, &INI1, sizeof before), 0);
+  // Stored zeros with the data log off: the stand-ins shown are not stored.
+  INI1.System.DataLogRate = INI1.System.DataLogMin = INI1.System.DataLogMax = 0;
+  memcpy(&before, &INI1, sizeof before);
+  ASSERT_EQ(StoreInfoSettings(INI1, InfoFormOf(INI1)), 0);
+  EXPECT_EQ(memcmp(&before, &INI1, sizeof before), 0);
+  INI1.System.DataLogRate = 60;
+  INI1.System.DataLogMin = 2;
+  INI1.System.DataLogMax = 9;
   INI1.Network.Server = 1;
   INI1.System.DataLog = 1;
   memcpy(&before, &INI1, sizeof before);

@@ -94,6 +94,9 @@ TEST(TalquistInitialView, EachSwitchFollowsItsField) {
       {"switchHTTPEnabled", [](IniStructure& i) { i.Network.HTTP = 1; }},
       {"switchSMTPEnabled", [](IniStructure& i) { i.EmailConfig.Allowed = 1; }},
       {"switchSMSEnabled", [](IniStructure& i) { i.SMSConfig.Allowed = 2; }},
+      {"switchDisableActions", [](IniStructure& i) { i.System.DeviceActions = 1; }},
+      {"switchCommunicationAlarm", [](IniStructure& i) { i.System.LostCommRaiseAlarm = 1; }},
+      {"switchDisableSystemShutdown", [](IniStructure& i) { i.System.DisableShutdownForSingleUPS = 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.widget);

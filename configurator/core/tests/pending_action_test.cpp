@@ -215,7 +215,7 @@ TEST_F(TalquistActions, SaveButtonAndExitStatus) {
   s = SaveButtonPressed(pendingAction);
   EXPECT_FALSE(s.closeWindow);
   EXPECT_EQ(pendingAction, kPendingSave);
-  EXPECT_EQ(s.panel.message, LangText(11));
+  EXPECT_EQ(s.panel.message, std::string(LangText(11)) + "?");
   EXPECT_EQ(s.panel.abortCaption, LangText(2));
   EXPECT_EQ(s.panel.confirmCaption, LangText(316));
   EXPECT_EQ(s.panel.closeCaption, LangText(317));

@@ -106,6 +106,8 @@ TEST(TalquistSensorEditor, RefusalsStoreNothing) {
       {"below -20.0", Entries("S", 0, 0, 1, "30", "-20.1"), 379},
       {"above 100.0", Entries("S", 0, 0, 1, "100,1", "0"), 379},
       {"huge", Entries("S", 0, 0, 1, "99999999999999999999", "0"), 379},
+      {"digits then letters", Entries("S", 0, 0, 1, "4x", "0"), 379},
+      {"hexadecimal", Entries("S", 0, 0, 1, "30", "0x10"), 379},
       {"lower above upper", Entries("S", 0, 0, 1, "10", "10.1"), 381},
   };
   for (const Case& c : cases) {
@@ -124,7 +126,7 @@ TEST(TalquistSensorEditor, RefusalsStoreNothing) {
     const char* down;
     int text;
   } hum[] = {{"", "20", 378}, {"80", "", 378}, {"101", "20", 380},
-             {"80", "-1", 380}, {"20", "80", 381}, {"abc", "0", 0}};
+             {"80", "-1", 380}, {"20", "80", 381}, {"abc", "0", 380}, {"50x", "0", 380}, {" 50 ", "+0", 0}};
   for (const HumCase& c : hum) {
     SCOPED_TRACE(std::string(c.up) + "/" + c.down);
     auto ini = ThreeDevices();
@@ -143,18 +145,27 @@ TEST(TalquistSensorEditor, RenamedSensorKeepsItsOwnInput) {
   EXPECT_STREQ(ini->Sensors[0].Name, "New");
 }
 
-TEST(TalquistSensorEditor, TemperaturesRoundToTenthsAndShowWithComma) {
+TEST(TalquistSensorEditor, TemperaturesRoundToTenthsAndShowWithPoint) {
   struct Case {
     const char* typed;
+    bool number;
     long tenths;
     const char* shown;
-  } cases[] = {{"25.5", 255, "25,5"}, {"-5", -50, "-5,0"}, {"25,45", 255, "25,5"},
-               {"-0.04", 0, "0,0"},  {"abc", 0, "0,0"},  {"-20", -200, "-20,0"},
-               {" 7.", 70, "7,0"}};
+  } cases[] = {{"25.5", true, 255, "25.5"}, {"-5", true, -50, "-5.0"},  {"25,45", true, 255, "25.5"},
+               {"-0.04", true, 0, "0.0"},  {"-20", true, -200, "-20.0"}, {" 7.", true, 70, "7.0"},
+               {"7 ", true, 70, "7.0"},    {"+7", true, 70, "7.0"},     {"-0", true, 0, "0.0"},
+               {"25.549", true, 255, "25.5"},
+               // Never a prefix: these are no number at all.
+               {"4x", false, 0, ""}, {"abc", false, 0, ""}, {"0x10", false, 0, ""}, {"1e3", false, 0, ""},
+               {"", false, 0, ""},   {".", false, 0, ""},   {"2 5", false, 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(ReadTenths(c.typed), c.tenths);
-    EXPECT_EQ(TenthsWithComma(ReadTenths(c.typed)), c.shown);
+    long tenths = 0;
+    ASSERT_EQ(ReadTenths(c.typed, &tenths), c.number);
+    if (c.number) {
+      EXPECT_EQ(tenths, c.tenths);
+      EXPECT_EQ(ShownTenths(tenths), c.shown);
+    }
   }
 
   // A humidity refusal comes after the temperatures were read: the edits
@@ -164,8 +175,8 @@ TEST(TalquistSensorEditor, TemperaturesRoundToTenthsAndShowWithComma) {
   e.humUp = "120";
   SensorSaveResult r = SaveSensor(*ini, 0, e);
   EXPECT_EQ(r.text, 380);
-  EXPECT_EQ(r.tempUpShown, "25,5");
-  EXPECT_EQ(r.tempDownShown, "-5,0");
+  EXPECT_EQ(r.tempUpShown, "25.5");
+  EXPECT_EQ(r.tempDownShown, "-5.0");
   e.tempUp = r.tempUpShown;
   e.tempDown = r.tempDownShown;
   e.humUp = "80";

@@ -70,7 +70,7 @@ TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
 
   Click(ui->buttonMainSave);
   ASSERT_TRUE(ui->widgetMessageError->isVisible());
-  EXPECT_EQ(ui->labelMessageError->text(), U("구성이 변경되었습니다. 저장할까요"));
+  EXPECT_EQ(ui->labelMessageError->text(), U("구성이 변경되었습니다. 저장할까요?"));
   EXPECT_EQ(ui->buttonConfirm->text(), U("예"));
   EXPECT_EQ(ui->buttonClose->text(), U("아니요"));
   const QString shots = qEnvironmentVariable("TALQUIST_PNG_DIR");

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -268,8 +269,19 @@ TEST(TalquistMail, TestEmailThroughThePage) {
   for (const char *secret : {"secret", "c2VjcmV0", "Ym9i"}) EXPECT_EQ(trace.find(secret), std::string::npos) << secret;
 }
 
+// The modem is asked on a thread of its own: the window handles events while
+// it waits, and the panel shows what the send gave.
+QString WaitForSmsResult(Program &p) {
+  const QString asked = p.Panel();
+  QElapsedTimer waited;
+  waited.start();
+  while (p.Panel() == asked && waited.elapsed() < 15000) QTest::qWait(20);
+  return p.Panel();
+}
+
 // A modem that stays silent leaves a question with abort and a retry; once it
-// answers, the retry from the same question hands the text to it.
+// answers, the retry from the same question hands the text to it. A modem that
+// never prompts for the message: the failure, never "handed over".
 TEST(TalquistMail, TestSmsThroughThePage) {
   Program p;
   GsmSimPeer sim(p.dir.path(), {"--mode", "silent"});
@@ -286,7 +298,12 @@ TEST(TalquistMail, TestSmsThroughThePage) {
   p.Click(p.ui->buttonEmailSend);
   EXPECT_EQ(p.Panel().toStdString(), Program::Text(54) + "\n\n" + Program::Text(112) + "?");
   p.Click(p.ui->buttonConfirm);
-  EXPECT_EQ(p.Panel().toStdString(), Program::Text(kTextModemNotOpened));
+  // While the silent modem is waited for, an event posted to the window is handled.
+  bool handled = false;
+  QTimer::singleShot(0, p.window.get(), [&handled] { handled = true; });
+  QTRY_VERIFY_WITH_TIMEOUT(handled, 500);
+  EXPECT_TRUE(p.ui->buttonAbort->isVisible());  // the way out while it waits
+  EXPECT_EQ(WaitForSmsResult(p).toStdString(), Program::Text(kTextModemNotOpened));
   EXPECT_TRUE(p.ui->buttonAbort->isVisible());
   EXPECT_TRUE(p.ui->buttonConfirm->isVisible());
   SavePng(p.window.get(), "sms-not-opened.png");
@@ -296,10 +313,10 @@ TEST(TalquistMail, TestSmsThroughThePage) {
 
   p.Click(p.ui->buttonEmailSend);
   p.Click(p.ui->buttonConfirm);
-  EXPECT_EQ(p.Panel().toStdString(), Program::Text(kTextModemNotOpened));
+  EXPECT_EQ(WaitForSmsResult(p).toStdString(), Program::Text(kTextModemNotOpened));
   sim.Control("mode normal");
   p.Click(p.ui->buttonConfirm);  // tries again
-  EXPECT_EQ(p.Panel().toStdString(), Program::Text(kTextSmsHandedOver));
+  EXPECT_EQ(WaitForSmsResult(p).toStdString(), Program::Text(kTextSmsHandedOver));
   ASSERT_TRUE(sim.WaitRecords("sms", 1, 3000));
   const std::vector<std::string> sms = sim.Records("sms")[0];
   ASSERT_EQ(sms.size(), 3u);
@@ -307,6 +324,16 @@ TEST(TalquistMail, TestSmsThroughThePage) {
   EXPECT_EQ(sms[1], "+420603052000");
   EXPECT_EQ(sms[2].rfind(Program::Text(262) + " -", 0), 0u) << sms[2];
   EXPECT_TRUE(sim.Records("bad").empty());
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(p.Panel(), QString());
+
+  // Initialised, but the modem never prompts for the message.
+  sim.Control("mode nosend");
+  p.Click(p.ui->buttonEmailSend);
+  p.Click(p.ui->buttonConfirm);
+  EXPECT_EQ(WaitForSmsResult(p).toStdString(), Program::Text(kTextSmsNotSent));
+  SavePng(p.window.get(), "sms-not-sent.png");
+  EXPECT_EQ(sim.Records("sms").size(), 1u);
   p.Click(p.ui->buttonConfirm);
   EXPECT_EQ(p.Panel(), QString());
 }

@@ -71,8 +71,8 @@ TEST(TalquistEditorPages, SensorSavedThroughThePage) {
   p.Type(p.ui->lineEditSensorHumUpThreshold, "120");
   p.Click(p.ui->buttonConfigSensorSave);
   EXPECT_EQ(p.Panel().toStdString(), LangText(380));
-  EXPECT_EQ(p.ui->lineEditSensorTempUpThreshold->text(), "25,5");
-  EXPECT_EQ(p.ui->lineEditSensorTempDownThreshold->text(), "-5,0");
+  EXPECT_EQ(p.ui->lineEditSensorTempUpThreshold->text(), "25.5");
+  EXPECT_EQ(p.ui->lineEditSensorTempDownThreshold->text(), "-5.0");
   EXPECT_EQ(INI1.Sensors[0].Name[0], '\0');
   SavePng(p.window.get(), "sensor_refused.png");
   p.Click(p.ui->buttonConfirm);

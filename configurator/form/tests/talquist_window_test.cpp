@@ -15,6 +15,7 @@
 #include "window_program.h"
 #include "bounded_text.h"
 #include "ini/ini_reader.h"
+#include "ini/ini_writer.h"
 #include "simpleslideswitch.h"
 
 #include <cstring>
@@ -35,6 +36,7 @@
 #include <QToolBox>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -86,7 +88,7 @@ TEST(TalquistWindow, FlagThenSaveWritesLanguageAndEndsWithOne) {
 
   p.Click(p.ui->buttonMainSave);
   ASSERT_TRUE(p.PanelShown());
-  EXPECT_EQ(p.PanelText(), T(11));
+  EXPECT_EQ(p.PanelText(), T(11) + "?");
   EXPECT_EQ(p.ui->buttonAbort->text(), T(2));
   EXPECT_EQ(p.ui->buttonConfirm->text(), T(316));
   EXPECT_EQ(p.ui->buttonClose->text(), T(317));
@@ -283,6 +285,84 @@ TEST(TalquistWindow, ReturnButtonsLeaveOrAsk) {
   p.Click(p.ui->buttonSchedulerReturn);
   EXPECT_EQ(p.window->viewFlags[8], 0);
   EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
+}
+
+// Every configuration file of the program directory, by name.
+std::map<std::string, std::string> ConfigFiles(const TempProgramDir &dir) {
+  std::map<std::string, std::string> files;
+  for (const QString &name : QDir(QString::fromStdString(dir.path())).entryList({"*.ini"}, QDir::Files))
+    if (!name.startsWith("langnew_")) files[name.toStdString()] = dir.Read(name.toStdString());
+  return files;
+}
+
+// Looking at every page and its tabs, then closing the window: no question, no
+// file touched; and the loaded configuration written back gives the same bytes.
+TEST(TalquistWindow, LookingAtEveryPageChangesNoFile) {
+  Program p;
+  const auto before = ConfigFiles(p.dir);
+  p.Start();
+  const struct {
+    QAbstractButton *open;
+    std::vector<void (MainWindow::*)()> tabs;
+    QAbstractButton *back;
+  } pages[] = {
+      {p.ui->buttonMainLanguage, {}, p.ui->buttonLanguageReturn},
+      {p.ui->buttonMainConfig,
+       {&MainWindow::buttonTabUpsClicked, &MainWindow::buttonTabJqwClicked, &MainWindow::buttonTabStsClicked,
+        &MainWindow::buttonTabJqwSystemClicked, &MainWindow::buttonTabParallelGroupClicked,
+        &MainWindow::buttonTabSensorClicked},
+       p.ui->buttonConfigReturn},
+      {p.ui->buttonMainJobs, {}, p.ui->buttonJobsReturn},
+      {p.ui->buttonMainScheduler, {}, p.ui->buttonSchedulerReturn},
+      {p.ui->buttonMainMail, {&MainWindow::buttonTabMailMailClicked, &MainWindow::buttonTabMailSMSClicked},
+       p.ui->buttonEmailReturn},
+      {p.ui->buttonMainNetwork, {}, p.ui->buttonNetworkReturn},
+      {p.ui->buttonMainInfo, {}, p.ui->buttonInfoReturn},
+  };
+  for (const auto &page : pages) {
+    SCOPED_TRACE(page.open->objectName().toStdString());
+    p.Click(page.open);
+    EXPECT_NE(p.ui->rotatestackedWidget->currentIndex(), 0);
+    for (auto tab : page.tabs) (p.window.get()->*tab)();
+    p.Click(page.back);
+    EXPECT_FALSE(p.PanelShown()) << p.PanelText().toStdString();
+    EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
+    EXPECT_FALSE(ConfigChanged());
+  }
+  EXPECT_EQ(p.ui->labelListSensor->text().toStdString(), LangText(353));  // the sensor list's title
+  p.window->close();
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+  // The sample holds only what the programs keep.
+  ASSERT_EQ(SaveAllINI(), 0);
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+}
+
+// Closing the window with unsaved edits asks the exit button's question;
+// nothing is written until it is answered, and leaving writes nothing.
+TEST(TalquistWindow, ClosingWithUnsavedEditsAsks) {
+  Program p;
+  const auto before = ConfigFiles(p.dir);
+  p.Start();
+  p.Click(p.ui->buttonMainInfo);
+  p.ui->switchTooltip->setChecked(!p.ui->switchTooltip->isChecked());
+  p.Click(p.ui->buttonInfoReturn);
+  ASSERT_TRUE(ConfigChanged());
+  p.window->close();
+  EXPECT_TRUE(p.window->isVisible());
+  ASSERT_TRUE(p.PanelShown());
+  EXPECT_EQ(p.PanelText().toStdString(), LangText(517));
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+  p.Click(p.ui->buttonAbort);  // stays, the edit kept
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_FALSE(p.PanelShown());
+  EXPECT_NE(INI1.System.Tooltip, INI.System.Tooltip);
+  p.window->close();
+  ASSERT_TRUE(p.PanelShown());
+  p.Click(p.ui->buttonConfirm);  // leaves without saving
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+  EXPECT_EQ(TalquistExitStatus(), 0);
 }
 
 // Once, daily, weekly and monthly entries added through the editor callout and

@@ -62,7 +62,7 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
     EXPECT_TRUE(Contains(msg, "\"login\": \"bob\"")) << msg;
     EXPECT_TRUE(Contains(msg, "\"mail_from\": \"ups@example.org\"")) << msg;
     EXPECT_TRUE(Contains(msg, "\"rcpt_tos\": [\"operator@example.org\"]")) << msg;
-    EXPECT_TRUE(Contains(msg, "Subject: UPS event \\r\\n")) << msg;
+    EXPECT_TRUE(Contains(msg, "Subject: UPS event\\r\\n")) << msg;
     size_t body = msg.find("\\r\\n\\r\\n");
     ASSERT_NE(body, std::string::npos) << msg;
     names += msg.substr(body + 8, 7) + ";";

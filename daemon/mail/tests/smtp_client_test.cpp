@@ -178,7 +178,7 @@ TEST_F(SmtpClientTest, DeliversOverEveryTransport) {
     EXPECT_TRUE(Contains(msg, "From: \\\"UPS monitor\\\" <ups@example.org>\\r\\n")) << msg;
     EXPECT_TRUE(Contains(msg, "To: \\\"Operator\\\" <operator@example.org>,\\\"Third\\\" <third@example.org>\\r\\n"))
         << msg;
-    EXPECT_TRUE(Contains(msg, "Subject: UPS alarm \\r\\n")) << msg;
+    EXPECT_TRUE(Contains(msg, "Subject: UPS alarm\\r\\n")) << msg;
     EXPECT_TRUE(Contains(msg, "\\r\\n\\r\\nOn battery\\r\\n.\\r\\nRCPT TO:<evil@example.org>")) << msg;
     SMTP_StopThread();
   }

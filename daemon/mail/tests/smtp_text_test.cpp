@@ -147,7 +147,7 @@ TEST(SmtpText, BodyEndsLinesWithCrlfAndDoublesLeadingDots) {
 TEST(SmtpText, DateHeaderInUtc) {
   char line[64];
   FormatDateHeader(line, sizeof line, 1709626150);  // 2024-03-05 08:09:10 UTC
-  EXPECT_STREQ("Date: 05 MAR 24 08:09:10 UT\r\n", line);
+  EXPECT_STREQ("Date: 05 MAR 2024 08:09:10 UT\r\n", line);
   FormatDateHeader(line, sizeof line, 946684799);  // 1999-12-31 23:59:59 UTC
-  EXPECT_STREQ("Date: 31 DEC 99 23:59:59 UT\r\n", line);
+  EXPECT_STREQ("Date: 31 DEC 1999 23:59:59 UT\r\n", line);
 }

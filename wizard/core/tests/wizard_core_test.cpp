@@ -82,6 +82,52 @@ TEST(WizardUpsPage, StoresLocalAndRemoteKeysOnly) {
   EXPECT_EQ(std::string(u.IPAddress), "10.0.0.7");
 }
 
+// A device configured elsewhere keeps what the page does not show while its
+// connection stays of the same kind; its model, none of the five, is offered.
+TEST(WizardUpsPage, KeepsWhatThePageDoesNotShow) {
+  static IniStructure ini;
+  memset(&ini, 0, sizeof ini);
+  UpsConfig& u = ini.Ups[0];
+  strcpy(u.Name, "UPS-A");
+  strcpy(u.Type, "PLOXA 10kVA-01");
+  strcpy(u.Port, "./ups-link");
+  u.Address = 1;
+  u.HaveSensor = 1;
+  u.Password = 77;
+  strcpy(u.SNMPGetComm, "public");
+  ASSERT_EQ(StoredModelEntry(u), "PLOXA 10kVA-01");
+  UpsPage p = GoodLocal();
+  p.model = kModelStored;
+  p.storedModel = StoredModelEntry(u);
+  p.port = 0;
+  ASSERT_EQ(CheckUpsPage(p), 0);
+  StoreUpsPage(ini, p);
+  EXPECT_EQ(std::string(u.Type), "PLOXA 10kVA-01");
+  EXPECT_EQ(std::string(u.Port), "COM1");
+  EXPECT_EQ(u.Address, 1);
+  EXPECT_EQ(u.HaveSensor, 1);
+  EXPECT_EQ(u.Password, 77);
+  EXPECT_EQ(std::string(u.SNMPGetComm), "public");
+
+  // A stored remote kind other than 3 stays while the page shows remote.
+  u.Connection = 4;
+  u.Device = 3;
+  p.connection = kConnectionRemote;
+  p.address = "10.0.0.8";
+  StoreUpsPage(ini, p);
+  EXPECT_EQ(u.Connection, 4);
+  EXPECT_EQ(u.Device, 3);
+  EXPECT_EQ(u.Password, 77);
+
+  // A wizard model, an unknown one or none offers no extra entry.
+  for (const char* type : {"VARKO11201XX", "ZORBA1", ""}) {
+    strcpy(u.Type, type);
+    EXPECT_EQ(StoredModelEntry(u), "") << type;
+  }
+  p.storedModel.clear();
+  EXPECT_EQ(CheckUpsPage(p), kTextNoModel);
+}
+
 TEST(WizardShutdownPage, ChecksRefuseEveryValueTheFieldCannotHold) {
   struct Case {
     bool ac, aut, ups;

@@ -10,11 +10,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "branding.h"
 #include "daemon_process.h"
@@ -32,6 +37,7 @@
 #include "ui_mainwindow.h"
 #include "wizard_core.h"
 #include "wizard_texts.h"
+#include "wizard_window.h"
 
 namespace {
 
@@ -51,27 +57,6 @@ struct WizardDir {
   void FirstRun() {
     Rewrite([](IniStructure& ini) { memset(ini.Ups, 0, sizeof ini.Ups); });
   }
-};
-
-uint8_t Start() {
-  char arg0[] = "Quorvell";
-  char* argv[] = {arg0, nullptr};
-  return WizardStartupIn(1, argv, true);
-}
-
-struct Window {
-  MainWindow w;
-  Ui_MainWindow& ui = *w.form();
-  Window() {
-    ui.rotatestackedWidget->animationEnabled = false;  // page changes at once
-    w.show();
-  }
-  QString Message() const { return ui.widgetMessageError->isVisible() ? ui.labelMessageError->text() : QString(); }
-  bool PanelButtons(bool abort, bool confirm, bool close) const {
-    return ui.buttonAbort->isVisible() == abort && ui.buttonConfirm->isVisible() == confirm &&
-           ui.buttonClose->isVisible() == close;
-  }
-  int Page() const { return ui.rotatestackedWidget->currentIndex(); }
 };
 
 QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
@@ -225,8 +210,10 @@ TEST(WizardWindow, FailedChecksShowTheirTextAndOnlyHideThePanel) {
   ASSERT_EQ(Start(), kWizardOk);
   Window win;
   win.ui.buttonNext->click();
-  // The sample's model is no wizard model: none is selected.
-  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentIndex(), -1);
+  // The sample's model is none of the five: it is offered after them and chosen.
+  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentIndex(), kModelStored);
+  EXPECT_EQ(win.ui.comboBoxPRTKCode->currentText(), QString::fromUtf8(INI.Ups[0].Type));
+  win.ui.comboBoxPRTKCode->setCurrentIndex(-1);
   win.ui.buttonCancel_2->click();  // a leave question first, then aborted
   win.ui.buttonAbort->click();
   win.ui.buttonNext_2->click();
@@ -304,6 +291,154 @@ TEST(WizardWindow, SetupStartsTheConfiguratorOfTheProgramDirectory) {
   WizardFinish();
 }
 
+// The language page from the keyboard: the current flag has the focus, shown
+// by a frame; Tab moves it; Return, Enter and Space choose the flag.
+TEST(WizardWindow, LanguageFlagsWorkFromTheKeyboard) {
+  WizardDir wd;
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
+  auto* marker = win.ui.groupBoxLanguage->findChild<QFrame*>("frameLanguageFocus");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), win.ui.buttonGreatBritain);
+  EXPECT_TRUE(marker->isVisible());
+  EXPECT_TRUE(marker->geometry().contains(win.ui.buttonGreatBritain->geometry()));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QWidget* next = QApplication::focusWidget();
+  ASSERT_EQ(next, win.ui.buttonGermany);  // the next flag of the row
+  EXPECT_EQ(next->parentWidget(), win.ui.groupBoxLanguage);
+  EXPECT_TRUE(marker->geometry().contains(next->geometry()));
+  EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-focus.png")));
+
+  // Poland has no language file here: each key shows the failed switch.
+  win.ui.buttonPoland->setFocus();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(win.ui.buttonPoland, key);
+    EXPECT_EQ(win.Message(), Lang(kTextLanguageFailed));
+    win.ui.buttonConfirm->click();
+    EXPECT_EQ(win.Message(), QString());
+    win.ui.buttonPoland->setFocus();
+  }
+  // Return on the English flag switches (to the same language) at once.
+  win.ui.buttonGreatBritain->setFocus();
+  QTest::keyClick(win.ui.buttonGreatBritain, Qt::Key_Return);
+  EXPECT_EQ(win.Message(), QString());
+  EXPECT_EQ(win.ui.transpButtonHighlightLanguage->pos(), win.ui.buttonGreatBritain->pos() - QPoint(5, 5));
+  WizardFinish();
+}
+
+// The configuration files of a program directory, each as its lines.
+std::map<std::string, std::vector<std::string>> ConfigLines(const TempProgramDir& dir) {
+  std::map<std::string, std::vector<std::string>> files;
+  for (const char* name : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "group_00.ini",
+                           "sensor.ini", "modular.ini"}) {
+    if (!dir.Exists(name)) continue;
+    std::vector<std::string> lines;
+    std::string text = dir.Read(name);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(at, end - at));
+    }
+    files[name] = lines;
+  }
+  return files;
+}
+
+// On the installed sample, a renamed UPS saved: every line but the name is
+// kept byte for byte, the address and the model among them.
+TEST(WizardWindow, SaveOnTheSampleKeepsWhatThePagesDoNotShow) {
+  WizardDir wd;
+  const auto before = ConfigLines(wd.dir);
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  win.ui.lineEditUPSName->setText("UPS-A2");
+  win.ui.buttonNext_2->click();
+  ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+  win.ui.buttonNext_3->click();
+  ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+  win.ui.buttonSave->click();
+  win.ui.buttonConfirm->click();
+  ASSERT_EQ(win.Message(), Lang(kTextSaved));
+  const auto after = ConfigLines(wd.dir);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& file : before) {
+    const std::vector<std::string>& now = after.at(file.first);
+    ASSERT_EQ(now.size(), file.second.size()) << file.first;
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (file.first == "dravel.ini" && file.second[i] == "Name=\"UPS-A\"") {
+        EXPECT_EQ(now[i], "Name=\"UPS-A2\"");
+        continue;
+      }
+      EXPECT_EQ(now[i], file.second[i]) << file.first << " line " << i + 1;
+    }
+  }
+  WizardFinish();
+}
+
+// The save question's three buttons, each caption against what it does.
+TEST(WizardWindow, SaveQuestionButtonsDoWhatTheySay) {
+  enum Outcome { kPageKept, kSavedAndEnded, kEndedUnsaved };
+  const struct {
+    TranspButton* Ui_MainWindow::*button;
+    int caption;
+    Outcome outcome;
+  } cases[] = {
+      {&Ui_MainWindow::buttonAbort, kTextBackToPage, kPageKept},
+      {&Ui_MainWindow::buttonConfirm, kTipSave, kSavedAndEnded},
+      {&Ui_MainWindow::buttonClose, kTextDontSave, kEndedUnsaved},
+  };
+  WizardDir wd;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string stored = wd.dir.Read("dravel.ini");
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.lineEditUPSName->setText(QString("UPS %1").arg(c.caption));
+    win.ui.buttonNext_2->click();
+    win.ui.buttonNext_3->click();
+    ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+    win.ui.buttonSave->click();
+    ASSERT_EQ(win.Message(), Lang(kTextSaveQuestion));
+    TranspButton* button = win.ui.*c.button;
+    EXPECT_EQ(button->text(), Lang(c.caption));
+    button->click();
+    switch (c.outcome) {
+      case kPageKept:
+        EXPECT_TRUE(win.w.isVisible());
+        EXPECT_EQ(win.Message(), QString());
+        EXPECT_EQ(win.Page(), 3);
+        EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+        break;
+      case kSavedAndEnded:
+        EXPECT_EQ(win.Message(), Lang(kTextSaved));
+        EXPECT_NE(wd.dir.Read("dravel.ini").find(QString("UPS %1").arg(c.caption).toStdString()), std::string::npos);
+        win.ui.buttonConfirm->click();
+        EXPECT_FALSE(win.w.isVisible());
+        break;
+      case kEndedUnsaved:
+        EXPECT_FALSE(win.w.isVisible());
+        EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+        break;
+    }
+    EXPECT_EQ(WizardExitStatus(), 1);
+    WizardFinish();
+  }
+  // The three captions differ in every shipped language.
+  for (int language = 0; language < 12; ++language) {
+    const std::string back = ShippedLanguageText(language, "[Quorvell]", kTextBackToPage);
+    const std::string save = ShippedLanguageText(language, "[Quorvell]", kTipSave);
+    const std::string dont = ShippedLanguageText(language, "[Quorvell]", kTextDontSave);
+    EXPECT_FALSE(back.empty() || save.empty() || dont.empty()) << language;
+    EXPECT_TRUE(back != save && save != dont && back != dont) << language;
+  }
+}
+
 // What a person sees on each page, for a look (build/wizard/form/wizard-page-N.png).
 TEST(WizardWindow, Screenshots) {
   WizardDir wd;
@@ -316,6 +451,22 @@ TEST(WizardWindow, Screenshots) {
   win.ui.buttonCancel_4->click();
   EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-leave.png")));
   WizardFinish();
+  // The first page and the save question in a long and a CJK language too.
+  for (int language : {0, 2, 7}) {
+    wd.dir.CopyLanguage(language);
+    wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
+    ASSERT_EQ(Start(), kWizardOk);
+    Window shown;
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-page-0.png").arg(language)));
+    shown.ui.buttonNext->click();
+    shown.ui.lineEditUPSName->setText("UPS-B");
+    shown.ui.buttonNext_2->click();
+    shown.ui.buttonNext_3->click();
+    shown.ui.buttonSave->click();
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion));
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save.png").arg(language)));
+    WizardFinish();
+  }
 }
 
 }  // namespace
