@@ -1,5 +1,6 @@
 #include "language_texts.h"
 
+#include "caption_check.h"
 #include "lang.h"
 #include "ui_mainwindow.h"
 
@@ -284,6 +285,8 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
     table->horizontalHeader()->setMinimumSectionSize(narrowest);
     int column = 0;
     for (const DatalogColumn &c : kDatalogColumns) table->setColumnWidth(column++, c.width);
+    // The short measured-value columns cannot hold every language's heading.
+    formkit::ElideHeadingsWhenDrawn(table);
   } else {
     missing << QStringLiteral("tableWidgetDatalog");
   }
