@@ -1,10 +1,12 @@
 #include "caption_check.h"
 
+#include "form_preview.h"
 #include "lang.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QEvent>
 #include <QFontMetrics>
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
+#include <QLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -274,6 +278,20 @@ void AddAdvances(const QMap<QString, QFont> &fonts, QMap<QString, int> *advances
 
 }  // namespace
 
+// A layout places its widgets only once its page was shown: show each page
+// that holds one, then go back to the page shown before.
+void LayOutEveryPage(QWidget *root) {
+  QVector<QPair<QStackedWidget *, QWidget *>> current;
+  for (QStackedWidget *stack : root->findChildren<QStackedWidget *>()) current.push_back({stack, stack->currentWidget()});
+  for (QLayout *layout : root->findChildren<QLayout *>()) {
+    if (layout->parentWidget() == nullptr) continue;
+    ShowPage(layout->parentWidget());
+    QCoreApplication::processEvents();
+  }
+  for (const auto &c : current) c.first->setCurrentWidget(c.second);
+  QCoreApplication::processEvents();
+}
+
 QStringList CaptionRooms(QWidget *root, const QString &section, const TextNumberOf &numberOf) {
   QStringList rooms;
   for (const Caption &c : Captions(root)) {
@@ -293,8 +311,9 @@ QStringList CaptionRooms(QWidget *root, const QString &section, const TextNumber
 }
 
 LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
-                               const std::function<QWidget *(int)> &show) {
+                               const std::function<QWidget *(int)> &show, const QStringList &shotPages) {
   constexpr int kLanguages = 12;
+  const QString shots = qEnvironmentVariable("KV_CAPTION_PNG_DIR");
   LanguageRun run;
   const QString roomsFile = qEnvironmentVariable("KV_CAPTION_ROOMS");
   QStringList rooms;
@@ -307,9 +326,19 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
       run.notLoaded << language;
       continue;
     }
-    QCoreApplication::processEvents();
+    LayOutEveryPage(root);
     const TextNumberOf numberOf = LoadedTextNumbers();
     run.faults << CheckCaptions(root, program, language, numberOf, &run.elided);
+    if (!shots.isEmpty() && (n == 0 || n == 2 || n == 7 || n == 8)) {
+      QDir().mkpath(shots);
+      for (const QString &name : shotPages) {
+        if (QWidget *page = root->findChild<QWidget *>(name)) {
+          ShowPage(page);
+          QCoreApplication::processEvents();
+          root->grab().save(QStringLiteral("%1/%2_%3_%4.png").arg(shots, program, name, language));
+        }
+      }
+    }
     if (roomsFile.isEmpty()) continue;
     if (n == 0) {
       rooms = CaptionRooms(root, section, numberOf);

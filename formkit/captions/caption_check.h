@@ -67,8 +67,10 @@ struct LanguageRun {
   QStringList elided;
   QStringList notLoaded;
 };
+// With KV_CAPTION_PNG_DIR=<dir> set, each of shotPages is saved there as
+// <program>_<page>_langnew_NN.png in English, German, Korean and Russian.
 LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
-                               const std::function<QWidget *(int)> &show);
+                               const std::function<QWidget *(int)> &show, const QStringList &shotPages = {});
 
 // A label whose text no wording fits: from now on it draws its text elided at
 // the right end when the text is wider than the label, and then carries the

@@ -28,7 +28,8 @@ TEST(TalquistCaptions, EveryCaptionWholeInEveryLanguage) {
   for (int n = 1; n < kLanguageFlagCount; ++n) program.dir.CopyLanguage(n);
   program.Start();
   const formkit::LanguageRun run = formkit::CheckEveryLanguage(
-      kProgram, "Brennet", [&](int n) { return SwitchTo(program, n); });
+      kProgram, "Brennet", [&](int n) { return SwitchTo(program, n); },
+      {"pageJobs", "pageConfigParallelJobs", "pageConfigDevice", "pageNetwork"});
   EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
   EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
   if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));

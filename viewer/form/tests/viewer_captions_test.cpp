@@ -27,7 +27,7 @@ TEST(ViewerCaptions, EveryCaptionWholeInEveryLanguage) {
     window = std::make_unique<MainWindow>();
     window->show();
     return window.get();
-  });
+  }, {"pageInfoProperty", "pageDetailBattery", "pageCommandToDevice", "pageDatalog"});
   window.reset();
   FreeLanguageStrings();
   EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();

@@ -36,7 +36,7 @@ TEST(WizardCaptions, EveryCaptionWholeInEveryLanguage) {
       if (button == nullptr) return nullptr;
       button->click();
       return INI1.System.Language == n && !ui.widgetMessageError->isVisible() ? &w : nullptr;
-    });
+    }, {"page1", "page3"});
     EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
     EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
     if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));
