@@ -164,7 +164,6 @@ class ElideFilter : public QObject {
  public:
   QSet<const QWidget *> labels;
   bool eventFilter(QObject *object, QEvent *event) override {
-    if (event->type() == QEvent::Destroy) labels.remove(static_cast<QWidget *>(object));
     if (event->type() != QEvent::Paint) return false;
     auto *label = qobject_cast<QLabel *>(object);
     if (label == nullptr || !labels.contains(label)) return false;
@@ -362,6 +361,8 @@ void ElideWhenDrawn(QLabel *label) {
   if (filter->labels.contains(label)) return;
   filter->labels.insert(label);
   label->installEventFilter(filter);
+  // A later widget at the same address must not count as elided.
+  QObject::connect(label, &QObject::destroyed, filter, [filter, label] { filter->labels.remove(label); });
 }
 
 void ElideHeadingsWhenDrawn(QTableWidget *table) {
