@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBox>
@@ -108,8 +109,17 @@ void AddGroupBox(QGroupBox *box, QVector<Caption> *out) {
   out->push_back(c);
 }
 
-int HeaderMargin(const QHeaderView *header) {
-  return header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+// The width a header leaves a heading's text before it elides it: the
+// style's label rectangle, less the header's own margin on both sides.
+int HeadingRoom(const QHeaderView *header, int section, const QString &text) {
+  QStyleOptionHeader opt;
+  opt.initFrom(header);
+  opt.rect = QRect(0, 0, header->sectionSize(section), header->height());
+  opt.section = section;
+  opt.text = text;
+  opt.orientation = header->orientation();
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width() - margin;
 }
 
 QFont HeadingFont(const QTableWidgetItem *item, const QHeaderView *header) {
@@ -118,13 +128,12 @@ QFont HeadingFont(const QTableWidgetItem *item, const QHeaderView *header) {
 
 void AddHeadings(QTableWidget *table, QVector<Caption> *out) {
   QHeaderView *header = table->horizontalHeader();
-  const int margin = HeaderMargin(header);
   for (int col = 0; col < table->columnCount(); ++col) {
     const QTableWidgetItem *item = table->horizontalHeaderItem(col);
     if (item == nullptr || item->text().isEmpty()) continue;
     const QString name = table->objectName() + QStringLiteral(":column %1").arg(col);
     Caption c = Measure(table, name, item->text(), HeadingFont(item, header),
-                        QSize(header->sectionSize(col) - 2 * margin, header->height()), false);
+                        QSize(HeadingRoom(header, col, item->text()), header->height()), false);
     c.elided = header->textElideMode() != Qt::ElideNone && item->toolTip() == item->text();
     out->push_back(c);
   }
@@ -368,12 +377,12 @@ void ElideWhenDrawn(QLabel *label) {
 void ElideHeadingsWhenDrawn(QTableWidget *table) {
   QHeaderView *header = table->horizontalHeader();
   header->setTextElideMode(Qt::ElideRight);
-  const int margin = HeaderMargin(header);
+  header->ensurePolished();
   for (int col = 0; col < table->columnCount(); ++col) {
     QTableWidgetItem *item = table->horizontalHeaderItem(col);
     if (item == nullptr) continue;
     const int width = QFontMetrics(HeadingFont(item, header)).horizontalAdvance(item->text());
-    item->setToolTip(width > header->sectionSize(col) - 2 * margin ? item->text() : QString());
+    item->setToolTip(width > HeadingRoom(header, col, item->text()) ? item->text() : QString());
   }
 }
 
