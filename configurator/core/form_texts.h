@@ -39,6 +39,11 @@ std::vector<std::string> PriorityComboEntries();
 extern const char* const kCalloutFrames[];
 extern const int kCalloutFrameCount;
 
+// The caption labels no wording fits in every language: drawn elided, with
+// the whole text as tool tip.
+extern const char* const kElidedCaptions[];
+extern const int kElidedCaptionCount;
+
 // The licence tool box shows page 0 with this title.
 constexpr int kLicencePageTitle = 482;
 constexpr const char* kVersionText = "Version 6.1.2";

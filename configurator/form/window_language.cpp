@@ -3,6 +3,7 @@
 // settings the main, language, network and information pages show at start.
 #include "mainwindow.h"
 
+#include "caption_check.h"
 #include "form_texts.h"
 #include "initial_view.h"
 #include "lang.h"
@@ -47,6 +48,9 @@ void MainWindow::applyLanguageTexts() {
     } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
       button->setText(caption);
     }
+  }
+  for (int i = 0; i < kElidedCaptionCount; ++i) {
+    if (auto *label = findChild<QLabel *>(QString::fromLatin1(kElidedCaptions[i]))) formkit::ElideWhenDrawn(label);
   }
   for (const std::string &name : FixedComboNames()) {
     if (auto *combo = findChild<QComboBox *>(QString::fromStdString(name))) {

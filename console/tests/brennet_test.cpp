@@ -143,10 +143,10 @@ TEST_F(BrennetTest, LanguagesOfferedAreThoseThatLoadAndDataLogStaysInOrder) {
   ASSERT_TRUE(pane_.WaitMarker("4 - Language:     Deutsch")) << pane_.Screen();
 
   // A minimum above the maximum (48) becomes the maximum less one.
-  Choose("6.2 - Data log: hours kept");
+  Choose("6.2 - Hours kept");
   Entry("50");
   ASSERT_TRUE(pane_.WaitText("must stay below"));
-  ASSERT_TRUE(pane_.WaitMarker("6.2 - Data log: hours kept after trimming:     47", 6000))
+  ASSERT_TRUE(pane_.WaitMarker("6.2 - Hours kept:     47", 6000))
       << pane_.Screen();
   LeaveAll(2, "y");
   EXPECT_EQ(WaitExit(), 1);
@@ -193,9 +193,9 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   Choose("2.1 - Network address");
   Entry("192.0.2.7");
   ASSERT_TRUE(pane_.WaitMarker("2.1 - Network address:     192.0.2.7"));
-  Choose("2.2 - Device number");
+  Choose("2.2 - Device no.");
   Entry("4");
-  ASSERT_TRUE(pane_.WaitMarker("2.2 - Device number:     4"));
+  ASSERT_TRUE(pane_.WaitMarker("2.2 - Device no.:     4"));
   Choose("2.3 - Password");
   ASSERT_TRUE(pane_.WaitMarker("2.3 - Password:     [Yes]"));
   Choose("2.3.1 - Enter the password");
@@ -251,7 +251,7 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   Entry("301");
   ASSERT_TRUE(pane_.WaitText("lead time must cover"));
   ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     301", 6000));
-  EXPECT_NE(pane_.Screen().find("6.1 - Battery time left at shutdown (minutes):     6"),
+  EXPECT_NE(pane_.Screen().find("6.1 - Battery time left (minutes):     6"),
             std::string::npos)
       << pane_.Screen();
   LeaveAll(3, "y");

@@ -9,6 +9,15 @@ same order, the same $NAME variables, valid UTF-8, texts of at most 200 bytes on
 whole. A section named with --pending may be absent (a translation still to
 come) but, when present, is checked like any other.
 Exit status 0 when every file passes, 1 otherwise; one line per fault.
+
+When DATA_DIR holds caption_rooms.tsv (the room each caption's widget gives
+its text, and the advance of each character in the widget's font, written by
+the desktop programs' caption checks), every caption text of every file is
+measured against its room; a text that will not fit is named on a "room:"
+line (it does not fail the check: the programs' caption tests decide). To
+write the file again after a form or font change:
+  rm data/caption_rooms.tsv; KV_CAPTION_ROOMS=$PWD/data/caption_rooms.tsv \
+    ctest --test-dir build -R 'viewer_captions|wizard_captions|talquist_captions_Every'
 """
 import os
 import re
@@ -104,6 +113,48 @@ def compare(path, english, pending, faults):
                 faults.append(f'{where}: stray % in the text')
 
 
+ROOMS_FILE = 'caption_rooms.tsv'
+
+
+def read_rooms(data):
+    """-> ({(section, number): [room]}, {font: {char or 'wide': px}}) from the rooms file, or None."""
+    path = os.path.join(data, ROOMS_FILE)
+    if not os.path.exists(path):
+        return None
+    rooms, advances = {}, {}
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            cells = line.rstrip('\n').split('\t')
+            if cells[0] == 'room' and len(cells) == 9:
+                _, section, number, widget, width, height, wrap, elided, font = cells
+                room = {'widget': widget, 'width': int(width), 'wrap': wrap == '1', 'elided': elided == '1', 'font': font}
+                rooms.setdefault(('[' + section + ']', int(number)), []).append(room)
+            elif cells[0] == 'advance' and len(cells) == 4:
+                _, font, char, px = cells
+                advances.setdefault(font, {})[char if char == 'wide' else chr(int(char, 16))] = int(px)
+    return rooms, advances
+
+
+def text_width(text, advances):
+    """Pixels of text in a font: the sum of its characters' advances (kerning left out)."""
+    widest = max(advances.values(), default=0)
+    return sum(advances.get(c, advances.get('wide', widest) if ord(c) >= 0x1100 else widest) for c in text)
+
+
+def check_rooms(path, sections, rooms, advances, notes):
+    """A "room:" line for each caption text of the file wider than its widget."""
+    for name, texts in sections.items():
+        for n, text in texts:
+            for room in rooms.get((name, n), []):
+                font = advances.get(room['font'], {})
+                words = text.split() if room['wrap'] else [text]
+                need = max((text_width(w, font) for w in words), default=0)
+                if need > room['width']:
+                    how = 'drawn elided' if room['elided'] else 'will not fit'
+                    notes.append(f'room: {path}: {name} String{n:03d}: about {need} px wide, '
+                                 f'{room["widget"]} has {room["width"]} px ({how})')
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -125,6 +176,15 @@ def main(argv):
     files = sorted(f for f in os.listdir(data) if re.fullmatch(r'langnew_\d\d\.ini', f) and f != 'langnew_00.ini')
     for f in files:
         compare(os.path.join(data, f), english, pending, faults)
+    notes = []
+    room_data = read_rooms(data)
+    if room_data is not None:
+        for f in ['langnew_00.ini'] + files:
+            got = read_file(os.path.join(data, f), [])
+            if got is not None:
+                check_rooms(os.path.join(data, f), got[1], room_data[0], room_data[1], notes)
+    for note in notes:
+        print(note)
     for fault in faults:
         print(fault)
     print(f'{len(files)} language files checked against English, {len(faults)} faults')

@@ -73,5 +73,19 @@ class LangCheck(unittest.TestCase):
                                          + '[MERIlon]\nString000="A"\n'}, ['MERIlon'])[1])
 
 
+    def test_text_wider_than_its_room_is_named(self):
+        rooms = ('room\tMERIlon\t0\tlabelTitle\t40\t20\t0\t0\tUbuntu,12,normal\n'
+                 'room\tMERIlon\t1\tlabelAlarm\t30\t20\t0\t1\tUbuntu,12,normal\n'
+                 'advance\tUbuntu,12,normal\twide\t12\n'
+                 + ''.join(f'advance\tUbuntu,12,normal\t{ord(c):x}\t6\n' for c in set('ViewerAnzigelst')))
+        wide = GOOD.replace('"Anzeige"', '"Anzeigeleiste"')  # 13 x 6 px in a room of 40
+        rc, out = run({'langnew_00.ini': ENGLISH, 'langnew_01.ini': wide, 'caption_rooms.tsv': rooms})
+        self.assertEqual(rc, 0, out)
+        self.assertIn('[MERIlon] String000: about 78 px wide, labelTitle has 40 px (will not fit)', out)
+        self.assertNotIn('langnew_00.ini: [MERIlon] String000', out)  # "Viewer": 36 px
+        self.assertIn('String001: about', out)
+        self.assertIn('(drawn elided)', out)
+
+
 if __name__ == '__main__':
     unittest.main()

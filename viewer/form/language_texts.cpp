@@ -1,5 +1,6 @@
 #include "language_texts.h"
 
+#include "caption_check.h"
 #include "lang.h"
 #include "log_table_model.h"
 #include "ui_mainwindow.h"
@@ -296,6 +297,8 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
     table->horizontalHeader()->setMinimumSectionSize(narrowest);
     column = 0;
     for (const DatalogColumn &c : kDatalogColumns) table->setColumnWidth(column++, c.width);
+    // The short measured-value columns cannot hold every language's heading.
+    formkit::ElideHeadingsWhenDrawn(table);
   } else {
     missing << QStringLiteral("tableWidgetDatalog");
   }

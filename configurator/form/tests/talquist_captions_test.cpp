@@ -1,0 +1,62 @@
+// Every caption of the configurator's window whole in every shipped language,
+// switched through the language flags; and a text made too long in a test
+// language file named by the check. One scenario per process.
+#include "caption_check.h"
+#include "language_flags.h"
+#include "window_program.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char *const kProgram = "Talquist";
+
+// The window's flag for language n, as a user would click it.
+QWidget *SwitchTo(WindowProgram &program, int n) {
+  const LanguageFlag *flag = LanguageFlagOf(n);
+  if (flag == nullptr) return nullptr;
+  auto *button = program.window->findChild<QAbstractButton *>(QString::fromLatin1(flag->button));
+  if (button == nullptr) return nullptr;
+  button->click();
+  const bool shown = INI1.System.Language == n && !program.ui->widgetMessageError->isVisible();
+  return shown ? program.window.get() : nullptr;
+}
+
+TEST(TalquistCaptions, EveryCaptionWholeInEveryLanguage) {
+  WindowProgram program;
+  for (int n = 1; n < kLanguageFlagCount; ++n) program.dir.CopyLanguage(n);
+  program.Start();
+  const formkit::LanguageRun run = formkit::CheckEveryLanguage(
+      kProgram, "Brennet", [&](int n) { return SwitchTo(program, n); },
+      {"pageJobs", "pageConfigParallelJobs", "pageConfigDevice", "pageNetwork"});
+  EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
+  EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
+  if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));
+}
+
+// A German text for the device editor's name caption, far wider than its
+// label: the check names the program, the language, the text and the widget.
+TEST(TalquistCaptions, TooLongTextIsNamed) {
+  WindowProgram program;
+  program.dir.CopyLanguage(2);
+  std::string german = program.dir.Read("langnew_02.ini");
+  const std::string key = "\nString068=\"";
+  const size_t at = german.find("[Brennet]");
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = german.find(key, at);
+  ASSERT_NE(line, std::string::npos);
+  const size_t end = german.find('\n', line + 1);
+  german.replace(line, end - line, key + "Name des Geräts, wie er in allen Listen und Meldungen erscheint\"");
+  program.dir.Write("langnew_02.ini", german);
+  program.Start();
+  ASSERT_NE(SwitchTo(program, 2), nullptr);
+  const QStringList faults =
+      formkit::CheckCaptions(program.window.get(), kProgram, "langnew_02", formkit::LoadedTextNumbers());
+  const QStringList named = faults.filter("\ttext 68\tlabelDeviceName\t");
+  ASSERT_EQ(named.size(), 1) << faults.join('\n').toStdString();
+  EXPECT_TRUE(named[0].startsWith("Talquist\tlangnew_02\t")) << named[0].toStdString();
+  EXPECT_TRUE(named[0].contains("has 211x16 px")) << named[0].toStdString();
+}
+
+}  // namespace
