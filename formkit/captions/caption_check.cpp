@@ -27,7 +27,7 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBox>
 
 namespace formkit {
@@ -122,19 +122,25 @@ int HeadingRoom(const QHeaderView *header, int section, const QString &text) {
   return header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width() - margin;
 }
 
-QFont HeadingFont(const QTableWidgetItem *item, const QHeaderView *header) {
-  return item->data(Qt::FontRole).isValid() ? item->font() : header->font();
+QString HeadingText(const QAbstractItemModel *model, int col, int role = Qt::DisplayRole) {
+  return model->headerData(col, Qt::Horizontal, role).toString();
 }
 
-void AddHeadings(QTableWidget *table, QVector<Caption> *out) {
+QFont HeadingFont(const QAbstractItemModel *model, int col, const QHeaderView *header) {
+  const QVariant font = model->headerData(col, Qt::Horizontal, Qt::FontRole);
+  return font.isValid() ? font.value<QFont>() : header->font();
+}
+
+void AddHeadings(QTableView *table, QVector<Caption> *out) {
   QHeaderView *header = table->horizontalHeader();
-  for (int col = 0; col < table->columnCount(); ++col) {
-    const QTableWidgetItem *item = table->horizontalHeaderItem(col);
-    if (item == nullptr || item->text().isEmpty()) continue;
+  const QAbstractItemModel *model = table->model();
+  if (model == nullptr) return;
+  for (int col = 0; col < model->columnCount(); ++col) {
+    const QString text = HeadingText(model, col);
+    if (text.isEmpty()) continue;
     const QString name = table->objectName() + QStringLiteral(":column %1").arg(col);
-    Caption c = Measure(table, name, item->text(), HeadingFont(item, header),
-                        QSize(HeadingRoom(header, col, item->text()), header->height()), false);
-    c.elided = header->textElideMode() != Qt::ElideNone && item->toolTip() == item->text();
+    Caption c = Measure(table, name, text, HeadingFont(model, col, header), QSize(HeadingRoom(header, col, text), header->height()), false);
+    c.elided = header->textElideMode() != Qt::ElideNone && HeadingText(model, col, Qt::ToolTipRole) == text;
     out->push_back(c);
   }
 }
@@ -208,7 +214,7 @@ QVector<Caption> Captions(QWidget *root) {
     if (auto *label = qobject_cast<QLabel *>(w)) AddLabel(label, &out);
     else if (auto *button = qobject_cast<QAbstractButton *>(w)) AddButton(button, &out);
     else if (auto *box = qobject_cast<QGroupBox *>(w)) AddGroupBox(box, &out);
-    else if (auto *table = qobject_cast<QTableWidget *>(w)) AddHeadings(table, &out);
+    else if (auto *table = qobject_cast<QTableView *>(w)) AddHeadings(table, &out);
     else if (auto *bar = qobject_cast<QTabBar *>(w)) AddTabs(bar, &out);
     else if (auto *tools = qobject_cast<QToolBox *>(w)) AddToolBoxItems(tools, &out);
   }
@@ -374,15 +380,16 @@ void ElideWhenDrawn(QLabel *label) {
   QObject::connect(label, &QObject::destroyed, filter, [filter, label] { filter->labels.remove(label); });
 }
 
-void ElideHeadingsWhenDrawn(QTableWidget *table) {
+void ElideHeadingsWhenDrawn(QTableView *table) {
   QHeaderView *header = table->horizontalHeader();
+  QAbstractItemModel *model = table->model();
+  if (model == nullptr) return;
   header->setTextElideMode(Qt::ElideRight);
   header->ensurePolished();
-  for (int col = 0; col < table->columnCount(); ++col) {
-    QTableWidgetItem *item = table->horizontalHeaderItem(col);
-    if (item == nullptr) continue;
-    const int width = QFontMetrics(HeadingFont(item, header)).horizontalAdvance(item->text());
-    item->setToolTip(width > HeadingRoom(header, col, item->text()) ? item->text() : QString());
+  for (int col = 0; col < model->columnCount(); ++col) {
+    const QString text = HeadingText(model, col);
+    const int width = QFontMetrics(HeadingFont(model, col, header)).horizontalAdvance(text);
+    model->setHeaderData(col, Qt::Horizontal, width > HeadingRoom(header, col, text) ? text : QString(), Qt::ToolTipRole);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <functional>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace formkit {
@@ -81,6 +81,6 @@ bool ElidedWhenDrawn(const QWidget *widget);
 // The same for the column headings of a table, once their texts and widths
 // are set: a heading wider than its column is drawn elided and carries its
 // whole text as tool tip.
-void ElideHeadingsWhenDrawn(QTableWidget *table);
+void ElideHeadingsWhenDrawn(QTableView *table);
 
 }  // namespace formkit

@@ -9,6 +9,7 @@ QString Text(const std::string &s) { return QString::fromUtf8(s.data(), static_c
 LogTableModel::LogTableModel(LogKind kind, QObject *parent)
     : QAbstractTableModel(parent), kind_(kind), rows_(kCachedRows) {
   for (int c = 0; c < columnCount(); ++c) headings_ << QString();
+  headingTips_ = headings_;
 }
 
 LogTableModel *LogTableModel::Of(QTableView *table, LogKind kind) {
@@ -82,16 +83,18 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headings_.size())
-    return headings_[section];
+  if (orientation == Qt::Horizontal && section >= 0 && section < headings_.size()) {
+    if (role == Qt::DisplayRole) return headings_[section];
+    if (role == Qt::ToolTipRole && !headingTips_[section].isEmpty()) return headingTips_[section];
+  }
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 bool LogTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) {
-  if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0 ||
-      section >= headings_.size())
-    return false;
-  headings_[section] = value.toString();
+  if (orientation != Qt::Horizontal || section < 0 || section >= headings_.size()) return false;
+  if (role == Qt::ToolTipRole) headingTips_[section] = value.toString();
+  else if (role == Qt::EditRole || role == Qt::DisplayRole) headings_[section] = value.toString();
+  else return false;
   emit headerDataChanged(orientation, section, section);
   return true;
 }

@@ -47,6 +47,7 @@ class LogTableModel : public QAbstractTableModel {
 
   LogKind kind_;
   QStringList headings_;
+  QStringList headingTips_;  // the whole heading where the column draws it elided
   std::vector<long> offsets_;
   mutable LogLineReader log_;
   mutable QCache<int, QStringList> rows_;
