@@ -21,15 +21,10 @@
 #include <climits>
 #include <cstdio>
 
+#include "append_file.h"
 #include "write_folder.h"
 
 constexpr size_t kAtomicPathSize = 4096;
-
-// The modes of the suite's files. A file that exists keeps its own mode when
-// that is narrower.
-constexpr mode_t kModeOrdinary = 0644;  // logs, pages, ups.msg, exports
-constexpr mode_t kModeSecret = 0640;    // configuration and traces: passwords, programs root runs
-constexpr mode_t kModeScript = 0750;    // a script the daemon runs
 
 // Where a path came from: it decides what a link standing at it means.
 enum AtomicPathOrigin {
@@ -74,25 +69,6 @@ int AtomicFileCommit(AtomicFile* af);
 
 // Drops the temporary file; the target is untouched.
 void AtomicFileAbort(AtomicFile* af);
-
-// What AppendFileOpen found at the name.
-enum AppendOutcome {
-  kAppendExisting = 0,      // the file, opened as it is
-  kAppendCreated = 1,       // no file: a new one
-  kAppendReplacedLink = 2,  // a link (or a second name of another file): a new file in its place
-};
-
-// Opens one of the suite's own files for appending (O_WRONLY|O_APPEND). A FIFO
-// or device there is refused without blocking. Returns the descriptor, or
-// -errno; *outcome (when given) says what was found.
-int AppendFileOpen(const char* path, mode_t mode, AppendOutcome* outcome);
-
-// Appends text whole in one open, write and close. 0 or an errno value.
-int AppendText(const char* path, const char* text, mode_t mode);
-
-// Writes n bytes to fd, going on after short writes and interruptions; the
-// number of bytes written (less than n after an error, errno then set).
-size_t WriteAll(int fd, const void* data, size_t n);
 
 // "<path>: <reason>" for a failed write, for a message that names the path.
 void DescribeWriteFailure(char* out, size_t outSize, const char* path, int err);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "atomic_file.h"
+#include "append_file.h"
 #include "prog_dir.h"
 
 uint8_t DM = 0;

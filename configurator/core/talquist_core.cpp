@@ -5,7 +5,6 @@
 #include "config_trace.h"
 #include "ini/ini_reader.h"
 #include "lang.h"
-#include "mail_page.h"
 #include "trace.h"
 
 IniStructure INI1;
@@ -46,7 +45,6 @@ const char* StartupErrorText(uint8_t state) {
 }
 
 void TalquistFinish() {
-  StopTestMessages();
   if (startupState == kStartupOk || startupState == kStartupNoLanguage) FreeLanguageStrings();
 }
 

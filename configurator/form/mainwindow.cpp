@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "mail_page.h"
 
 #include "form_state.h"
 #include "form_texts.h"
@@ -51,7 +52,12 @@ MainWindow::MainWindow(QWidget *parent)
   initFromConfig();
 }
 
-MainWindow::~MainWindow() { delete ui; }
+// A test e-mail or SMS still under way ends with the window that started it:
+// its thread stopped, the modem port closed.
+MainWindow::~MainWindow() {
+  StopTestMessages();
+  delete ui;
+}
 
 // Which delete a row's delete button asks for follows from the list on show,
 // tested in the order of the tabs. The core refuses a device that a group or

@@ -23,6 +23,9 @@ int ResolveOnce(const char* name, char* out, size_t outSize, bool allowAuto) {
   if (name == nullptr || name[0] == '\0') return kPortNone;
 #if KV_WITH_USB
   if (strcmp(name, "USB") == 0) return kPortAdapter;
+#else
+  // The adapter's name, in a build without the adapter: no file of the program directory.
+  if (strcmp(name, "USB") == 0) return kPortNone;
 #endif
   if (strcmp(name, "AUTO") == 0) {
     if (!allowAuto) return kPortNone;

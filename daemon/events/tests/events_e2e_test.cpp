@@ -88,7 +88,8 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   EXPECT_EQ(dir.Read("loc.out"), "UPS'1 $(touch pwn): Mains failure - operation on battery\n");
   EXPECT_EQ(dir.Read("loc.args"), dir.file("ups.msg") + "\n");
   const std::string args = dir.Read("prog.out");
-  const std::string head = "--ups\nUPS'1 $(touch pwn)\n--left\n";
+  // On a command line the name keeps only harmless characters.
+  const std::string head = "--ups\nUPS_1 __touch pwn_\n--left\n";
   EXPECT_EQ(args.substr(0, head.size()), head);
   const int left = std::stoi(args.substr(args.rfind("--left\n") + 7));
   EXPECT_GT(left, 500);
