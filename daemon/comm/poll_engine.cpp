@@ -45,7 +45,9 @@ struct EngineHold {
   std::lock_guard<std::mutex> guard{gEngine};
 };
 #else
-struct EngineHold {};
+struct EngineHold {
+  EngineHold() {}  // one thread: nothing to hold
+};
 #endif
 bool gOutstanding = false;
 bool gLossMarked = false;  // the devices of a lost port were marked lost
