@@ -226,7 +226,7 @@ run_all() {
   local remote
   remote=$("$netbench" --remote "$port" 5)
   echo "$remote"
-  note "$label|answers/s against the echo|$(echo "$remote" | sed -n 's/.*answers\/s \([0-9.]*\).*/\1/p')"
+  note "$label|answers/s against the echo|$(echo "$remote" | sed -n 's/^daemon \/ echo: answers\/s \([0-9.]*\).*/\1/p')"
   c0=$(cpu "$daemon"); f0=$(date +%s.%N)
   "$netbench" --flood "$port"
   c1=$(cpu "$daemon"); f1=$(date +%s.%N)
