@@ -90,12 +90,6 @@ void RequestStop() {
 
 bool StopRequested() { return gStopRequested.load() || (tOwnStop != nullptr && tOwnStop->load()); }
 
-void ClearStopRequest() {
-  gStopRequested.store(false);
-  int fd = gStop.fd.load();
-  if (fd >= 0) Drain(fd);
-}
-
 int PollWithWakeUp(pollfd* fds, int n, int ms) {
   if (StopRequested()) return 0;
   if (tWakeUp != nullptr && tWakeUp->rung.load()) return 0;

@@ -30,8 +30,6 @@ WakeUp* ThreadWakeUp();
 void RequestStop();
 // The process or the calling thread was asked to stop.
 bool StopRequested();
-// Forgets a stop request (tests that run several daemons in one process).
-void ClearStopRequest();
 
 // Sleeps up to ms milliseconds, less when the thread's wake-up rings or a stop
 // is requested. True when it slept its time out. With the clock's test hooks in
