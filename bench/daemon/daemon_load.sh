@@ -239,8 +239,9 @@ run_all() {
   stop_daemon
 }
 
+after_binary=$korvanix
 if [ -n "${KORVANIX_BEFORE:-}" ]; then run_all before "$KORVANIX_BEFORE"; fi
-run_all after "$korvanix"
+run_all after "$after_binary"
 
 echo
 /usr/bin/python3 - "$summary" <<'PY'
