@@ -31,6 +31,13 @@ int64_t ClockMilliseconds() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t MsUntilSecond(int64_t second) {
+  // time() may lag the fine clock by a scheduler tick.
+  constexpr int64_t kSpareMs = 10;
+  const int64_t ms = second * 1000 - ClockMilliseconds();
+  return ms <= 0 ? 0 : ms + kSpareMs;
+}
+
 void SleepMs(unsigned n) {
   uint64_t us = (n == 1) ? 400 : static_cast<uint64_t>(n) * 1000;
   if (gSleep) gSleep(us); else RealSleepUs(us);
@@ -49,3 +56,5 @@ void SetClockHooks(ClockFn secondsFn, ClockFn millisecondsFn, SleepUsFn sleepFn)
   gMilliseconds = millisecondsFn;
   gSleep = sleepFn;
 }
+
+bool SleepHooked() { return gSleep != nullptr; }

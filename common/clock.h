@@ -14,6 +14,10 @@ int64_t ClockSeconds();
 // Wall clock in milliseconds, for pacing loops.
 int64_t ClockMilliseconds();
 
+// Milliseconds until the clock's seconds reach `second` (0 when they have),
+// with a few to spare so that a sleep of that length ends inside it.
+int64_t MsUntilSecond(int64_t second);
+
 // Sleeps n milliseconds; n == 1 is a short yield of 400 microseconds.
 void SleepMs(unsigned n);
 void SleepSeconds(unsigned n);
@@ -30,3 +34,5 @@ extern void (*LongWaitHook)();
 using ClockFn = int64_t (*)();
 using SleepUsFn = void (*)(uint64_t microseconds);
 void SetClockHooks(ClockFn secondsFn, ClockFn millisecondsFn, SleepUsFn sleepFn);
+// A test replaced the sleep.
+bool SleepHooked();

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
   Steps.serialReceive = COM_ReceiveStep;
   Steps.serialWait = COM_WaitInput;
   Steps.serialRequest = COM_Step;
+  Steps.serialRequestDue = COM_RequestDueMs;
+  Steps.serialReceiveWake = &SerialReceiveWake;
+  Steps.serialRequestWake = &SerialRequestWake;
   Steps.openSerialPort = [] {
     CommDisabled = Settings.noComm;  // "-nocomm": the line is opened but not polled
     return COM_OpenPort();

@@ -3,12 +3,18 @@
 # measured in the same run. Figures only, no threshold.
 #  - Korvanix with 1 and with 16 configured devices on a simulated UPS line
 #    (16: 8 PLOXA, 8 VARKO) runs for a fixed time: CPU time per minute,
-#    resident memory and wake-ups per second of each thread, beside an idle
-#    reference process (sleep) and one that only wakes as often as the daemon.
+#    resident memory (anonymous and file pages) and wake-ups per second of
+#    each thread by its name (voluntary context switches: each is a sleep that
+#    ended), beside an idle reference process (sleep) and one that only wakes
+#    as often as the daemon.
 #  - With one device: GET_DEVDATA answers per second and latency of one client
-#    back to back, beside a loopback UDP echo; then the share of a client's
-#    polls answered while 20000 junk datagrams are sent, and the daemon's CPU
-#    time over that flood.
+#    back to back, beside a loopback UDP echo of our own; then the share of a
+#    client's polls answered while 20000 junk datagrams are sent, and the
+#    daemon's CPU time over that flood.
+#  - Power failure to event-log line (five runs, CheckRate 1, DelayOfAlarm 0),
+#    and a lost port (the simulated line killed) to communication lost.
+#  - With KORVANIX_BEFORE naming another build, everything runs for both and a
+#    before/after table closes the run.
 #   bash bench/daemon/daemon_load.sh [seconds]   (default 60; build first:
 #   Korvanix, upssim, net_bench). KORVANIX and UPSSIM name other binaries.
 set -euo pipefail
@@ -33,11 +39,16 @@ cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # clock ticks above), summed over the threads.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
-# "tid switches" for every thread of a process (voluntary + involuntary
-# context switches: each is a wake-up).
+rss_split() { awk '/RssAnon/ {a=$2} /RssFile/ {f=$2} END {printf "%.1f %.1f", a/1024, f/1024}' "/proc/$1/status"; }
+summary=""
+note() { summary+="$1"$'\n'; }
+# "tid name switches" for every thread of a process: voluntary context
+# switches, each the end of a sleep (involuntary ones are the machine's load).
 switches() {
   for t in /proc/"$1"/task/*; do
-    awk -v t="${t##*/}" '/ctxt_switches/ {s += $2} END {print t, s}' "$t/status" 2>/dev/null || true
+    local name
+    name=$(tr ' ' '_' < "$t/comm" 2>/dev/null) || continue
+    awk -v t="${t##*/}" -v n="$name" '/^voluntary_ctxt_switches/ {s += $2} END {print t, n, s}' "$t/status" 2>/dev/null || true
   done
 }
 
@@ -47,13 +58,18 @@ start_daemon() {
   local n=$1
   work=$(mktemp -d /tmp/korvanix-bench-XXXXXX)
   cp "$top"/data/sample/*.ini "$top"/data/langnew_00.ini "$work"/
-  ln -s "$korvanix" "$work/Korvanix"
+  # A copy: the daemon takes its program directory from its own path.
+  cp "$korvanix" "$work/Korvanix"
   port=$((35000 + RANDOM % 1000))
   /usr/bin/python3 - "$work/dravel.ini" "$port" "$n" <<'PY'
 import re, sys
 path, port, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
 text = open(path).read()
 text = re.sub(r"\nPort=33000\n", "\nPort=%s\n" % port, text)
+text = re.sub(r"\nDelayOfAlarm=\d+\n", "\nDelayOfAlarm=0\n", text)
+# The sample's devices belong to a group whose jobs replace their own: off,
+# so that each device logs its own events.
+text = re.sub(r"\nEnabledGroups=\d+\n", "\nEnabledGroups=0\n", text)
 head = text[: text.index("[UPS_00]")]
 tail = text[text.index("[MessConfig]"):]
 devices = ""
@@ -67,7 +83,7 @@ PY
   for i in $(seq 1 "$n"); do
     if [ "$i" -le 8 ]; then specs+=("$i:ploxa0"); else specs+=("$i:varko21"); fi
   done
-  (cd "$work" && exec "$upssim" --link "$work/ups-link" "${specs[@]}" > sim.out 2>&1) &
+  (cd "$work" && exec "$upssim" --link "$work/ups-link" --control "$work/ctl" "${specs[@]}" > sim.out 2>&1) &
   sim=$!
   pids+=("$sim")
   for _ in $(seq 50); do [ -e "$work/ups-link" ] && break; sleep 0.1; done
@@ -96,7 +112,7 @@ measure() {
   s0=$(switches "$daemon"); sleep 5; s1=$(switches "$daemon")
   local hz
   hz=$(/usr/bin/python3 -c "import sys
-def p(t): return sum(int(l.split()[1]) for l in t.splitlines())
+def p(t): return sum(int(l.split()[2]) for l in t.splitlines())
 print('%.1f' % ((p(sys.argv[2]) - p(sys.argv[1])) / 5.0))" "$s0" "$s1")
   "$netbench" --ticker "$hz" &
   local tick=$!
@@ -108,11 +124,11 @@ print('%.1f' % ((p(sys.argv[2]) - p(sys.argv[1])) / 5.0))" "$s0" "$s1")
   sleep "$seconds"
   s1=$(switches "$daemon"); d1=$(cpu "$daemon"); e1=$(cpu_ns "$daemon")
   r1=$(cpu_ns "$ref"); k1=$(cpu_ns "$tick"); rk1=$(cpu "$tick"); t1=$(date +%s.%N)
-  local drss rrss
-  drss=$(rss "$daemon"); rrss=$(rss "$ref")
+  local drss rrss split
+  drss=$(rss "$daemon"); rrss=$(rss "$ref"); split=$(rss_split "$daemon")
   kill "$ref" "$tick" 2>/dev/null || true
   /usr/bin/python3 - "$n" "$d0" "$d1" "$e0" "$e1" "$r0" "$r1" "$k0" "$k1" "$rk0" "$rk1" "$t0" "$t1" "$ticks" \
-      "$drss" "$rrss" "$hz" "$s0" "$s1" <<'PY'
+      "$drss" "$rrss" "$hz" "$s0" "$s1" "$split" "$label" > "$work/figures.txt" <<'PY'
 import sys
 a = sys.argv
 n = a[1]
@@ -120,39 +136,126 @@ d0, d1, e0, e1, r0, r1, k0, k1, rk0, rk1, t0, t1, hz, drss, rrss, wake = map(flo
 def parse(text):
     out = {}
     for line in text.splitlines():
-        t, s = line.split()
-        out[int(t)] = int(s)
+        t, name, s = line.split()
+        out[int(t)] = (name.replace("_", " "), int(s))
     return out
 s0, s1 = parse(a[18]), parse(a[19])
+anon, filepages = a[20].split()
+label = a[21]
 secs = t1 - t0
 tick_ms = lambda x, y: (y - x) / hz * 1000 / (secs / 60)
 ns_ms = lambda x, y: (y - x) / 1e6 / (secs / 60)
-print("\n%s device(s), measured %.0f s" % (n, secs))
-print("%-34s %16s %18s %8s" % ("process", "CPU ms/min ticks", "CPU ms/min exact", "RSS MB"))
-print("%-34s %16.1f %18.1f %8.1f" % ("Korvanix", tick_ms(d0, d1), ns_ms(e0, e1), drss / 1024))
+print("\n%s: %s device(s), measured %.0f s" % (label, n, secs))
+print("%-34s %16s %18s %8s %14s" % ("process", "CPU ms/min ticks", "CPU ms/min exact", "RSS MB", "anon/file MB"))
+print("%-34s %16.1f %18.1f %8.1f %14s" % ("Korvanix", tick_ms(d0, d1), ns_ms(e0, e1), drss / 1024,
+                                          "%s / %s" % (anon, filepages)))
 print("%-34s %16s %18.1f %8.1f" % ("reference (idle sleep)", "", ns_ms(r0, r1), rrss / 1024))
 print("%-34s %16.1f %18.1f %8s" % ("reference (wakes %.1f/s, no work)" % wake, tick_ms(rk0, rk1), ns_ms(k0, k1), ""))
-# Threads in the order they were created: main, Serial, Serial RQ, Network, GSM.
-names = ["main", "Serial", "Serial RQ", "Network", "GSM Modem"]
+# Threads by their own names; a build that names none is shown in the order
+# of creation: main, Serial, Serial RQ, Network, GSM Modem.
+order = ["main", "Serial", "Serial RQ", "Network", "GSM Modem"]
 total = 0.0
 parts = []
 for i, t in enumerate(sorted(s1)):
-    w = (s1[t] - s0.get(t, 0)) / secs
+    name, count = s1[t]
+    if i == 0:
+        name = "main"
+    elif name == "Korvanix":
+        name = order[i] if i < len(order) else str(t)
+    w = (count - s0.get(t, ("", 0))[1]) / secs
     total += w
-    parts.append("%s %.1f" % (names[i] if i < len(names) else str(t), w))
-print("wake-ups/s: total %.1f (%s)" % (total, ", ".join(parts)))
+    parts.append("%s %.2f" % (name, w))
+print("wake-ups/s: total %.2f (%s)" % (total, ", ".join(parts)))
+print("FIG %s|%s dev wake-ups/s (all threads)|%.2f" % (label, n, total))
+print("FIG %s|%s dev wake-ups/s by thread|%s" % (label, n, "; ".join(parts)))
+print("FIG %s|%s dev CPU ms/min|%.1f" % (label, n, ns_ms(e0, e1)))
+print("FIG %s|%s dev RSS MB (anon/file)|%.1f (%s/%s)" % (label, n, drss / 1024, anon, filepages))
 PY
+  grep -v '^FIG ' "$work/figures.txt"
+  while IFS= read -r line; do note "${line#FIG }"; done < <(grep '^FIG ' "$work/figures.txt")
   echo "devices communicating (with a data log): $(ls "$work" | grep -c '^data_' || true) of $n"
 }
 
-measure 1
+# Seconds from the UPS going on battery (at a random moment of the polling
+# second) to its line in the event log; five runs, back on mains in between.
+power_failure() {
+  local times=()
+  for run in 1 2 3 4 5; do
+    sleep "0.$((RANDOM % 10))"
+    local lines t0 t1
+    lines=$(grep -c 'Mains failure' "$work/event.log" 2>/dev/null || true)
+    t0=$(date +%s.%N)
+    echo "1 battery" > "$work/ctl"
+    for _ in $(seq 1000); do
+      [ "$(grep -c 'Mains failure' "$work/event.log" 2>/dev/null || true)" -gt "$lines" ] && break
+      sleep 0.01
+    done
+    t1=$(date +%s.%N)
+    times+=("$(/usr/bin/python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) - float(sys.argv[1])))" "$t0" "$t1")")
+    echo "1 normal" > "$work/ctl"
+    sleep 4
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+  echo "power failure to event-log line: ${times[*]} s (median $median s)"
+  note "$label|power failure to log line, median of 5 (s)|$median"
+}
+
+# Seconds from the simulated line vanishing to communication lost in the log.
+lost_port() {
+  local lines t0 t1
+  lines=$(grep -c 'Communication with the UPS lost' "$work/event.log" 2>/dev/null || true)
+  t0=$(date +%s.%N)
+  kill -9 "$sim"
+  for _ in $(seq 1200); do
+    [ "$(grep -c 'Communication with the UPS lost' "$work/event.log" 2>/dev/null || true)" -gt "$lines" ] && break
+    sleep 0.1
+  done
+  t1=$(date +%s.%N)
+  local s
+  s=$(/usr/bin/python3 -c "import sys; print('%.1f' % (float(sys.argv[2]) - float(sys.argv[1])))" "$t0" "$t1")
+  echo "lost port to communication lost: $s s"
+  note "$label|lost port to communication lost (s)|$s"
+}
+
+run_all() {
+  label=$1
+  korvanix=$2
+  measure 1
+  echo
+  local remote
+  remote=$("$netbench" --remote "$port" 5)
+  echo "$remote"
+  note "$label|answers/s against the echo|$(echo "$remote" | sed -n 's/^daemon \/ echo: answers\/s \([0-9.]*\).*/\1/p')"
+  c0=$(cpu "$daemon"); f0=$(date +%s.%N)
+  "$netbench" --flood "$port"
+  c1=$(cpu "$daemon"); f1=$(date +%s.%N)
+  /usr/bin/python3 -c "import sys; c0,c1,f0,f1,hz=map(float,sys.argv[1:]); print('daemon CPU over the flood: %.0f ms in %.1f s' % ((c1-c0)/hz*1000, f1-f0))" \
+    "$c0" "$c1" "$f0" "$f1" "$ticks"
+  power_failure
+  lost_port
+  stop_daemon
+  measure 16
+  stop_daemon
+}
+
+after_binary=$korvanix
+if [ -n "${KORVANIX_BEFORE:-}" ]; then run_all before "$KORVANIX_BEFORE"; fi
+run_all after "$after_binary"
+
 echo
-"$netbench" --remote "$port" 5
-c0=$(cpu "$daemon"); f0=$(date +%s.%N)
-"$netbench" --flood "$port"
-c1=$(cpu "$daemon"); f1=$(date +%s.%N)
-/usr/bin/python3 -c "import sys; c0,c1,f0,f1,hz=map(float,sys.argv[1:]); print('daemon CPU over the flood: %.0f ms in %.1f s' % ((c1-c0)/hz*1000, f1-f0))" \
-  "$c0" "$c1" "$f0" "$f1" "$ticks"
-stop_daemon
-measure 16
-stop_daemon
+/usr/bin/python3 - "$summary" <<'PY'
+import sys
+rows, labels = {}, []
+for line in sys.argv[1].splitlines():
+    if not line.strip():
+        continue
+    label, what, value = line.split("|", 2)
+    if label not in labels:
+        labels.append(label)
+    rows.setdefault(what, {})[label] = value
+print("| figure | " + " | ".join(labels) + " |")
+print("|---|" + "---|" * len(labels))
+for what, values in rows.items():
+    print("| %s | %s |" % (what, " | ".join(values.get(l, "") for l in labels)))
+PY

@@ -35,22 +35,24 @@ uint8_t MailboxLoadStatus(const CommandMailbox& m) { return MailboxLoadByte(m.RQ
 
 void MailboxStoreStatus(CommandMailbox& m, uint8_t value) { MailboxStoreByte(m.RQStatus, value); }
 
-void MailboxTakeByte(uint8_t& lock, uint8_t taken, MailboxStepFn step, int64_t limitMs) {
+bool MailboxTakeByte(uint8_t& lock, uint8_t taken, MailboxStepFn step, int64_t limitMs, MailboxGiveUpFn giveUp) {
   const int64_t start = ClockMilliseconds();
   while (!MailboxSwapByte(lock, 0, taken)) {
+    if (giveUp != nullptr && giveUp()) return false;
     if (Expired(start, limitMs)) {
       MailboxStoreByte(lock, taken);
-      return;
+      return true;
     }
     Step(step);
   }
+  return true;
 }
 
-uint8_t MailboxWaitFinal(uint8_t& status, MailboxStepFn step, int64_t limitMs) {
+uint8_t MailboxWaitFinal(uint8_t& status, MailboxStepFn step, int64_t limitMs, MailboxGiveUpFn giveUp) {
   const int64_t start = ClockMilliseconds();
   uint8_t seen;
   while (!MailboxFinal(seen = MailboxLoadByte(status))) {
-    if (Expired(start, limitMs)) {
+    if (Expired(start, limitMs) || (giveUp != nullptr && giveUp())) {
       // Only over the status seen: an outcome stored meanwhile stands.
       if (MailboxSwapByte(status, seen, kMailboxTimeout)) return kMailboxTimeout;
       continue;
@@ -84,10 +86,11 @@ void MailboxRelease(CommandMailbox& m) { MailboxStoreLock(m, kMailboxLockFree); 
 
 uint8_t MailboxSubmit(CommandMailbox& m, const MailboxFrame* frames, size_t count, const MailboxPace& pace) {
   uint8_t status = kMailboxTimeout;
-  MailboxAcquire(m, pace.lockStep, pace.limitMs);
+  if (!MailboxTakeByte(m.PortLock, kMailboxLockRequested, pace.lockStep, pace.limitMs, pace.giveUp)) return status;
   for (size_t i = 0; i < count && frames != nullptr; ++i) {
+    if (pace.giveUp != nullptr && pace.giveUp()) break;
     MailboxWrite(m, frames[i]);
-    status = MailboxWaitDone(m, pace.waitStep, pace.limitMs);
+    status = MailboxWaitFinal(m.RQStatus, pace.waitStep, pace.limitMs, pace.giveUp);
   }
   MailboxRelease(m);
   return status;

@@ -53,13 +53,18 @@ void MailboxStoreStatus(CommandMailbox& m, uint8_t value);
 // What the requester's thread does between two looks at the mailbox; nullptr
 // sleeps kMailboxStepMs. The daemon keeps its main loop going here.
 using MailboxStepFn = void (*)();
+// Asked between two looks: true ends the wait at once (the program stops).
+using MailboxGiveUpFn = bool (*)();
 
 // Takes a lock byte: free (0) -> `taken` by compare-and-swap, retried every
 // step; after more than limitMs the lock of a requester that died is taken over.
-void MailboxTakeByte(uint8_t& lock, uint8_t taken, MailboxStepFn step, int64_t limitMs);
-// Waits until a status byte is final; after more than limitMs marks a time-out
-// itself (unless the outcome arrived at that moment). Returns the final status.
-uint8_t MailboxWaitFinal(uint8_t& status, MailboxStepFn step, int64_t limitMs);
+// False only when giveUp ended the wait: the lock was not taken.
+bool MailboxTakeByte(uint8_t& lock, uint8_t taken, MailboxStepFn step, int64_t limitMs,
+                     MailboxGiveUpFn giveUp = nullptr);
+// Waits until a status byte is final; after more than limitMs, or when giveUp
+// says so, marks a time-out itself (unless the outcome arrived at that moment).
+// Returns the final status.
+uint8_t MailboxWaitFinal(uint8_t& status, MailboxStepFn step, int64_t limitMs, MailboxGiveUpFn giveUp = nullptr);
 
 // Takes the port lock: free -> requested (MailboxTakeByte).
 void MailboxAcquire(CommandMailbox& m, MailboxStepFn step = nullptr, int64_t limitMs = kMailboxWaitMs);
@@ -89,6 +94,7 @@ struct MailboxPace {
   MailboxStepFn lockStep = nullptr;
   MailboxStepFn waitStep = nullptr;
   int64_t limitMs = kMailboxWaitMs;
+  MailboxGiveUpFn giveUp = nullptr;  // nullptr: waits to the limit
 };
 
 // Lock, then for each frame: write and wait; then release. Returns the status

@@ -1,6 +1,7 @@
 #include "poll_engine.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "bounded_text.h"
 #include "core/build_switches.h"
@@ -20,6 +21,7 @@
 #include "status_word.h"
 #include "trace.h"
 #include "varko_decode.h"
+#include "wake.h"
 #if KV_WITH_USB
 #include "usb_io.h"
 #endif
@@ -31,8 +33,21 @@ namespace {
 constexpr int64_t kLockHoldSeconds = 4;
 constexpr int kMaxBytesPerReceiveStep = 4096;
 
-// Engine state: touched only by the request step (and COM_Reset before it).
+// Engine state: touched by the request step and by the receive step when it
+// takes an answer, each under the engine's lock (COM_Reset runs before the
+// threads start, or inside the request step).
+#if KV_WITH_THREADS
+std::mutex gEngine;
+struct EngineHold {
+  std::lock_guard<std::mutex> guard{gEngine};
+};
+#else
+struct EngineHold {
+  EngineHold() {}  // one thread: nothing to hold
+};
+#endif
 bool gOutstanding = false;
+bool gLossMarked = false;  // the devices of a lost port were marked lost
 bool gOutstandingRaw = false;
 int64_t gLastRequestTime = 0;  // start of the current exchange
 int64_t gLastSendTime = 0;     // start of the last cyclic request
@@ -91,6 +106,24 @@ void MarkUnpolledLost(int64_t now) {
     if (now - gPolledAt[i] <= lost) continue;
     SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
     SetStatusText(d, StatusTextOf(91));
+  }
+}
+
+// The port reported a hang-up or an I/O error: nothing can answer on it, so
+// its devices take their remaining retries at once instead of waiting out a
+// time-out for each, and an exchange under way ends.
+void LoseLineDevices() {
+  if (gOutstandingRaw && SMHeader != nullptr) MailboxSwapByte(SMHeader->Mailbox.RQStatus, kMailboxSent, kMailboxTimeout);
+  gOutstanding = false;
+  gOutstandingRaw = false;
+  FL_EndExchange();
+  DeviceRecordsHold hold;
+  for (SMDevice* d : SM_DEV) {
+    if (!Named(d) || (d->ConnectionKind != 0 && d->ConnectionKind != 1)) continue;
+    d->ErrorCount = static_cast<uint8_t>(d->RetryLimit < 255 ? d->RetryLimit + 1 : 255);
+    SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+    SetStatusText(d, StatusTextOf(91));
+    CalcStatusWord(d);
   }
 }
 
@@ -234,6 +267,19 @@ int SendCyclic() {
   TraceTiming("Send request      ", 2);
   RQ_SendRequest(gPolled, SequenceCommand(d->DeviceType, d->NP));
   return kNone;
+}
+
+// The answer of the outstanding request, when it is complete: handled, and
+// the action that ends the exchange in *action.
+bool TakeAnswer(int64_t now, int* action) {
+  AnswerOutcome outcome = kAnswerNone;
+  size_t n = 0;
+  if (!gOutstanding || !FL_AnswerReady(&outcome, &n)) return false;
+  gOutstanding = false;
+  gLastRequestTime = now;
+  DeviceRecordsHold hold;
+  *action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n);
+  return true;
 }
 
 void RunAction(int action) {
@@ -417,13 +463,8 @@ void RQ_Poll() {
   }
 
   int action = kNone;
-  AnswerOutcome outcome = kAnswerNone;
-  size_t n = 0;
-  if (gOutstanding && FL_AnswerReady(&outcome, &n)) {
-    gOutstanding = false;
-    gLastRequestTime = now;
-    DeviceRecordsHold hold;
-    action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n);
+  if (TakeAnswer(now, &action)) {
+    // handled: its action ends the exchange below
   } else if (gOutstanding && now - gLastRequestTime > static_cast<int64_t>(gAnswerTimeout)) {
     // Only a request that was sent can time out.
     DeviceRecordsHold hold;
@@ -445,7 +486,10 @@ void RQ_Poll() {
 }
 
 void COM_StepBody() {
-  RQ_Poll();
+  {
+    EngineHold engine;
+    RQ_Poll();
+  }
   int64_t now = ClockSeconds();
   DeviceRecordsHold hold;
   for (SMDevice* d : SM_DEV)
@@ -455,8 +499,37 @@ void COM_StepBody() {
 void COM_Step() {
   if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0) return;
   if (TraceOn(4)) DebugMessage("%");
-  if (COM_ReopenLostTerminal()) COM_Reset();
+  {
+    EngineHold engine;
+    if (COM_PortLost() && !gLossMarked) {
+      LoseLineDevices();
+      gLossMarked = true;
+    }
+    if (COM_ReopenLostTerminal()) COM_Reset();
+  }
   if (!CommDisabled) COM_StepBody();
+}
+
+int COM_RequestDueMs() {
+  if (COM_LocalLineCount() == 0 || COM_OpenResult() != 0 || CommDisabled || SMHeader == nullptr) return -1;
+  const int64_t rate = INI.Serial.CheckRate > 0 ? INI.Serial.CheckRate : 1;
+  // A lost port is looked for once a second.
+  if (COM_PortLost()) return 1000;
+  EngineHold engine;
+  const int64_t now = ClockSeconds();
+  // At the latest one CheckRate on: the line's own cadence.
+  int64_t due = now + rate;
+  auto consider = [now, &due](int64_t t) {
+    if (t > now && t < due) due = t;
+  };
+  consider(gLastSendTime + rate);  // the next cyclic or raw request
+  if (gOutstanding) consider(gLastRequestTime + gAnswerTimeout + 1);  // its time-out
+  // A requester holds the port or waits: its lock and request are looked at each second.
+  const CommandMailbox& mb = SMHeader->Mailbox;
+  if (MailboxLoadLock(mb) != kMailboxLockFree || MailboxLoadStatus(mb) == kMailboxWaiting) consider(now + 1);
+  const int64_t ms = MsUntilSecond(due);
+  const int64_t most = rate * 1000 + 10;
+  return static_cast<int>(ms < most ? ms : most);
 }
 
 void COM_ReceiveStep() {
@@ -474,6 +547,17 @@ void COM_ReceiveStep() {
     if (b < 0) break;
     COM_ReceiveByte(static_cast<uint8_t>(b));
   }
+#if KV_WITH_THREADS
+  // The answer is taken as it completes, not when the request step wakes for
+  // its next request: its status is committed, and the supervisor rung, at once.
+  EngineHold engine;
+  int action = kNone;
+  const int64_t now = ClockSeconds();
+  if (!TakeAnswer(now, &action)) return;
+  RunAction(action);
+  // An answer that came after the next request was due wakes the request step.
+  if (now - gLastSendTime >= INI.Serial.CheckRate) Ring(SerialRequestWake);
+#endif
 }
 
 void COM_SetChannelState(int networkOpen, int snmpOpen) {
@@ -492,6 +576,7 @@ void COM_StampDevices() {
 }
 
 void COM_ResetAfterRestart() {
+  EngineHold engine;
   gOutstanding = false;
   gOutstandingRaw = false;
   FL_EndExchange();
@@ -500,6 +585,7 @@ void COM_ResetAfterRestart() {
 void COM_Reset() {
   if (SMHeader) MailboxRelease(SMHeader->Mailbox);
   gOutstanding = false;
+  gLossMarked = false;
   gOutstandingRaw = false;
   FL_Reset();
   gAnswerTimeout = INI.Serial.CheckRate + 4u;

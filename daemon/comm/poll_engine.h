@@ -4,8 +4,8 @@
 // and texts, and between cyclic requests serves raw requests placed in the
 // command mailbox of the shared memory.
 //
-// Two worker steps drive it: COM_Step (the serial request step, every 250 ms)
-// and COM_ReceiveStep (the serial receive step, which feeds received bytes to
+// Two worker steps drive it: COM_Step (the serial request step, when
+// COM_RequestDueMs says) and COM_ReceiveStep (the serial receive step, which feeds received bytes to
 // the frame layer). They may run in two threads or one after the other.
 #pragma once
 #include <cstddef>
@@ -50,8 +50,13 @@ void RQ_EndExchange(bool next, bool unlock);
 void Next_dev();
 
 // Serial receive step: hands every byte that arrives to the frame layer until
-// none comes within the read wait (or a bounded number of bytes was handled).
+// none comes within the read wait (or a bounded number of bytes was handled);
+// with worker threads it then takes a completed answer for the engine.
 void COM_ReceiveStep();
+// Milliseconds until the request step has work: the next request (one per
+// CheckRate), the time-out of the one under way, a requester's lock or
+// request; at most one CheckRate. -1 when the line is not polled at all.
+int COM_RequestDueMs();
 
 // Sets the last-seen time (Now) of every configured slot whose channel opened:
 // the serial line when the port opened without error, network devices and

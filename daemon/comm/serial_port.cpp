@@ -21,6 +21,7 @@
 #include "raw_line.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 #if KV_WITH_USB
 #include "usb_adapter.h"
 
@@ -28,6 +29,9 @@ const PortTransport* AdapterTransport = &UsbPortTransport;
 #else
 const PortTransport* AdapterTransport = nullptr;
 #endif
+
+WakeUp SerialReceiveWake;
+WakeUp SerialRequestWake;
 
 namespace {
 
@@ -65,10 +69,18 @@ struct ReaderInside {
   ~ReaderInside() { gReaderInside.store(false); }
 };
 
+// What the reader has read is all there was: the next read waits for the
+// Serial thread's wait to see input again, instead of asking the terminal.
+bool gDrained = false;
+// The Serial thread waits for input between its steps (not so the
+// single-threaded loop, which reads on every turn).
+std::atomic<bool> gReaderWaits{false};
+
 void MarkLost(int error) {
   if (gLost.exchange(true)) return;
   gLostError.store(error);
   DebugPrintf("\n\rSerial port lost (%s) !\n\r", error != 0 ? strerror(error) : "hang-up");
+  Ring(SerialRequestWake);  // its devices are lost at once, the port looked for again
 }
 
 // errno values by which a terminal says it is gone, not merely busy.
@@ -159,18 +171,21 @@ int SerialReadByte(unsigned waitMs) {
     gInputLength = gInputNext = 0;
   }
   if (gInputNext < gInputLength) return gInput[gInputNext++];
+  if (gDrained) return -1;
   ReaderInside inside;
   int fd = gFd.load();
   if (fd < 0 || gLost.load()) return -1;
-  pollfd p{fd, POLLIN, 0};
-  int r;
-  do {
-    r = poll(&p, 1, static_cast<int>(waitMs));
-  } while (r < 0 && errno == EINTR);
-  if (r <= 0) return -1;
-  if ((p.revents & POLLIN) == 0) {
-    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) MarkLost(0);
-    return -1;
+  if (waitMs > 0) {
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do {
+      r = poll(&p, 1, static_cast<int>(waitMs));
+    } while (r < 0 && errno == EINTR);
+    if (r <= 0) return -1;
+    if ((p.revents & POLLIN) == 0) {
+      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) MarkLost(0);
+      return -1;
+    }
   }
   // A flush from now on discards what this read brings; one before it did
   // its work on the terminal's queue already.
@@ -181,6 +196,8 @@ int SerialReadByte(unsigned waitMs) {
   } while (got < 0 && errno == EINTR);
   if (got < 0 && DeviceGone(errno)) MarkLost(errno);
   if (got <= 0) return -1;
+  // A read that did not fill the buffer took everything there was.
+  gDrained = gReaderWaits.load() && static_cast<size_t>(got) < sizeof gInput;
   gInputLength = static_cast<size_t>(got);
   gInputNext = 1;
   return gInput[0];
@@ -295,28 +312,44 @@ int COM_ReadPacket(uint8_t* out, size_t size) {
   return gTransport->ReadPacket(out, size);
 }
 
-void COM_WaitInput(unsigned ms) {
-  if (gTransport == nullptr) {  // nothing to read from this run
-    SleepMs(ms < kQuietWaitMs ? kQuietWaitMs : ms);
+void COM_WaitInput(int ms) {
+  gReaderWaits.store(true);
+  if (gTransport == nullptr) {  // nothing to read from this run: sleep until the stop
+    PollWithWakeUp(nullptr, 0, ms);
+    return;
+  }
+  if (gTransport != &kSerialTransport) {  // the adapter is read in packets, paced by the period
+    Pause(ms < 0 ? kQuietWaitMs : static_cast<unsigned>(ms));
     return;
   }
   {
     ReaderInside inside;
     const int fd = gFd.load();
-    if (gTransport == &kSerialTransport && fd >= 0 && !gLost.load()) {
-      // Between answers the line is quiet: sleep until bytes come, up to a
-      // second, instead of looking every period.
+    if (fd >= 0 && !gLost.load()) {
+      // Between answers the line is quiet: sleep until bytes come.
       pollfd p{fd, POLLIN, 0};
-      int r = poll(&p, 1, static_cast<int>(ms < kQuietWaitMs ? kQuietWaitMs : ms));
-      if (r <= 0 || (p.revents & POLLIN) != 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+      int r = PollWithWakeUp(&p, 1, ms);
+      if (r <= 0) return;
+      if ((p.revents & POLLIN) != 0) {
+        gDrained = false;
+        return;
+      }
       MarkLost(0);
+      return;
     }
   }
-  SleepMs(ms);  // lost (the request step reopens it) or not a terminal
+  // Lost: the request step reopens the port and rings.
+  PollWithWakeUp(nullptr, 0, ms);
 }
 
+bool COM_PortLost() { return gLost.load() && gTransport == &kSerialTransport; }
+
 bool COM_ReopenLostTerminal() {
-  if (!gLost.load() || gTransport != &kSerialTransport || gReaderInside.load()) return false;
+  if (!gLost.load() || gTransport != &kSerialTransport) return false;
+  if (gReaderInside.load()) {
+    Ring(SerialReceiveWake);  // out of its wait on the old descriptor
+    return false;
+  }
   const int64_t now = ClockSeconds();
   if (now == gLastReopenTry) return false;  // a missing device is looked for once a second
   gLastReopenTry = now;
@@ -336,5 +369,6 @@ bool COM_ReopenLostTerminal() {
   snprintf(text, sizeof text, "Serial port %s reopened", gPortName);
   WriteEventLog(text, 99, 0);
   gLossLogged = false;
+  Ring(SerialReceiveWake);  // the reader waits on the new descriptor
   return true;
 }

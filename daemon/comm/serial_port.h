@@ -33,9 +33,16 @@ int COM_ReadPacket(uint8_t* out, size_t size);
 void COM_SetReadWait(unsigned ms);
 
 // The Serial thread's wait between two receive steps: on a serial terminal it
-// ends as soon as bytes arrive (at the latest after a second); otherwise a
-// plain sleep of ms.
-void COM_WaitInput(unsigned ms);
+// ends as soon as bytes arrive, the thread is rung or ms pass (-1: no limit);
+// for the adapter a plain sleep of ms. After it, reads take what arrived and
+// stop when the terminal has no more, without asking it again.
+void COM_WaitInput(int ms);
+
+// Rung to wake the Serial thread (the port was reopened) and the Serial RQ
+// thread (the port was lost, or an answer came after its request was due).
+struct WakeUp;
+extern WakeUp SerialReceiveWake;
+extern WakeUp SerialRequestWake;
 
 
 // Number of configured slots on a serial or modem line (ConnectionKind 0 or 1).
@@ -52,6 +59,8 @@ void COM_SetPortName(const char* name);
 // and the return go to the event log. True when it was opened again: the
 // engine then starts afresh. Time-outs alone never lead here.
 bool COM_ReopenLostTerminal();
+// The serial terminal has reported a hang-up or an I/O error and is not back.
+bool COM_PortLost();
 // The port is the USB adapter: [Serial] Device is exactly "USB" (never in a
 // build without USB support, where "USB" is a path like any other).
 int COM_IsAdapter();

@@ -7,6 +7,7 @@
 #include "lang.h"
 #include "shm/shm.h"
 #include "status_word.h"
+#include "wake.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ int DebounceStatus(PendingStatus* p, const uint8_t* pattern, size_t n, bool equa
   if (p->Active && memcmp(p->Pattern, pattern, n) == 0) {
     if (now - p->Since <= static_cast<int64_t>(delaySeconds)) return kDebounceWaiting;
     p->Active = false;
+    // The caller commits under the device lock, which the supervisor waits for.
+    NotifyStatusCommitted();
     return kDebounceCommit;
   }
   p->Active = true;

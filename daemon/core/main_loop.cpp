@@ -12,6 +12,7 @@
 #include "logs/event_log.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void CommunicationSteps() {
 
 void CommunicationWait(unsigned ms) {
 #if KV_WITH_THREADS
-  SleepMs(ms);
+  Pause(ms);
 #else
   (void)ms;
   SleepMs(1);
@@ -70,10 +71,10 @@ void CommunicationWait(unsigned ms) {
 
 void PauseKeepingCommunication(unsigned seconds) {
 #if KV_WITH_THREADS
-  SleepSeconds(seconds);
+  Pause(seconds * 1000u);
 #else
   const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
-  while (ClockMilliseconds() < until) CommunicationWait(1);
+  while (ClockMilliseconds() < until && !StopRequested()) CommunicationWait(1);
 #endif
 }
 
@@ -94,7 +95,7 @@ int StopDaemon() {
 
 void MainLoopTick(bool withSupervisor) {
   if (!IsMainThread()) {
-    SleepSeconds(1);
+    Pause(1000);
     return;
   }
   Now = ClockSeconds();
@@ -104,7 +105,8 @@ void MainLoopTick(bool withSupervisor) {
     RunFlag = 0;
   }
 #if KV_WITH_THREADS
-  SleepSeconds(1);
+  // About a second, less when a committed status or the stop rings.
+  if (!Pause(1000)) TakeRing(MainWake);
   HandleSignals();
   ThreadHangCheck();
   if (Steps.stampDevices) Steps.stampDevices();

@@ -26,10 +26,15 @@
 #include "prog_dir.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 
 namespace {
 
-void OnTerminateSignal(int) { TerminationRequested = 1; }
+// Every wait of every thread gives way at once; the main thread then stops.
+void OnTerminateSignal(int) {
+  TerminationRequested = 1;
+  RequestStop();
+}
 
 // A long wait on the main thread (an SMS to a silent modem) keeps the heartbeat
 // fresh, so no viewer takes the daemon for stopped and no second daemon starts.
@@ -39,6 +44,8 @@ void KeepHeartbeat() {
 void OnAlarmSignal(int) { AlarmReceived = 1; }
 
 void InstallSignalHandlers() {
+  // The main thread sleeps on its wake-up; made before a handler can ring it.
+  SetThreadWakeUp(&MainWake, nullptr);
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnTerminateSignal;

@@ -2,12 +2,21 @@
 // A step that is not built into this program stays nullptr and is skipped.
 #pragma once
 
+struct WakeUp;
+
 struct DaemonSteps {
   void (*serialReceive)();      // collect answer bytes from the UPS port
   void (*serialRequest)();      // the polling engine
   void (*networkStep)();        // UDP requests and answers, network devices
-  void (*networkWait)(unsigned ms);  // the network thread's wait between steps
-  void (*serialWait)(unsigned ms);   // the Serial thread's wait between steps
+  // The worker threads sleep until their next work is due. A wait of -1 lasts
+  // until the thread is woken (its wake-up, input, or the stop).
+  void (*networkWait)(int ms);  // the network thread's wait: serves what arrives meanwhile
+  void (*serialWait)(int ms);   // the Serial thread's wait for input
+  int (*serialRequestDue)();    // ms until the polling engine has work; -1 none until woken
+  int (*networkDue)();          // ms until a network device is due; -1 none
+  void (*networkPoll)();        // the network thread's step after its wait (the wait did the receiving)
+  WakeUp* serialReceiveWake;    // rung to wake the Serial thread (the port was reopened)
+  WakeUp* serialRequestWake;    // rung to wake the Serial RQ thread (work for the engine)
   void (*gsmStep)();            // keep the GSM modem alive
   void (*stampDevices)();       // last-seen times of the devices
   void (*supervisor)();         // events and jobs of the device actual_ctrl_dev

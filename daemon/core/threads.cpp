@@ -17,6 +17,7 @@
 #include "ini/ini_image.h"
 #include "logs/event_log.h"
 #include "trace.h"
+#include "wake.h"
 
 std::atomic<bool> StartGate{true};
 std::atomic<int64_t> HeartbeatSerialRQ{0};
@@ -29,25 +30,37 @@ constexpr int64_t kHangSeconds = 60;
 
 struct Worker {
   const char* trace;
+  const char* name;  // the thread's name as top, ps and perf show it
   int group;
   std::atomic<int64_t>* heartbeat;  // nullptr: none of its own
   void (*DaemonSteps::*step)();
+  WakeUp* DaemonSteps::*wakeUp;  // the subsystem's wake-up for this thread; nullptr: its own
   pthread_t id;
   std::atomic<bool> running;
   std::atomic<bool> stop;  // asks the thread to end at its next turn
+  WakeUp own;
 };
 
 Worker gWorkers[] = {
-    {"\n   Serial thread ... ", kGroupSerial, nullptr, &DaemonSteps::serialReceive, {}, {false}, {false}},
-    {"\n   Serial RQ thread ... ", kGroupSerial, &HeartbeatSerialRQ, &DaemonSteps::serialRequest, {}, {false}, {false}},
-    {"\n   Network thread ... ", kGroupNetwork, &HeartbeatNetwork, &DaemonSteps::networkStep, {}, {false}, {false}},
-    {"\n   GSM Modem thread ... ", kGroupGsm, &HeartbeatGsm, &DaemonSteps::gsmStep, {}, {false}, {false}},
+    {"\n   Serial thread ... ", "Serial", kGroupSerial, nullptr, &DaemonSteps::serialReceive,
+     &DaemonSteps::serialReceiveWake, {}, {false}, {false}, {}},
+    {"\n   Serial RQ thread ... ", "Serial RQ", kGroupSerial, &HeartbeatSerialRQ, &DaemonSteps::serialRequest,
+     &DaemonSteps::serialRequestWake, {}, {false}, {false}, {}},
+    {"\n   Network thread ... ", "Network", kGroupNetwork, &HeartbeatNetwork, &DaemonSteps::networkStep, nullptr, {},
+     {false}, {false}, {}},
+    {"\n   GSM Modem thread ... ", "GSM Modem", kGroupGsm, &HeartbeatGsm, &DaemonSteps::gsmStep, nullptr, {},
+     {false}, {false}, {}},
 };
 
 std::atomic<bool> gThreadsRunning{false};
 pthread_t gMainThread;
 
 bool InGroup(const Worker& w, int group) { return group == kGroupAll || w.group == group; }
+
+WakeUp& WakeUpOf(Worker& w) {
+  WakeUp* given = w.wakeUp != nullptr ? Steps.*(w.wakeUp) : nullptr;
+  return given != nullptr ? *given : w.own;
+}
 
 unsigned PeriodMs(const Worker& w) {
   if (w.step == &DaemonSteps::serialReceive) {
@@ -64,15 +77,45 @@ void ThreadPrologue(const Worker& w) {
   // never in the middle of a write to a shared field.
   pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
   pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-  SleepSeconds(1);
-  while (!StartGate.load() && !w.stop.load()) {
+  Pause(1000);
+  while (!StartGate.load() && !StopRequested()) {
     DebugMessage("!");
-    SleepMs(250);
+    Pause(250);
   }
+}
+
+// The network thread receives while it waits; its step polls the network devices.
+bool NetworkThreadWaits(const Worker& w) {
+  return w.step == &DaemonSteps::networkStep && Steps.networkWait != nullptr && Steps.networkDue != nullptr &&
+         Steps.networkPoll != nullptr;
+}
+
+// Sleeps until the thread's next work is due. A thread that waits for work is
+// not hung: its heartbeat is cleared meanwhile and set again for its step, so
+// the watchdog judges steps, not waits (which may last as long as nothing
+// needs doing). Threads whose subsystem gives no wait keep a fixed period.
+void SleepUntilDue(Worker& w, unsigned period) {
+  void (*serialWait)(int) = Steps.serialWait;
+  int (*requestDue)() = Steps.serialRequestDue;
+  if (w.step == &DaemonSteps::serialReceive && serialWait != nullptr) {
+    serialWait(period < 250 ? static_cast<int>(period) : -1);
+  } else if (w.step == &DaemonSteps::serialRequest && requestDue != nullptr) {
+    if (w.heartbeat) w.heartbeat->store(0);
+    int ms = requestDue();
+    Pause(ms < 0 ? kLongestPauseMs : static_cast<unsigned>(ms));
+  } else if (NetworkThreadWaits(w)) {
+    if (w.heartbeat) w.heartbeat->store(0);
+    Steps.networkWait(Steps.networkDue());
+  } else {
+    Pause(period);
+  }
+  TakeRing(WakeUpOf(w));
 }
 
 void* WorkerMain(void* arg) {
   Worker& w = *static_cast<Worker*>(arg);
+  pthread_setname_np(pthread_self(), w.name);
+  SetThreadWakeUp(&WakeUpOf(w), &w.stop);
   if (w.step == &DaemonSteps::gsmStep) {
     if (INI.SMSConfig.Allowed == 0) {
       DebugMessage("\n GSM Modem communication not allowed ! \n");
@@ -81,21 +124,13 @@ void* WorkerMain(void* arg) {
     DebugMessage("\n Start GSM Modem timer thread ... \n");
   }
   ThreadPrologue(w);
-  unsigned period = PeriodMs(w);
-  // The network thread waits on its sockets, answering requests as they
-  // come; the Serial thread on the port, waking when bytes arrive.
-  void (*wait)(unsigned) = w.step == &DaemonSteps::networkStep   ? Steps.networkWait
-                           : w.step == &DaemonSteps::serialReceive ? Steps.serialWait
-                                                                   : nullptr;
-  while (!w.stop.load()) {
-    if (wait != nullptr)
-      wait(period);
-    else
-      SleepMs(period);
-    if (w.stop.load()) break;
+  const unsigned period = PeriodMs(w);
+  while (!StopRequested()) {
+    SleepUntilDue(w, period);
+    if (StopRequested()) break;
     pthread_testcancel();
     if (w.heartbeat) w.heartbeat->store(ClockSeconds());
-    void (*step)() = Steps.*(w.step);
+    void (*step)() = NetworkThreadWaits(w) ? Steps.networkPoll : Steps.*(w.step);
     if (step != nullptr) step();  // "-nocomm" is honoured inside the steps
   }
   return nullptr;
@@ -124,6 +159,7 @@ bool JoinWithin(Worker& w, int seconds) {
 // cancellation point is left behind rather than holding the main loop.
 void StopWorker(Worker& w) {
   w.stop.store(true);
+  Ring(WakeUpOf(w));
   if (!JoinWithin(w, 3)) {
     pthread_cancel(w.id);
     if (!JoinWithin(w, 3)) pthread_detach(w.id);

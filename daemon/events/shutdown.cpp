@@ -23,6 +23,7 @@
 #include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void UpsOffOnce(int i, uint16_t delay, uint16_t restart) {
   }
   TarvinUPSOFF(i, delay, restart);
   gUpsOffSent |= 1u << i;
-  SleepMs(500);
+  Pause(500);
 }
 
 void SendUpsOffToGroup(uint16_t g) {
@@ -182,14 +183,17 @@ int SystemShutdownProcedure(int mode) {
     SendUpsOffToGroup(ProcedureGroup);
   else if (mode == kShutdownMarkedDevices)
     SendUpsOffToMarked();
-  SleepSeconds(2);
-  SleepSeconds(1);
+  // Every pause gives way to a stop: the script's own "shutdown" stops the
+  // daemon, and the computer's halt must not wait for these pauses.
+  Pause(3000);
+  if (StopRequested()) return 0;
 
   RunShutdownScript();
   DebugMessage("\n\rWaiting 30 secs for execute shutdown script ... ");
   PauseKeepingCommunication(30);
   DebugMessage("\n\rWait ends.");
-  SleepSeconds(1);
+  Pause(1000);
+  if (StopRequested()) return 0;
 
   if (INI.System.HibernateSupport == 0 || SMHeader == nullptr) {
     // The daemon goes on with its main loop until the script has brought the

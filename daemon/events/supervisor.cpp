@@ -11,6 +11,7 @@
 #include "logs/event_log.h"
 #include "shm/device_lock.h"
 #include "shm/shm.h"
+#include "wake.h"
 
 namespace {
 
@@ -133,7 +134,11 @@ int Supervisor() {
   if (SMHeader == nullptr) return 0;
   SMHeader->Heartbeat = Now;
   SMHeader->Running = 1;
-  if (Now - LastPass <= 0) return 0;
+  // Once a second by the clock; and at once when a device's status was just
+  // committed, so that its event-log line follows the answer that proved it.
+  const bool sameSecond = Now - LastPass <= 0;
+  const bool committed = TakeStatusCommitted();
+  if (sameSecond && !committed) return 0;
   LastPass = Now;
 
   bool upsEvaluated = false;
@@ -186,6 +191,8 @@ int Supervisor() {
       ForgetUpsOffSent();
     }
   }
+  // The pages and the scheduler keep to their second.
+  if (sameSecond) return 0;
   if (Seams.updateHtml != nullptr) Seams.updateHtml();
   if (Seams.schedulerTick != nullptr) Seams.schedulerTick();
   return 0;

@@ -11,6 +11,7 @@
 #include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 
 int (*SendUdpUpsShutdown)(int device, uint16_t delay, uint16_t restart) = nullptr;
 int (*SendUdpUpsCommand)(int device, uint16_t command, uint16_t value) = nullptr;
@@ -58,10 +59,11 @@ void LockStep() { CommunicationWait(kMailboxStepMs); }
 void WaitStep() {
   MainLoopTick(false);
   if (Steps.stampDevices) Steps.stampDevices();
-  SleepMs(kMailboxStepMs);
+  Pause(kMailboxStepMs);
 }
 
-constexpr MailboxPace kPace{LockStep, WaitStep, kWaitLimitMs};
+// Every wait for the line or an answer gives way when the program stops.
+constexpr MailboxPace kPace{LockStep, WaitStep, kWaitLimitMs, StopRequested};
 
 MailboxFrame Frame(int device, uint8_t type, const uint8_t* bytes, size_t length) {
   return MailboxFrame{static_cast<uint16_t>(device), type, kRawCommand, bytes, length};
@@ -139,7 +141,7 @@ void WaitCommandDone() {
   if (SMHeader == nullptr) return;
   CommandMailbox& m = SMHeader->Mailbox;
   MailboxStoreStatus(m, kMailboxWaiting);
-  MailboxWaitDone(m, WaitStep, kWaitLimitMs);
+  MailboxWaitFinal(m.RQStatus, WaitStep, kWaitLimitMs, StopRequested);
 }
 
 int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
@@ -242,7 +244,7 @@ int SendMailboxCommand(int device) {
   if (ChannelOf(s) != kChannelUdp) return 1;
   CommandMailbox& m = SMHeader->Mailbox;
   RemoteMailbox& r = SMHeader->Remote;
-  MailboxTakeByte(r.Busy, kRemoteBusy, LockStep, kWaitLimitMs);
+  if (!MailboxTakeByte(r.Busy, kRemoteBusy, LockStep, kWaitLimitMs, StopRequested)) return 1;
   r.Device = static_cast<uint8_t>(device);
   r.DeviceType = m.DeviceType;
   r.Command = m.Command;
@@ -260,7 +262,7 @@ int SendMailboxCommand(int device) {
 
   MailboxStoreByte(r.Status, kMailboxWaiting);
   if (SendUdpRawRequest == nullptr || SendUdpRawRequest(device) != 0) MailboxStoreByte(r.Status, kMailboxTimeout);
-  MailboxWaitFinal(r.Status, WaitStep, kWaitLimitMs);
+  MailboxWaitFinal(r.Status, WaitStep, kWaitLimitMs, StopRequested);
 
   m.DeviceType = r.DeviceType;
   m.Command = r.Command;

@@ -246,6 +246,7 @@ bool EnsureSession(MessageState& m) {
 }
 
 void* SMTP_Thread(void*) {
+  pthread_setname_np(pthread_self(), "SMTP");
   MessageState m{kStepNone, 0, false};
   for (;;) {
     SleepMs(kTurnMs);

@@ -16,6 +16,7 @@
 #include "net/udp_socket.h"
 #include "shm/shm.h"
 #include "trace.h"
+#include "wake.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int kDatagramsPerStep = 6;
 // six, so that junk never fills the queue in front of a valid request; this
 // bound keeps one wake-up short during a flood.
 constexpr int kDroppedPerWake = 1000;
-constexpr unsigned kIdleWaitMs = 1000;
 
 int OpenOne(int* socket, uint16_t port, const char* which) {
   DebugPrintf("\n\rOpen TCP/IP %s port [%u] ... ", which, port);
@@ -82,29 +82,47 @@ void NET_Step() {
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm) NET_PollRemote();
 }
 
-void NET_WaitServing(unsigned ms) {
-  // With no network device the step has nothing to do at its cadence: the
-  // thread sleeps on its sockets for up to a second (its heartbeat stays fresh).
-  if (Connections.network == 0 && ms < kIdleWaitMs) ms = kIdleWaitMs;
+namespace {
+
+// The sockets the last wait found readable; only the network thread touches them.
+bool gPassiveReady = false;
+bool gActiveReady = false;
+
+}  // namespace
+
+void NET_WaitReady(int ms) {
+  pollfd fds[2];
+  int n = 0;
+  for (int s : {PassiveSocket, ActiveSocket})
+    if (s > 0) fds[n++] = pollfd{s, POLLIN, 0};
+  PollWithWakeUp(fds, n, ms);
+  for (int i = 0; i < n; ++i) {
+    const bool ready = fds[i].revents != 0;
+    if (fds[i].fd == PassiveSocket) gPassiveReady = ready;
+    if (fds[i].fd == ActiveSocket) gActiveReady = ready;
+  }
+}
+
+void NET_ServeReady() {
+  // Only a socket that has datagrams is read: an idle one costs no call.
+  if (gPassiveReady && PassiveSocket > 0) ReceiveBurst(PassiveSocket, "@");
+  if (gActiveReady && ActiveSocket > 0) ReceiveBurst(ActiveSocket, "#");
+  gPassiveReady = false;
+  gActiveReady = false;
+}
+
+void NET_ThreadStep() {
+  NET_ServeReady();
+  if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm && NET_PollDueMs() == 0) NET_PollRemote();
+}
+
+void NET_WaitServing(int ms) {
   const int64_t until = ClockMilliseconds() + ms;
   for (;;) {
     const int64_t left = until - ClockMilliseconds();
-    if (left <= 0) return;
-    pollfd fds[2];
-    nfds_t n = 0;
-    for (int s : {PassiveSocket, ActiveSocket})
-      if (s > 0) fds[n++] = pollfd{s, POLLIN, 0};
-    if (n == 0) {
-      SleepMs(static_cast<unsigned>(left));
-      return;
-    }
-    int r = poll(fds, n, static_cast<int>(left));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return;  // the wait is over (or the sockets are unusable)
-    for (nfds_t i = 0; i < n; ++i) {
-      if (fds[i].revents == 0) continue;
-      ReceiveBurst(fds[i].fd, fds[i].fd == PassiveSocket ? "@" : "#");
-    }
+    if (left <= 0 || StopRequested()) return;
+    NET_WaitReady(static_cast<int>(left));
+    NET_ServeReady();
   }
 }
 

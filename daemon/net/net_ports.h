@@ -9,11 +9,17 @@ int NET_OpenPorts();
 void NET_ClosePorts();
 // One network step: up to six datagrams per socket, then one polling step.
 void NET_Step();
-// The network thread's wait between two steps: for up to ms milliseconds it
-// sleeps on both sockets and serves what arrives at once (up to six requests
-// per socket and wake-up), so that a request need not wait for the next step.
-// Without network devices to poll it waits up to a second.
-void NET_WaitServing(unsigned ms);
+// The network thread's wait: sleeps on both sockets for up to ms milliseconds
+// (-1: until a datagram, its wake-up or the stop) and notes which have
+// datagrams waiting.
+void NET_WaitReady(int ms);
+// Reads the sockets the wait found readable: up to six requests per socket.
+void NET_ServeReady();
+// The network thread's step after its wait: the waiting datagrams, then the
+// network device that is due (NET_PollDueMs).
+void NET_ThreadStep();
+// Waits and serves for ms milliseconds, answering each request as it arrives.
+void NET_WaitServing(int ms);
 // After the watchdog restarted the network thread: clears its re-entry flags
 // and gives back a port lock or relay mailbox the old thread left held.
 void NET_ResetGroup();

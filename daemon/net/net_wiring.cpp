@@ -10,7 +10,9 @@
 
 void InstallNetwork() {
   Steps.networkStep = NET_Step;
-  Steps.networkWait = NET_WaitServing;
+  Steps.networkWait = NET_WaitReady;
+  Steps.networkDue = NET_PollDueMs;
+  Steps.networkPoll = NET_ThreadStep;
   Steps.openNetwork = NET_OpenPorts;
   Steps.resetNetworkGroup = NET_ResetGroup;
   StartupReportHeaderDump = UDP_DumpTestHeader;

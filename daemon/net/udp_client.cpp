@@ -38,6 +38,10 @@ std::atomic<int> gRelayOutcome{-1};
 std::atomic<bool> gRelayPending{false};
 std::atomic<bool> gPolling{false};
 int gLastPolled = kDeviceSlots - 1;
+// When the last request went out: one device per step, steps at least
+// kPollSpacingMs apart, as when the thread stepped on a fixed period.
+int64_t gLastPollMs = 0;
+constexpr int64_t kPollSpacingMs = 250;
 
 uint64_t DestKey(const sockaddr_in& a) {
   return kDestValid | (static_cast<uint64_t>(a.sin_addr.s_addr) << 16) | a.sin_port;
@@ -265,11 +269,36 @@ int NET_PollRemote() {
       if (s->LastRequestTime == 0) s->LastAnswerTime = now;
       s->LastRequestTime = now;
       gLastPolled = i;
+      gLastPollMs = ClockMilliseconds();
       result = 1;
     }
   }
   gPolling.store(false);
   return result;
+}
+
+int NET_PollDueMs() {
+  if (ActiveSocket <= 0 || SMHeader == nullptr) return -1;
+  const int64_t now = ClockSeconds();
+  const int64_t period = SMHeader->RemotePollPeriod;
+  bool any = false;
+  int64_t due = 0;
+  {
+    DeviceRecordsHold hold;
+    for (const SMDevice* s : SM_DEV) {
+      if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+      // Its next request, or the miss counted when no answer came.
+      int64_t t = s->LastRequestTime == 0 ? now : s->LastRequestTime + period;
+      if (s->LastRequestTime != 0 && s->LastAnswerTime + period + 5 < t) t = s->LastAnswerTime + period + 5;
+      if (!any || t < due) due = t;
+      any = true;
+    }
+  }
+  if (!any) return -1;
+  int64_t ms = due <= now ? 0 : MsUntilSecond(due);
+  const int64_t spacing = gLastPollMs + kPollSpacingMs - ClockMilliseconds();
+  if (ms < spacing) ms = spacing;
+  return static_cast<int>(ms);
 }
 
 void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, const sockaddr_in& from) {
@@ -395,6 +424,7 @@ void NET_StartRemoteSlots() {
     s->ErrorCount = 0;
   }
   gLastPolled = kDeviceSlots - 1;
+  gLastPollMs = 0;
 }
 
 void NET_ResetClient() {

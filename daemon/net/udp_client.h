@@ -39,6 +39,9 @@ int NET_SendRawRequest(int index);
 // One polling step: 1 a request was sent (or already inside), 2 no socket,
 // 0 nothing due.
 int NET_PollRemote();
+// Milliseconds until NET_PollRemote has a request to send or a miss to count
+// (0: now); -1 without network devices or active socket.
+int NET_PollDueMs();
 
 // An answer (RR 1) of n bytes received from a peer: applied to the slots whose
 // request went to that peer, for the device it names.

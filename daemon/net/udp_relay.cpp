@@ -13,6 +13,7 @@
 #include "net/udp_socket.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"
+#include "wake.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void LineStep() {
 
 void RemoteStep() {
   Heartbeat();
-  SleepMs(kMailboxStepMs);
+  Pause(kMailboxStepMs);
 }
 
 uint16_t Clamp(uint16_t length) { return length > kMailboxBytes ? kMailboxBytes : length; }
@@ -66,7 +67,7 @@ bool TakeLine(CommandMailbox& m, int64_t lockWaitMs) {
       MailboxStoreLock(m, kMailboxLockRequested);
       return true;
     }
-    if (ClockMilliseconds() - start > lockWaitMs) return false;
+    if (ClockMilliseconds() - start > lockWaitMs || StopRequested()) return false;
     LineStep();
   }
   return true;
@@ -83,7 +84,7 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
   MailboxFrame frame{static_cast<uint16_t>(index), r.DeviceType, LeWord(r.Command), r.Request,
                      LeWord(r.RequestLength), r.Flags};
   MailboxWrite(m, frame);
-  uint8_t status = MailboxWaitDone(m, LineStep);
+  uint8_t status = MailboxWaitFinal(m.RQStatus, LineStep, kMailboxWaitMs, StopRequested);
   memcpy(a->Answer, m.Answer, sizeof a->Answer);
   a->AnswerLength = Clamp(m.AnswerLength);
   a->RQStatus = status;
@@ -107,7 +108,10 @@ void UDP_RefuseRQ(UdpExchange& x) {
 void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
   RemoteMailbox& m = SMHeader->Remote;
   const SMDevice* s = SM_DEV[d];
-  MailboxTakeByte(m.Busy, kRemoteBusy, RemoteStep, kMailboxWaitMs);
+  if (!MailboxTakeByte(m.Busy, kRemoteBusy, RemoteStep, kMailboxWaitMs, StopRequested)) {
+    a->RQStatus = kMailboxTimeout;  // the program stops
+    return;
+  }
   gHoldingRemote.store(true);
   m.Device = static_cast<uint8_t>(d);
   m.DeviceType = r.DeviceType;
@@ -132,7 +136,8 @@ void NET_RelayRawRequest(int d, const RQRequest& r, RQAnswer* a) {
     // Nothing else reads the active socket while this thread waits here, so
     // the answer is read here.
     const int64_t start = ClockMilliseconds();
-    while ((outcome = NET_RelayOutcome()) < 0 && ClockMilliseconds() - start <= kMailboxWaitMs) {
+    while ((outcome = NET_RelayOutcome()) < 0 && ClockMilliseconds() - start <= kMailboxWaitMs &&
+           !StopRequested()) {
       Heartbeat();
       if (NET_PumpAnswers(ActiveSocket, 0) == 0) SleepMs(kRelayStepMs);
     }

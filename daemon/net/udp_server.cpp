@@ -55,6 +55,26 @@ void ProgramText(char* field, size_t width) {
   StoreField(field, width, text);
 }
 
+// A request of a type outside the table is named on standard error, but only
+// a few a minute: a flood of them must not become a flood of lines. Touched
+// only by the receive path, which one thread runs at a time.
+void ReportUnknownRequest(const UdpExchange& x) {
+  constexpr int kShownPerWindow = 3;
+  constexpr int64_t kWindowSeconds = 60;
+  static int64_t windowStart = 0;
+  static int seen = 0;
+  const int64_t now = ClockSeconds();
+  if (now - windowStart >= kWindowSeconds) {
+    if (seen > kShownPerWindow)
+      fprintf(stderr, " Unknow UDP request: %d more were not shown\n", seen - kShownPerWindow);
+    windowStart = now;
+    seen = 0;
+  }
+  if (++seen <= kShownPerWindow)
+    fprintf(stderr, " Unknow UDP request (type %u from %s)%s\n", static_cast<unsigned>(x.header.Ident),
+            IP_ToText(x.from.sin_addr), seen == kShownPerWindow ? ": further ones counted for a minute" : "");
+}
+
 // One byte of payload, so that the acknowledgment is actually sent.
 void PutUpsCommandResult(UdpExchange& x, uint8_t result) {
   x.response[kUdpHeaderSize] = result;
@@ -258,7 +278,7 @@ int UDP_HandleRequest(UdpExchange& x) {
     return 0;  // during a back-off only known peers learn that a password is right
   } else if (row == nullptr) {
     NetTrace(4, "*3 ");
-    perror(" Unknow UDP request.");
+    ReportUnknownRequest(x);
     SendError(x, kUdpUnknownRequest);
   } else {
     NetTrace(4, "*3 ");

@@ -5,12 +5,17 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <dirent.h>
+
+#include <fstream>
+#include <map>
 
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "segment_view.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ bool Has(const TempProgramDir& dir, const char* file, const char* text) {
 class SerialLine : public DaemonProcessTest {};
 
 TEST_F(SerialLine, VanishedDeviceIsReopened) {
-  PrepareDaemonDir(dir, 62);
+  const unsigned short port = PrepareDaemonDir(dir, 62);
   ASSERT_TRUE(EditDaemonIni(dir, LinePortEdits(dir.file("ups-link"))));
 
   StartSimulator(UPSSIM_PATH, Line(dir, "frames1.log"));
@@ -37,6 +42,16 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
   waitpid(sim_, nullptr, 0);
   sim_ = -1;
   bool lost = WaitFor([&] { return Has(dir, "event.log", "Serial port"); }, 10000);
+  // Nothing can answer on a port that is gone: both devices show communication
+  // lost long before their time-outs (five of CheckRate + 4 s each) ran out.
+  SegmentView view(port);
+  bool devicesLost = WaitFor(
+      [&] {
+        SMDevice* a = view.Slot(0);
+        SMDevice* b = view.Slot(1);
+        return a != nullptr && b != nullptr && a->CS > 200 && b->CS > 200 && (a->StatusWord & 0x8000) != 0;
+      },
+      10000);
   StartSimulator(UPSSIM_PATH, Line(dir, "frames2.log"));
   bool back = WaitFor([&] { return Has(dir, "event.log", "reopened"); }, 10000);
   bool polledAgain = WaitFor([&] { return Has(dir, "frames2.log", "1 C1"); }, 20000);
@@ -45,6 +60,7 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
   const std::string log = dir.Read("event.log");
   EXPECT_TRUE(polled) << dir.Read("stdout.txt");
   EXPECT_TRUE(lost) << log;
+  EXPECT_TRUE(devicesLost);
   EXPECT_TRUE(back) << log;
   EXPECT_TRUE(polledAgain) << dir.Read("frames2.log");
   EXPECT_TRUE(std::regex_search(log, std::regex("Serial port \\S+ups-link lost: (hang-up|Input/output error)\n")))
@@ -53,3 +69,50 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
 }
 
 }  // namespace
+
+namespace {
+
+// Context switches of each thread of a process by its name: each is a wake-up.
+std::map<std::string, long> SwitchesByThread(pid_t pid) {
+  std::map<std::string, long> out;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(task.c_str());
+  if (d == nullptr) return out;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string base = task + "/" + e->d_name;
+    std::ifstream comm(base + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    std::ifstream status(base + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+    out[name] += total;
+  }
+  closedir(d);
+  return out;
+}
+
+}  // namespace
+
+// Without a device on a serial line the two serial threads have no work and
+// do not wake at all.
+TEST_F(SerialLine, SerialThreadsSleepWithoutASerialDevice) {
+  PrepareDaemonDir(dir, 64);
+  ASSERT_TRUE(EditDaemonIni(dir, {{"UPS_00", "Connection", "3"},
+                                  {"UPS_00", "IPAddress", "127.0.0.1"},
+                                  {"UPS_01", "Connection", "3"},
+                                  {"UPS_01", "IPAddress", "127.0.0.1"}}));
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_TRUE(WaitFor([&] { return SwitchesByThread(daemon_).count("Serial RQ") == 1; }, 10000));
+  sleep(3);  // past the threads' start
+  const auto before = SwitchesByThread(daemon_);
+  sleep(10);
+  const auto after = SwitchesByThread(daemon_);
+  for (const char* name : {"Serial", "Serial RQ"}) {
+    ASSERT_EQ(before.count(name), 1u) << name;
+    EXPECT_EQ(after.at(name), before.at(name)) << name;
+  }
+  EXPECT_EQ(StopDaemon(), 90);
+}

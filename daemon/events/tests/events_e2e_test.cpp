@@ -9,8 +9,10 @@
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ class EndToEnd : public DaemonProcessTest {
   }
   void Control(const std::string& line) {
     int fd = open(dir.file("ctl").c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
+    ASSERT_GE(fd, 0) << strerror(errno) << dir.Read("sim.out");
     std::string text = line + "\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
@@ -183,3 +185,92 @@ TEST_F(EndToEnd, GroupSwitchAndModulesOnTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the daemon ends after SIGTERM: exit status and the milliseconds it took.
+struct Ending {
+  int status;
+  int64_t ms;
+};
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// A UPS command placed in the command mailbox, as the viewer places it: the
+// daemon sends it and waits for its answer.
+void PlaceUpsCommand(SegmentView& view) {
+  CommandMailbox& m = view.Attach()->Mailbox;
+  const uint8_t frame[] = {0xB1, 0x06, 0x78, 0x00, 0x2F};  // UPS off after 120 s
+  __atomic_store_n(&m.PortLock, 1, __ATOMIC_RELEASE);
+  m.Device = 0;
+  m.DeviceType = 14;
+  m.Command = 3002;
+  memcpy(m.Request, frame, sizeof frame);
+  m.RequestLength = sizeof frame;
+  __atomic_store_n(&m.RQStatus, 255, __ATOMIC_RELEASE);
+}
+
+}  // namespace
+
+// SIGTERM ends the daemon within 3 seconds whatever it is doing, with its exit
+// status and its last event-log line: every wait gives way to the stop.
+TEST_F(EndToEnd, StopsAtOnceInEveryState) {
+  enum State { kMains, kBattery, kSilent, kShutdownProcedure, kCommandWaiting };
+  const struct {
+    const char* what;
+    State state;
+  } cases[] = {{"on mains", kMains},
+               {"on battery", kBattery},
+               {"silent UPS", kSilent},
+               {"shutdown procedure after UPS off", kShutdownProcedure},
+               {"UPS command waiting for its answer", kCommandWaiting}};
+  dir.CopyLanguage();
+  StartSimulator();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Control("1 normal");
+    const unsigned short port = TestPort(63);
+    WriteConfiguration(port);
+    for (const char* f : {"event.log", "shut.marker"}) unlink(dir.file(f).c_str());
+    daemon_ = StartDaemonProcess(dir, {});
+    SegmentView view(port);
+    ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
+    switch (c.state) {
+      case kMains: break;
+      case kBattery:
+        Control("1 battery");
+        ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 Mains failure"); }, 20000));
+        break;
+      case kSilent:
+        Control("1 silent");
+        sleep(2);
+        break;
+      case kShutdownProcedure:
+        Control("1 lowbattery");
+        ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return dir.Exists("shut.marker"); }, 10000));
+        break;
+      case kCommandWaiting:
+        Control("1 silent");
+        const size_t before = dir.Read("record.txt").size();
+        PlaceUpsCommand(view);
+        ASSERT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                            15000))
+            << [&] { std::string t = dir.Read("debug.log"); return t.substr(t.size() > 2500 ? t.size() - 2500 : 0); }();
+        break;
+    }
+    const int64_t start = MonotonicMs();
+    const int status = StopDaemon(10000);
+    const Ending e{status, MonotonicMs() - start};
+    EXPECT_EQ(e.status, 90);
+    EXPECT_LE(e.ms, 3000);
+    const std::string log = dir.Read("event.log");
+    EXPECT_TRUE(Contains(log, "Received termination signal")) << log;
+    EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1).find("monitoring stopped") != std::string::npos, true)
+        << log;
+  }
+}

@@ -14,6 +14,8 @@
 #include "lang.h"
 #include "logs/event_log.h"
 #include "status_word.h"
+#include "comm/ploxa_decode.h"
+#include "wake.h"
 
 namespace {
 
@@ -349,3 +351,42 @@ TEST_F(Events, JobStateFromTheJobFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PLOXA answer of device address 1 with the status byte given (bit 3: on battery).
+std::vector<uint8_t> PloxaAnswer(uint8_t status) {
+  std::vector<uint8_t> a(103, 0);
+  a[0] = 0xC1;
+  a[1] = 0x67;
+  a[2] = 104;  // 10 kVA single-phase
+  a[31] = status;
+  a[73] = 230;
+  return a;
+}
+
+}  // namespace
+
+// The answer that commits a mains failure is judged at once: its event-log
+// line comes from a pass in the same second, with no further tick of the clock.
+TEST_F(Events, CommittedMainsFailureLoggedInTheSamePass) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01").Address = 1;
+  INI.System.DelayOfAlarm = 0;
+  Job(2).Log = 1;
+  Start();
+  SM_DEV[0]->SerialAddress = 1;
+  const std::vector<uint8_t> battery = PloxaAnswer(0x08);
+  Turns(1);
+  DecodeDeviceDataC0(0, battery.data(), battery.size());  // first sight: pending
+  Turns(1);  // a pass in the next second: nothing committed yet
+  EXPECT_TRUE(LogTexts().empty());
+  TakeRing(MainWake);
+  const int64_t second = ClockSeconds();
+  DecodeDeviceDataC0(0, battery.data(), battery.size());  // the same again: committed
+  EXPECT_TRUE(TakeRing(MainWake));  // the main loop is woken ...
+  Supervisor();                     // ... and its pass judges the change
+  EXPECT_EQ(ClockSeconds(), second);
+  EXPECT_EQ(LogTexts(), (Texts{"02 Mains failure - operation on battery"}));
+  Supervisor();  // a second pass in that second, without a commit, does nothing
+  EXPECT_EQ(LogTexts().size(), 1u);
+}

@@ -1,6 +1,10 @@
 // The daemon answering requests, read by a client that knows only the bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -504,3 +508,56 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard error of the test process into a file while it lives.
+class CapturedStderr {
+ public:
+  explicit CapturedStderr(const std::string& path) : path_(path) {
+    fflush(stderr);
+    saved_ = dup(2);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~CapturedStderr() { Restore(); }
+  void Restore() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+}  // namespace
+
+// A flood of requests of an unknown type is answered, but named on standard
+// error only a few times, and without a stale system error text.
+TEST_F(Server, UnknownTypesNamedOnlyAFewTimes) {
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  Peer client;
+  CapturedStderr captured(dir.file("stderr.txt"));
+  int answered = 0;
+  for (int i = 0; i < 1000; ++i) {
+    client.SendTo(port, Request(77, 1, 0));
+    if (i % 50 == 49) {
+      Steps(20);
+      answered += static_cast<int>(client.ReceiveAll(20).size());
+    }
+  }
+  Steps(50);
+  answered += static_cast<int>(client.ReceiveAll(50).size());
+  captured.Restore();
+  const std::string text = dir.Read("stderr.txt");
+  EXPECT_GT(answered, 900);
+  EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 4) << text;
+  EXPECT_NE(text.find("Unknow UDP request (type 77 from 127.0.0.1)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Resource temporarily unavailable"), std::string::npos) << text;
+}

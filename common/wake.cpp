@@ -1,0 +1,141 @@
+#include "wake.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "clock.h"
+
+namespace {
+
+// Made once and never read: once rung it stays readable, so every later wait
+// of every thread ends at once.
+WakeUp gStop;
+std::atomic<bool> gStopRequested{false};
+
+thread_local WakeUp* tWakeUp = nullptr;
+thread_local const std::atomic<bool>* tOwnStop = nullptr;
+
+int FdOf(WakeUp& w) {
+  int fd = w.fd.load();
+  if (fd >= 0) return fd;
+  int made = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (made < 0) return -1;
+  int expected = -1;
+  if (!w.fd.compare_exchange_strong(expected, made)) {
+    close(made);
+    return expected;
+  }
+  return made;
+}
+
+void Drain(int fd) {
+  uint64_t v;
+  while (read(fd, &v, sizeof v) > 0) {
+  }
+}
+
+std::atomic<bool> gStatusCommitted{false};
+
+}  // namespace
+
+WakeUp MainWake;
+
+void NotifyStatusCommitted() {
+  gStatusCommitted.store(true);
+  Ring(MainWake);
+}
+
+bool TakeStatusCommitted() { return gStatusCommitted.exchange(false); }
+
+void PrepareWakeUp(WakeUp& w) { FdOf(w); }
+
+void Ring(WakeUp& w) {
+  w.rung.store(true);
+  int fd = w.fd.load();
+  if (fd < 0) return;
+  uint64_t one = 1;
+  ssize_t r = write(fd, &one, sizeof one);
+  (void)r;  // a full counter is rung already
+}
+
+bool TakeRing(WakeUp& w) {
+  bool was = w.rung.exchange(false);
+  int fd = w.fd.load();
+  // A ring's count is read only when there was a ring: an idle turn costs no call.
+  if (was && fd >= 0) Drain(fd);
+  return was;
+}
+
+void SetThreadWakeUp(WakeUp* w, const std::atomic<bool>* ownStop) {
+  if (w != nullptr) FdOf(*w);
+  FdOf(gStop);
+  tWakeUp = w;
+  tOwnStop = ownStop;
+}
+
+WakeUp* ThreadWakeUp() { return tWakeUp; }
+
+void RequestStop() {
+  gStopRequested.store(true);
+  int fd = gStop.fd.load();
+  if (fd < 0) return;
+  uint64_t one = 1;
+  ssize_t r = write(fd, &one, sizeof one);
+  (void)r;
+}
+
+bool StopRequested() { return gStopRequested.load() || (tOwnStop != nullptr && tOwnStop->load()); }
+
+int PollWithWakeUp(pollfd* fds, int n, int ms) {
+  if (StopRequested()) return 0;
+  if (tWakeUp != nullptr && tWakeUp->rung.load()) return 0;
+  constexpr int kMaxFds = 8;
+  pollfd all[kMaxFds + 2];
+  int count = 0;
+  for (int i = 0; i < n && i < kMaxFds; ++i) {
+    fds[i].revents = 0;
+    all[count++] = fds[i];
+  }
+  const int own = count;
+  int stopFd = FdOf(gStop);
+  if (stopFd >= 0) all[count++] = pollfd{stopFd, POLLIN, 0};
+  int wakeFd = tWakeUp != nullptr ? FdOf(*tWakeUp) : -1;
+  if (wakeFd >= 0) all[count++] = pollfd{wakeFd, POLLIN, 0};
+  const int timeout = ms < 0 || ms > static_cast<int>(kLongestPauseMs) ? static_cast<int>(kLongestPauseMs) : ms;
+  int r;
+  do {
+    r = poll(all, static_cast<nfds_t>(count), timeout);
+  } while (r < 0 && errno == EINTR && !StopRequested());
+  if (r <= 0) return 0;
+  // A ring whose flag was taken before its count arrived: counted as a ring.
+  if (wakeFd >= 0 && (all[count - 1].revents & POLLIN) != 0) {
+    Drain(wakeFd);
+    tWakeUp->rung.store(true);
+  }
+  int ready = 0;
+  for (int i = 0; i < own; ++i) {
+    fds[i].revents = all[i].revents;
+    if (all[i].revents != 0) ++ready;
+  }
+  return ready;
+}
+
+bool Pause(unsigned ms) {
+  if (StopRequested()) return false;
+  if (tWakeUp != nullptr && tWakeUp->rung.load()) return false;
+  if (SleepHooked()) {
+    SleepMs(ms);
+    return true;
+  }
+  const int64_t until = ClockMilliseconds() + ms;
+  for (;;) {
+    const int64_t left = until - ClockMilliseconds();
+    if (left <= 0) return true;
+    PollWithWakeUp(nullptr, 0, static_cast<int>(left));
+    if (StopRequested() || (tWakeUp != nullptr && tWakeUp->rung.load())) return false;
+  }
+}
