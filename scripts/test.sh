@@ -22,7 +22,7 @@ bash scripts/leftover_processes.sh build-asan
 # The daemon's threads once more under ThreadSanitizer.
 cmake -S . -B build-tsan -DKV_WERROR=ON -DKV_TSAN=ON -DKV_BUILD_QT=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan -j"$jobs" --target daemon_tests Korvanix
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(Watchdog|DaemonRun|Devices|LiveLine)\.")
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^(Watchdog|DaemonRun|Devices|LiveLine|SerialLine)\.")
 # The USB adapter's reader and writer threads on one descriptor.
 cmake --build build-tsan -j"$jobs" --target comm_tests
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j"$jobs" --timeout 600 -R "^Usb")
