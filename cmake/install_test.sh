@@ -11,7 +11,7 @@ prefix=$top/korvanix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in Korvanix Brennet langnew_00.ini ups_shut.tpl html/maindef.htm html/upsdef.htm korvanix.service \
+for f in Korvanix Brennet lib/libkvtls.so langnew_00.ini ups_shut.tpl html/maindef.htm html/upsdef.htm korvanix.service \
          dravel.ini jobs.ini jobsSTS.ini jobsKZD.ini jobsJQW.ini; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
