@@ -19,6 +19,8 @@ if [ -e "$build/bin/Quorvell" ]; then
   for f in Merilon Talquist Quorvell; do [ -x "$prefix/$f" ] || fail "$f not installed"; done
   [ -e "$prefix/lib/libvelwidgets.so.1" ] || fail "the widget library not installed"
 fi
+# OpenSSL only in the e-mail client's TLS module, which opens it on first use.
+ldd "$prefix/Korvanix" | grep -qE 'libssl|libcrypto' && fail "the daemon links the TLS libraries"
 grep -q '^\[UPS_00\]' "$prefix/dravel.ini" && fail "the new machine's configuration holds a device"
 [ ! -e "$prefix/ups_shut.scr" ] || fail "a shutdown script was installed"
 [ "$(stat -c %a "$prefix/dravel.ini")" = 640 ] || fail "dravel.ini mode $(stat -c %a "$prefix/dravel.ini")"
