@@ -64,6 +64,19 @@ void TraceTlsFailure(SSL* ssl) {
   }
 }
 
+// The socket event OpenSSL waits for after err (its want-read / want-write);
+// false for any other result.
+bool WaitWanted(int err, short& want) {
+  if (err == SSL_ERROR_WANT_READ) {
+    want = POLLIN;
+  } else if (err == SSL_ERROR_WANT_WRITE) {
+    want = POLLOUT;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int InitTls(SmtpTls& tls) {
   OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
   if (tls.context == nullptr) tls.context = SSL_CTX_new(TLS_client_method());
@@ -112,11 +125,7 @@ int Handshake(SmtpTls& tls, int fd, const char* server) {
     int rc = SSL_connect(ssl);
     if (rc == 1) break;
     int err = SSL_get_error(ssl, rc);
-    if (err == SSL_ERROR_WANT_READ) {
-      want = POLLIN;
-    } else if (err == SSL_ERROR_WANT_WRITE) {
-      want = POLLOUT;
-    } else {
+    if (!WaitWanted(err, want)) {
       tls.failed = true;
       TraceTlsFailure(ssl);
       return kTlsFailed;
@@ -154,11 +163,7 @@ size_t WriteAll(SmtpTls& tls, int fd, const char* text, size_t length) {
       continue;
     }
     int err = SSL_get_error(tls.session, n);
-    if (err == SSL_ERROR_WANT_READ) {
-      want = POLLIN;
-    } else if (err == SSL_ERROR_WANT_WRITE) {
-      want = POLLOUT;
-    } else {
+    if (!WaitWanted(err, want)) {
       tls.failed = true;
       return 0;
     }
