@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,8 +20,20 @@ namespace {
 // Set once, by the first TLS session of any thread.
 std::atomic<const TlsModule*> module{nullptr};
 
+// A module only from a file that no one but its owner (root or this
+// process's user) can change: it runs with the daemon's rights.
+bool TrustedFile(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_uid != 0 && st.st_uid != geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    SmtpTracef("\n\rSMTP ERROR: the TLS module %s may be changed by others: not loaded ", path);
+    return false;
+  }
+  return true;
+}
+
 const TlsModule* OpenModuleAt(const char* path) {
-  if (path[0] != '/' || access(path, R_OK) != 0) return nullptr;
+  if (path[0] != '/' || !TrustedFile(path)) return nullptr;
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
