@@ -78,7 +78,10 @@ bool WaitWanted(int err, short& want) {
 }
 
 int InitTls(SmtpTls& tls) {
-  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+  // No clean-up at exit: the program may end while the mail thread is still
+  // inside a session, and freeing the library's state under it is a race.
+  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_NO_ATEXIT,
+                   nullptr);
   if (tls.context == nullptr) tls.context = SSL_CTX_new(TLS_client_method());
   if (tls.context == nullptr) {
     SmtpTrace("\n\rSMTP ERROR [6] Cannot open SSL initialization ");
