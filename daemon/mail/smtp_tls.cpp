@@ -60,10 +60,11 @@ void LoadModule() {
   if (n > 0 && self[0] == '/') {
     self[n] = '\0';
     char dir[PATH_MAX];
-    char path[PATH_MAX];
-    if (GetProgramDirectory(self, dir, sizeof dir) == 0 && JoinPath(path, sizeof path, dir, "lib/") == 0 &&
-        JoinPath(dir, sizeof dir, path, kTlsModuleFile) == 0)
-      module = OpenModuleAt(dir);
+    char lib[PATH_MAX];
+    char file[PATH_MAX];
+    if (GetProgramDirectory(self, dir, sizeof dir) == 0 && JoinPath(lib, sizeof lib, dir, "lib/") == 0 &&
+        JoinPath(file, sizeof file, lib, kTlsModuleFile) == 0)
+      module = OpenModuleAt(file);
   }
 #ifdef KV_TLS_MODULE_BUILD_PATH
   if (module == nullptr) module = OpenModuleAt(KV_TLS_MODULE_BUILD_PATH);
