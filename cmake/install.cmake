@@ -7,6 +7,8 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 install(TARGETS Korvanix Brennet RUNTIME DESTINATION .)
+# The e-mail client's TLS module, opened from lib/ on the first encrypted mail.
+install(TARGETS kvtls LIBRARY DESTINATION lib)
 if(KV_BUILD_QT)
   # The desktop programs find the widget library in lib/ beside them.
   install(TARGETS Merilon Talquist Quorvell RUNTIME DESTINATION .)

@@ -11,7 +11,7 @@ prefix=$top/korvanix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in Korvanix Brennet langnew_00.ini ups_shut.tpl html/maindef.htm html/upsdef.htm korvanix.service \
+for f in Korvanix Brennet lib/libkvtls.so langnew_00.ini ups_shut.tpl html/maindef.htm html/upsdef.htm korvanix.service \
          dravel.ini jobs.ini jobsSTS.ini jobsKZD.ini jobsJQW.ini; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
@@ -19,6 +19,8 @@ if [ -e "$build/bin/Quorvell" ]; then
   for f in Merilon Talquist Quorvell; do [ -x "$prefix/$f" ] || fail "$f not installed"; done
   [ -e "$prefix/lib/libvelwidgets.so.1" ] || fail "the widget library not installed"
 fi
+# OpenSSL only in the e-mail client's TLS module, which opens it on first use.
+ldd "$prefix/Korvanix" | grep -qE 'libssl|libcrypto' && fail "the daemon links the TLS libraries"
 grep -q '^\[UPS_00\]' "$prefix/dravel.ini" && fail "the new machine's configuration holds a device"
 [ ! -e "$prefix/ups_shut.scr" ] || fail "a shutdown script was installed"
 [ "$(stat -c %a "$prefix/dravel.ini")" = 640 ] || fail "dravel.ini mode $(stat -c %a "$prefix/dravel.ini")"

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <openssl/crypto.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -353,7 +352,7 @@ int SMTP_AuthLogin() {
                strlen(s.settings.login));
   strcat(line, "\r\n");
   size_t sent = SendCredential(s, line);
-  OPENSSL_cleanse(line, sizeof line);
+  explicit_bzero(line, sizeof line);
   if (sent == 0) return kAuthLoginNotSent;
   SmtpTraceDetail("\n\rSMTP - wait for login response ");
   if (SMTP_WaitResponse(334) != kReplyGood) return kAuthLoginRefused;
@@ -363,10 +362,10 @@ int SMTP_AuthLogin() {
   memcpy(clear, s.settings.password, sizeof clear);
   size_t length = UnscramblePassword(clear, sizeof clear - 1);
   Base64Encode(line, sizeof line - 2, reinterpret_cast<const unsigned char*>(clear), length);
-  OPENSSL_cleanse(clear, sizeof clear);
+  explicit_bzero(clear, sizeof clear);
   strcat(line, "\r\n");
   sent = SendCredential(s, line);
-  OPENSSL_cleanse(line, sizeof line);
+  explicit_bzero(line, sizeof line);
   if (sent == 0) return kAuthPasswordNotSent;
   SmtpTraceDetail("\n\rSMTP - wait for password response ");
   if (SMTP_WaitResponse(235) != kReplyGood) return kAuthPasswordRefused;

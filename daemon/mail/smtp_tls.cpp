@@ -1,223 +1,126 @@
 #include "mail/smtp_tls.h"
 
-#include <arpa/inet.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-#include <poll.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <climits>
+#include <atomic>
+#include <mutex>
 
 #include "clock.h"
 #include "mail/mail_codes.h"
 #include "mail/smtp_trace.h"
 #include "mail/smtp_wait.h"
+#include "mail/tls_module.h"
+#include "prog_dir.h"
 
 namespace {
 
-bool IsIpAddress(const char* text) {
-  unsigned char buf[sizeof(in6_addr)];
-  return inet_pton(AF_INET, text, buf) == 1 || inet_pton(AF_INET6, text, buf) == 1;
-}
+// Set once, by the first TLS session of any thread.
+std::atomic<const TlsModule*> module{nullptr};
 
-// The name the certificate must carry: an IP address is checked against the
-// certificate's IP entries, a host name against its DNS names (and sent as SNI).
-bool ExpectServerName(SSL* ssl, const char* server) {
-  if (server == nullptr || server[0] == '\0') return false;
-  if (IsIpAddress(server)) return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), server) == 1;
-  if (SSL_set_tlsext_host_name(ssl, server) != 1) return false;
-  return SSL_set1_host(ssl, server) == 1;
-}
-
-void TraceTlsFailure(SSL* ssl) {
-  SmtpTrace("\n\rSMTP ERROR [9] SSL problem on initialization ");
-  long verify = ssl != nullptr ? SSL_get_verify_result(ssl) : X509_V_OK;
-  if (verify != X509_V_OK) {
-    SmtpTracef("(certificate: %s) ", X509_verify_cert_error_string(verify));
-  } else {
-    unsigned long e = ERR_peek_last_error();
-    if (e != 0) {
-      char text[256];
-      ERR_error_string_n(e, text, sizeof text);
-      SmtpTracef("(%s) ", text);
-    }
+// A module only from a file that no one but its owner (root or this
+// process's user) can change: it runs with the daemon's rights.
+bool TrustedFile(const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_uid != 0 && st.st_uid != geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    SmtpTracef("\n\rSMTP ERROR: the TLS module %s may be changed by others: not loaded ", path);
+    return false;
   }
+  return true;
+}
+
+const TlsModule* OpenModuleAt(const char* path) {
+  if (path[0] != '/' || !TrustedFile(path)) return nullptr;
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    SmtpTracef("\n\rSMTP ERROR: cannot load the TLS module %s (%s) ", path, why != nullptr ? why : "");
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<const TlsModule* (*)(const TlsHost*)>(dlsym(handle, kTlsModuleEntry));
+  static const TlsHost host = {SmtpTrace, WaitSocket, ClockMilliseconds};
+  const TlsModule* table = entry != nullptr ? entry(&host) : nullptr;
+  if (table == nullptr || table->version != kTlsModuleVersion) {
+    SmtpTracef("\n\rSMTP ERROR: %s is not this build's TLS module ", path);
+    dlclose(handle);
+    return nullptr;
+  }
+  // Never closed: the TLS library keeps process-wide state until exit.
+  return table;
+}
+
+// Only absolute paths formed here: lib/ beside the running program (the
+// installed layout), then the module of this build tree.
+void LoadModule() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0 && self[0] == '/') {
+    self[n] = '\0';
+    char dir[PATH_MAX];
+    char lib[PATH_MAX];
+    char file[PATH_MAX];
+    if (GetProgramDirectory(self, dir, sizeof dir) == 0 && JoinPath(lib, sizeof lib, dir, "lib/") == 0 &&
+        JoinPath(file, sizeof file, lib, kTlsModuleFile) == 0)
+      module = OpenModuleAt(file);
+  }
+#ifdef KV_TLS_MODULE_BUILD_PATH
+  if (module == nullptr) module = OpenModuleAt(KV_TLS_MODULE_BUILD_PATH);
+#endif
+  if (module == nullptr) SmtpTrace("\n\rSMTP ERROR: the TLS module (libkvtls.so) is not available ");
+}
+
+const TlsModule* Module() {
+  static std::once_flag once;
+  std::call_once(once, LoadModule);
+  return module;
 }
 
 }  // namespace
 
 int SMTP_InitSSL(SmtpTls& tls) {
-  OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
-  if (tls.context == nullptr) tls.context = SSL_CTX_new(TLS_client_method());
-  if (tls.context == nullptr) {
+  const TlsModule* m = Module();
+  if (m == nullptr) {
     SmtpTrace("\n\rSMTP ERROR [6] Cannot open SSL initialization ");
     return kTlsNoContext;
   }
-  // The system's trust store (SSL_CERT_FILE / SSL_CERT_DIR when set).
-  SSL_CTX_set_default_verify_paths(tls.context);
-  SSL_CTX_set_verify(tls.context, SSL_VERIFY_PEER, nullptr);
-  return kTlsOk;
+  SigpipeGuard guard;
+  return m->init(tls);
 }
 
+// The calls below need a context, which only a loaded module makes.
 int SMTP_SSLHandshake(SmtpTls& tls, int fd, const char* server) {
-  if (tls.context == nullptr || tls.session != nullptr ||
-      (tls.session = SSL_new(tls.context)) == nullptr) {
+  const TlsModule* m = module.load();
+  if (m == nullptr || tls.context == nullptr) {
     SmtpTrace("\n\rSMTP ERROR [6] Cannot open SSL initialization ");
     return kTlsNoSession;
   }
-  SSL* ssl = tls.session;
-  tls.ready = false;
-  tls.failed = false;
-  SSL_set_mode(ssl, SSL_MODE_AUTO_RETRY);
-  if (SSL_set_fd(ssl, fd) != 1 || !ExpectServerName(ssl, server)) {
-    tls.failed = true;
-    TraceTlsFailure(nullptr);
-    return kTlsFailed;
-  }
-  int64_t deadline = ClockMilliseconds() + int64_t{kTlsHandshakeSeconds} * 1000;
-  short want = 0;
-  for (;;) {
-    if (want != 0) {
-      int r = WaitSocket(fd, want, deadline);
-      if (r < 0) {
-        tls.failed = true;
-        SmtpTrace("\n\rSMTP ERROR [7] Error on WSA_SELECT on SSL initialization ");
-        return kTlsWaitError;
-      }
-      if (r == 0) {
-        tls.failed = true;
-        SmtpTrace("\n\rSMTP ERROR [8] Server not responding: timeout on SSL initialization ");
-        return kTlsTimeout;
-      }
-    }
-    ERR_clear_error();
-    int rc;
-    {
-      SigpipeGuard guard;
-      rc = SSL_connect(ssl);
-    }
-    if (rc == 1) break;
-    int err = SSL_get_error(ssl, rc);
-    if (err == SSL_ERROR_WANT_READ) {
-      want = POLLIN;
-    } else if (err == SSL_ERROR_WANT_WRITE) {
-      want = POLLOUT;
-    } else {
-      tls.failed = true;
-      TraceTlsFailure(ssl);
-      return kTlsFailed;
-    }
-  }
-  // SSL_VERIFY_PEER already refuses a bad chain or name; check the outcome
-  // again so that no future change of the context can let one through.
-  X509* peer = SSL_get1_peer_certificate(ssl);
-  bool verified = peer != nullptr && SSL_get_verify_result(ssl) == X509_V_OK;
-  X509_free(peer);
-  if (!verified) {
-    tls.failed = true;
-    TraceTlsFailure(ssl);
-    return kTlsFailed;
-  }
-  tls.ready = true;
-  return kTlsOk;
+  SigpipeGuard guard;
+  return m->handshake(tls, fd, server);
 }
 
 size_t SMTP_SSLWrite(SmtpTls& tls, int fd, const char* text, size_t length) {
-  if (tls.session == nullptr || !tls.ready || tls.failed) return 0;
-  int64_t deadline = ClockMilliseconds() + int64_t{kTlsWriteSeconds} * 1000;
-  size_t done = 0;
-  short want = POLLOUT;
-  while (done < length) {
-    int r = WaitSocket(fd, want, deadline);
-    if (r <= 0) return 0;
-    size_t chunk = length - done;
-    if (chunk > INT_MAX) chunk = INT_MAX;
-    ERR_clear_error();
-    int n;
-    {
-      SigpipeGuard guard;
-      n = SSL_write(tls.session, text + done, static_cast<int>(chunk));
-    }
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      want = POLLOUT;
-      continue;
-    }
-    int err = SSL_get_error(tls.session, n);
-    if (err == SSL_ERROR_WANT_READ) {
-      want = POLLIN;
-    } else if (err == SSL_ERROR_WANT_WRITE) {
-      want = POLLOUT;
-    } else {
-      tls.failed = true;
-      return 0;
-    }
-  }
-  return done;
+  const TlsModule* m = module.load();
+  if (m == nullptr || tls.context == nullptr) return 0;
+  SigpipeGuard guard;
+  return m->write(tls, fd, text, length);
 }
 
 ssize_t SMTP_SSLRead(SmtpTls& tls, int fd, char* buffer, size_t size, int64_t waitMs) {
-  if (size == 0) return -2;
-  buffer[0] = '\0';
-  if (tls.session == nullptr || !tls.ready || tls.failed) return -2;
-  int64_t deadline = ClockMilliseconds() + waitMs;
-  size_t total = 0;
-  short want = POLLIN;
-  bool waitFirst = SSL_pending(tls.session) == 0;
-  while (total + 1 < size) {
-    if (waitFirst) {
-      int r = WaitSocket(fd, want, deadline);
-      if (r < 0) return -2;
-      if (r == 0) break;
-    }
-    size_t room = size - 1 - total;
-    if (room > 1024) room = 1024;
-    ERR_clear_error();
-    int n;
-    {
-      SigpipeGuard guard;
-      n = SSL_read(tls.session, buffer + total, static_cast<int>(room));
-    }
-    if (n > 0) {
-      total += static_cast<size_t>(n);
-      if (SSL_pending(tls.session) > 0) {
-        waitFirst = false;
-        continue;
-      }
-      break;
-    }
-    int err = SSL_get_error(tls.session, n);
-    if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-      // A record that is not complete yet: the bytes so far are the answer.
-      if (total > 0) break;
-      want = (err == SSL_ERROR_WANT_READ) ? POLLIN : POLLOUT;
-      waitFirst = true;
-      continue;
-    }
-    tls.failed = true;  // ended or broken: nothing more goes through it
-    if (total > 0) break;  // what came before the end is still the reply
-    return err == SSL_ERROR_ZERO_RETURN ? -1 : -2;
-  }
-  buffer[total] = '\0';
-  return static_cast<ssize_t>(total);
+  if (size > 0) buffer[0] = '\0';
+  const TlsModule* m = module.load();
+  if (m == nullptr || tls.context == nullptr) return -2;
+  SigpipeGuard guard;
+  return m->read(tls, fd, buffer, size, waitMs);
 }
 
 void SMTP_FreeSSL(SmtpTls& tls) {
-  if (tls.session != nullptr) {
-    if (tls.ready && !tls.failed) {
-      // Our close_notify only; waiting for the peer's could block.
-      ERR_clear_error();
-      SigpipeGuard guard;
-      SSL_shutdown(tls.session);
-    }
-    SSL_free(tls.session);
-    tls.session = nullptr;
+  const TlsModule* m = module.load();
+  if (m != nullptr && (tls.context != nullptr || tls.session != nullptr)) {
+    SigpipeGuard guard;
+    m->release(tls);
   }
-  if (tls.context != nullptr) {
-    SSL_CTX_free(tls.context);
-    tls.context = nullptr;
-  }
-  tls.ready = false;
-  tls.failed = false;
-  ERR_clear_error();
+  tls = SmtpTls{};
 }

@@ -1,7 +1,8 @@
-// The TLS layer of the SMTP client on OpenSSL: a client context with the
-// system's trusted certificates, a session on the already connected socket, a
-// handshake that verifies the server's certificate and name, and reads and
-// writes driven by poll() and OpenSSL's want-read / want-write results.
+// The TLS layer of the SMTP client: a client context with the system's trusted
+// certificates, a session on the already connected socket, a handshake that
+// verifies the server's certificate and name, and bounded reads and writes.
+// The work is done by the TLS module (tls_module.h), opened on the first
+// SMTP_InitSSL; when it cannot be opened, SMTP_InitSSL fails (traced).
 #pragma once
 #include <sys/types.h>
 

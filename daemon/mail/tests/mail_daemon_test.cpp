@@ -1,8 +1,14 @@
 // The e-mail action of a running daemon reaching a real SMTP server over
-// STARTTLS with AUTH.
+// STARTTLS with AUTH; the TLS libraries mapped only once mail is sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "daemon_fixture.h"
 #include "smtp_peer.h"
@@ -12,6 +18,42 @@ namespace {
 bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 class MailDaemon : public DaemonProcessTest {};
+
+// The files the process has mapped (/proc/PID/maps).
+std::string Maps(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void ExpectTlsMapped(pid_t pid, bool mapped) {
+  std::string maps = Maps(pid);
+  ASSERT_FALSE(maps.empty());
+  for (const char* lib : {"/libkvtls.so", "/libssl.so", "/libcrypto.so"})
+    EXPECT_EQ(Contains(maps, lib), mapped) << lib << "\n" << maps;
+}
+
+TEST_F(MailDaemon, SixteenDevicesWithoutMailNeverMapTheTlsLibraries) {
+  PrepareDaemonDir(dir, 58);
+  std::vector<IniEdit> edits = {{"System", "DeviceActions", "0"}};
+  for (int i = 2; i < 16; ++i) {
+    char section[8];
+    snprintf(section, sizeof section, "UPS_%02d", i);
+    edits.push_back({section, "Name", "UPS-" + std::to_string(i)});
+    edits.push_back({section, "Type", "PLOXA 10kVA-01"});
+    edits.push_back({section, "Connection", "0"});
+    edits.push_back({section, "Port", "./ups-link"});
+    edits.push_back({section, "Address", std::to_string(i + 1)});
+  }
+  ASSERT_TRUE(EditDaemonIni(dir, edits));
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_GT(daemon_, 0);
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "monitoring started"); }, 15000));
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // every worker thread has started and run its first steps
+  ExpectTlsMapped(daemon_, false);
+  EXPECT_EQ(StopDaemon(15000), 90);
+}
 
 TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   const TestCertificates& certs = Certificates();
@@ -53,6 +95,8 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   ASSERT_GT(daemon_, 0);
   // Both devices lose communication: one message each.
   bool arrived = WaitFor([&] { return server.Messages().size() >= 2; }, 40000);
+  // The first TLS session opened the TLS module, and with it the libraries.
+  ExpectTlsMapped(daemon_, true);
   EXPECT_EQ(StopDaemon(15000), 90);
   std::string out = dir.Read("stdout.txt");
   ASSERT_TRUE(arrived) << out;
