@@ -13,9 +13,7 @@
 
 #include "write_folder.h"
 
-namespace {
 int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
-}  // namespace
 
 int CreateNewTemp(int dir, const char* name, int flags, char* temp, size_t tempSize) {
   static std::atomic<unsigned> counter{0};

@@ -13,6 +13,9 @@ constexpr mode_t kModeOrdinary = 0644;  // logs, pages, ups.msg, exports
 constexpr mode_t kModeSecret = 0640;    // configuration and traces: passwords, programs root runs
 constexpr mode_t kModeScript = 0750;    // a script the daemon runs
 
+// errno after a failed call, or fallback when the call left it 0.
+int ErrnoOr(int fallback);
+
 // A fresh file ".<name>.<salt>" in dir, made with O_EXCL and O_NOFOLLOW (flags
 // added): our own new file, never a file or link someone placed there. Its name
 // goes to temp; returns the descriptor or -errno.

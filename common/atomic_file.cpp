@@ -15,8 +15,6 @@
 
 namespace {
 
-int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
-
 // Gives the new file the owner and group of the file it replaces, and its mode
 // when that is narrower than mode. When the group cannot be kept, the group
 // gets no access: another group must not read what the old one was allowed to.

@@ -157,6 +157,25 @@ pid_t ForkChild() {
   return pid;
 }
 
+pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& outputFile, const char* cwd) {
+  if (args.empty()) return -1;
+  const pid_t pid = ForkChild();
+  if (pid == 0) {
+    int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    if (cwd != nullptr && chdir(cwd) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 void ForgetChild(pid_t pid) {
   for (std::atomic<pid_t>& g : gGroups) {
     pid_t expected = pid;

@@ -8,10 +8,16 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // fork() for a test: in the child, its own process group and the parent-death
 // signal (a child whose parent is already gone ends at once). -1 on failure.
 pid_t ForkChild();
+
+// Runs args[0] (a path) with args through ForkChild: standard output and
+// error go to outputFile (made anew), from the folder cwd when one is given.
+// The child's pid, or -1.
+pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& outputFile, const char* cwd = nullptr);
 
 // A child reaped by the caller: its group is no longer ended at exit.
 void ForgetChild(pid_t pid);

@@ -72,21 +72,9 @@ pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::strin
   std::string argv0 = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
   std::string out = dir.file("stdout.txt");
   TrackProgramDir(dir.path());
-  pid_t pid = ForkChild();
-  if (pid == 0) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(argv0.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv0.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
+  std::vector<std::string> argv = {argv0};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return SpawnProgram(argv, out);
 }
 
 int WaitExit(pid_t pid, int timeoutMs) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "daemon_process.h"
 #include "lang.h"
 #include "prog_dir.h"
@@ -25,25 +26,6 @@
 #include "wizard_window.h"
 
 namespace {
-
-// Runs argv with its output in log, from the directory cwd; the child's pid.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log, const char* cwd = "/") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    if (chdir(cwd) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 // Ends the processes this test started, whatever way the test ends.
 struct Children {
@@ -72,7 +54,7 @@ void WriteLine(const std::string& fifo, const std::string& line) {
 TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
   TempProgramDir top;
   const std::string prefix = top.path() + "korvanix";
-  const pid_t install = Spawn({CMAKE_COMMAND, "--install", KV_BUILD_DIR, "--prefix", prefix}, top.file("install.txt"));
+  const pid_t install = SpawnProgram({CMAKE_COMMAND, "--install", KV_BUILD_DIR, "--prefix", prefix}, top.file("install.txt"), "/");
   ASSERT_EQ(WaitExit(install, 60000), 0) << top.Read("install.txt");
 
   // Every program, the widget library, the texts, pages and template.
@@ -122,10 +104,10 @@ TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
   // The installed daemon, started by its path from another directory, on the
   // simulated UPS at address 0.
   Children children;
-  children.pids.push_back(Spawn({UPSSIM_FILE, "--link", prefix + "/ups-link", "--control", prefix + "/ctl", "0:varko21"},
-                                top.file("sim.txt")));
+  children.pids.push_back(SpawnProgram({UPSSIM_FILE, "--link", prefix + "/ups-link", "--control", prefix + "/ctl", "0:varko21"},
+                                       top.file("sim.txt"), "/"));
   ASSERT_TRUE(WaitFor([&] { return top.Read("sim.txt").find("ready") != std::string::npos; }, 5000)) << top.Read("sim.txt");
-  children.pids.push_back(Spawn({prefix + "/Korvanix"}, top.file("daemon.txt")));
+  children.pids.push_back(SpawnProgram({prefix + "/Korvanix"}, top.file("daemon.txt"), "/"));
   auto eventLog = [&] { return ReadFile(prefix + "/event.log"); };
   ASSERT_TRUE(WaitFor([&] { return eventLog().find("monitoring started") != std::string::npos; }, 15000))
       << top.Read("daemon.txt");
