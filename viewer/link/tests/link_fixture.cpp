@@ -91,20 +91,9 @@ bool PollUntil(const std::function<bool()>& cond, int timeoutMs) {
 std::string Shown(int n) { return std::string(LangText(n)).substr(0, 29); }
 
 int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  const std::string out = dir.file("sim.out");
-  const pid_t pid = ForkChild();
-  if (pid == 0) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execv(UPSSIM_PATH, argv.data());
-    _exit(127);
-  }
+  if (args.empty()) return -1;
+  args[0] = UPSSIM_PATH;  // the callers name the program only
+  const pid_t pid = SpawnProgram(args, dir.file("sim.out"));
   if (pid < 0) return -1;
   for (int waited = 0; waited < 5000; waited += 50) {
     if (dir.Read("sim.out").find("ready") != std::string::npos) return pid;
