@@ -1,6 +1,7 @@
 #include "wake.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -120,6 +121,83 @@ int PollWithWakeUp(pollfd* fds, int n, int ms) {
   for (int i = 0; i < own; ++i) {
     fds[i].revents = all[i].revents;
     if (all[i].revents != 0) ++ready;
+  }
+  return ready;
+}
+
+void EndReadyWait(ReadyWait& w) {
+  if (w.epoll >= 0) close(w.epoll);
+  w = ReadyWait{};
+}
+
+namespace {
+
+bool AddToEpoll(int epoll, int fd, uint32_t events) {
+  epoll_event e{};
+  e.events = events;
+  e.data.fd = fd;
+  return epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &e) == 0;
+}
+
+bool SameSet(const ReadyWait& w, const int* fds, int n, bool edge, unsigned generation, int wakeFd) {
+  if (w.epoll < 0 || w.count != n || w.edge != edge || w.generation != generation || w.wakeFd != wakeFd) return false;
+  for (int i = 0; i < n; ++i)
+    if (w.fds[i] != fds[i]) return false;
+  return true;
+}
+
+// A fresh epoll set: the stop and the thread's wake-up are levels (they stay
+// readable until taken).
+bool MakeReadyWait(ReadyWait& w, const int* fds, int n, bool edge, unsigned generation, int wakeFd) {
+  EndReadyWait(w);
+  int epoll = epoll_create1(EPOLL_CLOEXEC);
+  if (epoll < 0) return false;
+  bool added = true;
+  for (int i = 0; i < n; ++i) added = added && AddToEpoll(epoll, fds[i], EPOLLIN | (edge ? EPOLLET : 0u));
+  const int stopFd = FdOf(gStop);
+  if (stopFd >= 0) added = added && AddToEpoll(epoll, stopFd, EPOLLIN);
+  if (wakeFd >= 0) added = added && AddToEpoll(epoll, wakeFd, EPOLLIN);
+  if (!added) {
+    close(epoll);
+    return false;
+  }
+  w.epoll = epoll;
+  for (int i = 0; i < n; ++i) w.fds[i] = fds[i];
+  w.count = n;
+  w.edge = edge;
+  w.generation = generation;
+  w.wakeFd = wakeFd;
+  return true;
+}
+
+}  // namespace
+
+int WaitReady(ReadyWait& w, const int* fds, int n, bool edge, unsigned generation, int ms, short* revents) {
+  if (n < 0 || n > kMostReadyFds) return -1;
+  for (int i = 0; i < n; ++i) revents[i] = 0;
+  if (StopRequested()) return 0;
+  if (tWakeUp != nullptr && tWakeUp->rung.load()) return 0;
+  const int wakeFd = tWakeUp != nullptr ? FdOf(*tWakeUp) : -1;
+  if (!SameSet(w, fds, n, edge, generation, wakeFd) && !MakeReadyWait(w, fds, n, edge, generation, wakeFd)) return -1;
+  const int timeout = ms < 0 || ms > static_cast<int>(kLongestPauseMs) ? static_cast<int>(kLongestPauseMs) : ms;
+  epoll_event got[kMostReadyFds + 2];
+  int r;
+  do {
+    r = epoll_wait(w.epoll, got, kMostReadyFds + 2, timeout);
+  } while (r < 0 && errno == EINTR && !StopRequested());
+  int ready = 0;
+  for (int k = 0; k < r; ++k) {
+    const int fd = got[k].data.fd;
+    if (fd == wakeFd) {
+      Drain(wakeFd);  // as in PollWithWakeUp: counted as a ring
+      tWakeUp->rung.store(true);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (fds[i] != fd) continue;
+      revents[i] = static_cast<short>(got[k].events & (EPOLLIN | EPOLLHUP | EPOLLERR));
+      ++ready;
+    }
   }
   return ready;
 }

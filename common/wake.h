@@ -46,6 +46,30 @@ constexpr unsigned kLongestPauseMs = 3600 * 1000u;
 struct pollfd;
 int PollWithWakeUp(struct pollfd* fds, int n, int ms);
 
+// Waits for input on up to kMostReadyFds descriptors, the thread's wake-up or
+// the stop, up to ms milliseconds (-1: kLongestPauseMs), through one epoll set
+// kept from wait to wait: a wait costs a look at what became ready, not a
+// registration on every descriptor. generation names the open descriptors: a
+// new one (even under an old number) is registered afresh. Edge-triggered
+// (edge true), a wait ends only for bytes that come after it began, so the
+// caller reads a descriptor until it has nothing left before waiting again. A
+// terminal asked whether it holds input first waits for the kernel to finish
+// handing over bytes still on their way (a sleep of its own at nearly every
+// answer); an edge wait asks only when bytes came. Returns the number of fds
+// with events, filling revents[i] (POLLIN, POLLHUP, POLLERR) for fds[i]; 0 on
+// time-out, wake-up or stop; -1 when no epoll set could be made.
+constexpr int kMostReadyFds = 2;
+struct ReadyWait {
+  int epoll = -1;
+  int fds[kMostReadyFds] = {-1, -1};
+  int count = 0;
+  bool edge = false;
+  unsigned generation = 0;
+  int wakeFd = -1;
+};
+int WaitReady(ReadyWait& w, const int* fds, int n, bool edge, unsigned generation, int ms, short* revents);
+void EndReadyWait(ReadyWait& w);
+
 // The main loop's wake-up: rung when a device's status was committed, so that
 // its events are judged at once rather than at the next turn.
 extern WakeUp MainWake;

@@ -3,6 +3,7 @@
 //   net_bench [count]               the daemon's receive and dispatch in this
 //                                   process, driven as fast as datagrams arrive
 //   net_bench --remote PORT [secs]  a running daemon at 127.0.0.1:PORT (device 1)
+//                                   and the echo, in turns
 //   net_bench --flood PORT          a running daemon polled every 100 ms while
 //                                   20000 junk datagrams are sent to it: the
 //                                   share of the polls answered
@@ -11,9 +12,11 @@
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -132,21 +135,77 @@ std::thread Echo(int s, std::atomic<bool>& stop) {
   });
 }
 
+// Slices of the daemon and of the echo taken in turn, so that a change in the
+// machine's load during the run weighs on both alike.
+Figures Merge(const std::vector<Figures>& parts, const std::vector<double>& seconds) {
+  Figures all{};
+  double answers = 0, time = 0, p50 = 0, p99 = 0, mean = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const double n = parts[i].perSecond * seconds[i];
+    answers += n;
+    time += seconds[i];
+    mean += parts[i].meanUs * n;
+    p50 += parts[i].p50Us * n;
+    p99 += parts[i].p99Us * n;
+    all.lost += parts[i].lost;
+  }
+  if (answers > 0) {
+    all.meanUs = mean / answers;
+    all.p50Us = p50 / answers;  // slices' own percentiles, weighted by their answers
+    all.p99Us = p99 / answers;
+  }
+  all.perSecond = time > 0 ? answers / time : 0;
+  return all;
+}
+
+// The echo for a daemon in its own process: a process of its own too, so that
+// each answer costs both the same switch between address spaces.
+pid_t EchoProcess(int s) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (;;) {
+    pollfd p{s, POLLIN, 0};
+    if (poll(&p, 1, -1) <= 0) continue;
+    uint8_t in[64], out[kDevDataAnswerSize] = {};
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    while (recvfrom(s, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
+      sendto(s, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
+      len = sizeof from;
+    }
+  }
+}
+
 int Remote(uint16_t port, double seconds) {
   int echo = Bound(0);
-  std::atomic<bool> stop{false};
-  std::thread echoSide = Echo(echo, stop);
-  printf("one client on loopback, back to back, for at most %.0f s each\n", seconds);
+  const pid_t echoSide = EchoProcess(echo);
+  if (echoSide < 0) {
+    perror("fork");
+    return 1;
+  }
+  constexpr int kSlices = 10;
+  printf("one client on loopback, back to back, %.0f s each in %d slices taken in turn\n", seconds, kSlices);
   PingPong(port, kDevDataRequest, kDevDataAnswerSize, 200, 1.0);  // warm-up
   PingPong(PortOf(echo), kDevDataRequest, kDevDataAnswerSize, 200, 1.0);
-  Figures d = PingPong(port, kDevDataRequest, kDevDataAnswerSize, 1000000, seconds);
-  Figures e = PingPong(PortOf(echo), kDevDataRequest, kDevDataAnswerSize, 1000000, seconds);
+  std::vector<Figures> dp, ep;
+  std::vector<double> ds, es;
+  const double slice = seconds / kSlices;
+  for (int i = 0; i < kSlices; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      auto t0 = Clock::now();
+      Figures f = PingPong(side == 0 ? port : PortOf(echo), kDevDataRequest, kDevDataAnswerSize, 1000000, slice);
+      double took = std::chrono::duration<double>(Clock::now() - t0).count();
+      (side == 0 ? dp : ep).push_back(f);
+      (side == 0 ? ds : es).push_back(took);
+    }
+  }
+  Figures d = Merge(dp, ds), e = Merge(ep, es);
   Print("GET_DEVDATA (Korvanix)", d);
   Print("UDP echo (reference)", e);
   if (e.perSecond > 0 && e.p50Us > 0)
     printf("daemon / echo: answers/s %.2f, median latency %.2f\n", d.perSecond / e.perSecond, d.p50Us / e.p50Us);
-  stop.store(true);
-  echoSide.join();
+  kill(echoSide, SIGKILL);
+  waitpid(echoSide, nullptr, 0);
   close(echo);
   return 0;
 }
@@ -249,8 +308,6 @@ int main(int argc, char** argv) {
   PingPong(PortOf(echo), request, kDevDataAnswerSize, count / 10);
   Print("GET_DEVDATA (daemon)", PingPong(port, request, kDevDataAnswerSize, count));
   Print("UDP echo (reference)", PingPong(PortOf(echo), request, kDevDataAnswerSize, count));
-  printf("In the daemon the network step runs every 250 ms and answers at most 6 datagrams per socket,\n"
-         "so one socket answers at most 24 requests/s there, each within about 250 ms.\n");
 
   stop.store(true);
   daemonSide.join();

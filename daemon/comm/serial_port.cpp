@@ -75,6 +75,10 @@ bool gDrained = false;
 // The Serial thread waits for input between its steps (not so the
 // single-threaded loop, which reads on every turn).
 std::atomic<bool> gReaderWaits{false};
+// Counts the opens, so that the reader's wait registers a new descriptor even
+// when it got the old one's number.
+std::atomic<unsigned> gOpenGeneration{0};
+ReadyWait gReaderWait;  // the Serial thread's only
 
 void MarkLost(int error) {
   if (gLost.exchange(true)) return;
@@ -127,6 +131,7 @@ int SerialOpen(const char* path, unsigned baud) {
   gHaveSaved = true;
   gFlushes.fetch_add(1);
   gLost.store(false);
+  gOpenGeneration.fetch_add(1);
   gFd.store(fd);
   return 0;
 }
@@ -195,6 +200,8 @@ int SerialReadByte(unsigned waitMs) {
     got = read(fd, gInput, sizeof gInput);
   } while (got < 0 && errno == EINTR);
   if (got < 0 && DeviceGone(errno)) MarkLost(errno);
+  // Nothing there: all was taken (the reader's wait looks for new bytes only).
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gDrained = gReaderWaits.load();
   if (got <= 0) return -1;
   // A read that did not fill the buffer took everything there was.
   gDrained = gReaderWaits.load() && static_cast<size_t>(got) < sizeof gInput;
@@ -326,9 +333,14 @@ void COM_WaitInput(int ms) {
     ReaderInside inside;
     const int fd = gFd.load();
     if (fd >= 0 && !gLost.load()) {
+      // Bytes read but not yet handed out, or a read that filled the buffer
+      // (more may wait): the step goes on at once. The wait below only
+      // reports bytes that come after it began.
+      if (gInputNext < gInputLength || !gDrained) return;
       // Between answers the line is quiet: sleep until bytes come.
       pollfd p{fd, POLLIN, 0};
-      int r = PollWithWakeUp(&p, 1, ms);
+      int r = WaitReady(gReaderWait, &fd, 1, true, gOpenGeneration.load(), ms, &p.revents);
+      if (r < 0) r = PollWithWakeUp(&p, 1, ms);
       if (r <= 0) return;
       if ((p.revents & POLLIN) != 0) {
         gDrained = false;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <initializer_list>
 
@@ -26,7 +27,12 @@ constexpr int kDatagramsPerStep = 6;
 // bound keeps one wake-up short during a flood.
 constexpr int kDroppedPerWake = 1000;
 
+// Counts the sockets opened, so that the network thread's wait registers a new
+// socket even under an old one's number.
+std::atomic<unsigned> gSocketsGeneration{0};
+
 int OpenOne(int* socket, uint16_t port, const char* which) {
+  ++gSocketsGeneration;
   DebugPrintf("\n\rOpen TCP/IP %s port [%u] ... ", which, port);
   *socket = UDP_Open(port);
   if (*socket == 0) {
@@ -87,19 +93,26 @@ namespace {
 // The sockets the last wait found readable; only the network thread touches them.
 bool gPassiveReady = false;
 bool gActiveReady = false;
+ReadyWait gWait;
 
 }  // namespace
 
 void NET_WaitReady(int ms) {
-  pollfd fds[2];
+  int fds[2];
   int n = 0;
   for (int s : {PassiveSocket, ActiveSocket})
-    if (s > 0) fds[n++] = pollfd{s, POLLIN, 0};
-  PollWithWakeUp(fds, n, ms);
+    if (s > 0) fds[n++] = s;
+  short revents[2] = {0, 0};
+  if (WaitReady(gWait, fds, n, false, gSocketsGeneration.load(), ms, revents) < 0) {
+    pollfd p[2];
+    for (int i = 0; i < n; ++i) p[i] = pollfd{fds[i], POLLIN, 0};
+    PollWithWakeUp(p, n, ms);
+    for (int i = 0; i < n; ++i) revents[i] = p[i].revents;
+  }
   for (int i = 0; i < n; ++i) {
-    const bool ready = fds[i].revents != 0;
-    if (fds[i].fd == PassiveSocket) gPassiveReady = ready;
-    if (fds[i].fd == ActiveSocket) gActiveReady = ready;
+    const bool ready = revents[i] != 0;
+    if (fds[i] == PassiveSocket) gPassiveReady = ready;
+    if (fds[i] == ActiveSocket) gActiveReady = ready;
   }
 }
 

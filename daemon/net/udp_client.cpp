@@ -178,9 +178,9 @@ int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t num
     default: return 1;
   }
   if (sentTo != nullptr) *sentTo = to;
-  NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, IP_ToText(to.sin_addr));
+  if (NetTraceOn(2)) NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, IP_ToText(to.sin_addr));
   size_t n = kUdpHeaderSize + length;
-  NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(n), IP_ToText(to.sin_addr));
+  if (NetTraceOn(3)) NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(n), IP_ToText(to.sin_addr));
   NetTraceBytes("", datagram, n);
   if (sendto(socket, datagram, n, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0)
     NetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
@@ -302,7 +302,7 @@ int NET_PollDueMs() {
 }
 
 void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, const sockaddr_in& from) {
-  NetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", IP_ToText(from.sin_addr));
+  if (NetTraceOn(2)) NetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", IP_ToText(from.sin_addr));
   NetTrace(4, "*A  UDP:  Ident=%u  Device=%u  RecvBuffer=%p ", h.Ident, h.Dev, static_cast<const void*>(bytes));
   NetTrace(4, "*C");
   if (bytes == nullptr || n < MinAnswerSize(h.Ident) || h.RR != kUdpResponse) {

@@ -10,12 +10,13 @@
 
 int UDP_SendResponse(const UdpExchange& x) {
   if (x.socket <= 0) return 9;
-  NetTrace(2, "UDP  : Send RESPONSE packet to [%s] ... OK ", IP_ToText(x.from.sin_addr));
+  if (NetTraceOn(2)) NetTrace(2, "UDP  : Send RESPONSE packet to [%s] ... OK ", IP_ToText(x.from.sin_addr));
   if (x.responseLength <= kUdpHeaderSize || x.responseLength > sizeof x.response) {
     NetTrace(2, "NO DATA - SEND RESPONSE ABORTED ! ");
     return 1;
   }
-  NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(x.responseLength), IP_ToText(x.from.sin_addr));
+  if (NetTraceOn(3))
+    NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(x.responseLength), IP_ToText(x.from.sin_addr));
   NetTraceBytes("", x.response, x.responseLength);
   if (sendto(x.socket, x.response, x.responseLength, MSG_DONTWAIT | MSG_NOSIGNAL,
              reinterpret_cast<const sockaddr*>(&x.from), sizeof x.from) < 0)

@@ -51,7 +51,7 @@ int UDP_Receive(int socket) {
     NetTrace(2, "!");
     result = kUdpDropped;
     if (UDP_UsableDatagram(n, sizeof buf, from)) {
-      NetTrace(3, "received %d bytes from %s: \n", static_cast<int>(n), IP_ToText(from.sin_addr));
+      if (NetTraceOn(3)) NetTrace(3, "received %d bytes from %s: \n", static_cast<int>(n), IP_ToText(from.sin_addr));
       NetTraceBytes("", buf, static_cast<size_t>(n));
       result = UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from);
     }
@@ -82,7 +82,7 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
     NetTrace(2, " request dropped: not a server ");
     return kUdpDropped;
   }
-  NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
+  if (NetTraceOn(2)) NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
   UdpExchange x;
   x.socket = socket;
   x.from = from;

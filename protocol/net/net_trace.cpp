@@ -5,8 +5,10 @@
 
 #include "trace.h"
 
+bool NetTraceOn(int level) { return NetTraceLevel >= level && (DM || DL); }
+
 void NetTrace(int level, const char* format, ...) {
-  if (NetTraceLevel < level || (!DM && !DL)) return;
+  if (!NetTraceOn(level)) return;
   char buf[1024];
   va_list ap;
   va_start(ap, format);
