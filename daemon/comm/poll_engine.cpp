@@ -51,6 +51,7 @@ bool gLossMarked = false;  // the devices of a lost port were marked lost
 bool gOutstandingRaw = false;
 int64_t gLastRequestTime = 0;  // start of the current exchange
 int64_t gLastSendTime = 0;     // start of the last cyclic request
+int64_t gOverdueLookedAt = 0;  // the second the request step last woke for an overdue request
 int64_t gLockTime = 0;         // when the port lock was granted; 0 none
 int64_t gPolledAt[kDeviceSlots] = {};  // last cyclic request of each slot
 unsigned gAnswerTimeout = 5;
@@ -522,7 +523,18 @@ int COM_RequestDueMs() {
   auto consider = [now, &due](int64_t t) {
     if (t > now && t < due) due = t;
   };
-  consider(gLastSendTime + rate);  // the next cyclic or raw request
+  const int64_t cyclic = gLastSendTime + rate;  // the next cyclic request
+  if (!gOutstanding && cyclic <= now) {
+    // Overdue (the first after a start or reset, or one the step could not
+    // send): at once, but only once a second, so that a step that cannot send
+    // never turns into a busy loop.
+    if (gOverdueLookedAt != now) {
+      gOverdueLookedAt = now;
+      return 0;
+    }
+    consider(now + 1);
+  }
+  consider(cyclic);
   if (gOutstanding) consider(gLastRequestTime + gAnswerTimeout + 1);  // its time-out
   // A requester holds the port or waits: its lock and request are looked at each second.
   const CommandMailbox& mb = SMHeader->Mailbox;

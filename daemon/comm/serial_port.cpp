@@ -200,6 +200,8 @@ int SerialReadByte(unsigned waitMs) {
     got = read(fd, gInput, sizeof gInput);
   } while (got < 0 && errno == EINTR);
   if (got < 0 && DeviceGone(errno)) MarkLost(errno);
+  // A terminal without input says so (EAGAIN); the end of input is a hang-up.
+  if (got == 0) MarkLost(0);
   // Nothing there: all was taken (the reader's wait looks for new bytes only).
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gDrained = gReaderWaits.load();
   if (got <= 0) return -1;
@@ -342,11 +344,13 @@ void COM_WaitInput(int ms) {
       int r = WaitReady(gReaderWait, &fd, 1, true, gOpenGeneration.load(), ms, &p.revents);
       if (r < 0) r = PollWithWakeUp(&p, 1, ms);
       if (r <= 0) return;
-      if ((p.revents & POLLIN) != 0) {
-        gDrained = false;
+      // A hung-up terminal also reads as readable (at its end): the hang-up
+      // decides.
+      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        MarkLost(0);
         return;
       }
-      MarkLost(0);
+      if ((p.revents & POLLIN) != 0) gDrained = false;
       return;
     }
   }

@@ -32,7 +32,11 @@ class SerialLine : public DaemonProcessTest {};
 
 TEST_F(SerialLine, VanishedDeviceIsReopened) {
   const unsigned short port = PrepareDaemonDir(dir, 62);
-  ASSERT_TRUE(EditDaemonIni(dir, LinePortEdits(dir.file("ups-link"))));
+  // A long CheckRate: the reopened line is polled at once all the same, not
+  // a whole CheckRate after the port came back.
+  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
+  edits.push_back({"Serial", "CheckRate", "20"});
+  ASSERT_TRUE(EditDaemonIni(dir, edits));
 
   StartSimulator(UPSSIM_PATH, Line(dir, "frames1.log"));
   daemon_ = StartDaemonProcess(dir, {});
@@ -54,7 +58,7 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
       10000);
   StartSimulator(UPSSIM_PATH, Line(dir, "frames2.log"));
   bool back = WaitFor([&] { return Has(dir, "event.log", "reopened"); }, 10000);
-  bool polledAgain = WaitFor([&] { return Has(dir, "frames2.log", "1 C1"); }, 20000);
+  bool polledAgain = WaitFor([&] { return dir.Exists("frames2.log") && !dir.Read("frames2.log").empty(); }, 8000);
 
   int status = StopDaemon();
   const std::string log = dir.Read("event.log");
