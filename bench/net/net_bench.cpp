@@ -122,17 +122,19 @@ void Print(const char* what, const Figures& f) {
 const std::vector<uint8_t> kDevDataRequest = {4, 0, 1, 0, 0, 0, 1, 0, 22, 0, 0, 0, 0, 0, 0, 0,
                                                '*', '*', '0', '2', '0', '0'};
 
-// Answers the datagrams that arrive on s with a block of the answer's size.
+// Answers the datagrams waiting on s with a block of the answer's size.
+void EchoWaiting(int s) {
+  uint8_t in[64], out[kDevDataAnswerSize] = {};
+  sockaddr_in from{};
+  socklen_t len = sizeof from;
+  while (recvfrom(s, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
+    sendto(s, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
+    len = sizeof from;
+  }
+}
+
 std::thread Echo(int s, std::atomic<bool>& stop) {
-  return Server(s, stop, [s] {
-    uint8_t in[64], out[kDevDataAnswerSize] = {};
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    while (recvfrom(s, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
-      sendto(s, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
-      len = sizeof from;
-    }
-  });
+  return Server(s, stop, [s] { EchoWaiting(s); });
 }
 
 // Slices of the daemon and of the echo taken in turn, so that a change in the
@@ -165,14 +167,7 @@ pid_t EchoProcess(int s) {
   if (pid != 0) return pid;
   for (;;) {
     pollfd p{s, POLLIN, 0};
-    if (poll(&p, 1, -1) <= 0) continue;
-    uint8_t in[64], out[kDevDataAnswerSize] = {};
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    while (recvfrom(s, in, sizeof in, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) >= 0) {
-      sendto(s, out, sizeof out, 0, reinterpret_cast<sockaddr*>(&from), len);
-      len = sizeof from;
-    }
+    if (poll(&p, 1, -1) > 0) EchoWaiting(s);
   }
 }
 
