@@ -41,6 +41,17 @@ void Drain(int fd) {
 
 std::atomic<bool> gStatusCommitted{false};
 
+int WaitTimeout(int ms) {
+  return ms < 0 || ms > static_cast<int>(kLongestPauseMs) ? static_cast<int>(kLongestPauseMs) : ms;
+}
+
+// The thread's wake-up fired while it waited: a ring whose flag was taken
+// before its count arrived counts as a ring all the same.
+void TakeWakeReport(int wakeFd) {
+  Drain(wakeFd);
+  tWakeUp->rung.store(true);
+}
+
 }  // namespace
 
 WakeUp MainWake;
@@ -106,17 +117,13 @@ int PollWithWakeUp(pollfd* fds, int n, int ms) {
   if (stopFd >= 0) all[count++] = pollfd{stopFd, POLLIN, 0};
   int wakeFd = tWakeUp != nullptr ? FdOf(*tWakeUp) : -1;
   if (wakeFd >= 0) all[count++] = pollfd{wakeFd, POLLIN, 0};
-  const int timeout = ms < 0 || ms > static_cast<int>(kLongestPauseMs) ? static_cast<int>(kLongestPauseMs) : ms;
+  const int timeout = WaitTimeout(ms);
   int r;
   do {
     r = poll(all, static_cast<nfds_t>(count), timeout);
   } while (r < 0 && errno == EINTR && !StopRequested());
   if (r <= 0) return 0;
-  // A ring whose flag was taken before its count arrived: counted as a ring.
-  if (wakeFd >= 0 && (all[count - 1].revents & POLLIN) != 0) {
-    Drain(wakeFd);
-    tWakeUp->rung.store(true);
-  }
+  if (wakeFd >= 0 && (all[count - 1].revents & POLLIN) != 0) TakeWakeReport(wakeFd);
   int ready = 0;
   for (int i = 0; i < own; ++i) {
     fds[i].revents = all[i].revents;
@@ -170,27 +177,37 @@ bool MakeReadyWait(ReadyWait& w, const int* fds, int n, bool edge, unsigned gene
   return true;
 }
 
+// No epoll set to be had (out of descriptors): the same wait through poll,
+// level-triggered, which a caller that reads until drained takes alike.
+int PollFallback(const int* fds, int n, int ms, short* revents) {
+  pollfd p[kMostReadyFds];
+  for (int i = 0; i < n; ++i) p[i] = pollfd{fds[i], POLLIN, 0};
+  const int ready = PollWithWakeUp(p, n, ms);
+  for (int i = 0; i < n; ++i) revents[i] = p[i].revents;
+  return ready;
+}
+
 }  // namespace
 
 int WaitReady(ReadyWait& w, const int* fds, int n, bool edge, unsigned generation, int ms, short* revents) {
-  if (n < 0 || n > kMostReadyFds) return -1;
+  if (n < 0) n = 0;
+  if (n > kMostReadyFds) n = kMostReadyFds;  // the rest are not waited on
   for (int i = 0; i < n; ++i) revents[i] = 0;
   if (StopRequested()) return 0;
   if (tWakeUp != nullptr && tWakeUp->rung.load()) return 0;
   const int wakeFd = tWakeUp != nullptr ? FdOf(*tWakeUp) : -1;
-  if (!SameSet(w, fds, n, edge, generation, wakeFd) && !MakeReadyWait(w, fds, n, edge, generation, wakeFd)) return -1;
-  const int timeout = ms < 0 || ms > static_cast<int>(kLongestPauseMs) ? static_cast<int>(kLongestPauseMs) : ms;
+  if (!SameSet(w, fds, n, edge, generation, wakeFd) && !MakeReadyWait(w, fds, n, edge, generation, wakeFd))
+    return PollFallback(fds, n, ms, revents);
   epoll_event got[kMostReadyFds + 2];
   int r;
   do {
-    r = epoll_wait(w.epoll, got, kMostReadyFds + 2, timeout);
+    r = epoll_wait(w.epoll, got, kMostReadyFds + 2, WaitTimeout(ms));
   } while (r < 0 && errno == EINTR && !StopRequested());
   int ready = 0;
   for (int k = 0; k < r; ++k) {
     const int fd = got[k].data.fd;
     if (fd == wakeFd) {
-      Drain(wakeFd);  // as in PollWithWakeUp: counted as a ring
-      tWakeUp->rung.store(true);
+      TakeWakeReport(wakeFd);
       continue;
     }
     for (int i = 0; i < n; ++i) {

@@ -57,7 +57,8 @@ int PollWithWakeUp(struct pollfd* fds, int n, int ms);
 // handing over bytes still on their way (a sleep of its own at nearly every
 // answer); an edge wait asks only when bytes came. Returns the number of fds
 // with events, filling revents[i] (POLLIN, POLLHUP, POLLERR) for fds[i]; 0 on
-// time-out, wake-up or stop; -1 when no epoll set could be made.
+// time-out, wake-up or stop. Without an epoll set (out of descriptors) it
+// waits through poll instead.
 constexpr int kMostReadyFds = 2;
 struct ReadyWait {
   int epoll = -1;

@@ -73,18 +73,24 @@ TestCertificates MakeCertificates() {
   return c;
 }
 
-}  // namespace
-
-unsigned short FreeTcpPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+// Binds fd to a free port on loopback; returns the port.
+unsigned short BindLoopback(int fd) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
   return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+unsigned short FreeTcpPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const unsigned short port = BindLoopback(fd);
+  close(fd);
+  return port;
 }
 
 const TestCertificates& Certificates() {
@@ -160,13 +166,7 @@ ScriptedServer::ScriptedServer(std::vector<Script> connections)
   listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-  port_ = ntohs(a.sin_port);
+  port_ = BindLoopback(listenFd_);
   listen(listenFd_, 4);
   thread_ = std::thread([this] { Run(); });
 }

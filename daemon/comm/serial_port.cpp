@@ -341,9 +341,7 @@ void COM_WaitInput(int ms) {
       if (gInputNext < gInputLength || !gDrained) return;
       // Between answers the line is quiet: sleep until bytes come.
       pollfd p{fd, POLLIN, 0};
-      int r = WaitReady(gReaderWait, &fd, 1, true, gOpenGeneration.load(), ms, &p.revents);
-      if (r < 0) r = PollWithWakeUp(&p, 1, ms);
-      if (r <= 0) return;
+      if (WaitReady(gReaderWait, &fd, 1, true, gOpenGeneration.load(), ms, &p.revents) <= 0) return;
       // A hung-up terminal also reads as readable (at its end): the hang-up
       // decides.
       if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {

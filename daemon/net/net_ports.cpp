@@ -98,17 +98,12 @@ ReadyWait gWait;
 }  // namespace
 
 void NET_WaitReady(int ms) {
-  int fds[2];
+  int fds[2] = {-1, -1};
   int n = 0;
   for (int s : {PassiveSocket, ActiveSocket})
     if (s > 0) fds[n++] = s;
   short revents[2] = {0, 0};
-  if (WaitReady(gWait, fds, n, false, gSocketsGeneration.load(), ms, revents) < 0) {
-    pollfd p[2];
-    for (int i = 0; i < n; ++i) p[i] = pollfd{fds[i], POLLIN, 0};
-    PollWithWakeUp(p, n, ms);
-    for (int i = 0; i < n; ++i) revents[i] = p[i].revents;
-  }
+  WaitReady(gWait, fds, n, false, gSocketsGeneration.load(), ms, revents);
   for (int i = 0; i < n; ++i) {
     const bool ready = revents[i] != 0;
     if (fds[i] == PassiveSocket) gPassiveReady = ready;
