@@ -2,6 +2,10 @@
 // on its page, the status word on the drawing, lost communication and its
 // return, a modular system turning to a live cabinet, and the information
 // page. VIEWER_SHOTS=dir keeps a picture of every page.
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <functional>
 
 #include "cabinet_wording.h"
+#include "daemon_process.h"
 #include "device_entry.h"
 #include "fluxframes.h"
 #include "item_list_custom.h"
@@ -539,6 +544,29 @@ TEST_F(WindowTest, SimulatedUpsValuesAndBatteryOperationReachThePage) {
   QWidget* input = w.topology != 0 ? static_cast<QWidget*>(ui.buttonStandardInputOnLine) : ui.buttonStandardInputOffLine;
   EXPECT_TRUE(SameColour(IconColour(input), kRed));
   SaveShot("smoke-battery.png");
+}
+
+// The real daemon killed under the viewer: its UPS gets the lost page, and
+// the page comes back by itself with a new daemon.
+TEST_F(WindowTest, KilledDaemonGivesTheLostPageAndANewOneTheUps) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartDaemonAndViewer(164);
+  MainWindow& w = OpenWindow();
+  Ui_MainWindow& ui = *w.ui;
+  ClickRow(ui.listWidgetLocal, 2);
+  ASSERT_TRUE(RefreshUntil(w, [&] { return w.viewState == 2 && ui.labelStandardState->text() == T(585); }, 20000));
+
+  ASSERT_EQ(kill(daemon, SIGKILL), 0);
+  waitpid(daemon, nullptr, 0);
+  daemon = -1;
+  // The heartbeat is judged after 9 s; the page follows on the next ticks.
+  EXPECT_TRUE(RefreshUntil(w, [&] { return w.viewState == 1 && ui.rotatestackedWidgetMain->currentIndex() == 2; },
+                           20000));
+  SaveShot("daemon-killed.png");
+
+  daemon = StartDaemonProcess(ddir, {});
+  EXPECT_TRUE(RefreshUntil(w, [&] { return w.viewState == 2 && ui.labelStandardState->text() == T(585); }, 30000))
+      << ui.labelStandardState->text().toStdString();
 }
 
 }  // namespace
