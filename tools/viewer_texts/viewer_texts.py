@@ -179,7 +179,7 @@ TABLE.update({
     665: ('kor', 165, 'code'), 666: ('kor', 165, 'code'), 667: ('kor', 181, 'code'), 668: ('kor', 181, 'code'),
     669: ('kor', 181, 'code'), 670: ('kor', 181, 'code'), 671: ('switch', A), 672: ('switch', A),
     673: ('switch', I), 674: ('kor', 171, 'code'),
-    681: ('system', A), 683: ('kor', 163, 'code'), 685: ('kor', 175), 686: ('kor', 169),
+    681: ('same', 633), 683: ('kor', 163, 'code'), 685: ('kor', 175), 686: ('kor', 169),
     687: ('kor', 181, 'code'), 688: ('kor', 181, 'code'), 689: ('kor', 167, 'code'), 690: ('kor', 167, 'code'),
     692: ('kor', 165, 'code'), 693: ('kor', 163, 'code'), 694: ('kor', 165, 'code'), 695: ('system', W),
     696: ('system', W), 697: ('kor', 181, 'code'), 698: ('kor', 181, 'code'),

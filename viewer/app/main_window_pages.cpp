@@ -79,6 +79,8 @@ void MainWindow::TimerMainTimer() {
   ui->buttonCommand->setEnabled(localDaemonRuns() && (INI.System.OEMMode & 1) != 0);
   TakeWorkingSnapshot(&shown);
   if (shown.selectedDevice == kSelectNone) return;
+  // The seconds left before a system shutdown are what an operator needs most.
+  updateCountdown();
   const SMDevice &r = shown.record;
   if (shown.commLost != 0) {
     if (CommLostPageDue(t, commWaitStart)) {
@@ -127,9 +129,13 @@ void MainWindow::TimerMainTimer() {
       updateSensorValues();
       break;
     default:
+      // A drawing laid out while a value was unknown is laid out again when it
+      // arrives; only from the drawing itself, so no sub-page is left under the user.
+      if (viewState == 2 && StandardLayoutKey(r) != laidOutKey) pageFlags[19] = 1;
       if (pageFlags[19] != 0) {
         if (r.DeviceType == kTypeJqw) setDirectIpRowIcon(":/images/merilon/jqw system.png");
         updateStandardImages();
+        laidOutKey = StandardLayoutKey(r);
         pageFlags[19] = 0;
       }
       updateStandardOrJqw();
@@ -258,8 +264,9 @@ void MainWindow::cabinetFallBack() {
     std::lock_guard<std::mutex> lock(RecordMutex);
     system = SelectedSystem;
   }
-  // Outside the configured systems there is no cabinet to turn to.
-  if (system >= kMaxModular || SM_DEV[0] == nullptr) {
+  // Outside the configured systems there is no cabinet to turn to, and the
+  // slots of a silent daemon only hold its last values.
+  if (system >= kMaxModular || SM_DEV[0] == nullptr || LocalDaemonSilent(ClockSeconds())) {
     showCommLostPage();
     return;
   }

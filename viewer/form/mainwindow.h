@@ -155,6 +155,8 @@ class MainWindow : public QMainWindow {
   void updateCountdown();
   uint16_t countdownStart = 0;
   uint8_t countdownRestart = 1;
+  // What the single-UPS or modular drawing was last laid out for.
+  uint64_t laidOutKey = 0;
 
  public slots:
   // Timers.

@@ -71,6 +71,8 @@ int64_t HeaderHeartbeat() {
 
 uint8_t HeaderRunning() { return SMHeader != nullptr ? __atomic_load_n(&SMHeader->Running, __ATOMIC_ACQUIRE) : 0; }
 
+bool LocalDaemonSilent(int64_t now) { return SMHeader == nullptr || now - HeaderHeartbeat() > 9; }
+
 void HeaderClearRunning() {
   if (SMHeader != nullptr) __atomic_store_n(&SMHeader->Running, static_cast<uint8_t>(0), __ATOMIC_RELEASE);
 }

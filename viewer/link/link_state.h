@@ -69,6 +69,9 @@ void ClearSelection();
 int64_t HeaderHeartbeat();
 uint8_t HeaderRunning();
 void HeaderClearRunning();
+// A daemon that has not written its heartbeat for more than 9 s (or no
+// segment at all) counts as stopped, whatever its slots still hold.
+bool LocalDaemonSilent(int64_t now);
 
 // A text into one of the record's 30-byte text fields: at most 29 characters
 // and always a terminator, whatever the source holds (srcWidth bounds the read).

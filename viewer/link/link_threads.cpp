@@ -41,8 +41,7 @@ void PollCycleAfterPause(int64_t t) {
       }
     }
   }
-  // A daemon that has not written its heartbeat for so long counts as stopped.
-  if (t - HeaderHeartbeat() > 9) HeaderClearRunning();
+  if (LocalDaemonSilent(t)) HeaderClearRunning();
 }
 
 int PollThread::Start() {

@@ -32,6 +32,7 @@ constexpr int kPortTries = 20;
 constexpr uint16_t kFirstViewerPortOffset = 3;
 constexpr int64_t kAnswerWaitSeconds = 4;
 constexpr int kTimeoutsForLost = 2;  // more than this many: communication lost
+constexpr uint8_t kCsLost = 254;     // communication lost (above 200)
 
 // The password check holds the socket.
 std::atomic<bool> gTaken{false};
@@ -220,7 +221,7 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
     SetBothTexts(w, LangText(380));
     w.DataValid = 0;
   } else if (RemoteTimeouts > kTimeoutsForLost) {
-    w.CS = 254;
+    w.CS = kCsLost;
     SetBothTexts(w, LangText(379));
     w.DataValid = 0;
   }
@@ -236,9 +237,12 @@ bool PollLocal(uint16_t selected) {
     CopyText(title, 32, ProgramTitle);
     CopyText(reinterpret_cast<char*>(r.ViewerArea) + (1108 - 1076), sizeof r.ViewerArea - 32, SystemText);
   }
-  if (PollTime - HeaderHeartbeat() > 9) {
+  if (LocalDaemonSilent(PollTime)) {
     HeaderClearRunning();
     r.DataValid = 0;
+    // The copy of a silent daemon's slot is lost like a silent remote device:
+    // its last values must not be shown as live.
+    r.CS = kCsLost;
     SetRecordText(r.StatusText, LangText(378));
   } else if (HeaderRunning() == 0) {
     r.DataValid = 0;

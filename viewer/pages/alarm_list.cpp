@@ -1,6 +1,7 @@
 #include "alarm_list.h"
 
 #include "alarm_sources.h"
+#include "cabinet_wording.h"
 #include "status_colours.h"
 
 #include "lang.h"
@@ -21,7 +22,7 @@ struct ListPass {
 };
 
 QString EntryText(const AlarmSource &s) {
-  const QString text = QString::fromUtf8(LangText(s.text));
+  const QString text = s.list == AlarmList::kCabinet ? CabinetWording(s.text) : QString::fromUtf8(LangText(s.text));
   return s.module != 0 ? QString::asprintf("%s %u", text.toUtf8().constData(), s.module) : text;
 }
 
@@ -39,7 +40,9 @@ void Evaluate(ListPass &pass, const AlarmSource &s) {
     qDeleteAll(found);
     return;
   }
-  ++pass.count;
+  // The number on the button counts what needs attention: an information
+  // entry (light blue) is listed but not counted.
+  if (!s.colour.isValid() || !SameColour(s.colour, kLightBlue)) ++pass.count;
   if (s.mixes) pass.colour = MixStatusColours(s.colour, pass.colour);
   const QColor entry = s.colour.isValid() ? s.colour : pass.colour;
   if (found.isEmpty())

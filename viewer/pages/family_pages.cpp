@@ -1,5 +1,7 @@
 #include "family_pages.h"
 
+#include "cabinet_wording.h"
+
 #include "jqw_status.h"
 #include "kzd_status.h"
 #include "standard_page.h"
@@ -27,9 +29,9 @@ namespace {
 
 QString Text(int n) { return n > 0 ? QString::fromUtf8(LangText(n)) : QString(); }
 
-void ShowLine(QLabel *state, QLabel *alarm, const JqwLine &line) {
-  state->setText(Text(line.stateText));
-  alarm->setText(Text(line.alarmText));
+void ShowLine(QLabel *state, QLabel *alarm, const JqwLine &line, QString (*text)(int) = Text) {
+  state->setText(text(line.stateText));
+  alarm->setText(text(line.alarmText));
   SetWidgetTextColour(line.colour, state);
   SetWidgetTextColour(line.colour, alarm);
 }
@@ -49,7 +51,8 @@ void ShowJqwState(Ui_MainWindow &ui, const SMDevice &device, int cabinetRecord) 
     if (QWidget *picture = OfLetter(pictures, d.JqwCabinet[c].Letter))
       SetWidgetTextColour(JqwCabinetPictureColour(d, c), picture);
   JqwLine cabinet{};
-  if (JqwCabinetLine(d, cabinetRecord, &cabinet)) ShowLine(ui.labelJQWState, ui.labelJQWAlarm, cabinet);
+  if (JqwCabinetLine(d, cabinetRecord, &cabinet))
+    ShowLine(ui.labelJQWState, ui.labelJQWAlarm, cabinet, [](int n) { return n > 0 ? CabinetWording(n) : QString(); });
 }
 
 namespace {

@@ -68,15 +68,16 @@ struct LineRule {
   int text;
   const QColor *colour;
 };
-// In order; the last matching rule gives text and colour.
+// In order; the last matching rule gives text and colour. A module state
+// reads on the line as it does in the alarm list.
 const LineRule kKzdLine[] = {
-    {kNever, '2', 696, &kOrange},
-    {kNever, '3', 695, &kOrange},
+    {kNever, '2', 836, &kOrange},
+    {kNever, '3', 837, &kOrange},
     {AnyOf(On(416, 3), On(416, 2)), 0, 691, &kOrange},
     {AnyOf(On(417, 1)), 0, 560, &kOrange},
     {AnyOf(On(416, 1)), 0, 817, &kRed},
     {AnyOf(On(416, 0)), '5', 684, &kRed},
-    {kNever, '6', 681, &kRed},
+    {kNever, '6', 835, &kRed},
     {AnyOf(On(417, 2), On(417, 3)), 0, 559, &kRed},
 };
 

@@ -265,6 +265,27 @@ void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology
           ui.pageDetailOutput);
 }
 
+uint64_t StandardLayoutKey(const SMDevice &device) {
+  const DeviceData &d = device.Data;
+  uint64_t key = device.DeviceType;
+  key = key << 8 | static_cast<uint8_t>(d.GiChars[0]);
+  key = key << 8 | static_cast<uint8_t>(d.GiChars[1]);
+  const bool facts[] = {d.NominalCode > 3000,
+                        d.SystemTemp <= 254,
+                        device.BatteryMinutes != 0xFFFF && device.BatteryPercent != 0xFFFF,
+                        Offered(d.Iin[0]),
+                        Offered(d.Iin[1]),
+                        Offered(d.Iin[2]),
+                        Offered(d.Iout[0]),
+                        Offered(d.Iout[1]),
+                        Offered(d.Iout[2]),
+                        Offered(d.Ipkout[0]),
+                        Offered(d.Ipkout[1]),
+                        Offered(d.Ipkout[2])};
+  for (bool fact : facts) key = key << 1 | (fact ? 1u : 0u);
+  return key;
+}
+
 namespace {
 
 struct TabEntry {

@@ -35,6 +35,9 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
 // the device's configuration and the values it offers, and turns the device
 // stack to the drawing of the topology. Runs once per selection.
 void LayoutStandardPages(Ui_MainWindow &ui, const SMDevice &device, int topology);
+// What that layout depends on, as one number: when it changes (a value that
+// was unknown at the layout arrived), the pages are laid out again.
+uint64_t StandardLayoutKey(const SMDevice &device);
 
 // The tabs of the device pages by their page flag (0-3 detail, 4 information
 // property, 5 information nominal, 6-9 modular system, 10 sensors, 11 more

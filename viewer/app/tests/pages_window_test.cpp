@@ -2,6 +2,10 @@
 // on its page, the status word on the drawing, lost communication and its
 // return, a modular system turning to a live cabinet, and the information
 // page. VIEWER_SHOTS=dir keeps a picture of every page.
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +15,8 @@
 #include <cstring>
 #include <functional>
 
+#include "cabinet_wording.h"
+#include "daemon_process.h"
 #include "device_entry.h"
 #include "fluxframes.h"
 #include "item_list_custom.h"
@@ -145,14 +151,11 @@ TEST_F(SegmentWindowTest, VarkoUpsGoesToItsPageWithValuesStatusLineAndColours) {
   EXPECT_FALSE(w.drawerOpen);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ui.frameCommand->x() == 773; }, 3000));
 
-  // The daemon stops: no command page any more, and the page keeps its content.
+  // The daemon stops: no command page any more.
   daemon->SetRunning(false);
-  clock.Advance(20);
-  QTest::qWait(100);
+  QTest::qWait(300);
   w.TimerMainTimer();
   EXPECT_FALSE(ui.buttonCommand->isEnabled());
-  EXPECT_EQ(w.viewState, 2);
-  EXPECT_EQ(ui.labelStandardVin1ValueOnLine->text(), "230");
 }
 
 TEST_F(SegmentWindowTest, StatusWordDrivesTextColoursAndDiagramOfSingleUps) {
@@ -400,6 +403,106 @@ TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
   EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 1);
 }
 
+// A local daemon that stops (or crashes: its heartbeat ends) is a lost
+// device like a silent remote one, never its last values shown as live.
+TEST_F(SegmentWindowTest, SilentLocalDaemonGivesTheLostPageAndItsReturnTheDevice) {
+  MainWindow& w = Open(160, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  daemon->FillSlot(0, Varko("Server UPS"));
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(w.viewState, 2);
+
+  daemon->SetRunning(false);
+  auto tick = [&] {
+    QTest::qWait(100);  // poll cycles at the held time
+    w.TimerMainTimer();
+  };
+  clock.Advance(9);  // a heartbeat 9 s old is still a running daemon
+  tick();
+  EXPECT_EQ(w.viewState, 2);
+  clock.Advance(1);
+  tick();
+  EXPECT_EQ(w.viewState, 1);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
+  WorkingSnapshot s;
+  TakeWorkingSnapshot(&s);
+  EXPECT_EQ(std::string(s.record.StatusText), Shown(378));
+  SaveShot("daemon-silent.png");
+
+  daemon->SetRunning(true);
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 0);
+  EXPECT_EQ(ui.labelStandardVin1ValueOnLine->text(), "230");
+}
+
+// While the daemon counts down to a system shutdown the drawing shows the
+// seconds left; a value unknown when the page was laid out shows once it comes.
+TEST_F(SegmentWindowTest, CountdownShowsAndLateValuesAreLaidOut) {
+  MainWindow& w = Open(161, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  SMDevice ups = Varko("Server UPS");
+  ups.BatteryMinutes = ups.BatteryPercent = 0xFFFF;  // not known yet
+  daemon->FillSlot(0, ups);
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(w.viewState, 2);
+  EXPECT_FALSE(ui.frameStandardAutonomyOnLine->isVisible());
+  EXPECT_FALSE(ui.circleStandardBatteryChargeOnLine->isVisible());
+  EXPECT_FALSE(ui.frameCountdownOnLine->isVisible());
+
+  daemon->EditSlot(0, [](SMDevice& d) {
+    d.BatteryMinutes = 125;
+    d.BatteryPercent = 90;
+  });
+  daemon->header()->ShutdownCountdown = 185;
+  Tick(0);
+  Tick(0);
+  EXPECT_TRUE(ui.frameStandardAutonomyOnLine->isVisible());
+  EXPECT_TRUE(ui.circleStandardBatteryChargeOnLine->isVisible());
+  EXPECT_EQ(ui.labelStandardAutonomy->text(), "2h 5m");
+  EXPECT_TRUE(ui.frameCountdownOnLine->isVisible());
+  EXPECT_EQ(ui.labelCountdownOnLine->text(), "03:05");
+  SaveShot("countdown.png");
+
+  daemon->header()->ShutdownCountdown = 0xFFFF;
+  Tick(0);
+  EXPECT_FALSE(ui.frameCountdownOnLine->isVisible());
+}
+
+// The button counts what needs attention; information entries are listed only.
+TEST_F(SegmentWindowTest, AlarmButtonCountsAlarmsAndWarningsOnly) {
+  MainWindow& w = Open(162, {{"Server UPS", "VARKO62xxxxxxx"}});
+  Ui_MainWindow& ui = *w.ui;
+  SMDevice ups = Varko("Server UPS");
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(&ups.Data);
+  bytes[416] = 1 << 3;  // UPS output on: information
+  daemon->FillSlot(0, ups);
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.listWidgetStandardAlarm->count(), 1);
+  EXPECT_FALSE(ui.buttonStandardAlarm->isVisible());
+
+  daemon->EditSlot(0, [](SMDevice& d) { reinterpret_cast<uint8_t*>(&d.Data)[416] |= 1; });  // a warning
+  Tick(0);
+  EXPECT_EQ(ui.listWidgetStandardAlarm->count(), 2);
+  EXPECT_TRUE(ui.buttonStandardAlarm->isVisible());
+  EXPECT_EQ(ui.buttonStandardAlarm->text(), "1");
+}
+
+// A text that names only the system part and the class names the cabinet on
+// a cabinet's line and list; a text that names the condition stays.
+TEST_F(SegmentWindowTest, CabinetLinesNameTheCabinet) {
+  Open(163, {{"Cabinet-A", "VARKO50xxxxxxx"}});
+  EXPECT_EQ(T(552), "System warning 552");
+  EXPECT_EQ(CabinetWording(552), "Cabinet warning 552");
+  EXPECT_EQ(CabinetWording(550), "Cabinet alarm 550");
+  EXPECT_EQ(CabinetWording(345), T(345));
+  EXPECT_EQ(CabinetWording(558), T(558));
+}
+
 }  // namespace
 
 namespace {
@@ -441,6 +544,29 @@ TEST_F(WindowTest, SimulatedUpsValuesAndBatteryOperationReachThePage) {
   QWidget* input = w.topology != 0 ? static_cast<QWidget*>(ui.buttonStandardInputOnLine) : ui.buttonStandardInputOffLine;
   EXPECT_TRUE(SameColour(IconColour(input), kRed));
   SaveShot("smoke-battery.png");
+}
+
+// The real daemon killed under the viewer: its UPS gets the lost page, and
+// the page comes back by itself with a new daemon.
+TEST_F(WindowTest, KilledDaemonGivesTheLostPageAndANewOneTheUps) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartDaemonAndViewer(164);
+  MainWindow& w = OpenWindow();
+  Ui_MainWindow& ui = *w.ui;
+  ClickRow(ui.listWidgetLocal, 2);
+  ASSERT_TRUE(RefreshUntil(w, [&] { return w.viewState == 2 && ui.labelStandardState->text() == T(585); }, 20000));
+
+  ASSERT_EQ(kill(daemon, SIGKILL), 0);
+  waitpid(daemon, nullptr, 0);
+  daemon = -1;
+  // The heartbeat is judged after 9 s; the page follows on the next ticks.
+  EXPECT_TRUE(RefreshUntil(w, [&] { return w.viewState == 1 && ui.rotatestackedWidgetMain->currentIndex() == 2; },
+                           20000));
+  SaveShot("daemon-killed.png");
+
+  daemon = StartDaemonProcess(ddir, {});
+  EXPECT_TRUE(RefreshUntil(w, [&] { return w.viewState == 2 && ui.labelStandardState->text() == T(585); }, 30000))
+      << ui.labelStandardState->text().toStdString();
 }
 
 }  // namespace

@@ -266,6 +266,22 @@ TEST(KzdRules, IconsAndStatusLine) {
   }
 }
 
+// A module state reads on the status line as it does in the alarm list.
+TEST(KzdRules, ModuleStateHasOneTextOnLineAndList) {
+  for (char state : {'2', '3', '6'}) {
+    char modules[] = "11111111";
+    modules[3] = state;
+    SMDevice dev{};
+    dev.DeviceType = 31;
+    dev.Data = Kzd(modules);
+    int listed = 0;
+    for (const AlarmSource &a : AlarmPassOf(dev, 0, true, 0).sources)
+      if (a.active && a.module == 4) listed = a.text;
+    EXPECT_NE(listed, 0) << state;
+    EXPECT_EQ(KzdStatusLine(dev.Data).text, listed) << state;
+  }
+}
+
 // The active sources of a pass as "text[/module]" in order.
 std::string Active(const AlarmPass &p, AlarmList list = AlarmList::kSystem) {
   std::string s;
