@@ -19,6 +19,7 @@
 #include "fluxframes.h"
 #include "lang.h"
 #include "link_state.h"
+#include "cabinet_wording.h"
 #include "mainwindow.h"
 #include "page_test_support.h"
 #include "metrocirclerate.h"
@@ -101,7 +102,7 @@ TEST_F(SegmentWindowTest, ModularSystemWalksIntoItsCabinetViewAndBack) {
   EXPECT_EQ(w.viewState, 11);
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 2);
   EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
-  EXPECT_EQ(ui.labelJQWState->text(), T(581));
+  EXPECT_EQ(ui.labelJQWState->text(), CabinetWording(581));  // "Cabinet information 581"
   EXPECT_EQ(ui.labelJQWAlarm->text(), T(576));
   EXPECT_TRUE(SameColour(TextColour(ui.labelJQWState), kOrange));
   EXPECT_TRUE(SameColour(TextColour(ui.imageJQWCabinetA), kOrange));
@@ -111,7 +112,7 @@ TEST_F(SegmentWindowTest, ModularSystemWalksIntoItsCabinetViewAndBack) {
   EXPECT_FALSE(ui.metroShelterJQW3->isVisibleTo(ui.pageJQW));
   EXPECT_TRUE(ui.aeroGroupboxJQWCabinet->isVisibleTo(ui.pageJQW));
   const Texts cabinetAlarms = Entries(ui.listWidgetJQWAlarm);
-  EXPECT_NE(std::find(cabinetAlarms.begin(), cabinetAlarms.end(), T(319)), cabinetAlarms.end());
+  EXPECT_NE(std::find(cabinetAlarms.begin(), cabinetAlarms.end(), CabinetWording(319)), cabinetAlarms.end());
   EXPECT_TRUE(ui.buttonJQWAlarm->isVisible());
   SaveShot("family-modular-cabinet-a.png");
 
@@ -172,14 +173,16 @@ TEST_F(SegmentWindowTest, TransferSwitchAndMultiModuleDeviceFollowTheirBits) {
 
   // The alarm list gains entries in table order, drops a cleared one and
   // appends one that comes back.
+  // The button counts the alarm (648), not the two information entries.
   struct Step {
     uint8_t s416, s420;
     Texts want;
     int state;
+    const char* button;  // "": hidden
   } steps[] = {
-      {0x03, 0x02, {T(632), T(631), T(648)}, 679},
-      {0x01, 0x02, {T(631), T(648)}, 680},
-      {0x03, 0x00, {T(631), T(632)}, 679},
+      {0x03, 0x02, {T(632), T(631), T(648)}, 679, "1"},
+      {0x01, 0x02, {T(631), T(648)}, 680, "1"},
+      {0x03, 0x00, {T(631), T(632)}, 679, ""},
   };
   for (const Step& s : steps) {
     daemon->EditSlot(0, [&](SMDevice& d) {
@@ -188,7 +191,10 @@ TEST_F(SegmentWindowTest, TransferSwitchAndMultiModuleDeviceFollowTheirBits) {
     });
     Tick(0);
     EXPECT_EQ(Entries(ui.listWidgetStandardAlarm), s.want);
-    EXPECT_EQ(ui.buttonStandardAlarm->text(), QString::number(s.want.size()));
+    EXPECT_EQ(ui.buttonStandardAlarm->isVisible(), *s.button != '\0');
+    if (*s.button != '\0') {
+      EXPECT_EQ(ui.buttonStandardAlarm->text(), s.button);
+    }
     EXPECT_EQ(ui.labelStandardState->text(), T(s.state));
   }
   daemon->EditSlot(0, [](SMDevice& d) { d.Data.StatusBytes[6] = 0x02; });  // 422.1: source 1 opened

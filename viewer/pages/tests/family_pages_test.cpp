@@ -251,9 +251,9 @@ TEST(FamilyPages, AlarmListsGainOrderAndDrop) {
     const char *button;
   } steps[] = {
       {0x04, 0x00, {"T633"}, "1"},
-      {0x05, 0x02, {"T633", "T631", "T648"}, "3"},  // appended in table order
-      {0x01, 0x02, {"T631", "T648"}, "2"},          // a cleared bit drops its entry
-      {0x05, 0x02, {"T631", "T648", "T633"}, "3"},  // set again: at the end
+      {0x05, 0x02, {"T633", "T631", "T648"}, "2"},  // appended in table order; 631 informs only
+      {0x01, 0x02, {"T631", "T648"}, "1"},          // a cleared bit drops its entry
+      {0x05, 0x02, {"T631", "T648", "T633"}, "2"},  // set again: at the end
       {0x00, 0x00, {}, ""},
   };
   for (const Step &s : steps) {
