@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QToolBox>
 
+#include <cstdio>
+
 namespace formkit {
 
 namespace {
@@ -290,6 +292,18 @@ void AddAdvances(const QMap<QString, QFont> &fonts, QMap<QString, int> *advances
   }
 }
 
+// What the test output (and so CI) shows of the check: how many captions
+// each language draws elided, then each of them.
+void PrintElided(const QString &program, const QStringList &languages, const QStringList &elided) {
+  for (const QString &language : languages) {
+    const QString tag = QLatin1Char('\t') + language + QLatin1Char('\t');
+    std::printf("caption check: %s %s: %d elided\n", qPrintable(program), qPrintable(language),
+                static_cast<int>(elided.filter(tag).size()));
+  }
+  for (const QString &line : elided) std::printf("caption check: elided: %s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 // A layout places its widgets only once its page was shown: show each page
@@ -329,6 +343,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
   constexpr int kLanguages = 12;
   const QString shots = qEnvironmentVariable("KV_CAPTION_PNG_DIR");
   LanguageRun run;
+  QStringList checked;
   const QString roomsFile = qEnvironmentVariable("KV_CAPTION_ROOMS");
   QStringList rooms;
   QMap<QString, QFont> fonts;
@@ -341,6 +356,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
       continue;
     }
     LayOutEveryPage(root);
+    checked << language;
     const TextNumberOf numberOf = LoadedTextNumbers();
     run.faults << CheckCaptions(root, program, language, numberOf, &run.elided);
     if (!shots.isEmpty() && (n == 0 || n == 2 || n == 7 || n == 8)) {
@@ -368,6 +384,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
       out.write((rooms.join('\n') + '\n').toUtf8());
     }
   }
+  PrintElided(program, checked, run.elided);
   return run;
 }
 

@@ -2,8 +2,12 @@
 // switched through the language flags; and a text made too long in a test
 // language file named by the check. One scenario per process.
 #include "caption_check.h"
+#include "form_preview.h"
 #include "language_flags.h"
 #include "window_program.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <fstream>
 #include <sstream>
@@ -32,7 +36,29 @@ TEST(TalquistCaptions, EveryCaptionWholeInEveryLanguage) {
       {"pageJobs", "pageConfigParallelJobs", "pageConfigDevice", "pageNetwork"});
   EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
   EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
-  if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));
+}
+
+// The German jobs page: every delay caption shows whole and says its unit
+// (the unit was what got cut: "Verzögerung (Se…", "Ve…").
+TEST(TalquistCaptions, GermanJobsPageShowsTheUnitOfEveryDelay) {
+  WindowProgram program;
+  program.dir.CopyLanguage(2);
+  program.Start();
+  ASSERT_NE(SwitchTo(program, 2), nullptr);
+  auto *page = program.window->findChild<QWidget *>(QStringLiteral("pageJobs"));
+  ASSERT_NE(page, nullptr);
+  formkit::ShowPage(page);
+  QCoreApplication::processEvents();
+  const QRegularExpression seconds(QStringLiteral("(^|[\\s(])(s|Sekunden)($|[\\s)])"));
+  int delays = 0;
+  for (const formkit::Caption &c : formkit::Captions(page)) {
+    if (!c.name.startsWith(QLatin1String("labelDelay")) && c.name != QLatin1String("labelGenerationDelay")) continue;
+    ++delays;
+    const std::string what = c.name.toStdString() + " \"" + c.text.toStdString() + "\"";
+    EXPECT_TRUE(c.Fits()) << what << " needs " << c.needed.width() << " px, has " << c.given.width();
+    EXPECT_TRUE(seconds.match(c.text).hasMatch()) << what << " names no unit";
+  }
+  EXPECT_EQ(delays, 8);  // seven actions and the alarm delay
 }
 
 // A German text for the device editor's name caption, far wider than its
