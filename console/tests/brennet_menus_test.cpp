@@ -273,7 +273,7 @@ TEST_F(BrennetMenus, EventActionsAreSavedToJobsIniAndDefaultsRestored) {
   Open("3 - Local message", "2 - Dly s");
   EXPECT_EQ(pane_.Screen().find("Repeat interval"), std::string::npos);
   pane_.Keys({"Down"});
-  ASSERT_TRUE(pane_.WaitMarker("2 - Delay"));
+  ASSERT_TRUE(pane_.WaitMarker("2 - Dly s"));
   pane_.Keys({"Down"});
   ASSERT_TRUE(pane_.WaitMarker("0 - Return"));
   Enter();
