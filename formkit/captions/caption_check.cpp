@@ -71,10 +71,27 @@ Caption Measure(QWidget *w, const QString &name, const QString &text, const QFon
   return c;
 }
 
+// A shown sibling that begins inside the text's width (a field placed over
+// the label's end) hides the rest of the line: the room ends where it begins.
+QSize RoomBeforeSiblings(const QWidget *w, const QRect &textRect) {
+  const QWidget *parent = w->parentWidget();
+  if (parent == nullptr) return textRect.size();
+  const QRect text = textRect.translated(w->pos());
+  int width = text.width();
+  for (const QObject *o : parent->children()) {
+    const auto *sibling = qobject_cast<const QWidget *>(o);
+    if (sibling == nullptr || sibling == w || sibling->isHidden() || sibling->isWindow()) continue;
+    const QRect g = sibling->geometry();
+    if (g.left() <= text.left() || g.left() > text.right() || g.bottom() < text.top() || g.top() > text.bottom()) continue;
+    width = qMin(width, g.left() - text.left());
+  }
+  return QSize(width, text.height());
+}
+
 void AddLabel(QLabel *label, QVector<Caption> *out) {
   if (label->text().isEmpty()) return;  // a label showing a picture has no text
-  const QRect r = LabelTextRect(label);
-  Caption c = Measure(label, label->objectName(), label->text(), label->font(), r.size(), label->wordWrap());
+  const QSize room = RoomBeforeSiblings(label, LabelTextRect(label));
+  Caption c = Measure(label, label->objectName(), label->text(), label->font(), room, label->wordWrap());
   c.elided = ElidedWhenDrawn(label);
   out->push_back(c);
 }
