@@ -61,28 +61,38 @@ TEST(TalquistCaptions, GermanJobsPageShowsTheUnitOfEveryDelay) {
   EXPECT_EQ(delays, 8);  // seven actions and the alarm delay
 }
 
-// A German text for the device editor's name caption, far wider than its
-// label: the check names the program, the language, the text and the widget.
+// German texts made too wide: the device editor's name caption, far wider
+// than its label, and an interval caption that fits its label's 31 px but
+// runs under the field placed over the label's last 4. The check names the
+// program, the language, the text, the widget and the room it has.
 TEST(TalquistCaptions, TooLongTextIsNamed) {
   WindowProgram program;
   program.dir.CopyLanguage(2);
   std::string german = program.dir.Read("langnew_02.ini");
-  const std::string key = "\nString068=\"";
-  const size_t at = german.find("[Brennet]");
-  ASSERT_NE(at, std::string::npos);
-  const size_t line = german.find(key, at);
-  ASSERT_NE(line, std::string::npos);
-  const size_t end = german.find('\n', line + 1);
-  german.replace(line, end - line, key + "Name des Geräts, wie er in allen Listen und Meldungen erscheint\"");
+  const size_t section = german.find("[Brennet]");
+  ASSERT_NE(section, std::string::npos);
+  const std::pair<std::string, std::string> texts[] = {
+      {"068", "Name des Geräts, wie er in allen Listen und Meldungen erscheint"}, {"114", "Int. s"}};
+  for (const auto &text : texts) {
+    const std::string key = "\nString" + text.first + "=\"";
+    const size_t line = german.find(key, section);
+    ASSERT_NE(line, std::string::npos) << key;
+    german.replace(line, german.find('\n', line + 1) - line, key + text.second + "\"");
+  }
   program.dir.Write("langnew_02.ini", german);
   program.Start();
   ASSERT_NE(SwitchTo(program, 2), nullptr);
+  QStringList elided;
   const QStringList faults =
-      formkit::CheckCaptions(program.window.get(), kProgram, "langnew_02", formkit::LoadedTextNumbers());
+      formkit::CheckCaptions(program.window.get(), kProgram, "langnew_02", formkit::LoadedTextNumbers(), &elided);
   const QStringList named = faults.filter("\ttext 68\tlabelDeviceName\t");
   ASSERT_EQ(named.size(), 1) << faults.join('\n').toStdString();
   EXPECT_TRUE(named[0].startsWith("Talquist\tlangnew_02\t")) << named[0].toStdString();
   EXPECT_TRUE(named[0].contains("has 211x16 px")) << named[0].toStdString();
+  // The interval labels are drawn elided where their text does not fit.
+  const QStringList covered = elided.filter("\ttext 114\tlabelIntervalLocalMessageParallelGroup\t");
+  ASSERT_EQ(covered.size(), 1) << elided.join('\n').toStdString();
+  EXPECT_TRUE(covered[0].contains("has 27x20 px")) << covered[0].toStdString();
 }
 
 }  // namespace
