@@ -10,6 +10,8 @@ jobs=$(nproc)
 cmake -S . -B build -DKV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# What the caption check draws elided, per program and language.
+grep -h '^caption check' build/Testing/Temporary/LastTest.log || true
 # No program a test started may outlive the run (only this tree's are looked at).
 bash scripts/leftover_processes.sh build
 

@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QToolBox>
 
+#include <cstdio>
+
 namespace formkit {
 
 namespace {
@@ -69,10 +71,27 @@ Caption Measure(QWidget *w, const QString &name, const QString &text, const QFon
   return c;
 }
 
+// A shown sibling that begins inside the text's width (a field placed over
+// the label's end) hides the rest of the line: the room ends where it begins.
+QSize RoomBeforeSiblings(const QWidget *w, const QRect &textRect) {
+  const QWidget *parent = w->parentWidget();
+  if (parent == nullptr) return textRect.size();
+  const QRect text = textRect.translated(w->pos());
+  int width = text.width();
+  for (const QObject *o : parent->children()) {
+    const auto *sibling = qobject_cast<const QWidget *>(o);
+    if (sibling == nullptr || sibling == w || sibling->isHidden() || sibling->isWindow()) continue;
+    const QRect g = sibling->geometry();
+    if (g.left() <= text.left() || g.left() > text.right() || g.bottom() < text.top() || g.top() > text.bottom()) continue;
+    width = qMin(width, g.left() - text.left());
+  }
+  return QSize(width, text.height());
+}
+
 void AddLabel(QLabel *label, QVector<Caption> *out) {
   if (label->text().isEmpty()) return;  // a label showing a picture has no text
-  const QRect r = LabelTextRect(label);
-  Caption c = Measure(label, label->objectName(), label->text(), label->font(), r.size(), label->wordWrap());
+  const QSize room = RoomBeforeSiblings(label, LabelTextRect(label));
+  Caption c = Measure(label, label->objectName(), label->text(), label->font(), room, label->wordWrap());
   c.elided = ElidedWhenDrawn(label);
   out->push_back(c);
 }
@@ -290,6 +309,18 @@ void AddAdvances(const QMap<QString, QFont> &fonts, QMap<QString, int> *advances
   }
 }
 
+// What the test output (and so CI) shows of the check: how many captions
+// each language draws elided, then each of them.
+void PrintElided(const QString &program, const QStringList &languages, const QStringList &elided) {
+  for (const QString &language : languages) {
+    const QString tag = QLatin1Char('\t') + language + QLatin1Char('\t');
+    std::printf("caption check: %s %s: %d elided\n", qPrintable(program), qPrintable(language),
+                static_cast<int>(elided.filter(tag).size()));
+  }
+  for (const QString &line : elided) std::printf("caption check: elided: %s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 // A layout places its widgets only once its page was shown: show each page
@@ -329,6 +360,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
   constexpr int kLanguages = 12;
   const QString shots = qEnvironmentVariable("KV_CAPTION_PNG_DIR");
   LanguageRun run;
+  QStringList checked;
   const QString roomsFile = qEnvironmentVariable("KV_CAPTION_ROOMS");
   QStringList rooms;
   QMap<QString, QFont> fonts;
@@ -341,6 +373,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
       continue;
     }
     LayOutEveryPage(root);
+    checked << language;
     const TextNumberOf numberOf = LoadedTextNumbers();
     run.faults << CheckCaptions(root, program, language, numberOf, &run.elided);
     if (!shots.isEmpty() && (n == 0 || n == 2 || n == 7 || n == 8)) {
@@ -368,6 +401,7 @@ LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
       out.write((rooms.join('\n') + '\n').toUtf8());
     }
   }
+  PrintElided(program, checked, run.elided);
   return run;
 }
 

@@ -67,6 +67,8 @@ struct LanguageRun {
   QStringList elided;
   QStringList notLoaded;
 };
+// The count of elided captions per language checked, and each elided
+// caption, go to standard output as "caption check: ..." lines.
 // With KV_CAPTION_PNG_DIR=<dir> set, each of shotPages is saved there as
 // <program>_<page>_langnew_NN.png in English, German, Korean and Russian.
 LanguageRun CheckEveryLanguage(const QString &program, const QString &section,

@@ -2,8 +2,12 @@
 // switched through the language flags; and a text made too long in a test
 // language file named by the check. One scenario per process.
 #include "caption_check.h"
+#include "form_preview.h"
 #include "language_flags.h"
 #include "window_program.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <fstream>
 #include <sstream>
@@ -32,31 +36,63 @@ TEST(TalquistCaptions, EveryCaptionWholeInEveryLanguage) {
       {"pageJobs", "pageConfigParallelJobs", "pageConfigDevice", "pageNetwork"});
   EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
   EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
-  if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));
 }
 
-// A German text for the device editor's name caption, far wider than its
-// label: the check names the program, the language, the text and the widget.
+// The German jobs page: every delay caption shows whole and says its unit
+// (the unit was what got cut: "Verzögerung (Se…", "Ve…").
+TEST(TalquistCaptions, GermanJobsPageShowsTheUnitOfEveryDelay) {
+  WindowProgram program;
+  program.dir.CopyLanguage(2);
+  program.Start();
+  ASSERT_NE(SwitchTo(program, 2), nullptr);
+  auto *page = program.window->findChild<QWidget *>(QStringLiteral("pageJobs"));
+  ASSERT_NE(page, nullptr);
+  formkit::ShowPage(page);
+  QCoreApplication::processEvents();
+  const QRegularExpression seconds(QStringLiteral("(^|[\\s(])(s|Sekunden)($|[\\s)])"));
+  int delays = 0;
+  for (const formkit::Caption &c : formkit::Captions(page)) {
+    if (!c.name.startsWith(QLatin1String("labelDelay")) && c.name != QLatin1String("labelGenerationDelay")) continue;
+    ++delays;
+    const std::string what = c.name.toStdString() + " \"" + c.text.toStdString() + "\"";
+    EXPECT_TRUE(c.Fits()) << what << " needs " << c.needed.width() << " px, has " << c.given.width();
+    EXPECT_TRUE(seconds.match(c.text).hasMatch()) << what << " names no unit";
+  }
+  EXPECT_EQ(delays, 8);  // seven actions and the alarm delay
+}
+
+// German texts made too wide: the device editor's name caption, far wider
+// than its label, and an interval caption that fits its label's 31 px but
+// runs under the field placed over the label's last 4. The check names the
+// program, the language, the text, the widget and the room it has.
 TEST(TalquistCaptions, TooLongTextIsNamed) {
   WindowProgram program;
   program.dir.CopyLanguage(2);
   std::string german = program.dir.Read("langnew_02.ini");
-  const std::string key = "\nString068=\"";
-  const size_t at = german.find("[Brennet]");
-  ASSERT_NE(at, std::string::npos);
-  const size_t line = german.find(key, at);
-  ASSERT_NE(line, std::string::npos);
-  const size_t end = german.find('\n', line + 1);
-  german.replace(line, end - line, key + "Name des Geräts, wie er in allen Listen und Meldungen erscheint\"");
+  const size_t section = german.find("[Brennet]");
+  ASSERT_NE(section, std::string::npos);
+  const std::pair<std::string, std::string> texts[] = {
+      {"068", "Name des Geräts, wie er in allen Listen und Meldungen erscheint"}, {"114", "Int. s"}};
+  for (const auto &text : texts) {
+    const std::string key = "\nString" + text.first + "=\"";
+    const size_t line = german.find(key, section);
+    ASSERT_NE(line, std::string::npos) << key;
+    german.replace(line, german.find('\n', line + 1) - line, key + text.second + "\"");
+  }
   program.dir.Write("langnew_02.ini", german);
   program.Start();
   ASSERT_NE(SwitchTo(program, 2), nullptr);
+  QStringList elided;
   const QStringList faults =
-      formkit::CheckCaptions(program.window.get(), kProgram, "langnew_02", formkit::LoadedTextNumbers());
+      formkit::CheckCaptions(program.window.get(), kProgram, "langnew_02", formkit::LoadedTextNumbers(), &elided);
   const QStringList named = faults.filter("\ttext 68\tlabelDeviceName\t");
   ASSERT_EQ(named.size(), 1) << faults.join('\n').toStdString();
   EXPECT_TRUE(named[0].startsWith("Talquist\tlangnew_02\t")) << named[0].toStdString();
   EXPECT_TRUE(named[0].contains("has 211x16 px")) << named[0].toStdString();
+  // The interval labels are drawn elided where their text does not fit.
+  const QStringList covered = elided.filter("\ttext 114\tlabelIntervalLocalMessageParallelGroup\t");
+  ASSERT_EQ(covered.size(), 1) << elided.join('\n').toStdString();
+  EXPECT_TRUE(covered[0].contains("has 27x20 px")) << covered[0].toStdString();
 }
 
 }  // namespace

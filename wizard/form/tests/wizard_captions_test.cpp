@@ -5,8 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-#include <cstdio>
-
 #include "caption_check.h"
 #include "ini/ini_image.h"
 #include "language_flags.h"
@@ -39,7 +37,6 @@ TEST(WizardCaptions, EveryCaptionWholeInEveryLanguage) {
     }, {"page1", "page3"});
     EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
     EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
-    if (!qEnvironmentVariableIsEmpty("KV_CAPTION_ELIDED")) std::printf("%s\n", qPrintable(run.elided.join('\n')));
   }
   WizardFinish();
 }
