@@ -19,15 +19,6 @@
 
 namespace {
 
-bool Control(const TempProgramDir& dir, const std::string& line) {
-  int fd = open(dir.file("ctl").c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  std::string text = line + "\n";
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written;
-}
-
 // An event-log line holding both texts.
 bool Logged(const TempProgramDir& dir, const std::string& a, const std::string& b) {
   if (!dir.Exists("event.log")) return false;
@@ -81,7 +72,7 @@ TEST_F(DeviceReading, VarkoUpsWithLCountingEveryCharacterGoesOnBattery) {
       },
       20000);
   ASSERT_TRUE(read) << dir.Read("stdout.txt");
-  ASSERT_TRUE(Control(dir, "2 battery"));
+  ASSERT_TRUE(Simulate("2 battery"));
   const bool failure =
       WaitFor([&] { return Logged(dir, "UPS-B", "02 Mains failure - operation on battery"); }, 20000);
   const SMDevice* b = view.Slot(1);
