@@ -34,6 +34,15 @@ void DaemonProcessTest::StartSimulator(const char* upssim, const std::vector<std
   ASSERT_TRUE(WaitFor([&] { return dir.Read("sim.out").find("ready") != std::string::npos; }, 5000));
 }
 
+bool DaemonProcessTest::Simulate(const std::string& line) {
+  int fd = open(dir.file("ctl").c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const std::string text = line + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written;
+}
+
 int DaemonProcessTest::StopDaemon(int timeoutMs) {
   kill(daemon_, SIGTERM);
   int status = WaitExit(daemon_, timeoutMs);

@@ -17,6 +17,9 @@ class DaemonProcessTest : public ::testing::Test {
   // with the further arguments (options, then devices), its output in
   // dir/sim.out, and waits until it is ready.
   void StartSimulator(const char* upssim, const std::vector<std::string>& args);
+  // Writes one line to the simulator's control FIFO dir/ctl (started with
+  // "--control", dir.file("ctl")); false when it could not.
+  bool Simulate(const std::string& line);
   // Asks the daemon to end (SIGTERM); its exit status, -1 after timeoutMs.
   int StopDaemon(int timeoutMs = 15000);
 

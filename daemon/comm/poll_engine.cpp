@@ -110,9 +110,10 @@ void MarkUnpolledLost(int64_t now) {
   }
 }
 
-// The port reported a hang-up or an I/O error: nothing can answer on it, so
-// its devices take their remaining retries at once instead of waiting out a
-// time-out for each, and an exchange under way ends.
+// The port reported a hang-up or an I/O error, or the adapter is away: nothing
+// can answer on it, so its devices take their remaining retries at once
+// instead of waiting out a time-out for each, and an exchange under way ends.
+// Devices of a modem line are never polled and keep the text that says so.
 void LoseLineDevices() {
   if (gOutstandingRaw && SMHeader != nullptr) MailboxSwapByte(SMHeader->Mailbox.RQStatus, kMailboxSent, kMailboxTimeout);
   gOutstanding = false;
@@ -120,7 +121,7 @@ void LoseLineDevices() {
   FL_EndExchange();
   DeviceRecordsHold hold;
   for (SMDevice* d : SM_DEV) {
-    if (!Named(d) || (d->ConnectionKind != 0 && d->ConnectionKind != 1)) continue;
+    if (!OnLine(d)) continue;
     d->ErrorCount = static_cast<uint8_t>(d->RetryLimit < 255 ? d->RetryLimit + 1 : 255);
     SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
     SetStatusText(d, StatusTextOf(91));

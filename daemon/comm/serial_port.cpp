@@ -306,7 +306,11 @@ int COM_Flush(int) {
 
 int COM_Write(const uint8_t* data, size_t n) {
   if (data == nullptr || gTransport == nullptr) return -1;
-  return gTransport->Write(data, n);
+  const bool wasOpen = gTransport->IsOpen() != 0;
+  const int r = gTransport->Write(data, n);
+  // The adapter's write looks for it again: the reader waits for it no more.
+  if (!wasOpen && gTransport->IsOpen()) Ring(SerialReceiveWake);
+  return r;
 }
 
 int COM_WriteByte(uint8_t byte) { return COM_Write(&byte, 1); }
@@ -327,7 +331,13 @@ void COM_WaitInput(int ms) {
     PollWithWakeUp(nullptr, 0, ms);
     return;
   }
-  if (gTransport != &kSerialTransport) {  // the adapter is read in packets, paced by the period
+  if (gTransport != &kSerialTransport) {
+    // The adapter is read in packets, paced by the period; while it is away
+    // there is nothing to read until whoever finds it again rings.
+    if (!gTransport->IsOpen()) {
+      PollWithWakeUp(nullptr, 0, -1);
+      return;
+    }
     Pause(ms < 0 ? kQuietWaitMs : static_cast<unsigned>(ms));
     return;
   }
@@ -356,9 +366,43 @@ void COM_WaitInput(int ms) {
   PollWithWakeUp(nullptr, 0, ms);
 }
 
-bool COM_PortLost() { return gLost.load() && gTransport == &kSerialTransport; }
+namespace {
+
+bool AdapterInUse() { return gTransport != nullptr && gTransport == AdapterTransport; }
+
+// The adapter is away (never found, unplugged, or a transfer failed): looked
+// for once a second; its absence and its return go to the event log once each.
+// True when it is back: the engine then starts afresh.
+bool AdapterBack() {
+  const bool open = gTransport->IsOpen() != 0;
+  if (open && !gLossLogged) return false;
+  if (!open) {
+    // Logged in the step that finds it away, before any write can look for it.
+    if (!gLossLogged) {
+      WriteEventLog("USB adapter not found or disconnected", 99, 0);
+      gLossLogged = true;
+    }
+    const int64_t now = ClockSeconds();
+    if (now == gLastReopenTry) return false;
+    gLastReopenTry = now;
+    if (gTransport->Open("", INI.Serial.Baudrate) != 0 || !gTransport->IsOpen()) return false;
+  }
+  // Found here, or by a write of the engine since the step that found it away.
+  WriteEventLog("USB adapter connected", 99, 0);
+  gLossLogged = false;
+  Ring(SerialReceiveWake);
+  return true;
+}
+
+}  // namespace
+
+bool COM_PortLost() {
+  if (AdapterInUse()) return !gTransport->IsOpen();
+  return gLost.load() && gTransport == &kSerialTransport;
+}
 
 bool COM_ReopenLostTerminal() {
+  if (AdapterInUse()) return AdapterBack();
   if (!gLost.load() || gTransport != &kSerialTransport) return false;
   if (gReaderInside.load()) {
     Ring(SerialReceiveWake);  // out of its wait on the old descriptor

@@ -34,7 +34,7 @@ void COM_SetReadWait(unsigned ms);
 
 // The Serial thread's wait between two receive steps: on a serial terminal it
 // ends as soon as bytes arrive, the thread is rung or ms pass (-1: no limit);
-// for the adapter a plain sleep of ms. After it, reads take what arrived and
+// for the adapter a plain sleep of ms, or until rung while it is away. After it, reads take what arrived and
 // stop when the terminal has no more, without asking it again.
 void COM_WaitInput(int ms);
 
@@ -55,11 +55,13 @@ void COM_SetOpenResult(int result);
 void COM_SetPortName(const char* name);
 
 // The serial terminal reported a hang-up or an I/O error: closes it and opens
-// the configured path again (once a second while it stays missing). The loss
-// and the return go to the event log. True when it was opened again: the
-// engine then starts afresh. Time-outs alone never lead here.
+// the configured path again (once a second while it stays missing). The USB
+// adapter that is away is looked for again the same way. The loss and the
+// return go to the event log. True when it was opened again: the engine then
+// starts afresh. Time-outs alone never lead here.
 bool COM_ReopenLostTerminal();
-// The serial terminal has reported a hang-up or an I/O error and is not back.
+// The serial terminal has reported a hang-up or an I/O error and is not back,
+// or the USB adapter is not open (never found, unplugged, a transfer failed).
 bool COM_PortLost();
 // The port is the USB adapter: [Serial] Device is exactly "USB" (never in a
 // build without USB support, where "USB" is a path like any other).

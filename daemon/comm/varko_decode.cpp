@@ -85,7 +85,8 @@ void DecodeGN(Reader& r, uint8_t type, DeviceData& dd) {
   }
 }
 
-void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
+void DecodeRS(Reader& r, uint8_t type, unsigned L, bool statusRepeated, DeviceData& dd) {
+  const size_t status = VarkoStatusChars(type);
   if (type == kDevVarko) {
     r.Copy(dd.StatusBytes, 5);
     dd.StatusBytes[5] = 0;
@@ -94,11 +95,10 @@ void DecodeRS(Reader& r, uint8_t type, unsigned L, DeviceData& dd) {
     dd.RsBit2 = static_cast<uint8_t>(GetBit(dd.StatusBytes, 2));
     char kind = dd.GiChars[9];
     if ((kind == '2' || kind == '3') && (dd.StatusBytes[1] & 0x04)) dd.StatusBytes[1] |= 0x08;
-    r.Skip(5);
   } else {
-    r.Copy(dd.StatusBytes, 12);
-    r.Skip(12);
+    r.Copy(dd.StatusBytes, status);
   }
+  if (statusRepeated) r.Skip(status);
   dd.Fin = r.Word(3);
   dd.Vin[0] = r.Word(3);
   uint16_t x = r.Word(3);
@@ -169,13 +169,13 @@ void DecodeRC(Reader& r, uint8_t type, DeviceData& dd) {
 }
 
 // Decodes the data characters by command; false when the answer is too short.
-bool DecodeFields(uint8_t type, uint8_t command, unsigned L, const uint8_t* data, size_t dataLen,
-                  DeviceData& dd) {
+bool DecodeFields(uint8_t type, uint8_t command, unsigned L, bool statusRepeated, const uint8_t* data,
+                  size_t dataLen, DeviceData& dd) {
   Reader r{data, dataLen};
   switch (command) {
     case 1: DecodeGI(r, dd); break;
     case 2: DecodeGN(r, type, dd); break;
-    case 3: DecodeRS(r, type, L, dd); break;
+    case 3: DecodeRS(r, type, L, statusRepeated, dd); break;
     case 4: DecodeRE(r, type, dd); break;
     case 5: DecodeRC(r, type, dd); break;
     default: break;  // letters that name no command decode nothing
@@ -194,10 +194,13 @@ int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t
   uint8_t command = VarkoIndexOfLetters(a[kLetterPos], a[kLetterPos + 1]);
   const uint8_t* data = a + kDataPos;
   size_t dataLen = n - kFrameOverhead;
+  const int layout = command == 3 ? VarkoRsLayoutOf(type, L, dataLen) : kRsStatusThenValues;
+  const bool statusRepeated = layout == kRsStatusRepeated;
   // Try on a copy first, so that a short answer leaves the slot untouched.
   DeviceData trial = d->Data;
-  if (!DecodeFields(type, command, L, data, dataLen, trial)) {
-    if (TraceLevel >= 2) DebugPrintf("\n\rShort VARKO answer [%u characters] ", static_cast<unsigned>(dataLen));
+  if (layout == kRsMalformed || !DecodeFields(type, command, L, statusRepeated, data, dataLen, trial)) {
+    if (TraceLevel >= 2)
+      DebugPrintf("\n\rShort VARKO answer [%u characters, L %u] ", static_cast<unsigned>(dataLen), L);
     return kDecodeRejected;
   }
   SetAnswerTime(d, now);
@@ -207,7 +210,7 @@ int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t
     if (TraceLevel >= 1) DebugMessage("\n\rDifferent VARKO packet received! ");
   }
   d->DecodeGuard = 1;
-  DecodeFields(type, command, L, data, dataLen, d->Data);
+  DecodeFields(type, command, L, statusRepeated, data, dataLen, d->Data);
   d->DecodeGuard = 0;
   if (command == 1 || command == 2) SkipCountAdd(slot, d->NP);
   if (type == kDevVarko) DecodeVarkoStatus(slot);
@@ -236,16 +239,12 @@ bool Bit(unsigned v, int n) { return ((v >> n) & 1u) != 0; }
 
 }  // namespace
 
-int VarkoNeededChars(uint8_t type, uint8_t command, unsigned L) {
-  if (command < 1 || command > 5) return -1;
-  uint8_t zeros[256];
-  memset(zeros, '0', sizeof zeros);
-  // Every value is read in order, so the first length that suffices is the need.
-  for (size_t len = 0; len <= sizeof zeros; ++len) {
-    DeviceData dd{};
-    if (DecodeFields(type, command, L, zeros, len, dd)) return static_cast<int>(len);
-  }
-  return -1;
+size_t VarkoStatusChars(uint8_t type) { return type == kDevVarko ? 5 : 12; }
+
+int VarkoRsLayoutOf(uint8_t type, unsigned L, size_t dataChars) {
+  if (dataChars == L) return kRsStatusThenValues;
+  if (dataChars == L + VarkoStatusChars(type)) return kRsStatusRepeated;
+  return kRsMalformed;
 }
 
 void DecodeVarkoStatus(int slot) {

@@ -18,7 +18,12 @@ int VARKO_DecodeAnswer(int slot, SMDevice* d, const uint8_t* answer, size_t n, i
 // characters and commits them after DelayOfAlarm seconds without change.
 void DecodeVarkoStatus(int slot);
 
-// The number of data characters a VARKO answer needs for a command (1..5) on a
-// device type, from its length field L and identification; -1 when unknown.
-// Exposed for tests of short answers.
-int VarkoNeededChars(uint8_t type, uint8_t command, unsigned L);
+// How an RS answer lays out its data characters, told by their number against
+// its length field L: L counts every data character, so the values follow the
+// status characters at once; devices that send as many characters again after
+// the status characters (counted outside L) are read past them. Any other
+// number is a short or malformed answer.
+enum VarkoRsLayout { kRsStatusThenValues = 0, kRsStatusRepeated = 1, kRsMalformed = 2 };
+int VarkoRsLayoutOf(uint8_t type, unsigned L, size_t dataChars);
+// Status characters of an RS answer: 5 for a UPS (type 21), 12 for types 30, 31.
+size_t VarkoStatusChars(uint8_t type);

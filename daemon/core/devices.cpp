@@ -1,6 +1,7 @@
 #include "core/devices.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "bounded_text.h"
@@ -83,19 +84,57 @@ void TraceDevice(const SMDevice& s) {
   DebugPrintf("Name: %s  PRTK: %s\n\r", name, prtk);
 }
 
+// A device shown as lost from the start: its communication status and text,
+// its status text, their copies in the device data and the status word.
+void ShowLost(SMDevice* s, const char* commText, const char* statusText) {
+  s->CS = 255;
+  StoreField(s->CommText, sizeof s->CommText, commText);
+  StoreField(s->StatusText, sizeof s->StatusText, statusText);
+  s->Data.CommStatusCopy = s->CS;
+  memcpy(s->Data.CommTextCopy, s->CommText, sizeof s->CommText);
+  memcpy(s->Data.StatusTextCopy, s->StatusText, sizeof s->StatusText);
+  CalcStatusWord(s);
+}
+
 // A device whose channel could not be opened shows a general error from the start.
 // Its status text says communication is lost, as for a device that stopped
 // answering, so every page and viewer shows it, not only the event log.
 void MarkChannelFailed(bool (*kindMatches)(uint8_t)) {
   for (SMDevice* s : SM_DEV) {
     if (s == nullptr || s->Name[0] == '\0' || !kindMatches(s->ConnectionKind)) continue;
-    s->CS = 255;
-    StoreField(s->CommText, sizeof s->CommText, "! General error !");
-    StoreField(s->StatusText, sizeof s->StatusText, StatusTexts[kCommLostStatusText - 80]);
-    s->Data.CommStatusCopy = s->CS;
-    memcpy(s->Data.CommTextCopy, s->CommText, sizeof s->CommText);
-    memcpy(s->Data.StatusTextCopy, s->StatusText, sizeof s->StatusText);
-    CalcStatusWord(s);
+    ShowLost(s, "! General error !", StatusTexts[kCommLostStatusText - 80]);
+  }
+}
+
+// The language texts of a connection kind this daemon never polls (a modem
+// line, SNMP): the status text and the event-log text; both 0 for a kind it polls.
+struct NotPolledTexts {
+  int status;
+  int log;
+};
+
+NotPolledTexts NotPolledTextsOf(uint8_t kind) {
+  switch (kind) {
+    case 1: return {235, 237};
+    case 2: return {236, 238};
+    default: return {0, 0};
+  }
+}
+
+// Such a device would otherwise keep the empty state of a healthy UPS for
+// ever: it shows communication lost from the start with its reason as status
+// text, and the event log names it once.
+void MarkNotPolled() {
+  for (SMDevice* s : SM_DEV) {
+    if (s == nullptr || s->Name[0] == '\0') continue;
+    const NotPolledTexts texts = NotPolledTextsOf(s->ConnectionKind);
+    if (texts.status == 0) continue;
+    ShowLost(s, "! Not polled !", LangText(texts.status));
+    char name[sizeof s->Name + 1];
+    FIELD_TO_STRING(s->Name, name);
+    char line[kEventLogTextMax];
+    snprintf(line, sizeof line, "%s: %s", name, LangText(texts.log));
+    WriteEventLog(line, 99, 0);
   }
 }
 
@@ -163,6 +202,8 @@ int InitDevices() {
     WriteEventLog(LangText(26), 99, 0);
     MarkChannelFailed([](uint8_t kind) { return kind >= 3 && kind <= 5; });
   }
+  // Last: whatever became of the line, such a device is lost because it is never asked.
+  MarkNotPolled();
   DebugMessage("\n\r");
   if (DM) SleepSeconds(1);
   StartGate.store(true);

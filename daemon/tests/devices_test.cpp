@@ -138,4 +138,49 @@ TEST_F(Devices, PortFailureMarksLocalDevicesAndGroupsOffForcesActionsOff) {
   FreeLanguageStrings();
 }
 
+
+TEST_F(Devices, KindsNeverPolledShowLostWithTheirReasonFromTheStart) {
+  dir.CopyLanguage();
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 0), 0);
+  INI.System.EventLog = 2;
+  // Whether or not the line opens, the devices nobody asks keep their reason.
+  for (int portResult : {0, 1}) {
+    SCOPED_TRACE(portResult);
+    static int result;
+    result = portResult;
+    Steps.openSerialPort = [] { return result; };
+    Device(0, "Line UPS", "VARKO62xxxxxxx", 0, "/dev/pathA");
+    Device(1, "Modem UPS", "VARKO62xxxxxxx", 1, "/dev/pathA");
+    Device(2, "SNMP UPS", "PLOXA 10kVA-01", 2, "");
+    ASSERT_EQ(InitDevices(), 0);
+    const struct {
+      int slot;
+      const char* status;
+    } lost[] = {{1, "Modem line - not polled"}, {2, "SNMP - not polled"}};
+    for (const auto& c : lost) {
+      const SMDevice& s = *SM_DEV[c.slot];
+      EXPECT_EQ(s.CS, 255);
+      EXPECT_EQ(s.Data.CommStatusCopy, 255);
+      EXPECT_STREQ(s.Data.CommTextCopy, "! Not polled !");
+      EXPECT_STREQ(s.StatusText, c.status);
+      EXPECT_STREQ(s.Data.StatusTextCopy, c.status);
+      EXPECT_TRUE(s.StatusWord & 0x8000);
+    }
+    EXPECT_EQ(SM_DEV[0]->CS, portResult == 0 ? 0 : 255) << "a device of the line is polled";
+  }
+  const std::string log = dir.Read("event.log");
+  const std::string modem = "Modem UPS: Devices on a modem line are not polled by this daemon and are shown as "
+                            "communication lost";
+  const std::string snmp = "SNMP UPS: SNMP devices are not polled by this daemon and are shown as communication lost";
+  auto count = [&log](const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(modem), 2) << "one line at each of the two starts\n" << log;
+  EXPECT_EQ(count(snmp), 2) << log;
+  FreeLanguageStrings();
+}
+
 }  // namespace

@@ -20,15 +20,6 @@ bool Has(const TempProgramDir& dir, const char* file, const char* text) {
   return dir.Exists(file) && dir.Read(file).find(text) != std::string::npos;
 }
 
-bool Control(const TempProgramDir& dir, const std::string& line) {
-  int fd = open(dir.file("ctl").c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  std::string text = line + "\n";
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written;
-}
-
 // The device data of slot dev as a viewer asks for it (a 97-byte answer).
 bool AnswersData(Peer& viewer, unsigned short port, uint16_t dev) {
   viewer.ReceiveAll(0);
@@ -59,11 +50,11 @@ TEST_F(LiveLine, EventsDataLogAndNetworkTogether) {
   Peer viewer;
   bool polled = WaitFor([&] { return Communicating(view.Slot(0)) && Communicating(view.Slot(1)); }, 20000);
   bool before = AnswersData(viewer, port, 1);
-  bool switched = Control(dir, "1 battery") && Control(dir, "2 battery");
+  bool switched = Simulate("1 battery") && Simulate("2 battery");
   bool events = WaitFor([&] { return Has(dir, "event.log", "operation on battery"); }, 20000);
   bool logged = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 10000);
   bool after = AnswersData(viewer, port, 2);
-  Control(dir, "1 normal");
+  Simulate("1 normal");
   bool restored = WaitFor([&] { return Has(dir, "event.log", "Mains restored"); }, 20000);
 
   const int status = StopDaemon();

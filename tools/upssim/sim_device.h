@@ -33,6 +33,10 @@ struct SimDevice {
   SimFamily family;
   SimState state;
   SimFault fault;
+  // RS answers repeat the status characters' count in zeros after them and
+  // leave both out of L (--rs-status-twice); by default L counts every data
+  // character and the values follow the status characters at once.
+  bool rs_status_twice;
 };
 
 constexpr size_t kMaxDevices = 32;

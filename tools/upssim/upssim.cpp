@@ -88,7 +88,7 @@ struct Sim {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: upssim --link PATH [--control FIFO] [--record FILE] ADDR:FAMILY...\n"
+               "usage: upssim --link PATH [--control FIFO] [--record FILE] [--rs-status-twice] ADDR:FAMILY...\n"
                "  FAMILY: ploxa0 ploxa1 ploxa2 varko21 varko21crc varko30 varko31\n");
 }
 
@@ -138,6 +138,7 @@ bool ParseDevice(const char* spec, SimDevice* dev) {
   }
   dev->state = STATE_NORMAL;
   dev->fault = FAULT_NONE;
+  dev->rs_status_twice = false;
   return true;
 }
 
@@ -170,9 +171,14 @@ bool CheckLineUp(const Options& opt) {
 
 // Returns 0, or 2 for a usage error.
 int ParseOptions(int argc, char** argv, Options* opt) {
+  bool rs_status_twice = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char** target = nullptr;
+    if (std::strcmp(arg, "--rs-status-twice") == 0) {
+      rs_status_twice = true;
+      continue;
+    }
     if (std::strcmp(arg, "--link") == 0) target = &opt->link;
     if (std::strcmp(arg, "--control") == 0) target = &opt->control;
     if (std::strcmp(arg, "--record") == 0) target = &opt->record;
@@ -199,6 +205,7 @@ int ParseOptions(int argc, char** argv, Options* opt) {
     Usage();
     return 2;
   }
+  for (size_t i = 0; i < opt->count; ++i) opt->devs[i].rs_status_twice = rs_status_twice;
   return CheckLineUp(*opt) ? 0 : 2;
 }
 

@@ -128,13 +128,14 @@ void BuildGn(const SimDevice& dev, DataText* data) {
   PutValue(data, 50, 3);
 }
 
-// Returns the count to announce: the characters after the status characters.
+// Returns the count to announce: every data character, or with
+// --rs-status-twice those after the status characters.
 size_t BuildRs(const SimDevice& dev, DataText* data) {
   const Measures m = MeasuresOf(dev.state);
   const unsigned type = TypeOf(dev);
   PutText(data, StatusChars(dev), type == 21 ? 5 : 12);
-  const size_t status_len = data->len;
-  PutValue(data, 0, type == 21 ? 5 : 12);
+  const size_t status_len = dev.rs_status_twice ? data->len : 0;
+  if (dev.rs_status_twice) PutValue(data, 0, type == 21 ? 5 : 12);
   PutValue(data, m.fin, 3);
   PutValue(data, m.vin, 3);
   if (type == 31) {
@@ -159,7 +160,7 @@ size_t BuildRs(const SimDevice& dev, DataText* data) {
     PutValue(data, m.autonomy, 3);
   }
   PutValue(data, 25, 2);
-  // Single phase: the count stays at 36, so no phase 2 and 3 values follow.
+  // Single phase: the count is 36 either way, so no phase 2 and 3 values follow.
   return data->len - status_len;
 }
 

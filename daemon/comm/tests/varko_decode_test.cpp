@@ -2,8 +2,10 @@
 // command, short answers, and the order of the commands.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "command_sequence.h"
 #include "comm_test_support.h"
@@ -151,28 +153,6 @@ TEST_F(VarkoDecode, NominalPowerInVaOrHundreds) {
   EXPECT_EQ(slots[0].Data.NominalActivePower, 27);
 }
 
-TEST_F(VarkoDecode, MeasuresOfRsByLength) {
-  Decode(VarkoAnswer(kAddr, "RS", 0x2B, Rs21("80000", 30, true)));
-  const DeviceData& d = slots[0].Data;
-  EXPECT_EQ(d.Fin, 500);
-  EXPECT_EQ(d.Vin[0], 230);
-  EXPECT_EQ(d.Fout, 500);
-  EXPECT_EQ(d.Vout[0], 231);
-  EXPECT_EQ(d.Load[0], 35);
-  EXPECT_EQ(d.Vbat, 816);
-  EXPECT_EQ(d.Autonomy, 30);
-  EXPECT_EQ(d.Vin[2], 233);
-  EXPECT_EQ(d.Vbypass[2], 237);
-  // L of 36: single phase, the other phases are cleared.
-  Decode(VarkoAnswer(kAddr, "RS", 0x24, Rs21("00000", 0xFFF)));
-  EXPECT_EQ(d.Vin[1], 0);
-  EXPECT_EQ(d.Vin[2], 0);
-  EXPECT_EQ(d.Vout[2], 0);
-  EXPECT_EQ(d.Vbypass[1], 0);
-  EXPECT_EQ(d.Fout, 0) << "output off: no output frequency";
-  EXPECT_EQ(d.Autonomy, 0xFFFF);
-}
-
 TEST_F(VarkoDecode, ReMarksInputCurrentsUnavailable) {
   Decode(VarkoAnswer(kAddr, "RE", 0x1C, std::string(16, '0') + Nibbles(46, 4) + Nibbles(0, 4) + Nibbles(1, 4)));
   const DeviceData& d = slots[0].Data;
@@ -191,15 +171,163 @@ TEST_F(VarkoDecode, RcFillsTwentyTwoBytes) {
   EXPECT_EQ(b[21], 231);
 }
 
-TEST_F(VarkoDecode, ShortAnswerIsRejectedAndChangesNothing) {
+// RS answers built from the answer layout alone: L is the number of data
+// characters; the status characters (5 for a UPS, 12 for a switch or a
+// multi-module device) come first, then the values in their order and widths.
+// Devices that repeat the status count in characters after the status
+// characters (outside L) are read past them. Each value is distinct, so a
+// value read from the wrong place shows.
+struct RsValue {
+  int width;
+  unsigned value;
+  size_t offset;  // in DeviceData
+};
+
+#define RS_AT(member) offsetof(DeviceData, member)
+
+std::vector<RsValue> RsValues(uint8_t type, int phases) {
+  std::vector<RsValue> v;
+  unsigned next = 0x101;
+  auto add = [&](int width, size_t offset) {
+    unsigned value = next & ((1u << (4 * width)) - 1);
+    if (value == 0xFFF) value = 0xFFE;  // an autonomy of 0xFFF means none
+    v.push_back({width, value, offset});
+    next += 0x111;
+  };
+  const size_t word = sizeof(uint16_t);
+  add(3, RS_AT(Fin));
+  add(3, RS_AT(Vin));
+  if (type == kDevKzd) {
+    add(3, RS_AT(Iin));
+    for (size_t k = 0; k < 3; ++k) add(3, RS_AT(Iout) + k * word);
+    for (size_t k = 0; k < 3; ++k) add(3, RS_AT(Ipkout) + k * word);
+    add(3, RS_AT(Vbat));
+    add(3, RS_AT(Ibat));
+    add(2, RS_AT(SystemTemp));
+    return v;
+  }
+  add(3, RS_AT(Fout));
+  add(3, RS_AT(Vout));
+  add(2, RS_AT(Load));
+  add(3, RS_AT(Fbypass));
+  add(3, RS_AT(Vbypass));
+  if (type == kDevVarko) {
+    add(4, RS_AT(Vbat));
+    add(2, RS_AT(BatteryCharge));
+    add(3, RS_AT(Autonomy));
+  } else {
+    add(2, RS_AT(RawByte49));
+  }
+  add(2, RS_AT(SystemTemp));
+  if (phases >= 2) {
+    add(3, RS_AT(Vin) + word);
+    add(3, RS_AT(Vin) + 2 * word);
+  }
+  if (phases >= 3) {
+    for (size_t k = 1; k < 3; ++k) {
+      add(3, RS_AT(Vout) + k * word);
+      add(2, RS_AT(Load) + k * word);
+      add(3, RS_AT(Vbypass) + k * word);
+    }
+  }
+  return v;
+}
+
+uint16_t WordAt(const DeviceData& d, size_t offset) {
+  uint16_t w;
+  memcpy(&w, reinterpret_cast<const uint8_t*>(&d) + offset, sizeof w);
+  return w;
+}
+
+struct RsFrame {
+  unsigned L;
+  std::string data;
+};
+
+// The status characters: output on for a UPS; the load on source 1 for a
+// switch; a multi-module device with an input fault.
+RsFrame BuildRs(uint8_t type, int phases, bool statusRepeated) {
+  const std::string status = type == kDevVarko ? "80000" : (type == kDevSts ? "200000000000" : "100011111111");
+  std::string values;
+  for (const RsValue& v : RsValues(type, phases)) values += Nibbles(v.value, v.width);
+  RsFrame f{static_cast<unsigned>(status.size() + values.size()), status};
+  if (statusRepeated) f.data += std::string(status.size(), '0');
+  f.data += values;
+  return f;
+}
+
+struct LayoutCase {
+  uint8_t type;
+  int phases;  // 1; 2 for 3/1 (input phases 2 and 3); 3 for 3/3
+  bool statusRepeated;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << int(c.type) << " phases " << c.phases << (c.statusRepeated ? " status repeated" : " L counts all");
+}
+
+class VarkoRsLayout : public VarkoDecode, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(VarkoRsLayout, SameStatusAndValuesEitherLayoutAndTruncatedRefused) {
+  const LayoutCase& c = GetParam();
+  slots[0].DeviceType = c.type;
+  const RsFrame f = BuildRs(c.type, c.phases, c.statusRepeated);
+  // The phase thresholds of L: above 36 the input phases, above 42 the outputs.
+  if (c.type != kDevKzd) {
+    EXPECT_EQ(f.L, c.phases == 1 ? 36u : (c.phases == 2 ? 42u : 58u));
+  }
+  memset(slots[0].Data.Vin, 0x77, sizeof slots[0].Data.Vin);
+  memset(slots[0].Data.Vbypass, 0x77, sizeof slots[0].Data.Vbypass);
+
+  // Cut by one character, or longer by one: refused, the slot untouched.
+  const std::string wrong[] = {f.data.substr(0, f.data.size() - 1), f.data + "0"};
+  for (const std::string& w : wrong) {
+    const DeviceData before = slots[0].Data;
+    EXPECT_EQ(Decode(VarkoAnswer(kAddr, "RS", f.L, w)), kDecodeRejected) << w.size();
+    EXPECT_EQ(0, memcmp(&before, &slots[0].Data, sizeof before));
+    EXPECT_EQ(slots[0].LastAnswerTime, 0);
+  }
+
+  ASSERT_EQ(Decode(VarkoAnswer(kAddr, "RS", f.L, f.data)), kDecodeDone);
+  const DeviceData& d = slots[0].Data;
+  const size_t statusCount = c.type == kDevVarko ? 5 : 12;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.StatusBytes), statusCount), f.data.substr(0, statusCount));
+  for (const RsValue& v : RsValues(c.type, c.phases))
+    EXPECT_EQ(WordAt(d, v.offset), v.value) << "at " << v.offset;
+  if (c.type == kDevKzd) return;
+  if (c.phases < 2) {
+    EXPECT_EQ(d.Vin[1] | d.Vin[2], 0);
+  }
+  if (c.phases < 3) {
+    EXPECT_EQ(d.Vout[1] | d.Vout[2] | d.Load[1] | d.Load[2] | d.Vbypass[1] | d.Vbypass[2], 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VarkoRsLayout,
+    ::testing::Values(LayoutCase{21, 1, false}, LayoutCase{21, 2, false}, LayoutCase{21, 3, false},
+                      LayoutCase{21, 1, true}, LayoutCase{21, 2, true}, LayoutCase{21, 3, true},
+                      LayoutCase{30, 1, false}, LayoutCase{30, 2, false}, LayoutCase{30, 3, false},
+                      LayoutCase{30, 1, true}, LayoutCase{30, 2, true}, LayoutCase{30, 3, true},
+                      LayoutCase{31, 1, false}, LayoutCase{31, 1, true}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+      return "Type" + std::to_string(info.param.type) + "Phases" + std::to_string(info.param.phases) +
+             (info.param.statusRepeated ? "StatusRepeated" : "LCountsAll");
+    });
+
+TEST_F(VarkoDecode, StatusOfRsInTheLayoutOfL) {
+  // On battery, from an answer whose L counts every data character.
   std::string rs = Rs21(":0000");
-  EXPECT_EQ(VarkoNeededChars(21, 3, 0x24), static_cast<int>(rs.size()));
-  DeviceData before = slots[0].Data;
-  Bytes shortRs = VarkoAnswer(kAddr, "RS", 0x24, rs.substr(0, rs.size() - 1));
-  EXPECT_EQ(Decode(shortRs), kDecodeRejected);
-  EXPECT_EQ(0, memcmp(&before, &slots[0].Data, sizeof before));
-  EXPECT_EQ(slots[0].LastAnswerTime, 0);
+  rs.erase(5, 5);
+  DecodeSettled(VarkoAnswer(kAddr, "RS", 0x24, rs));
+  EXPECT_EQ(slots[0].StatusByte, 0x04);
+  EXPECT_EQ(slots[0].StatusWord & kStatusOnBattery, kStatusOnBattery);
+  EXPECT_EQ(slots[0].Data.Autonomy, 30);
+}
+
+TEST_F(VarkoDecode, ShortIdentificationIsRejected) {
   EXPECT_EQ(Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0').substr(0, 55))), kDecodeRejected);
+  EXPECT_EQ(slots[0].LastAnswerTime, 0);
 }
 
 TEST_F(VarkoDecode, OutcomesOfTheFrameLayerComeFirst) {

@@ -249,7 +249,7 @@ TEST_F(UpsSim, VarkoSumDeviceSequence) {
     const char* letters;
     const char* count;
     size_t len;
-  } cases[] = {{"GI", "38", 68}, {"GN", "16", 34}, {"RS", "24", 53}, {"RE", "1<", 40}, {"RC", "2<", 56}};
+  } cases[] = {{"GI", "38", 68}, {"GN", "16", 34}, {"RS", "24", 48}, {"RE", "1<", 40}, {"RC", "2<", 56}};
   for (const auto& c : cases) {
     const Bytes a = Exchange(VarkoRequest(5, c.letters));
     ASSERT_EQ(a.size(), c.len) << c.letters;
@@ -260,9 +260,27 @@ TEST_F(UpsSim, VarkoSumDeviceSequence) {
   const Bytes gi = Exchange(VarkoRequest(5, "GI"));
   EXPECT_EQ(Text(gi, 7, 16), "SIM21-005       ");
   EXPECT_EQ(Text(gi, 51, 12), "110000160100");
-  // Status, five skipped, Fin 500, Vin 230, Fout, Vout, load 35 ... charge 100, autonomy 40, 25 C.
+  // L counts every data character: status, then Fin 500, Vin 230, Fout, Vout, load 35 ... charge 100,
+  // autonomy 40, 25 C.
   const Bytes rs = Exchange(VarkoRequest(5, "RS"));
-  EXPECT_EQ(Text(rs, 7, 41), "80000000001?40>61?40>6231?40>60330640281" "9");
+  EXPECT_EQ(Text(rs, 7, 36), "800001?40>61?40>6231?40>60330640281" "9");
+}
+
+TEST_F(UpsSim, RsStatusTwiceRepeatsTheStatusCountOutsideL) {
+  ASSERT_TRUE(Start({"--rs-status-twice", "5:varko21", "7:varko30", "8:varko31"}));
+  const struct {
+    unsigned addr;
+    size_t status;
+    const char* count;  // L of both layouts: the status and value characters
+  } cases[] = {{5, 5, "24"}, {7, 12, "24"}, {8, 12, "2?"}};
+  for (const auto& c : cases) {
+    const Bytes rs = Exchange(VarkoRequest(c.addr, "RS"));
+    const size_t L = static_cast<size_t>((rs[5] - '0') * 16 + (rs[6] - '0'));
+    EXPECT_EQ(Text(rs, 3, 4), std::string("RS") + c.count) << c.addr;
+    EXPECT_EQ(rs.size(), 12 + L + c.status) << c.addr;
+    EXPECT_EQ(Text(rs, 7 + c.status, c.status), std::string(c.status, '0')) << c.addr;
+  }
+  EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 17, 6), "1?40>6") << "Fin and Vin after the repeat";
 }
 
 TEST_F(UpsSim, VarkoCrcDeviceUsesCrcAfterIdentification) {
@@ -302,8 +320,8 @@ TEST_F(UpsSim, VarkoStatusCharactersPerMode) {
   }
   // On battery the UPS reports no input, 80 % and 30 minutes.
   Control("5 battery");
-  EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 17, 6), "000000");
-  EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 41, 5), "5001>");
+  EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 12, 6), "000000");
+  EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 36, 5), "5001>");
   // Switches and multi-module devices have no RC block.
   const Bytes rc = Exchange(VarkoRequest(7, "RC"));
   EXPECT_EQ(rc.size(), 12u);
@@ -318,7 +336,7 @@ TEST_F(UpsSim, LineFaults) {
   EXPECT_TRUE(VarkoCheckOk(a, false));
   Control("5 badcheck");
   a = Exchange(VarkoRequest(5, "RS"));
-  EXPECT_EQ(a.size(), 53u);
+  EXPECT_EQ(a.size(), 48u);
   EXPECT_FALSE(VarkoCheckOk(a, false));
   Control("5 wrongaddr");
   a = Exchange(VarkoRequest(5, "RS"));
@@ -326,7 +344,7 @@ TEST_F(UpsSim, LineFaults) {
   EXPECT_TRUE(VarkoCheckOk(a, false));
   Control("5 noise");
   a = Exchange(VarkoRequest(5, "RS"));
-  ASSERT_EQ(a.size(), 8u + 53u);
+  ASSERT_EQ(a.size(), 8u + 48u);
   EXPECT_EQ(Bytes(a.begin(), a.begin() + 8), (Bytes{0x00, 0xFF, 0x55, 0xAA, 0x13, 0x7E, 0x80, 0x20}));
   Control("5 silent");
   EXPECT_TRUE(Exchange(VarkoRequest(5, "RS"), 0, 300).empty());
@@ -334,8 +352,8 @@ TEST_F(UpsSim, LineFaults) {
   const auto t0 = std::chrono::steady_clock::now();
   a = Exchange(VarkoRequest(5, "RS"), 0, 4000);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-  EXPECT_EQ(a.size(), 53u);
-  EXPECT_GE(ms.count(), 52 * 50 - 100);
+  EXPECT_EQ(a.size(), 48u);
+  EXPECT_GE(ms.count(), 47 * 50 - 100);
   // A state mode ends the fault; a fault keeps the state.
   Control("5 battery");
   Control("5 nak");

@@ -569,4 +569,29 @@ TEST_F(WindowTest, KilledDaemonGivesTheLostPageAndANewOneTheUps) {
       << ui.labelStandardState->text().toStdString();
 }
 
+// Devices the daemon never polls (a modem line, SNMP): their pages show
+// communication lost from the start, as for a device that stopped answering.
+TEST_F(WindowTest, DevicesTheDaemonNeverPollsShowTheCommLostPage) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartDaemonAndViewer(78, 0,
+                       "[UPS_04]\nName=\"SNMP UPS\"\nType=\"PLOXA 10kVA-01\"\nConnection=2\nIPAddress=\"127.0.0.1\"\n"
+                       "[UPS_05]\nName=\"Modem UPS\"\nType=\"VARKO62xxxxxxx\"\nConnection=1\nPort=\"LINK\"\n"
+                       "Address=9\n");
+  MainWindow& w = OpenWindow();
+  Ui_MainWindow& ui = *w.ui;
+  for (const char* name : {"SNMP UPS", "Modem UPS"}) {
+    SCOPED_TRACE(name);
+    int row = -1;
+    for (int i = 0; i < ui.listWidgetLocal->count(); ++i)
+      if (Row(ui.listWidgetLocal, i) != nullptr && Row(ui.listWidgetLocal, i)->entry.name == name) row = i;
+    ASSERT_GE(row, 0);
+    ClickRow(ui.listWidgetLocal, row);
+    EXPECT_TRUE(RefreshUntil(w, [&] { return w.viewState == 1 && ui.rotatestackedWidgetMain->currentIndex() == 2; },
+                             10000))
+        << w.viewState;
+    EXPECT_TRUE(CommLost);
+    SaveShot(std::string(name) == "SNMP UPS" ? "never-polled-snmp.png" : "never-polled-modem.png");
+  }
+}
+
 }  // namespace

@@ -39,9 +39,10 @@ std::string LabIni(uint16_t port, int passwordProtection) {
          "[UPS_03]\nName=\"Cabinet-A\"\nType=\"VARKO50xxxxxxx\"\nConnection=0\nPort=\"LINK\"\nAddress=4\n";
 }
 
-void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtection) {
+void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtection,
+                   const std::string& moreDevices) {
   dir.CopyLanguage();
-  std::string ini = LabIni(port, passwordProtection);
+  std::string ini = LabIni(port, passwordProtection) + moreDevices;
   const std::string link = dir.file("ups-link");
   for (size_t at; (at = ini.find("LINK")) != std::string::npos;) ini.replace(at, 4, link);
   dir.Write("dravel.ini", ini);
@@ -62,9 +63,9 @@ void WindowTest::TearDown() {
   LinkTest::TearDown();
 }
 
-void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection) {
+void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection, const std::string& moreDevices) {
   port = TestPort(salt);
-  WriteLabFiles(ddir, port, passwordProtection);
+  WriteLabFiles(ddir, port, passwordProtection, moreDevices);
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
   sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "--record",

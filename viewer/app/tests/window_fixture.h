@@ -24,14 +24,16 @@ MainWindow& OpenStartedWindow(std::unique_ptr<MainWindow>& window);
 // a VARKO UPS in parallel group 0 (slot 1), a transfer switch (slot 2) and
 // cabinet A of modular system 0 (slot 3, with no device behind it).
 std::string LabIni(uint16_t port, int passwordProtection);
-void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtection = 0);
+// moreDevices: further device sections after the lab's ("LINK" stands for the line).
+void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtection = 0,
+                   const std::string& moreDevices = "");
 
 class WindowTest : public LinkTest {
  protected:
   void TearDown() override;
   // Starts upssim, the daemon and the viewer's start-up in ddir, the program
   // directory they share.
-  void StartDaemonAndViewer(unsigned salt, int passwordProtection = 0);
+  void StartDaemonAndViewer(unsigned salt, int passwordProtection = 0, const std::string& moreDevices = "");
   // The window after a good start-up.
   MainWindow& OpenWindow();
   // Sends one control line to upssim.
