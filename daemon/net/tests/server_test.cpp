@@ -507,6 +507,46 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
   EXPECT_EQ(U16(Ask(late, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "a new budget";
 }
 
+// A known peer's address and port is no key: a wrong password from it counts
+// in the budget and ends its standing, and an entry unused for ten minutes is
+// forgotten. During a back-off a sweep of every SET_UPSCOMMAND password from
+// a once-known address and port reaches nothing.
+TEST_F(Server, KnownPeerStandingEndsByAWrongPasswordOrAge) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  FakeClock::Install(1000);
+  Peer known(0, "127.0.0.1"), idle(0, "127.0.0.1"), fresh(0, "127.0.0.1");
+  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
+  ASSERT_EQ(U16(Ask(idle, Request(3, 1, secret)), 0), 3);
+  FakeClock::Set(1000 + kKnownPeerSeconds - 5);
+  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
+  ASSERT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3);
+  FakeClock::Set(1000 + kKnownPeerSeconds + 1);
+  // The budget spent by others: a back-off begins.
+  for (int i = 0; i <= kPasswordFreeTries; ++i) {
+    Peer sprayer(0, ("127.0.0." + std::to_string(2 + i)).c_str());
+    Ask(sprayer, Request(3, 1, static_cast<uint16_t>(secret + 1)), 30);
+  }
+  EXPECT_TRUE(Ask(idle, Request(3, 1, secret), 100).empty()) << "unused for ten minutes: forgotten";
+  EXPECT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3) << "recently known: served";
+
+  Bytes command(4, 0);
+  Put16(command, 0, 4);
+  EXPECT_TRUE(Ask(known, Request(15, 1, static_cast<uint16_t>(secret + 7), command), 100).empty());
+  for (int base = 0; base < 65536; base += 512) {
+    for (int k = 0; k < 512; ++k) known.SendTo(port, Request(15, 1, static_cast<uint16_t>(base + k), command));
+    Steps(15);
+  }
+  Steps(100);
+  EXPECT_TRUE(known.ReceiveAll(100).empty()) << "nothing answered to the sweep";
+  EXPECT_TRUE(Ask(known, Request(15, 1, secret, command), 100).empty()) << "the right one neither";
+  EXPECT_EQ(gCommand.index, -1) << "a swept UPS command was carried out";
+}
+
 }  // namespace
 
 namespace {
