@@ -378,6 +378,7 @@ TEST_F(Client, RelayedRawRequest) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 3).Password = 77;
   Peer client;
   Peer peer(static_cast<uint16_t>(port - 4));
+  INI.System.PasswordProtection = 4242;  // relayed raw requests need the server's password
   Start();
   InstallFastClock();  // the 14-second wait of the silent case passes in a moment
   Bytes rq(286, 0);
@@ -412,7 +413,7 @@ TEST_F(Client, RelayedRawRequest) {
         peer.Reply(Answer(250, 3, 0, {5, 5, 0}));
       }
     });
-    Bytes b = Ask(client, Request(5, 1, 0, rq), 3000);
+    Bytes b = Ask(client, Request(5, 1, 4242, rq), 3000);
     remote.join();
     ASSERT_EQ(seen.size(), 302u);
     EXPECT_EQ(U16(seen, 2), 3);
