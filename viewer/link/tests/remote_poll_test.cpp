@@ -37,6 +37,22 @@ class RemotePoll : public LinkTest {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     pollTick();
   }
+  // Ticks until a request of type went out to the (silent) fake and is open.
+  bool OpenRequest(FakeDaemon& fake, uint16_t type) {
+    for (int tries = 0; tries < 6; ++tries) {
+      const size_t before = fake.Requests().size();
+      pollTick();
+      for (int waited = 0; fake.Requests().size() == before && waited < 2000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (fake.Requests().size() > before && U16(fake.Requests().back(), 0) == type) return true;
+    }
+    return false;
+  }
+  void Deliver(FakeDaemon& fake, const Bytes& datagram) {
+    fake.SendFrom(ViewerPort.load(), datagram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    drainUdpReplies();
+  }
   TempProgramDir dir;
   uint16_t port = 0;
 };
@@ -77,10 +93,17 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   Start(0);
   FakeDaemonOptions o;
   o.port = port;
-  o.vin = 231;
+  o.silent = true;  // the test answers in its name
   FakeDaemon fake(o);
-  ASSERT_TRUE(PollUntil([&] { return Snap().record.Data.Vin[0] == 231; }, 5000));
-  // From now on the fake stays quiet; the test sends in its name.
+  Bytes identif(127, 0);
+  identif[73] = 14;
+  ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
+  Deliver(fake, Answer(GET_IDENTIF, 1, 0, identif));
+  Bytes first(676, 0);
+  Put16(first, 250, 231);
+  ASSERT_TRUE(OpenRequest(fake, GET_DEVDATA));
+  Deliver(fake, Answer(GET_DEVDATA, 1, 0, first));
+  ASSERT_EQ(Snap().record.Data.Vin[0], 231);
   Bytes good(676, 0);
   Put16(good, 250, 999);
   Peer stranger(static_cast<uint16_t>(port + 1));  // another port on the same host
@@ -115,6 +138,7 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenRequest(fake, GET_DEVDATA));
     if (c.fromStranger)
       stranger.SendTo(viewer, c.datagram);
     else
@@ -123,17 +147,16 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
     drainUdpReplies();
     EXPECT_EQ(Snap().record.Data.Vin[0], 231);
   }
-  // Nothing jammed the queue: the real answer of the next request is applied.
+  // Nothing jammed the queue: the real answer of the open request is applied.
   fake.SendFrom(viewer, Answer(GET_DEVDATA, 1, 0, good));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
   EXPECT_EQ(Snap().record.Data.Vin[0], 999);
 
   // A forged identification cannot bring control bytes into a shown name.
-  Bytes identif(127, 0);
+  ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
   PutText(identif, 0, 20, "A\x1b[2J\x9b" "B\x7f\r\n");
   PutText(identif, 43, 30, "Sys\x07tem");
-  identif[73] = 14;
   fake.SendFrom(viewer, Answer(GET_IDENTIF, 1, 0, identif));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
@@ -149,7 +172,7 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
     uint8_t cs;
     int statusText;
   };
-  for (const Case& c : {Case{1, 255, 539}, Case{2, 255, 539}, Case{99, 255, 539}, Case{4, 251, 380}}) {
+  for (const Case& c : {Case{1, 255, 539}, Case{2, 255, 539}, Case{99, 255, 539}, Case{4, 251, 753}}) {
     SCOPED_TRACE(c.code);
     ResetViewer();
     Start(0);
@@ -162,14 +185,16 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
     WorkingSnapshot s = Snap();
     EXPECT_EQ(std::string(s.record.StatusText), Shown(c.statusText));
     EXPECT_EQ(s.commLost, 1);
-    EXPECT_NE(s.record.LastAnswerTime, 0);
     if (c.code != 4) {
+      EXPECT_NE(s.record.LastAnswerTime, 0);
       EXPECT_STREQ(s.record.CommText, "TCPIP Error");
     }
   }
 }
 
-// Another value, or none at all (whoever took the port of a stopped daemon).
+// Another value, or none at all (whoever took the port of a stopped daemon):
+// the answer is not applied, polling rests and the record says why, and the
+// refused value is not sent again until a device is selected anew.
 TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
   REQUIRE_PRIVATE_NETWORK();
   for (uint16_t carried : {4321, 0}) {
@@ -184,11 +209,15 @@ TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
     pollTick();
     WorkingSnapshot s = Snap();
     EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
-    EXPECT_EQ(std::string(s.record.StatusText), Shown(380));
+    EXPECT_EQ(std::string(s.record.StatusText), Shown(753));
     EXPECT_EQ(s.commLost, 1);
     // The requests carried the value the viewer holds.
     ASSERT_FALSE(fake.Requests().empty());
     EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
+    const size_t sent = fake.Requests().size();
+    for (int i = 0; i < 5; ++i) SettleAndPoll();
+    EXPECT_EQ(fake.Requests().size(), sent) << "a refused password is not sent again";
+    EXPECT_TRUE(PollPasswordRefused());
   }
 }
 
