@@ -35,9 +35,12 @@ constexpr uint64_t kDestValid = 1ull << 63;
 AskedRequests gAsked;
 // Per slot, under the device records' lock: the last answer that ended a
 // request refused its password (shown once the device counts as lost), and
-// whether the current run of such answers is already in the event log.
+// when such an answer came last: an episode is one event-log line, and it
+// lasts until none came for kWrongEpisodeQuietMs (good answers in between,
+// as during a forger's race, do not end it).
+constexpr int64_t kWrongEpisodeQuietMs = 600000;
 bool gWrongPassword[kDeviceSlots];
-bool gWrongLogged[kDeviceSlots];
+int64_t gWrongLastMs[kDeviceSlots];
 std::atomic<uint64_t> gRelayDest{0};
 std::atomic<uint16_t> gRelayDev{0};
 // The outcome of the relayed request in flight: -1 while it waits. Kept here
@@ -85,7 +88,7 @@ void MarkWrongPassword(SMDevice* s) {
   CalcStatusWord(s);
 }
 
-// One event-log line per run of wrong-password answers for a slot.
+// One event-log line per episode of wrong-password answers for a slot.
 void LogWrongPasswordRun(const char* name, const sockaddr_in& from) {
   char text[160];
   snprintf(text, sizeof text, "%s: %s [%s]", LangText(241), name, IP_ToText(from.sin_addr));
@@ -348,15 +351,12 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
         // device counts as lost, never applied.
         NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
         gWrongPassword[i] = true;
-        if (!gWrongLogged[i]) {
-          gWrongLogged[i] = true;
-          SlotName(s, names[newRuns++]);
-        }
+        if (gWrongLastMs[i] == 0 || nowMs - gWrongLastMs[i] >= kWrongEpisodeQuietMs) SlotName(s, names[newRuns++]);
+        gWrongLastMs[i] = nowMs != 0 ? nowMs : 1;
         if (forRelay) relayRefused = true;
         continue;
       }
       gWrongPassword[i] = false;
-      gWrongLogged[i] = false;
       if (forRelay) (h.Ident == SET_RQ ? relayAnswered : relayRefused) = true;
       UDP_HandleResponse(bytes, n, i, h);
     }
@@ -451,7 +451,7 @@ void NET_StartRemoteSlots() {
   DeviceRecordsHold hold;
   for (int i = 0; i < kDeviceSlots; ++i) {
     gWrongPassword[i] = false;
-    gWrongLogged[i] = false;
+    gWrongLastMs[i] = 0;
     SMDevice* s = SM_DEV[i];
     if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
     s->LastRequestTime = 0;

@@ -1,7 +1,9 @@
 // Real daemons on loopback: one polls a device of the other, relays a raw
 // request through it, and notices when it stops; browsing by broadcast inside
 // a network namespace of the test's own.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <gtest/gtest.h>
@@ -73,6 +75,7 @@ class FarDevice {
     thread_.join();
   }
   std::atomic<int> rawRequests{0};
+  std::atomic<int> upsCommands{0};  // SET_UPSSHUTDOWN and SET_UPSCOMMAND received
 
  private:
   void Run() {
@@ -87,6 +90,8 @@ class FarDevice {
         Put16(d, 250, 233);
         PutText(d, 506, 17, "FAR-MODEL");
         peer_.Reply(Answer(4, dev, 0, d));
+      } else if (U16(b, 0) == 14 || U16(b, 0) == 15) {
+        ++upsCommands;
       } else if (U16(b, 0) == 5 && b.size() == 302) {
         ++rawRequests;
         Bytes a(273, 0);
@@ -143,6 +148,96 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->CS == 254; }, 45000));
   EXPECT_STREQ(viewA.Slot(0)->StatusText, "TCPIP timeout !");
   Stop(a);
+}
+
+// Sends UDP datagrams with a source address and port of its choosing, as an
+// off-path forger does (needs CAP_NET_RAW).
+class Forger {
+ public:
+  Forger() : fd_(socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
+  ~Forger() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void Send(uint16_t fromPort, uint16_t toPort, const Bytes& payload) {
+    Bytes packet(28 + payload.size(), 0);
+    packet[0] = 0x45;
+    packet[2] = static_cast<uint8_t>(packet.size() >> 8);
+    packet[3] = static_cast<uint8_t>(packet.size());
+    packet[8] = 64;
+    packet[9] = IPPROTO_UDP;
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    memcpy(&packet[12], loopback, 4);
+    memcpy(&packet[16], loopback, 4);
+    const size_t udpLength = 8 + payload.size();
+    const uint8_t udp[8] = {static_cast<uint8_t>(fromPort >> 8), static_cast<uint8_t>(fromPort),
+                            static_cast<uint8_t>(toPort >> 8),   static_cast<uint8_t>(toPort),
+                            static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength), 0, 0};
+    memcpy(&packet[20], udp, 8);
+    memcpy(&packet[28], payload.data(), payload.size());
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+
+ private:
+  int fd_;
+};
+
+// Daemon A polls a device through daemon B while a forger sends A answers
+// "from" B's address and port with every password value, "battery low": A
+// never applies one, logs no mains failure and no shutdown, and sends B no
+// UPS command.
+TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
+  Forger forger;
+  if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
+  const uint16_t portA = TestPort(74);
+  const uint16_t portB = static_cast<uint16_t>(portA - 4);
+  const uint16_t secretB = StringSum("b-secret");
+  FarDevice far(static_cast<uint16_t>(portB - 4));
+  TempProgramDir dirB, dirA;
+  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
+  PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
+  pid_t b = StartDaemonProcess(dirB, {});
+  pid_t a = StartDaemonProcess(dirA, {});
+  SegmentView viewA(portA);
+  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+      << dirA.Read("stdout.txt");
+
+  Bytes battery(676, 0);
+  battery[1] = 0xFF;  // every status bit, on battery among them
+  PutText(battery, 2, 30, "OK");
+  PutText(battery, 66, 30, "Battery low");
+  Put16(battery, 250, 111);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> applied{false};
+  std::thread watch([&] {
+    while (!stop.load()) {
+      if (viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // Every value once, over about 20 s.
+  const auto begin = std::chrono::steady_clock::now();
+  for (int password = 0; password < 65536; ++password) {
+    forger.Send(portB, static_cast<uint16_t>(portA + 2), Answer(4, 1, static_cast<uint16_t>(password), battery));
+    if (password % 32 == 31) std::this_thread::sleep_until(begin + std::chrono::microseconds(305LL * password));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  stop.store(true);
+  watch.join();
+  Stop(a);
+  Stop(b);
+  EXPECT_FALSE(applied.load()) << "a forged answer was applied";
+  const std::string log = dirA.Read("event.log");
+  EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
+  EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
+  EXPECT_EQ(far.upsCommands.load(), 0);
+  // The forgery did arrive: some of it beat B's answers and was refused.
+  const size_t refused = log.find("Answers with a wrong UDP password for device: Via-B");
+  EXPECT_NE(refused, std::string::npos) << log;
+  EXPECT_EQ(log.find("Answers with a wrong UDP password", refused + 1), std::string::npos) << "one line per episode";
 }
 
 // CPU time (user + system) the process has used, in clock ticks.

@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "link_threads.h"
+#include "net/asked_requests.h"
 #include "net/ident_block.h"
 #include "shm/shm.h"
 #include "fake_daemon.h"
@@ -163,6 +164,60 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   WorkingSnapshot s = Snap();
   EXPECT_STREQ(s.record.Name, "A [2J\x9b" "B   ");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.record.ViewerArea) + 32), "Sys tem");
+}
+
+// Answers from the polled daemon's very address and port, as a forger sends
+// them: only the first answer of the asked type, for the asked device, while
+// the request is open, is applied; one refusing the password ends the request.
+TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0, 77);
+  UseFakeClock();
+  FakeDaemonOptions o;
+  o.port = port;
+  o.silent = true;  // the test answers in its name
+  FakeDaemon fake(o);
+  auto identif = [](const char* name) {
+    Bytes b(127, 0);
+    PutText(b, 0, 20, name);
+    b[73] = 14;
+    return b;
+  };
+  const Bytes real = Answer(GET_IDENTIF, 1, 77, identif("REAL"));
+  const Bytes forged = Answer(GET_IDENTIF, 1, 77, identif("FORGED"));
+  Bytes data(676, 0);
+  Put16(data, 250, 111);
+  enum Before { kNoRequest, kRequest, kRequestExpired };
+  struct Case {
+    const char* what;
+    Before before;
+    std::vector<Bytes> first;  // delivered before the real answer
+    const char* name;          // the record's name after the real answer
+  } cases[] = {
+      {"nothing asked", kNoRequest, {forged}, ""},
+      {"asked long ago", kRequestExpired, {forged}, ""},
+      {"the first answer is taken, a second one not", kRequest, {real, forged}, "REAL"},
+      {"another device", kRequest, {Answer(GET_IDENTIF, 2, 77, identif("FORGED"))}, "REAL"},
+      {"another type", kRequest, {Answer(GET_DEVDATA, 1, 77, data)}, "REAL"},
+      {"an error answer for another type", kRequest, {Answer(UDP_ERROR, 1, 0, {4, 2, 0})}, "REAL"},
+      {"a wrong password ends the request", kRequest, {Answer(GET_IDENTIF, 1, 78, identif("FORGED"))}, ""},
+      {"a password refusal ends the request", kRequest, {Answer(UDP_ERROR, 1, 0, {1, 4, 0})}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectRemoteDevice("127.0.0.1", 1, 77);
+    if (c.before != kNoRequest) {
+      ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
+    }
+    if (c.before == kRequestExpired) AdvanceFakeClock(kAskedOpenMs / 1000 + 1);
+    for (const Bytes& b : c.first) Deliver(fake, b);
+    if (c.first[0] != real) Deliver(fake, real);
+    WorkingSnapshot s = Snap();
+    EXPECT_STREQ(s.record.Name, c.name);
+    EXPECT_NE(s.record.Data.Vin[0], 111);
+    EXPECT_NE(s.record.CS, 255);
+    EXPECT_EQ(PollPasswordRefused(), std::string(c.what).find("password") != std::string::npos);
+  }
 }
 
 TEST_F(RemotePoll, ErrorAnswersByCode) {
