@@ -240,6 +240,23 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   EXPECT_EQ(log.find("Answers with a wrong UDP password", refused + 1), std::string::npos) << "one line per episode";
 }
 
+// A daemon with one device on an idle line, started and asked by client until
+// it answers a request of type ident with size bytes: its process, or -1.
+pid_t StartServing(const TempProgramDir& dir, uint16_t port, const char* name, Peer& client, uint16_t ident,
+                   size_t size) {
+  PrepareDaemon(dir, port, 0, Section(0, name, "PLOXA 10kVA-01", 0, 1, 0));
+  const pid_t pid = StartDaemonProcess(dir, {});
+  Bytes first;
+  for (int i = 0; i < 50 && first.empty(); ++i) {
+    client.SendTo(port, Request(ident, 1, 0));
+    first = client.Receive(200);
+  }
+  client.ReceiveAll(200);
+  if (first.size() == size) return pid;
+  Stop(pid);
+  return -1;
+}
+
 // CPU time (user + system) the process has used, in clock ticks.
 long CpuTicks(pid_t pid) {
   std::string stat;
@@ -262,16 +279,9 @@ long CpuTicks(pid_t pid) {
 TEST(Daemons, FloodOfJunkDoesNotStarveAClient) {
   const uint16_t port = TestPort(72);
   TempProgramDir dir;
-  PrepareDaemon(dir, port, 0, Section(0, "Flooded", "PLOXA 10kVA-01", 0, 1, 0));
-  pid_t pid = StartDaemonProcess(dir, {});
   Peer client;
-  Bytes first;
-  for (int i = 0; i < 50 && first.empty(); ++i) {
-    client.SendTo(port, Request(3, 1, 0));
-    first = client.Receive(200);
-  }
-  ASSERT_EQ(first.size(), 97u) << dir.Read("stdout.txt");
-  client.ReceiveAll(200);
+  const pid_t pid = StartServing(dir, port, "Flooded", client, 3, 97);
+  ASSERT_GT(pid, 0) << dir.Read("stdout.txt");
 
   Bytes answer = Request(3, 1, 0);
   Put16(answer, 14, 1);
@@ -349,16 +359,9 @@ std::vector<int64_t> StampedArrivals(int fd, int ms, const std::atomic<bool>& st
 TEST(Daemons, LargerAnswersToOneSourceAreBounded) {
   const uint16_t port = TestPort(73);
   TempProgramDir dir;
-  PrepareDaemon(dir, port, 0, Section(0, "Polled", "PLOXA 10kVA-01", 0, 1, 0));
-  pid_t pid = StartDaemonProcess(dir, {});
   Peer honest;
-  Bytes first;
-  for (int i = 0; i < 50 && first.empty(); ++i) {
-    honest.SendTo(port, Request(4, 1, 0));
-    first = honest.Receive(200);
-  }
-  ASSERT_EQ(first.size(), 692u) << dir.Read("stdout.txt");
-  honest.ReceiveAll(200);
+  const pid_t pid = StartServing(dir, port, "Polled", honest, 4, 692);
+  ASSERT_GT(pid, 0) << dir.Read("stdout.txt");
 
   Peer flooder(0, "127.0.0.2");
   constexpr int kSeconds = 10;

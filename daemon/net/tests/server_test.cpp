@@ -277,6 +277,13 @@ struct Call {
 };
 Call gOff{-1, 0, 0}, gCommand{-1, 0, 0};
 
+// Remote UPS commands land in gOff and gCommand instead of on a line.
+void RecordUpsCommands() {
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+}
+
 TEST_F(Server, RemoteUpsCommands) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
@@ -425,9 +432,7 @@ TEST_F(Server, RemoteUpsCommandsNeedAServerPassword) {
   INI.System.EventLog = 2;
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
-  gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  RecordUpsCommands();
   Engine engine;
   Peer client;
   Bytes command(4, 0);
@@ -452,6 +457,41 @@ TEST_F(Server, RemoteUpsCommandsNeedAServerPassword) {
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(LangText(242), first + 1), std::string::npos) << log;
   EXPECT_EQ(U16(Ask(client, Request(3, 1, 0)), 0), 3) << "data is still served";
+}
+
+// The budget of larger answers per source over ten seconds of requests at a
+// steady rate: a viewer polling 16 devices once a second is never cut, a
+// faster source gets 64 in any second, browse answers once in ten seconds.
+TEST(AnswerBudget, PerSourceRates) {
+  struct Case { const char* what; int perSecond; size_t request, answer; int allowedPerSecond; } cases[] = {
+      {"16 devices once a second", 16, 22, 692, 16},
+      {"just the budget", 64, 22, 692, 64},
+      {"a flood", 1000, 22, 692, 64},
+      {"answers no larger than the request", 1000, 302, 289, 1000},
+      {"error answers to bare headers", 1000, 16, 19, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerBudgetReset();
+    const uint32_t source = htonl(0x7F000009), other = htonl(0x7F00000A);
+    int64_t ms = 5000;
+    for (int second = 0; second < 10; ++second) {
+      int allowed = 0;
+      for (int k = 0; k < c.perSecond; ++k) {
+        const int64_t at = 5000 + second * 1000 + k * 1000 / c.perSecond;
+        allowed += AnswerWithinBudget(source, c.request, c.answer, at) ? 1 : 0;
+        ms = at;
+      }
+      EXPECT_EQ(allowed, c.allowedPerSecond) << "second " << second;
+      EXPECT_TRUE(AnswerWithinBudget(other, 22, 692, ms)) << "another source keeps its own budget";
+    }
+  }
+  AnswerBudgetReset();
+  const uint32_t browser = htonl(0x7F00000B);
+  EXPECT_TRUE(BrowseWithinBudget(browser, 1000));
+  EXPECT_FALSE(BrowseWithinBudget(browser, 1900));  // the viewer's next round
+  EXPECT_FALSE(BrowseWithinBudget(browser, 1000 + kBrowseSpacingMs - 1));
+  EXPECT_TRUE(BrowseWithinBudget(browser, 1000 + kBrowseSpacingMs));
 }
 
 TEST_F(Server, SocketsByConfiguration) {
@@ -483,9 +523,7 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   Start();
   ASSERT_GT(ActiveSocket, 0);
   EXPECT_EQ(PassiveSocket, 0);
-  gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  RecordUpsCommands();
   Engine engine;
   Peer client;
   Bytes command(4, 0);
