@@ -89,7 +89,7 @@ void MarkWrongPassword(SMDevice* s) {
 }
 
 // One event-log line per episode of wrong-password answers for a slot.
-void LogWrongPasswordRun(const char* name, const sockaddr_in& from) {
+void LogWrongPasswordEpisode(const char* name, const sockaddr_in& from) {
   char text[160];
   snprintf(text, sizeof text, "%s: %s [%s]", LangText(241), name, IP_ToText(from.sin_addr));
   DebugPrintf("\n\r%s ", text);
@@ -333,7 +333,7 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
   bool matched = false;
   bool relayAnswered = false;  // the relayed raw request's answer was taken
   bool relayRefused = false;   // ... or it was refused, or refused the password
-  int newRuns = 0;
+  int newEpisodes = 0;
   char names[kDeviceSlots][21];
   {
     DeviceRecordsHold hold;  // the answers update the slots; nothing is sent meanwhile
@@ -351,7 +351,7 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
         // device counts as lost, never applied.
         NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
         gWrongPassword[i] = true;
-        if (gWrongLastMs[i] == 0 || nowMs - gWrongLastMs[i] >= kWrongEpisodeQuietMs) SlotName(s, names[newRuns++]);
+        if (gWrongLastMs[i] == 0 || nowMs - gWrongLastMs[i] >= kWrongEpisodeQuietMs) SlotName(s, names[newEpisodes++]);
         gWrongLastMs[i] = nowMs != 0 ? nowMs : 1;
         if (forRelay) relayRefused = true;
         continue;
@@ -362,7 +362,7 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
     }
   }
   if (!matched) NetTrace(2, " answer not asked for: dropped ");
-  for (int k = 0; k < newRuns; ++k) LogWrongPasswordRun(names[k], from);
+  for (int k = 0; k < newEpisodes; ++k) LogWrongPasswordEpisode(names[k], from);
 
   // The answer to the relayed raw request, or its refusal.
   if (gRelayDest.load() != DestKey(from) || gRelayDev.load() != h.Dev || SMHeader == nullptr) return;
