@@ -55,15 +55,17 @@ void LogEpisode() {
   WriteEventLog(text, 99, 0);
 }
 
-Peer* FindKnown(const sockaddr_in& source) {
+// A known peer unused for a while is a stranger again: whoever binds its
+// address and port later has not shown the password.
+Peer* FindKnown(const sockaddr_in& source, int64_t now) {
   for (Peer& p : gKnown)
     if ((p.address != 0 || p.port != 0) && p.address == source.sin_addr.s_addr && p.port == source.sin_port)
-      return &p;
+      return now - p.lastUse <= kKnownPeerSeconds ? &p : nullptr;
   return nullptr;
 }
 
 void RememberKnown(const sockaddr_in& source, int64_t now) {
-  Peer* p = FindKnown(source);
+  Peer* p = FindKnown(source, now);
   if (p == nullptr) {
     p = &gKnown[0];
     for (Peer& q : gKnown)
@@ -77,6 +79,9 @@ void RememberKnown(const sockaddr_in& source, int64_t now) {
 }  // namespace
 
 bool PasswordFailed(const sockaddr_in& source, int64_t now) {
+  // A wrong password ends the standing of a known peer: it may be someone
+  // else on that address and port now.
+  if (Peer* p = FindKnown(source, now)) *p = Peer{};
   if (now < gGuard.heldUntil) return true;
   if (now - gGuard.windowStart >= kPasswordWindowSeconds || gGuard.heldUntil != 0) {
     gGuard = Guard{};
@@ -91,7 +96,7 @@ bool PasswordFailed(const sockaddr_in& source, int64_t now) {
 
 bool PasswordAccepted(const sockaddr_in& source, int64_t now) {
   if (now < gGuard.heldUntil) {
-    Peer* p = FindKnown(source);
+    Peer* p = FindKnown(source, now);
     if (p == nullptr) return false;
     p->lastUse = now;
     return true;

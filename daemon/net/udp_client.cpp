@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -13,12 +14,15 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "logs/event_log.h"
+#include "net/asked_requests.h"
 #include "net/net_trace.h"
 #include "net/udp_socket.h"
 #include "shm/mailbox.h"
 #include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "status_word.h"
+#include "trace.h"
 
 bool NetIdentifyMode = false;
 
@@ -26,10 +30,17 @@ namespace {
 
 constexpr uint64_t kDestValid = 1ull << 63;
 
-// Where the last request of each slot went, as address and port in one word, so
-// that the network thread reads what the main thread's UPS commands wrote
-// without tearing.
-std::atomic<uint64_t> gSlotDest[kDeviceSlots];
+// The requests each slot has open (owner: the slot index); the main thread's
+// UPS commands note theirs, the network thread takes the answers.
+AskedRequests gAsked;
+// Per slot, under the device records' lock: the last answer that ended a
+// request refused its password (shown once the device counts as lost), and
+// when such an answer came last: an episode is one event-log line, and it
+// lasts until none came for kWrongEpisodeQuietMs (good answers in between,
+// as during a forger's race, do not end it).
+constexpr int64_t kWrongEpisodeQuietMs = 600000;
+bool gWrongPassword[kDeviceSlots];
+int64_t gWrongLastMs[kDeviceSlots];
 std::atomic<uint64_t> gRelayDest{0};
 std::atomic<uint16_t> gRelayDev{0};
 // The outcome of the relayed request in flight: -1 while it waits. Kept here
@@ -75,6 +86,14 @@ void MarkWrongPassword(SMDevice* s) {
   s->CS = 251;
   s->ErrorCount = 255;
   CalcStatusWord(s);
+}
+
+// One event-log line per episode of wrong-password answers for a slot.
+void LogWrongPasswordEpisode(const char* name, const sockaddr_in& from) {
+  char text[160];
+  snprintf(text, sizeof text, "%s: %s [%s]", LangText(241), name, IP_ToText(from.sin_addr));
+  DebugPrintf("\n\r%s ", text);
+  WriteEventLog(text, 99, 0);
 }
 
 void LocalTimeText(int64_t now, char* out, size_t size) {
@@ -196,7 +215,7 @@ int NET_SendToSlot(int index, uint16_t type, const uint8_t* payload, size_t leng
   int rc = UDP_SendRequest(ActiveSocket, type, address, s->RemoteDevice, payload, length, s->ConnectionKind,
                            s->Password, &to);
   if (rc == 0) {
-    gSlotDest[index].store(DestKey(to));
+    NoteAsked(gAsked, index, type, to, s->RemoteDevice, ClockMilliseconds());
     if (sentTo != nullptr) *sentTo = to;
   }
   return rc;
@@ -249,7 +268,8 @@ int NET_PollRemote() {
         s->LastAnswerTime = now;
         if (s->ErrorCount <= 3) {
           ++s->ErrorCount;
-        } else if (s->CS == 251 && s->ErrorCount == 255) {
+        } else if (gWrongPassword[i] || (s->CS == 251 && s->ErrorCount == 255)) {
+          s->ErrorCount = 255;
           SetSlotComm(s, 251, LangText(116), LangText(116));
         } else {
           NetTrace(1, "TIMEOUT Dev:%02i %15s %02u %02u CS:%u", i, name, s->RemoteDevice, s->ErrorCount, s->CS);
@@ -309,34 +329,47 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
     NetTrace(2, " malformed answer dropped ");
     return;
   }
-  uint64_t key = DestKey(from);
+  const int64_t nowMs = ClockMilliseconds();
   bool matched = false;
-  bool refused = false;
+  bool relayAnswered = false;  // the relayed raw request's answer was taken
+  bool relayRefused = false;   // ... or it was refused, or refused the password
+  int newEpisodes = 0;
+  char names[kDeviceSlots][21];
   {
     DeviceRecordsHold hold;  // the answers update the slots; nothing is sent meanwhile
     for (int i = 0; i < kDeviceSlots; ++i) {
       SMDevice* s = SM_DEV[i];
       if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
-      if (s->RemoteDevice != h.Dev || gSlotDest[i].load() != key) continue;
+      if (s->RemoteDevice != h.Dev) continue;
+      const AnswerVerdict v = TakeAnswer(gAsked, i, h, bytes, n, from, s->Password, nowMs);
+      if (v == kAnswerUnasked) continue;
       NetTrace(4, "*D");
       matched = true;
-      if (!AnswerPasswordFits(h.Ident, h.Password, s->Password)) {
+      const bool forRelay = AnsweredType(h, bytes, n) == SET_RQ;
+      if (v == kAnswerWrongPassword) {
+        // Ends the request unanswered: counted as a miss, shown once the
+        // device counts as lost, never applied.
         NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
-        MarkWrongPassword(s);
-        refused = true;
+        gWrongPassword[i] = true;
+        if (gWrongLastMs[i] == 0 || nowMs - gWrongLastMs[i] >= kWrongEpisodeQuietMs) SlotName(s, names[newEpisodes++]);
+        gWrongLastMs[i] = nowMs != 0 ? nowMs : 1;
+        if (forRelay) relayRefused = true;
         continue;
       }
+      gWrongPassword[i] = false;
+      if (forRelay) (h.Ident == SET_RQ ? relayAnswered : relayRefused) = true;
       UDP_HandleResponse(bytes, n, i, h);
     }
   }
-  if (!matched) NetTrace(2, " device not found in table");
+  if (!matched) NetTrace(2, " answer not asked for: dropped ");
+  for (int k = 0; k < newEpisodes; ++k) LogWrongPasswordEpisode(names[k], from);
 
   // The answer to the relayed raw request, or its refusal.
-  if (gRelayDest.load() != key || gRelayDev.load() != h.Dev || SMHeader == nullptr) return;
-  if (h.Ident == SET_RQ && !refused) {
+  if (gRelayDest.load() != DestKey(from) || gRelayDev.load() != h.Dev || SMHeader == nullptr) return;
+  if (relayAnswered) {
     NetTrace(2, " <- RS \n");
     UDP_SetRQResponse(bytes, n);
-  } else if (h.Ident == SET_RQ || (h.Ident == UDP_ERROR && bytes[kUdpHeaderSize] == SET_RQ)) {
+  } else if (relayRefused) {
     if (gRelayPending.exchange(false)) {
       MailboxStoreByte(SMHeader->Remote.Status, kMailboxTimeout);
       gRelayOutcome.store(kMailboxTimeout);
@@ -414,9 +447,11 @@ void NET_EndRelay() {
 }
 
 void NET_StartRemoteSlots() {
+  ForgetAsked(gAsked, -1);
   DeviceRecordsHold hold;
   for (int i = 0; i < kDeviceSlots; ++i) {
-    gSlotDest[i].store(0);
+    gWrongPassword[i] = false;
+    gWrongLastMs[i] = 0;
     SMDevice* s = SM_DEV[i];
     if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
     s->LastRequestTime = 0;

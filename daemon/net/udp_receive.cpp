@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "clock.h"
 #include "ini/ini_image.h"
+#include "net/answer_budget.h"
 #include "net/net_trace.h"
 #include "net/udp_client.h"
 #include "net/udp_exchange.h"
@@ -83,6 +85,11 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
     return kUdpDropped;
   }
   if (NetTraceOn(2)) NetTrace(2, "UDP  : Receive REQUEST from [%s] ... OK ", IP_ToText(from.sin_addr));
+  // Browse answers are many datagrams for one: a source gets them seldom.
+  if (h.Ident == GET_BROWSEDATA && !BrowseWithinBudget(from.sin_addr.s_addr, ClockMilliseconds())) {
+    NetTrace(2, " browse request dropped: answered to this source lately ");
+    return kUdpDropped;
+  }
   UdpExchange x;
   x.socket = socket;
   x.from = from;
@@ -92,6 +99,10 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   // Nothing to answer here means refused unheard (a source held back for
   // guessing the password): as cheap as junk.
   if (UDP_HandleRequest(x) == 0) return kUdpDropped;
+  if (!AnswerWithinBudget(from.sin_addr.s_addr, n, x.responseLength, ClockMilliseconds())) {
+    NetTrace(2, " answer dropped: this source had its larger answers for the second ");
+    return kUdpDropped;
+  }
   int result = RefusedForForm(x) ? kUdpDropped : kUdpHandled;
   if (NetTraceLevel >= 4) NetTraceBytes("OutPacket1:", x.response, x.responseLength < 25 ? x.responseLength : 25);
   UDPHeader out;

@@ -7,6 +7,8 @@
 #include "clock.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
+#include "lang.h"
+#include "logs/event_log.h"
 #include "net/net_trace.h"
 #include "net/password_guard.h"
 #include "net/udp_exchange.h"
@@ -15,6 +17,7 @@
 #include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "startup_report.h"
+#include "trace.h"
 
 NetUpsCommandHooks NetUpsCommands = {nullptr, nullptr};
 
@@ -73,6 +76,19 @@ void ReportUnknownRequest(const UdpExchange& x) {
   if (++seen <= kShownPerWindow)
     fprintf(stderr, " Unknow UDP request (type %u from %s)%s\n", static_cast<unsigned>(x.header.Ident),
             IP_ToText(x.from.sin_addr), seen == kShownPerWindow ? ": further ones counted for a minute" : "");
+}
+
+// The first remote UPS command refused for want of a server password is one
+// event-log line; the rest are only traced.
+bool gUnprotectedLogged = false;
+
+void LogUnprotectedCommand(const UdpExchange& x) {
+  if (gUnprotectedLogged) return;
+  gUnprotectedLogged = true;
+  char text[160];
+  snprintf(text, sizeof text, "%s [%s]", LangText(242), IP_ToText(x.from.sin_addr));
+  DebugPrintf("\n\r%s ", text);
+  WriteEventLog(text, 99, 0);
 }
 
 // One byte of payload, so that the acknowledgment is actually sent.
@@ -144,6 +160,13 @@ void HandleRow(UdpExchange& x, const UdpRequestRow& row) {
   if (row.trace != nullptr) NetTrace(2, "%s", row.trace);
   if (row.refuseIgnoring != nullptr && INI.System.IgnoreRemoteUPSCommands != 0) {
     NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
+    row.refuseIgnoring(x);
+    return;
+  }
+  // Without a server password anyone could switch a UPS off.
+  if (row.refuseIgnoring != nullptr && INI.System.PasswordProtection == 0) {
+    NetTrace(2, " remote UPS command refused: no server password \n\r");
+    LogUnprotectedCommand(x);
     row.refuseIgnoring(x);
     return;
   }

@@ -23,6 +23,7 @@
 
 namespace {
 
+constexpr uint16_t kServerPassword = 4321;
 const char* kGsmNotice = "The GSM comm.support not works in one-thread version of Korvanix";
 const char* kUsbNotice = "USB support not included in this version of Korvanix";
 
@@ -42,6 +43,8 @@ class BuildUnderTest : public DaemonProcessTest {
     port_ = PrepareDaemonDir(dir, salt);
     std::vector<IniEdit> edits = LinePortEdits(linkPort);
     edits.push_back({"System", "IgnoreRemoteUPSCommands", "0"});
+    // Remote UPS commands are carried out only behind a server password.
+    edits.push_back({"System", "PasswordProtection", std::to_string(kServerPassword)});
     ASSERT_TRUE(EditDaemonIni(dir, edits));
   }
   void StartSimulator() {
@@ -90,7 +93,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   raw[7] = 255;
   std::copy(batteryTest.begin(), batteryTest.end(), raw.begin() + 8);
   Put16(raw, 278, static_cast<uint16_t>(batteryTest.size()));
-  viewer.SendTo(port_, Request(5, 1, 0, raw));
+  viewer.SendTo(port_, Request(5, 1, kServerPassword, raw));
   Bytes answer = viewer.Receive(20000);
   ASSERT_EQ(answer.size(), 289u);
   EXPECT_EQ(answer[288], 0) << "answered, not timed out";
@@ -102,7 +105,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
 
   Bytes command(4, 0);
   Put16(command, 0, 3);  // "TG"
-  viewer.SendTo(port_, Request(15, 2, 0, command));
+  viewer.SendTo(port_, Request(15, 2, kServerPassword, command));
   Bytes done = viewer.Receive(20000);
   ASSERT_GE(done.size(), 17u);
   EXPECT_EQ(U16(done, 0), 15);

@@ -14,6 +14,7 @@
 #include "device_entry.h"
 #include "ini/ini_image.h"
 #include "item_list_custom.h"
+#include "lang.h"
 #include "link_state.h"
 #include "mainwindow.h"
 #include "metrosysicon.h"
@@ -24,6 +25,7 @@
 #include "standard_status.h"
 #include "standard_values.h"
 #include "ui_mainwindow.h"
+#include "udp_link.h"
 #include "viewer_texts.h"
 
 namespace {
@@ -78,6 +80,7 @@ void MainWindow::TimerMainTimer() {
   // The command page needs a local daemon to carry its commands out.
   ui->buttonCommand->setEnabled(localDaemonRuns() && (INI.System.OEMMode & 1) != 0);
   TakeWorkingSnapshot(&shown);
+  markRefusedRemoteRow();
   if (shown.selectedDevice == kSelectNone) return;
   // The seconds left before a system shutdown are what an operator needs most.
   updateCountdown();
@@ -141,6 +144,15 @@ void MainWindow::TimerMainTimer() {
       updateStandardOrJqw();
       break;
   }
+}
+
+// The selected remote row says why its device is no longer polled: it refused
+// the password, and only a password entered on a new selection polls again.
+void MainWindow::markRefusedRemoteRow() {
+  auto *row = qobject_cast<itemListCustom *>(ui->listWidgetRemote->itemWidget(ui->listWidgetRemote->currentItem()));
+  if (row == nullptr) return;
+  const bool refused = shown.selectedDevice == kSelectRemote && PollPasswordRefused();
+  row->setPropertyDevice(refused ? QString::fromUtf8(LangText(753)) : row->entry.property);
 }
 
 void MainWindow::setDirectIpRowIcon(const char *path) {

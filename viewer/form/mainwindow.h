@@ -270,6 +270,7 @@ class MainWindow : public QMainWindow {
   DeviceEntry *displayEntry();         // the selected row's entry, else a scratch one
   DeviceEntry scratchEntry;
   void setDirectIpRowIcon(const char *path);
+  void markRefusedRemoteRow();
   // Opens a page of the device stack with its tab of page flag `flag`
   // (selected unless it is), in view state `state`; nothing while communication is lost.
   void openTabPage(int flag, int page, int state);

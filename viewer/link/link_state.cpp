@@ -22,6 +22,7 @@ uint8_t RemoteRequestStep = 3;
 LinkTarget PollTarget{};
 bool PollOutstanding = false;
 int64_t PollOutstandingSince = 0;
+bool PollRefused = false;
 
 void TakeWorkingSnapshot(WorkingSnapshot* out) {
   if (out == nullptr) return;
@@ -58,6 +59,7 @@ void ForgetPollTargetLocked() {
   PollTarget = LinkTarget{};
   PollOutstanding = false;
   PollOutstandingSince = 0;
+  PollRefused = false;
 }
 
 void ClearSelection() {

@@ -46,6 +46,9 @@ struct LinkTarget {
 extern LinkTarget PollTarget;
 extern bool PollOutstanding;
 extern int64_t PollOutstandingSince;
+// The remote device refused the password value of the record: nothing more is
+// sent to it until a new selection (record).
+extern bool PollRefused;
 // Forgets where the last poll request went (RecordMutex held): a new remote
 // selection takes no answer meant for the previous one.
 void ForgetPollTargetLocked();

@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "net/asked_requests.h"
 #include "net/ident_block.h"
 #include "net/net_trace.h"
 #include "net/udp_socket.h"
@@ -36,6 +37,9 @@ constexpr uint8_t kCsLost = 254;     // communication lost (above 200)
 
 // The password check holds the socket.
 std::atomic<bool> gTaken{false};
+// The requests of the poll, the password check and the commands still open.
+AskedRequests gAsked;
+
 // Browse answers are taken from this port (the one the broadcast went to),
 // and only while a browse runs: 0 otherwise.
 std::atomic<uint16_t> gBrowsePort{0};
@@ -169,6 +173,16 @@ void SetBothTexts(SMDevice& r, const char* text) {
 // Steps a and b of the remote poll; the record lock is held on entry and exit.
 void PollRemote(std::unique_lock<std::mutex>& lock) {
   SMDevice& r = *WorkingDevice;
+  // A refused password is never sent again by itself: each try would spend
+  // the daemon's budget of wrong passwords and lock everyone else out.
+  if (PollRefused) {
+    r.CS = 251;
+    r.ErrorCount = 255;
+    RemoteTimeouts = 3;
+    SetBothTexts(r, LangText(753));
+    r.DataValid = 0;
+    return;
+  }
   if (PollTime - RemoteRequestTime >= static_cast<int64_t>(INI.Network.CheckRate)) {
     uint16_t type;
     if (r.DeviceType != 0 && (RemoteRequestStep == 0 || RemoteRequestStep == 1)) {
@@ -200,7 +214,7 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
       }
       lock.unlock();
       int socket = gTaken.load() ? 0 : ViewerSocket.load();
-      SendToTarget(socket, type, target, nullptr, 0, password);
+      SendToTarget(socket, type, target, nullptr, 0, password, kAskedByPoll);
       NetTrace(1, "TCPIP request %u [%u] to %s [%u] : %s\n", step, type, host, number, typeText);
       lock.lock();
     }
@@ -281,6 +295,11 @@ bool PollRequestOutstanding() {
   return PollOutstanding;
 }
 
+bool PollPasswordRefused() {
+  std::lock_guard<std::mutex> lock(RecordMutex);
+  return PollRefused;
+}
+
 void ViewerCalcStatusWord(SMDevice* record, int64_t now) { CalcStatusWordFor(record, now, kStatusRulesViewer); }
 
 int openUdpLink() {
@@ -343,7 +362,7 @@ int ResolveRequestTarget(const char* address, uint16_t type, uint16_t number, ui
 }
 
 int SendToTarget(int socket, uint16_t type, const LinkTarget& target, const uint8_t* payload, size_t length,
-                 uint16_t password) {
+                 uint16_t password, LinkAsker asker) {
   if (socket <= 0) return kLinkNoSocket;
   if (payload == nullptr) {
     payload = reinterpret_cast<const uint8_t*>(kUdpPollPayload);
@@ -362,6 +381,7 @@ int SendToTarget(int socket, uint16_t type, const LinkTarget& target, const uint
   char text[INET_ADDRSTRLEN];
   AddressText(to.sin_addr, text);
   if (type == GET_BROWSEDATA) gBrowsePort.store(target.port);
+  else NoteAsked(gAsked, asker, type, to, target.dev, ClockMilliseconds());
   NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, text);
   ssize_t sent;
   {
@@ -439,23 +459,49 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     return;
   }
   if (h.Ident == SET_UPSSHUTDOWN || h.Ident == SET_UPSCOMMAND) {
-    NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
-                                                 : "Receive RS UDP SET_UPSCOMMAND packet ... ");
+    // Only traced: the viewer waits for no acknowledgment.
+    if (TakeAnswer(gAsked, kAskedByCommand, h, bytes, n, from, h.Password, ClockMilliseconds()) != kAnswerTaken)
+      NetTrace(2, " acknowledgment not asked for: dropped ");
+    else
+      NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
+                                             : "Receive RS UDP SET_UPSCOMMAND packet ... ");
     return;
   }
   const int64_t now = ClockSeconds();
-  if (scratch != nullptr && scratchTarget != nullptr && Matches(*scratchTarget, from, h.Dev)) {
-    bool identify;
-    {
-      std::lock_guard<std::mutex> lock(RecordMutex);
-      identify = SelectedDevice == kSelectRemote;
+  const int64_t nowMs = ClockMilliseconds();
+  if (scratch != nullptr && scratchTarget != nullptr) {
+    const AnswerVerdict v = TakeAnswer(gAsked, kAskedByCheck, h, bytes, n, from, scratch->Password, nowMs);
+    if (v == kAnswerWrongPassword) {
+      NetTrace(2, "Bad UDP password");
+      scratch->CS = 251;
+      scratch->ErrorCount = 255;
+      return;
     }
-    ApplyToRecord(scratch, h, payload, sender, identify, now);
-    return;
+    if (v == kAnswerTaken) {
+      bool identify;
+      {
+        std::lock_guard<std::mutex> lock(RecordMutex);
+        identify = SelectedDevice == kSelectRemote;
+      }
+      ApplyToRecord(scratch, h, payload, sender, identify, now);
+      return;
+    }
   }
   std::lock_guard<std::mutex> lock(RecordMutex);
-  if (WorkingDevice == nullptr || SelectedDevice != kSelectRemote || !Matches(PollTarget, from, h.Dev)) {
+  // The poll target is forgotten at every new selection: nothing meant for
+  // the previous device is taken.
+  const AnswerVerdict v = WorkingDevice == nullptr || SelectedDevice != kSelectRemote ||
+                                  !Matches(PollTarget, from, h.Dev)
+                              ? kAnswerUnasked
+                              : TakeAnswer(gAsked, kAskedByPoll, h, bytes, n, from, WorkingDevice->Password, nowMs);
+  if (v == kAnswerUnasked) {
     NetTrace(2, " answer from [%s:%u] for device %u not asked for: dropped ", sender, port, h.Dev);
+    return;
+  }
+  if (v == kAnswerWrongPassword) {
+    // The request ends unanswered, and polling rests until a password is entered.
+    NetTrace(2, "Bad UDP password: polling stops until a password is entered");
+    PollRefused = true;
     return;
   }
   ApplyToRecord(WorkingDevice, h, payload, sender, true, now);
@@ -497,7 +543,10 @@ int CheckReceive(SMDevice* scratch, const LinkTarget& scratchTarget) {
 }
 
 int CheckSend(uint16_t type, const char* address, uint16_t number, uint16_t password, LinkTarget* sentTo) {
-  return UDP_SendRequest(ViewerSocket.load(), type, address, number, nullptr, 0, 3, password, sentTo);
+  LinkTarget target{};
+  if (ResolveRequestTarget(address, type, number, 3, &target) != 0) return 1;
+  if (sentTo != nullptr) *sentTo = target;
+  return SendToTarget(ViewerSocket.load(), type, target, nullptr, 0, password, kAskedByCheck);
 }
 
 void pollTick() {

@@ -43,9 +43,12 @@ int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t num
 // The destination of a request (name resolution happens here, never under a
 // lock): 0, or 1 for an address or kind that cannot be used.
 int ResolveRequestTarget(const char* address, uint16_t type, uint16_t number, uint8_t kind, LinkTarget* out);
-// Sends a request to a resolved destination: 0 (also when sendto failed), 9 no socket.
+// Who asked: only the first answer to an open request of the asker is taken.
+enum LinkAsker { kAskedByPoll = 0, kAskedByCheck = 1, kAskedByCommand = 2 };
+// Sends a request to a resolved destination and notes it open for the asker:
+// 0 (also when sendto failed), 9 no socket.
 int SendToTarget(int socket, uint16_t type, const LinkTarget& target, const uint8_t* payload, size_t length,
-                 uint16_t password);
+                 uint16_t password, LinkAsker asker = kAskedByCommand);
 // The same on ViewerSocket: 9 while it is closed or taken.
 int UDP_SendRequestIfOpen(uint16_t type, const char* address, uint16_t number, const uint8_t* payload,
                           size_t length, uint8_t kind, uint16_t password, LinkTarget* sentTo = nullptr);
@@ -72,12 +75,15 @@ int CheckReceive(SMDevice* scratch, const LinkTarget& scratchTarget);
 int CheckSend(uint16_t type, const char* address, uint16_t number, uint16_t password, LinkTarget* sentTo);
 
 // Applies one received datagram (exposed for the tests' fuzz-like tables).
-// scratch, when given, takes the answers from scratchTarget.
+// scratch, when given with a target, takes the answers to the password check.
 void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, SMDevice* scratch,
                        const LinkTarget* scratchTarget);
 
 // Whether the last poll request is still unanswered.
 bool PollRequestOutstanding();
+// Whether the remote device refused the password it was polled with: polling
+// rests until a device is selected again (with a password entered).
+bool PollPasswordRefused();
 
 // The status-word rule of the viewer's build, timed against now.
 void ViewerCalcStatusWord(SMDevice* record, int64_t now);

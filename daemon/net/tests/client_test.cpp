@@ -8,6 +8,7 @@
 
 #include "bounded_text.h"
 #include "lang.h"
+#include "net/asked_requests.h"
 #include "net/net_ports.h"
 #include "net/udp_client.h"
 #include "net_fixture.h"
@@ -116,6 +117,9 @@ TEST_F(Client, LostAfterFiveMissedPeriodsAndRecovers) {
   EXPECT_EQ(s.StatusWord & kStatusCommLost, 0);
 }
 
+// A request ended by an answer that refuses the password counts as missed; a
+// device whose last requests ended so shows the wrong password once lost, and
+// an honest error answer is applied as before.
 TEST_F(Client, PasswordsAndErrorAnswers) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = 77;
   Peer peer(static_cast<uint16_t>(port - 4));
@@ -123,13 +127,13 @@ TEST_F(Client, PasswordsAndErrorAnswers) {
   Start();
   SMDevice& s = Slot(0);
   Bytes good = DeviceDataBytes(231, "GOOD");
-  struct Case { const char* what; Bytes answer; uint8_t cs; uint8_t errors; const char* comm; const char* status; } cases[] = {
-      {"answer with the value held", Answer(4, 1, 77, good), 0, 0, "OK", "On line"},
+  struct Case { const char* what; Bytes answer; uint8_t cs; const char* comm; const char* status; bool applied; } cases[] = {
+      {"answer with the value held", Answer(4, 1, 77, good), 0, "OK", "On line", true},
       // Whoever binds the port of a stopped peer does not know its password.
-      {"answer without a password value", Answer(4, 1, 0, good), 251, 255, nullptr, nullptr},
-      {"answer with another value", Answer(4, 1, 78, good), 251, 255, nullptr, nullptr},
-      {"refused for the password", Answer(250, 1, 0, {4, 4, 0}), 251, 255, nullptr, nullptr},
-      {"other error answer", Answer(250, 1, 0, {4, 2, 0}), 255, 0, "TCPIP Error", LangText(91)},
+      {"answer without a password value", Answer(4, 1, 0, good), 0, nullptr, nullptr, false},
+      {"answer with another value", Answer(4, 1, 78, good), 0, nullptr, nullptr, false},
+      {"refused for the password", Answer(250, 1, 0, {4, 4, 0}), 0, nullptr, nullptr, false},
+      {"other error answer", Answer(250, 1, 0, {4, 2, 0}), 255, "TCPIP Error", LangText(91), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -141,27 +145,147 @@ TEST_F(Client, PasswordsAndErrorAnswers) {
     peer.Reply(c.answer);
     Steps(100);
     EXPECT_EQ(s.CS, c.cs);
-    EXPECT_EQ(s.ErrorCount, c.errors);
+    EXPECT_EQ(s.ErrorCount, 0);
     if (c.comm) {
       EXPECT_STREQ(s.CommText, c.comm);
     }
     if (c.status) {
       EXPECT_STREQ(s.StatusText, c.status);
     }
-    EXPECT_EQ(std::string(s.Data.Model) == "GOOD", c.cs == 0);  // a refused answer is not applied
+    EXPECT_EQ(std::string(s.Data.Model) == "GOOD", c.applied);
   }
-  // A device left in the wrong-password state shows so once it counts as lost.
-  NET_Step();
-  ASSERT_FALSE(peer.Receive(500).empty());
-  peer.Reply(Answer(4, 1, 78, good));
-  Steps(100);
-  ASSERT_EQ(s.CS, 251);
-  FakeClock::Set(1010);
-  NET_Step();
+  // Refused requests in a row: after the misses the device shows why it is lost.
+  s.CS = 0;
+  for (int64_t t = 1000; s.CS == 0 && t < 1100; t += 1) {
+    FakeClock::Set(t);
+    NET_Step();
+    if (!peer.Receive(300).empty()) peer.Reply(Answer(4, 1, 78, good));
+    Steps(30);
+  }
   EXPECT_EQ(s.CS, 251);
+  EXPECT_EQ(s.ErrorCount, 255);
   EXPECT_STREQ(s.StatusText, LangText(116));
   EXPECT_STREQ(s.CommText, LangText(116));
   EXPECT_NE(s.StatusWord & kStatusCommLost, 0);
+  // The right password brings it back.
+  NET_Step();
+  ASSERT_FALSE(peer.Receive(500).empty());
+  peer.Reply(Answer(4, 1, 77, good));
+  Steps(100);
+  EXPECT_EQ(s.CS, 0);
+  EXPECT_EQ(s.StatusWord & kStatusCommLost, 0);
+}
+
+// Answers that arrive from the peer's very address and port, as a forger
+// sends them: only the first answer of the asked type, for the asked device,
+// while the request is open, is applied.
+TEST_F(Client, ForgedAnswersTakenOnlyForAnOpenRequest) {
+  INI.Network.CheckRate = 100;  // one request per case, sent by the case
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = 77;
+  Peer peer(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
+  Start();
+  SMDevice& s = Slot(0);
+  const Bytes forged = Answer(4, 1, 77, DeviceDataBytes(111, "FORGED", 0, "OK", "Battery low", 0x44));
+  const Bytes real = Answer(4, 1, 77, DeviceDataBytes(230, "REAL"));
+  Bytes idPayload(127, 0);
+  PutText(idPayload, 0, 20, "FORGED");
+  enum Before { kNoRequest, kRequest, kRequestExpired };
+  struct Case {
+    const char* what;
+    Before before;
+    std::vector<Bytes> first;  // sent before the real answer
+    const char* model;         // what the slot shows after the real answer
+  } cases[] = {
+      {"nothing asked", kNoRequest, {forged}, ""},
+      {"asked long ago", kRequestExpired, {forged}, ""},
+      {"the first answer is taken, a second one not", kRequest, {real, forged}, "REAL"},
+      {"another device", kRequest, {Answer(4, 2, 77, DeviceDataBytes(1, "FORGED"))}, "REAL"},
+      {"another type", kRequest, {Answer(1, 1, 77, idPayload), Answer(3, 1, 77, Bytes(81, 0))}, "REAL"},
+      {"an error answer for another type", kRequest, {Answer(250, 1, 0, {1, 2, 0})}, "REAL"},
+      {"a wrong password ends the request", kRequest, {Answer(4, 1, 78, DeviceDataBytes(1, "FORGED"))}, ""},
+      {"a password refusal ends the request", kRequest, {Answer(250, 1, 0, {4, 4, 0})}, ""},
+  };
+  int64_t t = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t += 200;
+    FakeClock::Set(t);
+    memset(s.Data.Model, 0, sizeof s.Data.Model);
+    s.CS = 0;
+    s.ErrorCount = 0;
+    s.LastAnswerTime = t;
+    if (c.before == kNoRequest) s.LastRequestTime = t;  // no poll due
+    const uint16_t active = static_cast<uint16_t>(port + 2);
+    if (c.before != kNoRequest) {
+      NET_Step();
+      ASSERT_FALSE(peer.Receive(500).empty());
+    }
+    if (c.before == kRequestExpired) FakeClock::Set(t + kAskedOpenMs / 1000 + 1);
+    for (const Bytes& b : c.first) peer.SendTo(active, b);
+    Steps(60);
+    if (c.first[0] != real) {
+      EXPECT_STRNE(s.Data.Model, "FORGED");
+      peer.SendTo(active, real);
+      Steps(60);
+    }
+    EXPECT_STREQ(s.Data.Model, c.model);
+    EXPECT_EQ(s.CS, 0);
+    IdentBlockView b;
+    memcpy(&b, s.IdentBlock, sizeof b);
+    EXPECT_NE(std::string(b.Name, 6), "FORGED");
+  }
+  // An acknowledgment no command asked for leaves the waiting mailbox alone.
+  SMHeader->Remote.Status = 254;
+  peer.SendTo(static_cast<uint16_t>(port + 2), Answer(15, 1, 77, {0}));
+  Steps(60);
+  EXPECT_EQ(SMHeader->Remote.Status, 254);
+}
+
+// 65,536 forged answers with every password value, in bursts after each
+// request: one guess per request is judged, nothing forged is applied, no
+// command goes to the peer, and the run of wrong passwords is one event-log
+// line.
+TEST_F(Client, PasswordSweepChangesNothing) {
+  INI.System.EventLog = 2;
+  const uint16_t secret = 0x4321;  // not the first value of a burst below
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = secret;
+  Peer peer(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
+  Start();
+  SMDevice& s = Slot(0);
+  NET_Step();
+  ASSERT_FALSE(peer.Receive(500).empty());
+  peer.Reply(Answer(4, 1, secret, DeviceDataBytes(230, "REAL")));
+  Steps(60);
+  ASSERT_STREQ(s.Data.Model, "REAL");
+  const uint16_t active = static_cast<uint16_t>(port + 2);
+  const Bytes payload = DeviceDataBytes(111, "FORGED", 0, "OK", "Battery low", 0x44);
+  constexpr int kBurst = 1024;
+  int requests = 0;
+  for (int base = 0; base < 65536; base += kBurst) {
+    NET_Step();
+    Bytes asked = peer.Receive(500);
+    ASSERT_EQ(U16(asked, 0), GET_DEVDATA);
+    ++requests;
+    for (int k = 0; k < kBurst; ++k) peer.SendTo(active, Answer(4, 1, static_cast<uint16_t>(base + k), payload));
+    // Reads the burst (what the socket kept of it) without polling again.
+    for (int k = 0; k < 60; ++k) {
+      NET_WaitReady(1);
+      NET_ServeReady();
+    }
+    EXPECT_STREQ(s.Data.Model, "REAL") << "after the burst from " << base;
+  }
+  Steps(100);
+  EXPECT_STREQ(s.Data.Model, "REAL");
+  EXPECT_EQ(s.Data.Vin[0], 230);
+  EXPECT_EQ(s.CS, 0);
+  for (const Bytes& b : peer.ReceiveAll(100)) EXPECT_EQ(U16(b, 0), GET_DEVDATA) << "only polls went out";
+  EXPECT_EQ(requests, 65536 / kBurst);
+  const std::string log = dir.Read("event.log");
+  const size_t first = log.find(LangText(241));
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(LangText(241), first + 1), std::string::npos) << "one line for the run\n" << log;
 }
 
 TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
@@ -192,10 +316,7 @@ TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
 
 TEST_F(Client, IdentificationAnswerFillsTheIdentBlock) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
-  Peer peer(static_cast<uint16_t>(port - 4));
   Start();
-  NET_Step();
-  ASSERT_FALSE(peer.Receive(500).empty());
   Bytes id(127, 0);
   PutText(id, 0, 20, "Far UPS");
   PutText(id, 20, 20, "10.0.0.9");
@@ -208,8 +329,11 @@ TEST_F(Client, IdentificationAnswerFillsTheIdentBlock) {
   PutText(id, 77, 14, "DRAVEL - 6.1.2");
   Put16(id, 91, 77);
   PutText(id, 107, 20, "VARKO62");
-  peer.Reply(Answer(1, 1, 0, id));
-  Steps(100);
+  // The daemon never asks for it (see the forged answers above): the handler itself.
+  const Bytes answer = Answer(1, 1, 0, id);
+  UDPHeader h;
+  memcpy(&h, answer.data(), sizeof h);
+  UDP_HandleResponse(answer.data(), answer.size(), 0, h);
   IdentBlockView b;
   memcpy(&b, Slot(0).IdentBlock, sizeof b);
   EXPECT_EQ(std::string(b.Name, 7), "Far UPS");
@@ -254,6 +378,7 @@ TEST_F(Client, RelayedRawRequest) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 3).Password = 77;
   Peer client;
   Peer peer(static_cast<uint16_t>(port - 4));
+  INI.System.PasswordProtection = 4242;  // relayed raw requests need the server's password
   Start();
   InstallFastClock();  // the 14-second wait of the silent case passes in a moment
   Bytes rq(286, 0);
@@ -288,7 +413,7 @@ TEST_F(Client, RelayedRawRequest) {
         peer.Reply(Answer(250, 3, 0, {5, 5, 0}));
       }
     });
-    Bytes b = Ask(client, Request(5, 1, 0, rq), 3000);
+    Bytes b = Ask(client, Request(5, 1, 4242, rq), 3000);
     remote.join();
     ASSERT_EQ(seen.size(), 302u);
     EXPECT_EQ(U16(seen, 2), 3);

@@ -1,7 +1,11 @@
 // Real daemons on loopback: one polls a device of the other, relays a raw
 // request through it, and notices when it stops; browsing by broadcast inside
 // a network namespace of the test's own.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -10,11 +14,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "daemon_process.h"
 #include "segment_view.h"
@@ -69,6 +75,7 @@ class FarDevice {
     thread_.join();
   }
   std::atomic<int> rawRequests{0};
+  std::atomic<int> upsCommands{0};  // SET_UPSSHUTDOWN and SET_UPSCOMMAND received
 
  private:
   void Run() {
@@ -83,6 +90,8 @@ class FarDevice {
         Put16(d, 250, 233);
         PutText(d, 506, 17, "FAR-MODEL");
         peer_.Reply(Answer(4, dev, 0, d));
+      } else if (U16(b, 0) == 14 || U16(b, 0) == 15) {
+        ++upsCommands;
       } else if (U16(b, 0) == 5 && b.size() == 302) {
         ++rawRequests;
         Bytes a(273, 0);
@@ -102,12 +111,12 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   const uint16_t portA = TestPort(70);
   const uint16_t portB = static_cast<uint16_t>(portA - 4);  // A reaches B as a kind-5 peer
   const uint16_t secretB = StringSum("b-secret");
+  const uint16_t secretA = StringSum("a-secret");  // remote raw requests need a server password
   FarDevice far(static_cast<uint16_t>(portB - 4));
   TempProgramDir dirB, dirA;
   PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
-  PrepareDaemon(dirA, portA, 0,
-                Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB) +
-                    Section(1, "Wrong-Pw", "PLOXA 10kVA-01", 5, 2, static_cast<uint16_t>(secretB + 1)));
+  PrepareDaemon(dirA, portA, secretA,
+                Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
   pid_t b = StartDaemonProcess(dirB, {"-debug"});
   pid_t a = StartDaemonProcess(dirA, {"-debug"});
   SegmentView viewA(portA), viewB(portB);
@@ -117,15 +126,14 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   };
   EXPECT_TRUE(WaitFor([&] { return hasFarData(viewB.Slot(0)); }, 15000)) << dirB.Read("stdout.txt");
   EXPECT_TRUE(WaitFor([&] { return hasFarData(viewA.Slot(0)); }, 15000)) << dirA.Read("stdout.txt");
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(1) != nullptr && viewA.Slot(1)->CS == 251; }, 15000));
 
   // A viewer asking A sees B's device; a raw request goes A -> B -> device.
   Peer viewer;
-  viewer.SendTo(portA, Request(4, 1, 0));
+  viewer.SendTo(portA, Request(4, 1, secretA));
   Bytes data = viewer.Receive(3000);
   ASSERT_EQ(data.size(), 692u);
   EXPECT_EQ(U16(data, 16 + 250), 233);
-  viewer.SendTo(portA, Request(5, 1, 0, RawRequest({0x5A, 0x04})));
+  viewer.SendTo(portA, Request(5, 1, secretA, RawRequest({0x5A, 0x04})));
   Bytes answer;
   for (int i = 0; i < 40 && U16(answer, 0) != 5; ++i) answer = viewer.Receive(500);
   ASSERT_EQ(answer.size(), 289u);
@@ -140,6 +148,113 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->CS == 254; }, 45000));
   EXPECT_STREQ(viewA.Slot(0)->StatusText, "TCPIP timeout !");
   Stop(a);
+}
+
+// Sends UDP datagrams with a source address and port of its choosing, as an
+// off-path forger does (needs CAP_NET_RAW).
+class Forger {
+ public:
+  Forger() : fd_(socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
+  ~Forger() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void Send(uint16_t fromPort, uint16_t toPort, const Bytes& payload) {
+    Bytes packet(28 + payload.size(), 0);
+    packet[0] = 0x45;
+    packet[2] = static_cast<uint8_t>(packet.size() >> 8);
+    packet[3] = static_cast<uint8_t>(packet.size());
+    packet[8] = 64;
+    packet[9] = IPPROTO_UDP;
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    memcpy(&packet[12], loopback, 4);
+    memcpy(&packet[16], loopback, 4);
+    const size_t udpLength = 8 + payload.size();
+    const uint8_t udp[8] = {static_cast<uint8_t>(fromPort >> 8), static_cast<uint8_t>(fromPort),
+                            static_cast<uint8_t>(toPort >> 8),   static_cast<uint8_t>(toPort),
+                            static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength), 0, 0};
+    memcpy(&packet[20], udp, 8);
+    memcpy(&packet[28], payload.data(), payload.size());
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+
+ private:
+  int fd_;
+};
+
+// Daemon A polls a device through daemon B while a forger sends A answers
+// "from" B's address and port with every password value, "battery low": A
+// never applies one, logs no mains failure and no shutdown, and sends B no
+// UPS command.
+TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
+  Forger forger;
+  if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
+  const uint16_t portA = TestPort(74);
+  const uint16_t portB = static_cast<uint16_t>(portA - 4);
+  const uint16_t secretB = StringSum("b-secret");
+  FarDevice far(static_cast<uint16_t>(portB - 4));
+  TempProgramDir dirB, dirA;
+  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
+  PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
+  pid_t b = StartDaemonProcess(dirB, {});
+  pid_t a = StartDaemonProcess(dirA, {});
+  SegmentView viewA(portA);
+  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+      << dirA.Read("stdout.txt");
+
+  Bytes battery(676, 0);
+  battery[1] = 0xFF;  // every status bit, on battery among them
+  PutText(battery, 2, 30, "OK");
+  PutText(battery, 66, 30, "Battery low");
+  Put16(battery, 250, 111);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> applied{false};
+  std::thread watch([&] {
+    while (!stop.load()) {
+      if (viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // Every value once, over about 20 s.
+  const auto begin = std::chrono::steady_clock::now();
+  for (int password = 0; password < 65536; ++password) {
+    forger.Send(portB, static_cast<uint16_t>(portA + 2), Answer(4, 1, static_cast<uint16_t>(password), battery));
+    if (password % 32 == 31) std::this_thread::sleep_until(begin + std::chrono::microseconds(305LL * password));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  stop.store(true);
+  watch.join();
+  Stop(a);
+  Stop(b);
+  EXPECT_FALSE(applied.load()) << "a forged answer was applied";
+  const std::string log = dirA.Read("event.log");
+  EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
+  EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
+  EXPECT_EQ(far.upsCommands.load(), 0);
+  // The forgery did arrive: some of it beat B's answers and was refused.
+  const size_t refused = log.find("Answers with a wrong UDP password for device: Via-B");
+  EXPECT_NE(refused, std::string::npos) << log;
+  EXPECT_EQ(log.find("Answers with a wrong UDP password", refused + 1), std::string::npos) << "one line per episode";
+}
+
+// A daemon with one device on an idle line, started and asked by client until
+// it answers a request of type ident with size bytes: its process, or -1.
+pid_t StartServing(const TempProgramDir& dir, uint16_t port, const char* name, Peer& client, uint16_t ident,
+                   size_t size) {
+  PrepareDaemon(dir, port, 0, Section(0, name, "PLOXA 10kVA-01", 0, 1, 0));
+  const pid_t pid = StartDaemonProcess(dir, {});
+  Bytes first;
+  for (int i = 0; i < 50 && first.empty(); ++i) {
+    client.SendTo(port, Request(ident, 1, 0));
+    first = client.Receive(200);
+  }
+  client.ReceiveAll(200);
+  if (first.size() == size) return pid;
+  Stop(pid);
+  return -1;
 }
 
 // CPU time (user + system) the process has used, in clock ticks.
@@ -164,16 +279,9 @@ long CpuTicks(pid_t pid) {
 TEST(Daemons, FloodOfJunkDoesNotStarveAClient) {
   const uint16_t port = TestPort(72);
   TempProgramDir dir;
-  PrepareDaemon(dir, port, 0, Section(0, "Flooded", "PLOXA 10kVA-01", 0, 1, 0));
-  pid_t pid = StartDaemonProcess(dir, {});
   Peer client;
-  Bytes first;
-  for (int i = 0; i < 50 && first.empty(); ++i) {
-    client.SendTo(port, Request(3, 1, 0));
-    first = client.Receive(200);
-  }
-  ASSERT_EQ(first.size(), 97u) << dir.Read("stdout.txt");
-  client.ReceiveAll(200);
+  const pid_t pid = StartServing(dir, port, "Flooded", client, 3, 97);
+  ASSERT_GT(pid, 0) << dir.Read("stdout.txt");
 
   Bytes answer = Request(3, 1, 0);
   Put16(answer, 14, 1);
@@ -217,6 +325,84 @@ TEST(Daemons, FloodOfJunkDoesNotStarveAClient) {
                                   << " of " << floodWall;
 }
 
+// The times (kernel receive stamps, ms) of the datagrams arriving at fd within ms.
+std::vector<int64_t> StampedArrivals(int fd, int ms, const std::atomic<bool>& stop) {
+  std::vector<int64_t> times;
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end && !stop.load()) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    uint8_t buf[2600];
+    char control[256];
+    iovec io{buf, sizeof buf};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    if (recvmsg(fd, &m, MSG_DONTWAIT) <= 0) continue;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c))
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+        timespec t;
+        memcpy(&t, CMSG_DATA(c), sizeof t);
+        times.push_back(static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+      }
+  }
+  return times;
+}
+
+// 10,000 GET_DEVDATA a second from one source for ten seconds: it gets at most
+// 64 answers in any second, while another source polling once a second gets
+// every answer.
+TEST(Daemons, LargerAnswersToOneSourceAreBounded) {
+  const uint16_t port = TestPort(73);
+  TempProgramDir dir;
+  Peer honest;
+  const pid_t pid = StartServing(dir, port, "Polled", honest, 4, 692);
+  ASSERT_GT(pid, 0) << dir.Read("stdout.txt");
+
+  Peer flooder(0, "127.0.0.2");
+  constexpr int kSeconds = 10;
+  std::atomic<bool> stop{false};
+  std::vector<int64_t> stamps;
+  std::thread reader([&] { stamps = StampedArrivals(flooder.fd(), (kSeconds + 2) * 1000, stop); });
+  std::thread flood([&] {
+    const Bytes request = Request(4, 1, 0);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int ms = 0; ms < kSeconds * 1000; ++ms) {
+      for (int k = 0; k < 10; ++k) flooder.SendTo(port, request);
+      std::this_thread::sleep_until(begin + std::chrono::milliseconds(ms + 1));
+    }
+  });
+  // A request the kernel dropped from a full queue never reached the daemon:
+  // sent again, as a client does after its time-out.
+  int answered = 0;
+  for (int poll = 0; poll < kSeconds; ++poll) {
+    const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      honest.SendTo(port, Request(4, 1, 0));
+      if (honest.Receive(1000).size() == 692u) {
+        ++answered;
+        break;
+      }
+    }
+    std::this_thread::sleep_until(next);
+  }
+  flood.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  stop.store(true);
+  reader.join();
+  Stop(pid);
+  EXPECT_EQ(answered, kSeconds);
+  ASSERT_GT(stamps.size(), 64u) << "the flooding source is still answered within its budget";
+  EXPECT_LE(stamps.size(), static_cast<size_t>(64 * (kSeconds + 2)));
+  // Any 65 answers in a row span a second (less a little for the send after the count).
+  for (size_t i = 0; i + 64 < stamps.size(); ++i)
+    ASSERT_GE(stamps[i + 64] - stamps[i], 900) << "answers " << i << " to " << i + 64;
+}
+
 // Runs body on a thread that lives in network namespace name.
 bool InNamespace(const std::string& name, const std::function<void()>& body) {
   bool entered = false;
@@ -245,21 +431,25 @@ TEST(Daemons, BrowseByBroadcastInOwnNamespace) {
   PrepareDaemon(dir, port, StringSum("secret"),
                 Section(0, "Browse-A", "PLOXA 10kVA-01", 5, 1, 0) + Section(1, "Modular", "VARKO5xxxxxxx", 5, 2, 0) +
                     Section(2, "Browse-C", "VARKO62xxxxxxx", 5, 3, 0));
-  std::vector<Bytes> round;
+  std::vector<Bytes> round, again;
   bool entered = ready && InNamespace(ns, [&] {
     pid_t pid = StartDaemonProcess(dir, {"-debug"});
     Peer browser(static_cast<uint16_t>(port + 10));
-    // Until the daemon answers at all; then one clean round.
-    for (int i = 0; i < 20 && browser.ReceiveAll(500).empty(); ++i)
+    // Until the daemon answers at all: that round is whole.
+    for (int i = 0; i < 20 && round.empty(); ++i) {
       browser.SendTo(port, Request(16, 0xFFFF, 0), "255.255.255.255");
-    browser.ReceiveAll(300);
+      round = browser.ReceiveAll(500);
+    }
+    for (const Bytes& b : browser.ReceiveAll(1000)) round.push_back(b);
+    // A source is browsed once in ten seconds: no amplifier for a forged one.
     browser.SendTo(port, Request(16, 0xFFFF, 0), "255.255.255.255");
-    round = browser.ReceiveAll(1500);
+    again = browser.ReceiveAll(1000);
     Stop(pid);
   });
   system(("ip netns del " + ns).c_str());
   if (!entered) GTEST_SKIP() << "could not enter the test's network namespace";
   ASSERT_EQ(round.size(), 3u) << dir.Read("stdout.txt");
+  EXPECT_TRUE(again.empty());
   EXPECT_EQ(Text(round[0], 16 + 124, 20), "Browse-A");
   EXPECT_EQ(Text(round[1], 16 + 124, 20), "Browse-C");
   EXPECT_EQ(round[1], round[2]);

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "core/devices.h"
 #include "lang.h"
+#include "net/answer_budget.h"
 #include "net/net_ports.h"
 #include "net/password_guard.h"
 #include "net/udp_server.h"
@@ -49,6 +50,7 @@ void NetFixture::SetUp() {
   ::Steps = DaemonSteps{};
   ::Steps.openNetwork = NET_OpenPorts;
   PasswordGuardReset();
+  AnswerBudgetReset();
 }
 
 void NetFixture::TearDown() {

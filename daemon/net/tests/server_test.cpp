@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "bounded_text.h"
+#include "lang.h"
+#include "net/answer_budget.h"
 #include "net/net_ports.h"
 #include "net/password_guard.h"
 #include "net/udp_server.h"
@@ -22,6 +24,8 @@
 namespace {
 
 using Server = NetFixture;
+
+const uint16_t kSecret = StringSum("server");
 
 Bytes RqPayload(uint8_t device, uint8_t type, uint16_t command, const Bytes& request) {
   Bytes p(286, 0);
@@ -116,6 +120,7 @@ TEST_F(Server, PasswordProtectedDaemon) {
                                                           {secret, true}};
   for (const Case& c : cases) {
     PasswordGuardReset();  // more wrong tries than the back-off lets through
+    AnswerBudgetReset();   // a browse per case
     for (uint16_t ident : {1, 3, 4}) {
       Bytes b = Ask(client, Request(ident, 1, c.sent));
       if (c.answered) {
@@ -150,17 +155,18 @@ TEST_F(Server, PasswordProtectedDaemon) {
 
 TEST_F(Server, ErrorAnswers) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
   Peer client;
   struct Case { const char* what; Bytes request; uint16_t dev; uint8_t ident; uint16_t code; } cases[] = {
-      {"device 0", Request(3, 0, 0), 0, 3, 1},
-      {"device 17", Request(4, 17, 0), 17, 4, 1},
-      {"slot without device", Request(3, 3, 0), 3, 3, 2},
-      {"identification of a free slot", Request(1, 16, 0), 16, 1, 2},
-      {"raw request for a free slot", Request(5, 3, 0, RqPayload(0, 14, 3002, {0xB1, 0x04})), 3, 5, 2},
-      {"raw request, own index out of range", Request(5, 0xFFFF, 0, RqPayload(20, 14, 3002, {0xB1})), 0xFFFF, 5, 1},
-      {"unknown type", Request(77, 1, 0), 1, 77, 99},
-      {"unknown wide type", Request(0x1234, 1, 0), 1, 0x34, 99},
+      {"device 0", Request(3, 0, kSecret), 0, 3, 1},
+      {"device 17", Request(4, 17, kSecret), 17, 4, 1},
+      {"slot without device", Request(3, 3, kSecret), 3, 3, 2},
+      {"identification of a free slot", Request(1, 16, kSecret), 16, 1, 2},
+      {"raw request for a free slot", Request(5, 3, kSecret, RqPayload(0, 14, 3002, {0xB1, 0x04})), 3, 5, 2},
+      {"raw request, own index out of range", Request(5, 0xFFFF, kSecret, RqPayload(20, 14, 3002, {0xB1})), 0xFFFF, 5, 1},
+      {"unknown type", Request(77, 1, kSecret), 1, 77, 99},
+      {"unknown wide type", Request(0x1234, 1, kSecret), 1, 0x34, 99},
   };
   for (const Case& c : cases) {
     Bytes b = Ask(client, c.request);
@@ -271,9 +277,17 @@ struct Call {
 };
 Call gOff{-1, 0, 0}, gCommand{-1, 0, 0};
 
+// Remote UPS commands land in gOff and gCommand instead of on a line.
+void RecordUpsCommands() {
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+}
+
 TEST_F(Server, RemoteUpsCommands) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
   NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
   NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
@@ -285,10 +299,10 @@ TEST_F(Server, RemoteUpsCommands) {
     return p;
   };
   struct Case { const char* what; Bytes request; bool ignore; uint8_t result; Call off, command; } cases[] = {
-      {"shutdown", Request(14, 2, 0, payload(120, 5)), false, 0, {1, 120, 5}, {-1, 0, 0}},
-      {"command for a free slot", Request(15, 3, 0, payload(4, 0)), false, 0, {-1, 0, 0}, {2, 4, 0}},
-      {"all devices", Request(15, 0xFFFF, 0, payload(4, 0)), false, 1, {-1, 0, 0}, {-1, 0, 0}},
-      {"ignored", Request(14, 1, 0, payload(60, 0xFFFF)), true, 1, {-1, 0, 0}, {-1, 0, 0}},
+      {"shutdown", Request(14, 2, kSecret, payload(120, 5)), false, 0, {1, 120, 5}, {-1, 0, 0}},
+      {"command for a free slot", Request(15, 3, kSecret, payload(4, 0)), false, 0, {-1, 0, 0}, {2, 4, 0}},
+      {"all devices", Request(15, 0xFFFF, kSecret, payload(4, 0)), false, 1, {-1, 0, 0}, {-1, 0, 0}},
+      {"ignored", Request(14, 1, kSecret, payload(60, 0xFFFF)), true, 1, {-1, 0, 0}, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,12 +353,13 @@ class Engine {
 TEST_F(Server, RawRequestForASerialDevice) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
   Peer client;
   Engine engine;
   struct Case { uint16_t dev; uint8_t ownIndex; uint16_t slot; } cases[] = {{2, 0, 1}, {0xFFFF, 0, 0}};
   for (const Case& c : cases) {
-    Bytes b = Ask(client, Request(5, c.dev, 0, RqPayload(c.ownIndex, 14, 3002, {0xB1, 0x04, 0x00, 0x00, 0xB5})));
+    Bytes b = Ask(client, Request(5, c.dev, kSecret, RqPayload(c.ownIndex, 14, 3002, {0xB1, 0x04, 0x00, 0x00, 0xB5})));
     ExpectAnswerHeader(b, 5, c.dev, 289);
     EXPECT_EQ(b[16], 0xA0);
     EXPECT_EQ(b[19], 0xA3);
@@ -358,9 +373,9 @@ TEST_F(Server, RawRequestForASerialDevice) {
     EXPECT_EQ(MailboxLoadLock(SMHeader->Mailbox), kMailboxLockFree);
   }
   // A request starting with 0xE0 keeps the port; the next one goes ahead on it.
-  Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0xE0, 0x01})));
+  Ask(client, Request(5, 1, kSecret, RqPayload(0, 21, 3002, {0xE0, 0x01})));
   EXPECT_NE(MailboxLoadLock(SMHeader->Mailbox), kMailboxLockFree);
-  Bytes next = Ask(client, Request(5, 1, 0, RqPayload(0, 21, 3002, {0x02, 0x20})));
+  Bytes next = Ask(client, Request(5, 1, kSecret, RqPayload(0, 21, 3002, {0x02, 0x20})));
   EXPECT_EQ(next.size(), 289u);
   EXPECT_EQ(engine.served.load(), 4);
 }
@@ -368,6 +383,7 @@ TEST_F(Server, RawRequestForASerialDevice) {
 TEST_F(Server, RawRequestsThatAreRefused) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Device(1, "SNMP-B", "PLOXA 10kVA-01", 2, "127.0.0.1");
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
   Peer client;
   SMHeader->Mailbox.RQStatus = 0;
@@ -379,7 +395,7 @@ TEST_F(Server, RawRequestsThatAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
-    Bytes b = Ask(client, Request(5, c.dev, 0, RqPayload(0, 14, 3002, c.request)));
+    Bytes b = Ask(client, Request(5, c.dev, kSecret, RqPayload(0, 14, 3002, c.request)));
     ExpectAnswerHeader(b, 5, c.dev, 289);
     EXPECT_EQ(U16(b, 286), 0);
     EXPECT_EQ(b[288], 3);
@@ -390,23 +406,92 @@ TEST_F(Server, RawRequestsThatAreRefused) {
   Bytes tooLong = RqPayload(0, 14, 3002, {0xB1});
   Put16(tooLong, 278, 271);
   INI.System.IgnoreRemoteUPSCommands = 0;
-  Bytes b = Ask(client, Request(5, 1, 0, tooLong));
+  Bytes b = Ask(client, Request(5, 1, kSecret, tooLong));
   EXPECT_EQ(b[288], 3);
   EXPECT_EQ(SMHeader->Mailbox.Request[0], 0x55);
 }
 
 TEST_F(Server, PortLockHeldByAnotherRequester) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
   FakeClock::Install(1000);
   Peer client;
   for (uint8_t lock : {1, 100}) {
     SMHeader->Mailbox.PortLock = lock;
-    Bytes b = Ask(client, Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x04})));
+    Bytes b = Ask(client, Request(5, 1, kSecret, RqPayload(0, 14, 3002, {0xB1, 0x04})));
     ExpectAnswerHeader(b, 250, 1, 19);
     EXPECT_EQ(U16(b, 17), 5);
     EXPECT_EQ(SMHeader->Mailbox.PortLock, lock);  // left to its holder
   }
+}
+
+// A daemon without a server password carries out no remote UPS command, of
+// any kind, and says so once in the event log.
+TEST_F(Server, RemoteUpsCommandsNeedAServerPassword) {
+  INI.System.EventLog = 2;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  RecordUpsCommands();
+  Engine engine;
+  Peer client;
+  Bytes command(4, 0);
+  Put16(command, 0, 60);
+  struct Case { Bytes request; size_t size; size_t resultAt; uint8_t refused; } cases[] = {
+      {Request(14, 1, 0, command), 17, 16, 1},
+      {Request(15, 1, 0, command), 17, 16, 1},
+      {Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x06, 0x78, 0x00, 0x2F})), 289, 288, 3},
+      {Request(14, 1, 4711, command), 17, 16, 1},  // any value passes no check that is not there
+  };
+  for (const Case& c : cases) {
+    Bytes b = Ask(client, c.request);
+    SCOPED_TRACE(U16(c.request, 0));
+    ASSERT_EQ(b.size(), c.size);
+    EXPECT_EQ(b[c.resultAt], c.refused);
+  }
+  EXPECT_EQ(gOff.index, -1);
+  EXPECT_EQ(gCommand.index, -1);
+  EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
+  const std::string log = dir.Read("event.log");
+  const size_t first = log.find(LangText(242));
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(LangText(242), first + 1), std::string::npos) << log;
+  EXPECT_EQ(U16(Ask(client, Request(3, 1, 0)), 0), 3) << "data is still served";
+}
+
+// The budget of larger answers per source over ten seconds of requests at a
+// steady rate: a viewer polling 16 devices once a second is never cut, a
+// faster source gets 64 in any second, browse answers once in ten seconds.
+TEST(AnswerBudget, PerSourceRates) {
+  struct Case { const char* what; int perSecond; size_t request, answer; int allowedPerSecond; } cases[] = {
+      {"16 devices once a second", 16, 22, 692, 16},
+      {"just the budget", 64, 22, 692, 64},
+      {"a flood", 1000, 22, 692, 64},
+      {"answers no larger than the request", 1000, 302, 289, 1000},
+      {"error answers to bare headers", 1000, 16, 19, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerBudgetReset();
+    const uint32_t source = htonl(0x7F000009), other = htonl(0x7F00000A);
+    int64_t ms = 5000;
+    for (int second = 0; second < 10; ++second) {
+      int allowed = 0;
+      for (int k = 0; k < c.perSecond; ++k) {
+        const int64_t at = 5000 + second * 1000 + k * 1000 / c.perSecond;
+        allowed += AnswerWithinBudget(source, c.request, c.answer, at) ? 1 : 0;
+        ms = at;
+      }
+      EXPECT_EQ(allowed, c.allowedPerSecond) << "second " << second;
+      EXPECT_TRUE(AnswerWithinBudget(other, 22, 692, ms)) << "another source keeps its own budget";
+    }
+  }
+  AnswerBudgetReset();
+  const uint32_t browser = htonl(0x7F00000B);
+  EXPECT_TRUE(BrowseWithinBudget(browser, 1000));
+  EXPECT_FALSE(BrowseWithinBudget(browser, 1900));  // the viewer's next round
+  EXPECT_FALSE(BrowseWithinBudget(browser, 1000 + kBrowseSpacingMs - 1));
+  EXPECT_TRUE(BrowseWithinBudget(browser, 1000 + kBrowseSpacingMs));
 }
 
 TEST_F(Server, SocketsByConfiguration) {
@@ -438,9 +523,7 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   Start();
   ASSERT_GT(ActiveSocket, 0);
   EXPECT_EQ(PassiveSocket, 0);
-  gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  RecordUpsCommands();
   Engine engine;
   Peer client;
   Bytes command(4, 0);
@@ -505,6 +588,46 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
   FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
   EXPECT_EQ(U16(Ask(late, Request(3, 1, secret)), 0), 3) << "served after the back-off";
   EXPECT_EQ(U16(Ask(late, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "a new budget";
+}
+
+// A known peer's address and port is no key: a wrong password from it counts
+// in the budget and ends its standing, and an entry unused for ten minutes is
+// forgotten. During a back-off a sweep of every SET_UPSCOMMAND password from
+// a once-known address and port reaches nothing.
+TEST_F(Server, KnownPeerStandingEndsByAWrongPasswordOrAge) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  gOff = gCommand = Call{-1, 0, 0};
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  FakeClock::Install(1000);
+  Peer known(0, "127.0.0.1"), idle(0, "127.0.0.1"), fresh(0, "127.0.0.1");
+  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
+  ASSERT_EQ(U16(Ask(idle, Request(3, 1, secret)), 0), 3);
+  FakeClock::Set(1000 + kKnownPeerSeconds - 5);
+  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
+  ASSERT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3);
+  FakeClock::Set(1000 + kKnownPeerSeconds + 1);
+  // The budget spent by others: a back-off begins.
+  for (int i = 0; i <= kPasswordFreeTries; ++i) {
+    Peer sprayer(0, ("127.0.0." + std::to_string(2 + i)).c_str());
+    Ask(sprayer, Request(3, 1, static_cast<uint16_t>(secret + 1)), 30);
+  }
+  EXPECT_TRUE(Ask(idle, Request(3, 1, secret), 100).empty()) << "unused for ten minutes: forgotten";
+  EXPECT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3) << "recently known: served";
+
+  Bytes command(4, 0);
+  Put16(command, 0, 4);
+  EXPECT_TRUE(Ask(known, Request(15, 1, static_cast<uint16_t>(secret + 7), command), 100).empty());
+  for (int base = 0; base < 65536; base += 512) {
+    for (int k = 0; k < 512; ++k) known.SendTo(port, Request(15, 1, static_cast<uint16_t>(base + k), command));
+    Steps(15);
+  }
+  Steps(100);
+  EXPECT_TRUE(known.ReceiveAll(100).empty()) << "nothing answered to the sweep";
+  EXPECT_TRUE(Ask(known, Request(15, 1, secret, command), 100).empty()) << "the right one neither";
+  EXPECT_EQ(gCommand.index, -1) << "a swept UPS command was carried out";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "item_list_custom.h"
 #include "lang.h"
 #include "link_state.h"
+#include "udp_link.h"
 #include "mainwindow.h"
 #include "string_sum.h"
 #include "ui_mainwindow.h"
@@ -137,9 +138,15 @@ TEST_F(WindowTest, BrowseFindsTheDaemonAndTwoFakesAndCabinetTabsSwitchTheDevice)
 class DirectIpTest : public WindowTest {
  protected:
   // A viewer beside no daemon; a fake daemon at 127.0.0.2.
-  MainWindow& Start(unsigned salt, uint16_t requiredPassword) {
+  MainWindow& Start(unsigned salt, uint16_t requiredPassword, int language = 0) {
     port = TestPort(salt);
     WriteLabFiles(vdir, port);
+    if (language != 0) {
+      std::string ini = vdir.Read("dravel.ini");
+      ini.replace(ini.find("Language=0"), 10, "Language=" + std::to_string(language));
+      vdir.Write("dravel.ini", ini);
+      vdir.CopyLanguage(language);
+    }
     EXPECT_EQ(StartViewer(vdir, {}, false), 0);
     FakeDaemonOptions o;
     o.address = "127.0.0.2";
@@ -157,8 +164,62 @@ class DirectIpTest : public WindowTest {
     window->ui->lineEditInsertIpDevice->setText(device);
     QTest::mouseClick(window->ui->buttonInsertDirectIp, Qt::LeftButton);
   }
+  // A fake requiring password takes the place of the one at 127.0.0.2.
+  void ProtectFake(uint16_t password) {
+    fake.reset();
+    FakeDaemonOptions o;
+    o.address = "127.0.0.2";
+    o.port = port;
+    o.requiredPassword = password;
+    o.password = password;
+    fake = std::make_unique<FakeDaemon>(o);
+    EXPECT_TRUE(fake->ok());
+  }
+  // The direct-IP device is polled, then its daemon takes a password: the
+  // refusal rests the poll, and the row says so until a new selection.
+  void RefusedPasswordShownInTheRow(unsigned salt, int language, const char* shot) {
+    MainWindow& w = Start(salt, 0, language);
+    Enter("127.0.0.2", "1");
+    QListWidget* remote = w.ui->listWidgetRemote;
+    ASSERT_EQ(remote->count(), 2);
+    auto polled = [] {
+      WorkingSnapshot s;
+      TakeWorkingSnapshot(&s);
+      return s.record.DataValid == 1;
+    };
+    ASSERT_TRUE(WaitFor(polled, 8000));
+    ProtectFake(StringSum("secret"));
+    const QString why = QString::fromUtf8(LangText(753));
+    bool shown = false;
+    for (int waited = 0; waited < 15000 && !shown; waited += 50) {
+      QTest::qWait(50);
+      // Whole, or cut where the row ends with the whole as its tool tip.
+      const QLabel* label = Row(remote, 1)->labelPropertyDevice;
+      shown = PollPasswordRefused() && (label->text() == why || label->toolTip() == why);
+    }
+    EXPECT_TRUE(shown) << Row(remote, 1)->labelPropertyDevice->text().toStdString();
+    SaveShot(shot);
+    const int asked = fake->Count(GET_IDENTIF) + fake->Count(GET_DEVDATA);
+    QTest::qWait(3000);
+    EXPECT_EQ(fake->Count(GET_IDENTIF) + fake->Count(GET_DEVDATA), asked) << "the refused value is not sent again";
+  }
   std::unique_ptr<FakeDaemon> fake;
 };
+
+TEST_F(DirectIpTest, RefusedPasswordShownInTheRowEnglish) {
+  REQUIRE_PRIVATE_NETWORK();
+  RefusedPasswordShownInTheRow(65, 0, "viewer_refused_password_en.png");
+}
+
+TEST_F(DirectIpTest, RefusedPasswordShownInTheRowGerman) {
+  REQUIRE_PRIVATE_NETWORK();
+  RefusedPasswordShownInTheRow(66, 2, "viewer_refused_password_de.png");
+}
+
+TEST_F(DirectIpTest, RefusedPasswordShownInTheRowChinese) {
+  REQUIRE_PRIVATE_NETWORK();
+  RefusedPasswordShownInTheRow(67, 6, "viewer_refused_password_zh.png");
+}
 
 TEST_F(DirectIpTest, DirectIpReplacesTheRemoteListAndSelectsTheDevice) {
   REQUIRE_PRIVATE_NETWORK();

@@ -17,6 +17,7 @@
 #include "fake_daemon.h"
 #include "lang.h"
 #include "link_fixture.h"
+#include "clock.h"
 #include "link_state.h"
 #include "link_threads.h"
 #include "shm/mailbox.h"
@@ -40,19 +41,20 @@ class WithDaemon : public LinkTest {
 
   // The daemon: a PLOXA UPS (address 1) and a VARKO UPS (address 2) on the
   // simulated line, and a device of another daemon at 127.0.0.2.
-  void StartAll(uint16_t password, unsigned salt) {
+  void StartAll(uint16_t password, unsigned salt, int eventLog = 0, int viewerCheckRate = 0,
+                uint16_t farPassword = StringSum("far")) {
     port = TestPort(salt);
     ddir.CopyLanguage();
     const std::string link = ddir.file("ups-link");
     ddir.Write("dravel.ini",
-               "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=0\nNodemon=1\nIgnoreRemoteUPSCommands=1\n"
+               "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=" + std::to_string(eventLog) + "\nNodemon=1\nIgnoreRemoteUPSCommands=1\n"
                "PasswordProtection=" + std::to_string(password) +
                "\n[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=1\nServer=1\nPort=" +
                std::to_string(port) +
                "\n[UPS_00]\nName=\"Line-PLOXA\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + link +
                "\"\nAddress=1\n[UPS_01]\nName=\"Line-VARKO\"\nType=\"VARKO62xxxxxxx\"\nConnection=0\nPort=\"" + link +
                "\"\nAddress=2\n[UPS_02]\nName=\"Far-UPS\"\nType=\"PLOXA 10kVA-01\"\nConnection=3\n"
-               "IPAddress=\"127.0.0.2\"\nDevice=4\nPassword=" + std::to_string(StringSum("far")) + "\n");
+               "IPAddress=\"127.0.0.2\"\nDevice=4\nPassword=" + std::to_string(farPassword) + "\n");
     StartSimulator();
     // The daemon is a peer here: under the thread sanitizer its own findings
     // go to its output (its threads have tests of their own) and do not stop it.
@@ -64,7 +66,7 @@ class WithDaemon : public LinkTest {
       setenv("TSAN_OPTIONS", saved.c_str(), 1);
     else
       unsetenv("TSAN_OPTIONS");
-    WriteViewerIni(vdir, port, 0);
+    WriteViewerIni(vdir, port, viewerCheckRate);
     // The daemon creates the segment; the viewer attaches to it.
     ASSERT_TRUE(WaitFor([&] { return shmget(port, 0, 0) >= 0; }, 10000)) << ddir.Read("stdout.txt");
     ASSERT_EQ(StartViewer(vdir), 0);
@@ -278,6 +280,32 @@ TEST_F(WithDaemon, PasswordCheckAgainstAProtectedThenAStoppedDaemon) {
   StopDaemon();
   UseFakeClock();
   EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, StringSum("secret")), kPasswordNoAnswer);
+}
+
+// A viewer showing a protected device without its password for five minutes
+// (a fake clock, CheckRate 5 s): the refusal rests its polling, so the daemon
+// never reaches its back-off, and the right password entered then is answered.
+TEST_F(WithDaemon, RefusedPasswordIsNotSentAgain) {
+  REQUIRE_PRIVATE_NETWORK();
+  const uint16_t secret = StringSum("secret");
+  // Here nobody answers at 127.0.0.2 but the daemon itself: its own poll
+  // carries its own password, so only the viewer could spend the budget.
+  StartAll(secret, 34, 2, 5, secret);
+  UseFakeClock();
+  SelectRemoteDevice("127.0.0.1", 1, 0);
+  for (int second = 0; second < 300; ++second) {
+    pollTick();
+    AdvanceFakeClock(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(PollPasswordRefused());
+  EXPECT_EQ(std::string(Snap().record.StatusText), Shown(753));
+  SetClockHooks(nullptr, nullptr, nullptr);
+  EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, secret), kPasswordAccepted);
+  SelectRemoteDevice("127.0.0.1", 1, secret);
+  EXPECT_TRUE(PollUntil([&] { return Snap().record.CS == 0 && Snap().record.DataValid == 1; }, 10000));
+  const std::string log = ddir.Read("event.log");
+  EXPECT_EQ(log.find("Wrong UDP passwords"), std::string::npos) << log;
 }
 
 }  // namespace

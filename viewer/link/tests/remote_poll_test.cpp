@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "link_threads.h"
+#include "net/asked_requests.h"
 #include "net/ident_block.h"
 #include "shm/shm.h"
 #include "fake_daemon.h"
@@ -36,6 +37,22 @@ class RemotePoll : public LinkTest {
   void SettleAndPoll() {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     pollTick();
+  }
+  // Ticks until a request of type went out to the (silent) fake and is open.
+  bool OpenRequest(FakeDaemon& fake, uint16_t type) {
+    for (int tries = 0; tries < 6; ++tries) {
+      const size_t before = fake.Requests().size();
+      pollTick();
+      for (int waited = 0; fake.Requests().size() == before && waited < 2000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (fake.Requests().size() > before && U16(fake.Requests().back(), 0) == type) return true;
+    }
+    return false;
+  }
+  void Deliver(FakeDaemon& fake, const Bytes& datagram) {
+    fake.SendFrom(ViewerPort.load(), datagram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    drainUdpReplies();
   }
   TempProgramDir dir;
   uint16_t port = 0;
@@ -77,10 +94,17 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   Start(0);
   FakeDaemonOptions o;
   o.port = port;
-  o.vin = 231;
+  o.silent = true;  // the test answers in its name
   FakeDaemon fake(o);
-  ASSERT_TRUE(PollUntil([&] { return Snap().record.Data.Vin[0] == 231; }, 5000));
-  // From now on the fake stays quiet; the test sends in its name.
+  Bytes identif(127, 0);
+  identif[73] = 14;
+  ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
+  Deliver(fake, Answer(GET_IDENTIF, 1, 0, identif));
+  Bytes first(676, 0);
+  Put16(first, 250, 231);
+  ASSERT_TRUE(OpenRequest(fake, GET_DEVDATA));
+  Deliver(fake, Answer(GET_DEVDATA, 1, 0, first));
+  ASSERT_EQ(Snap().record.Data.Vin[0], 231);
   Bytes good(676, 0);
   Put16(good, 250, 999);
   Peer stranger(static_cast<uint16_t>(port + 1));  // another port on the same host
@@ -115,6 +139,7 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenRequest(fake, GET_DEVDATA));
     if (c.fromStranger)
       stranger.SendTo(viewer, c.datagram);
     else
@@ -123,23 +148,76 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
     drainUdpReplies();
     EXPECT_EQ(Snap().record.Data.Vin[0], 231);
   }
-  // Nothing jammed the queue: the real answer of the next request is applied.
+  // Nothing jammed the queue: the real answer of the open request is applied.
   fake.SendFrom(viewer, Answer(GET_DEVDATA, 1, 0, good));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
   EXPECT_EQ(Snap().record.Data.Vin[0], 999);
 
   // A forged identification cannot bring control bytes into a shown name.
-  Bytes identif(127, 0);
+  ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
   PutText(identif, 0, 20, "A\x1b[2J\x9b" "B\x7f\r\n");
   PutText(identif, 43, 30, "Sys\x07tem");
-  identif[73] = 14;
   fake.SendFrom(viewer, Answer(GET_IDENTIF, 1, 0, identif));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
   WorkingSnapshot s = Snap();
   EXPECT_STREQ(s.record.Name, "A [2J\x9b" "B   ");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.record.ViewerArea) + 32), "Sys tem");
+}
+
+// Answers from the polled daemon's very address and port, as a forger sends
+// them: only the first answer of the asked type, for the asked device, while
+// the request is open, is applied; one refusing the password ends the request.
+TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0, 77);
+  UseFakeClock();
+  FakeDaemonOptions o;
+  o.port = port;
+  o.silent = true;  // the test answers in its name
+  FakeDaemon fake(o);
+  auto identif = [](const char* name) {
+    Bytes b(127, 0);
+    PutText(b, 0, 20, name);
+    b[73] = 14;
+    return b;
+  };
+  const Bytes real = Answer(GET_IDENTIF, 1, 77, identif("REAL"));
+  const Bytes forged = Answer(GET_IDENTIF, 1, 77, identif("FORGED"));
+  Bytes data(676, 0);
+  Put16(data, 250, 111);
+  enum Before { kNoRequest, kRequest, kRequestExpired };
+  struct Case {
+    const char* what;
+    Before before;
+    std::vector<Bytes> first;  // delivered before the real answer
+    const char* name;          // the record's name after the real answer
+  } cases[] = {
+      {"nothing asked", kNoRequest, {forged}, ""},
+      {"asked long ago", kRequestExpired, {forged}, ""},
+      {"the first answer is taken, a second one not", kRequest, {real, forged}, "REAL"},
+      {"another device", kRequest, {Answer(GET_IDENTIF, 2, 77, identif("FORGED"))}, "REAL"},
+      {"another type", kRequest, {Answer(GET_DEVDATA, 1, 77, data)}, "REAL"},
+      {"an error answer for another type", kRequest, {Answer(UDP_ERROR, 1, 0, {4, 2, 0})}, "REAL"},
+      {"a wrong password ends the request", kRequest, {Answer(GET_IDENTIF, 1, 78, identif("FORGED"))}, ""},
+      {"a password refusal ends the request", kRequest, {Answer(UDP_ERROR, 1, 0, {1, 4, 0})}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectRemoteDevice("127.0.0.1", 1, 77);
+    if (c.before != kNoRequest) {
+      ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
+    }
+    if (c.before == kRequestExpired) AdvanceFakeClock(kAskedOpenMs / 1000 + 1);
+    for (const Bytes& b : c.first) Deliver(fake, b);
+    if (c.first[0] != real) Deliver(fake, real);
+    WorkingSnapshot s = Snap();
+    EXPECT_STREQ(s.record.Name, c.name);
+    EXPECT_NE(s.record.Data.Vin[0], 111);
+    EXPECT_NE(s.record.CS, 255);
+    EXPECT_EQ(PollPasswordRefused(), std::string(c.what).find("password") != std::string::npos);
+  }
 }
 
 TEST_F(RemotePoll, ErrorAnswersByCode) {
@@ -149,7 +227,7 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
     uint8_t cs;
     int statusText;
   };
-  for (const Case& c : {Case{1, 255, 539}, Case{2, 255, 539}, Case{99, 255, 539}, Case{4, 251, 380}}) {
+  for (const Case& c : {Case{1, 255, 539}, Case{2, 255, 539}, Case{99, 255, 539}, Case{4, 251, 753}}) {
     SCOPED_TRACE(c.code);
     ResetViewer();
     Start(0);
@@ -162,14 +240,16 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
     WorkingSnapshot s = Snap();
     EXPECT_EQ(std::string(s.record.StatusText), Shown(c.statusText));
     EXPECT_EQ(s.commLost, 1);
-    EXPECT_NE(s.record.LastAnswerTime, 0);
     if (c.code != 4) {
+      EXPECT_NE(s.record.LastAnswerTime, 0);
       EXPECT_STREQ(s.record.CommText, "TCPIP Error");
     }
   }
 }
 
-// Another value, or none at all (whoever took the port of a stopped daemon).
+// Another value, or none at all (whoever took the port of a stopped daemon):
+// the answer is not applied, polling rests and the record says why, and the
+// refused value is not sent again until a device is selected anew.
 TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
   REQUIRE_PRIVATE_NETWORK();
   for (uint16_t carried : {4321, 0}) {
@@ -184,11 +264,15 @@ TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
     pollTick();
     WorkingSnapshot s = Snap();
     EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
-    EXPECT_EQ(std::string(s.record.StatusText), Shown(380));
+    EXPECT_EQ(std::string(s.record.StatusText), Shown(753));
     EXPECT_EQ(s.commLost, 1);
     // The requests carried the value the viewer holds.
     ASSERT_FALSE(fake.Requests().empty());
     EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
+    const size_t sent = fake.Requests().size();
+    for (int i = 0; i < 5; ++i) SettleAndPoll();
+    EXPECT_EQ(fake.Requests().size(), sent) << "a refused password is not sent again";
+    EXPECT_TRUE(PollPasswordRefused());
   }
 }
 
