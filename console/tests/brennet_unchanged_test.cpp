@@ -1,0 +1,110 @@
+// Brennet changes only what its user changed: every menu entered and left
+// leaves the files as they were; typed names are cut at a character; the
+// UPS-off delay of a new device covers a shutdown while a stored one stays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "brennet_fixture.h"
+#include "ini/ini_image.h"
+#include "ini/ini_reader.h"
+
+namespace {
+
+TEST_F(BrennetTest, EveryMenuEnteredAndLeftChangesNoFile) {
+  Start();
+  for (const char* row : {"1 - System", "3 - Communication", "4 - Scheduler", "5 - Jobs"}) {
+    SCOPED_TRACE(row);
+    Choose(row);
+    LeaveAll(1, "");
+    ASSERT_TRUE(pane_.WaitMarker(row)) << pane_.Screen();
+  }
+  // Each device's editor and its connection menu.
+  Choose("2 - Devices");
+  for (const char* device : {"1 - UPS-A", "2 - UPS-B"}) {
+    ASSERT_TRUE(pane_.MoveTo(device)) << pane_.Screen();
+    Enter();
+    ASSERT_TRUE(pane_.WaitMarker("1 - Name:")) << pane_.Screen();
+    Choose("4 - Connection");
+    ASSERT_TRUE(pane_.WaitMarker("1 - Connection:")) << pane_.Screen();
+    LeaveAll(1, "");
+    ASSERT_TRUE(pane_.WaitMarker("4 - Connection")) << pane_.Screen();
+    LeaveAll(1, "");
+    ASSERT_TRUE(pane_.WaitMarker(device)) << pane_.Screen();
+  }
+  LeaveAll(2, "");
+  EXPECT_EQ(WaitExit(), 0) << pane_.Screen();
+  ExpectFilesUntouched();
+}
+
+// A name longer than the field keeps whole characters only: two-byte, CJK
+// and emoji characters that cross the 31st byte are left out whole.
+TEST_F(BrennetTest, TypedNamesAreCutAtACharacter) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xc3\xa9", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+      {"\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
+       "\x8b\xe8\xaf\x95\xe6\xb5\x8b",
+       "\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
+       "\x8b\xe8\xaf\x95"},
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xf0\x9f\x94\x8b", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+  };
+  Start();
+  Choose("2 - Devices");
+  const char* const rows[] = {"1 - UPS-A", "2 - UPS-B", "3 - - not used -"};
+  for (int d = 0; d < 3; ++d) {
+    ASSERT_TRUE(pane_.MoveTo(rows[d])) << pane_.Screen();
+    Enter();
+    ASSERT_TRUE(pane_.WaitMarker("1 - Name:")) << pane_.Screen();
+    Enter();
+    Entry(cases[d].typed);
+    ASSERT_TRUE(pane_.WaitMarker(std::string("1 - Name:     ") + cases[d].stored)) << pane_.Screen();
+    LeaveAll(1, "");
+  }
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  for (int d = 0; d < 3; ++d) EXPECT_EQ(FIELD(INI.Ups[d].Name), cases[d].stored) << d;
+}
+
+// A new device switched to UPS-off gets 180 s; a stored 240 s stays when the
+// switch goes off and on again.
+TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
+  std::string text = dir_.Read("dravel.ini");
+  const size_t at = text.find("UPSShutdownDelay=120");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 20, "UPSShutdownDelay=240");
+  dir_.Write("dravel.ini", text);
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  for (int i = 0; i < 2; ++i) {
+    Choose("7 - Switch the UPS off");
+    ASSERT_TRUE(pane_.WaitScreen([&](const std::string& s) {
+      return (s.find("7.1 - Delay (seconds):") != std::string::npos) == (i == 1);
+    })) << pane_.Screen();
+  }
+  LeaveAll(1, "");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Choose("3 - - not used -");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
+  Enter();
+  Entry("UPS-C");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
+  Choose("7 - Switch the UPS off");
+  ASSERT_TRUE(pane_.WaitText("7.1 - Delay (seconds):     180")) << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, 240);
+  EXPECT_EQ(INI.Ups[0].UPSShutdown, 1);
+  EXPECT_EQ(INI.Ups[2].UPSShutdownDelay, 180);
+  EXPECT_EQ(INI.Ups[2].UPSShutdown, 1);
+}
+
+}  // namespace
