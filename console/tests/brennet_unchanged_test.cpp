@@ -14,26 +14,35 @@ namespace {
 
 TEST_F(BrennetTest, EveryMenuEnteredAndLeftChangesNoFile) {
   Start();
-  for (const char* row : {"1 - System", "3 - Communication", "4 - Scheduler", "5 - Jobs"}) {
-    SCOPED_TRACE(row);
-    Choose(row);
-    LeaveAll(1, "");
-    ASSERT_TRUE(pane_.WaitMarker(row)) << pane_.Screen();
+  // The marker only moves down: the main menu's rows in their order.
+  const struct {
+    const char* row;
+    const char* back;
+  } menus[] = {{"1 - System", "0 - Return"}, {"2 - Devices", nullptr}, {"3 - Communication", "0 - Return"},
+               {"4 - Scheduler", "0 - Return"}, {"5 - Jobs", "6 - Return"}};
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.row);
+    Choose(m.row);
+    if (m.back != nullptr) {
+      Choose(m.back);
+    } else {
+      // Each device's editor and its connection menu.
+      for (const char* device : {"1 - UPS-A", "2 - UPS-B"}) {
+        ASSERT_TRUE(pane_.MoveTo(device)) << pane_.Screen();
+        Enter();
+        ASSERT_TRUE(pane_.WaitMarker("1 - Name:")) << pane_.Screen();
+        Choose("4 - Connection");
+        ASSERT_TRUE(pane_.WaitMarker("1 - Connection:")) << pane_.Screen();
+        LeaveAll(1, "");
+        ASSERT_TRUE(pane_.WaitMarker("4 - Connection")) << pane_.Screen();
+        LeaveAll(1, "");
+        ASSERT_TRUE(pane_.WaitMarker(device)) << pane_.Screen();
+      }
+      LeaveAll(1, "");
+    }
+    ASSERT_TRUE(pane_.WaitMarker(m.row)) << pane_.Screen();
   }
-  // Each device's editor and its connection menu.
-  Choose("2 - Devices");
-  for (const char* device : {"1 - UPS-A", "2 - UPS-B"}) {
-    ASSERT_TRUE(pane_.MoveTo(device)) << pane_.Screen();
-    Enter();
-    ASSERT_TRUE(pane_.WaitMarker("1 - Name:")) << pane_.Screen();
-    Choose("4 - Connection");
-    ASSERT_TRUE(pane_.WaitMarker("1 - Connection:")) << pane_.Screen();
-    LeaveAll(1, "");
-    ASSERT_TRUE(pane_.WaitMarker("4 - Connection")) << pane_.Screen();
-    LeaveAll(1, "");
-    ASSERT_TRUE(pane_.WaitMarker(device)) << pane_.Screen();
-  }
-  LeaveAll(2, "");
+  LeaveAll(1, "");
   EXPECT_EQ(WaitExit(), 0) << pane_.Screen();
   ExpectFilesUntouched();
 }
@@ -83,12 +92,11 @@ TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
-  for (int i = 0; i < 2; ++i) {
+  for (const char* state : {"[Off]", "[On]"}) {
     Choose("7 - Switch the UPS off");
-    ASSERT_TRUE(pane_.WaitScreen([&](const std::string& s) {
-      return (s.find("7.1 - Delay (seconds):") != std::string::npos) == (i == 1);
-    })) << pane_.Screen();
+    ASSERT_TRUE(pane_.WaitMarker(std::string("7 - Switch the UPS off:     ") + state)) << pane_.Screen();
   }
+  ASSERT_TRUE(pane_.WaitText("7.1 - Delay (seconds):     240")) << pane_.Screen();
   LeaveAll(1, "");
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Choose("3 - - not used -");
