@@ -9,6 +9,7 @@
 #include "brennet_fixture.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
+#include "testing/typed_names.h"
 
 namespace {
 
@@ -47,36 +48,24 @@ TEST_F(BrennetTest, EveryMenuEnteredAndLeftChangesNoFile) {
   ExpectFilesUntouched();
 }
 
-// A name longer than the field keeps whole characters only: two-byte, CJK
-// and emoji characters that cross the 31st byte are left out whole.
+// A name longer than the field keeps whole characters only.
 TEST_F(BrennetTest, TypedNamesAreCutAtACharacter) {
-  const struct {
-    const char* typed;
-    const char* stored;
-  } cases[] = {
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xc3\xa9", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
-      {"\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
-       "\x8b\xe8\xaf\x95\xe6\xb5\x8b",
-       "\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
-       "\x8b\xe8\xaf\x95"},
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xf0\x9f\x94\x8b", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
-  };
   Start();
   Choose("2 - Devices");
-  const char* const rows[] = {"1 - UPS-A", "2 - UPS-B", "3 - - not used -"};
-  for (int d = 0; d < 3; ++d) {
+  const char* const rows[] = {"1 - UPS-A", "2 - UPS-B", "3 - - not used -", "4 - - not used -"};
+  for (int d = 0; d < 4; ++d) {
     ASSERT_TRUE(pane_.MoveTo(rows[d])) << pane_.Screen();
     Enter();
     ASSERT_TRUE(pane_.WaitMarker("1 - Name:")) << pane_.Screen();
     Enter();
-    Entry(cases[d].typed);
-    ASSERT_TRUE(pane_.WaitMarker(std::string("1 - Name:     ") + cases[d].stored)) << pane_.Screen();
+    Entry(kTypedNameCuts[d].typed);
+    ASSERT_TRUE(pane_.WaitMarker(std::string("1 - Name:     ") + kTypedNameCuts[d].stored)) << pane_.Screen();
     LeaveAll(1, "");
   }
   LeaveAll(2, "y");
   EXPECT_EQ(WaitExit(), 1);
   Reload();
-  for (int d = 0; d < 3; ++d) EXPECT_EQ(FIELD(INI.Ups[d].Name), cases[d].stored) << d;
+  for (int d = 0; d < 4; ++d) EXPECT_EQ(FIELD(INI.Ups[d].Name), kTypedNameCuts[d].stored) << d;
 }
 
 // A new device switched to UPS-off gets 180 s; a stored 240 s stays when the

@@ -11,12 +11,14 @@
 #include "ini/ini_writer.h"
 #include "itemlistcustom.h"
 #include "lang.h"
+#include "line_simulator.h"
 #include "mainwindow.h"
 #include "return_button.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 #include "talquist_core.h"
 #include "testing/test_support.h"
+#include "testing/typed_names.h"
 #include "ui_mainwindow.h"
 #include "window_program.h"
 
@@ -208,21 +210,6 @@ std::string SectionWithout(const std::string &text, const std::string &section, 
   return body;
 }
 
-pid_t StartSimulator(const TempProgramDir &dir) {
-  pid_t pid = ForkChild();
-  if (pid == 0) {
-    int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--control", dir.file("ctl").c_str(),
-          "1:ploxa0", "2:varko21", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
 bool Polled(const SMDevice *s) { return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0; }
 
 // The sample's UPS-A (a model outside the editor's list, one of two devices
@@ -246,7 +233,7 @@ TEST(TalquistUnchanged, SampleNameEditedDaemonPollsBoth) {
   EXPECT_EQ(SectionWithout(after, "UPS_00", "Name"), SectionWithout(before, "UPS_00", "Name"));
   EXPECT_EQ(SectionWithout(after, "UPS_01", ""), SectionWithout(before, "UPS_01", ""));
 
-  pid_t sim = StartSimulator(p.dir);
+  pid_t sim = StartLineSimulator(p.dir, UPSSIM_PATH, "1:ploxa0", "2:varko21");
   ASSERT_TRUE(WaitFor([&] { return p.dir.Read("sim.out").find("ready") != std::string::npos; }, 10000));
   pid_t daemon = StartDaemonProcess(p.dir, {});
   SegmentView view(port);
@@ -258,26 +245,50 @@ TEST(TalquistUnchanged, SampleNameEditedDaemonPollsBoth) {
   EXPECT_TRUE(both) << p.dir.Read("stdout.txt");
 }
 
+// The UPS-off delay: a new device switched to UPS-off is offered and stores
+// 180 s; a stored 240 s stays through the switch going off and on; 0 with the
+// switch on is refused with the field's message.
+TEST(TalquistUnchanged, UpsOffDelayOfferedCoversAShutdown) {
+  Program p;
+  SetKey(p.dir, "dravel.ini", "UPS_00", "UPSShutdownDelay", "240");
+  p.Start();
+  p.Click(p.ui->buttonMainConfig);
+  p.window->buttonTabUpsClicked();
+  p.Click(p.ui->buttonConfigAdd);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageConfigDevice);
+  const int slot = p.window->editIndex;
+  p.ui->comboBoxPRTKCode->setCurrentIndex(0);
+  p.ui->switchEnableDeviceShutdown->setChecked(true);
+  EXPECT_EQ(p.ui->lineEditDelayDeviceShutdown->text(), "180");
+  p.Type(p.ui->lineEditDelayDeviceShutdown, "0");
+  p.Click(p.ui->buttonConfigDeviceSave);
+  EXPECT_EQ(p.Panel().toStdString(), LangText(255));
+  p.Click(p.ui->buttonConfirm);
+  p.Type(p.ui->lineEditDelayDeviceShutdown, "180");
+  p.Click(p.ui->buttonConfigDeviceSave);
+  ASSERT_EQ(p.Panel(), QString());
+  EXPECT_EQ(INI1.Ups[slot].UPSShutdown, 1);
+  EXPECT_EQ(INI1.Ups[slot].UPSShutdownDelay, 180);
+
+  p.Click(p.Row(p.ui->listListUps, 0)->editButton());
+  EXPECT_EQ(p.ui->lineEditDelayDeviceShutdown->text(), "240");
+  p.ui->switchEnableDeviceShutdown->setChecked(false);
+  p.ui->switchEnableDeviceShutdown->setChecked(true);
+  EXPECT_EQ(p.ui->lineEditDelayDeviceShutdown->text(), "240");
+  p.Click(p.ui->buttonConfigDeviceSave);
+  ASSERT_EQ(p.Panel(), QString());
+  EXPECT_EQ(INI1.Ups[0].UPSShutdownDelay, 240);
+  EXPECT_EQ(std::memcmp(&INI1.Ups[0], &INI.Ups[0], sizeof INI.Ups[0]), 0);
+}
+
 // Names typed into the device editor are stored whole characters: the cut at
 // the field's 31 bytes never leaves half a character, whatever its width.
 TEST(TalquistUnchanged, TypedNamesCutAtACharacter) {
   Program p;
   p.Start();
-  const struct {
-    const char *typed;
-    const char *stored;
-  } cases[] = {
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xc3\xa9", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
-      {"\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
-       "\x8b\xe8\xaf\x95\xe6\xb5\x8b",
-       "\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5\x8b\xe8\xaf\x95\xe6\xb5"
-       "\x8b\xe8\xaf\x95"},
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAA\xf0\x9f\x94\x8b", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
-      {"AAAAAAAAAAAAAAAAAAAAAAAAAAA\xf0\x9f\x94\x8b", "AAAAAAAAAAAAAAAAAAAAAAAAAAA\xf0\x9f\x94\x8b"},
-  };
   p.Click(p.ui->buttonMainConfig);
   p.window->buttonTabUpsClicked();
-  for (const auto &c : cases) {
+  for (const TypedNameCut &c : kTypedNameCuts) {
     SCOPED_TRACE(c.stored);
     p.Click(p.Row(p.ui->listListUps, 1)->editButton());
     p.ui->lineEditDeviceName->setText(QString::fromUtf8(c.typed));

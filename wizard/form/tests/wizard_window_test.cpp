@@ -680,6 +680,11 @@ TEST(WizardWindow, Screenshots) {
     shown.ui.buttonSave->click();
     EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion));
     EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save.png").arg(language)));
+    shown.ui.buttonAbort->click();
+    shown.ui.buttonSetup_4->click();
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveBeforeConfigurator));
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-configurator.png").arg(language)));
+    shown.ui.buttonAbort->click();
     WizardFinish();
   }
 }
