@@ -281,6 +281,41 @@ TEST(TalquistUnchanged, UpsOffDelayOfferedCoversAShutdown) {
   EXPECT_EQ(std::memcmp(&INI1.Ups[0], &INI.Ups[0], sizeof INI.Ups[0]), 0);
 }
 
+// What a person sees (TALQUIST_PNG_DIR=<dir>): UPS-A's stored model offered
+// in the device editor and the refusal of a group event without a condition,
+// in English, German and Chinese.
+TEST(TalquistUnchanged, KeptValuesShown) {
+  Program p;
+  p.dir.CopyLanguage(2);
+  p.dir.CopyLanguage(6);
+  p.Start();
+  for (QAbstractButton *flag : {p.ui->buttonGreatBritain, p.ui->buttonGermany, p.ui->buttonChina}) {
+    const std::string lang = flag->objectName().toStdString().substr(6);
+    p.Click(p.ui->buttonMainLanguage);
+    p.Click(flag);
+    ASSERT_EQ(p.Panel(), QString());
+    p.Click(p.ui->buttonLanguageReturn);
+    p.Click(p.ui->buttonMainConfig);
+    p.window->buttonTabUpsClicked();
+    p.Click(p.Row(p.ui->listListUps, 0)->editButton());
+    EXPECT_EQ(p.ui->comboBoxPRTKCode->currentText(), "PLOXA 10kVA-01");
+    SavePng(p.window.get(), ("device-stored-model-" + lang + ".png").c_str());
+    p.Click(p.ui->buttonConfigDeviceSave);
+    p.window->buttonTabParallelGroupClicked();
+    p.Click(p.Row(p.ui->listListParallelGroup, 0)->jobsButton());
+    p.Click(p.ui->buttonAddEventParallelGroup);
+    p.Type(p.ui->lineEditMessageParallelGroup, "No rule");
+    p.Click(p.ui->buttonEditEventParallelGroup);
+    EXPECT_EQ(p.Panel().toStdString(), LangText(538));
+    SavePng(p.window.get(), ("group-event-no-condition-" + lang + ".png").c_str());
+    p.Click(p.ui->buttonConfirm);
+    p.Click(p.ui->buttonConfigParallelJobsReturn);
+    p.Click(p.ui->buttonConfirm);
+    p.Click(p.ui->buttonConfigReturn);
+    ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageMain) << p.Panel().toStdString();
+  }
+}
+
 // Names typed into the device editor are stored whole characters: the cut at
 // the field's 31 bytes never leaves half a character, whatever its width.
 TEST(TalquistUnchanged, TypedNamesCutAtACharacter) {
