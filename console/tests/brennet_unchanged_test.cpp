@@ -105,3 +105,23 @@ TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data log trimmed after 0 hours is never cut: Brennet takes 0 and keeps
+// the minimum as it is.
+TEST_F(BrennetTest, DataLogMaximumZeroMeansNeverCut) {
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Choose("6.3 - Trim after (hours)");
+  Entry("0");
+  ASSERT_TRUE(pane_.WaitMarker("6.3 - Trim after (hours):     0")) << pane_.Screen();
+  LeaveAll(2, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.System.DataLogMax, 0);
+  EXPECT_EQ(INI.System.DataLogMin, 24);
+}
+
+}  // namespace
