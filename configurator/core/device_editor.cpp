@@ -217,7 +217,7 @@ int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e, const DeviceEn
   // A stored delay of 0 with the switch on sent nothing: the page offers its
   // default there, and that counts as a change.
   const bool upsOffSame = !fresh && e.upsOffOn == was.upsOffOn && e.upsOffDelay == was.upsOffDelay &&
-                          !(old.UPSShutdown != 0 && old.UPSShutdownDelay == 0);
+                          !(e.upsOffOn && old.UPSShutdown != 0 && old.UPSShutdownDelay == 0);
   if (!delaySame || !autonomySame) d.SystemShutdown = e.autonomyOn || e.delayOn ? 1 : 0;
   if (!delaySame) {
     d.SystemShutDelayAllow = e.delayOn ? 1 : 0;
