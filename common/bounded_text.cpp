@@ -50,3 +50,15 @@ void BlankFieldControlChars(char* field, size_t width) {
     if (c < 0x20 || c == 0x7F) field[i] = ' ';
   }
 }
+
+size_t Utf8CutLength(const char* text, size_t length) {
+  if (text == nullptr) return 0;
+  // Back over up to three continuation bytes to the lead byte of the last character.
+  size_t lead = length;
+  while (lead > 0 && length - lead < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return length;  // only continuation bytes: nothing to mend
+  const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  const size_t have = length - lead + 1;
+  return have < need ? lead - 1 : length;
+}

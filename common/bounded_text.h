@@ -14,6 +14,10 @@ size_t FieldLength(const char* field, size_t width);
 // Copies a fixed-width field into a terminated string of outSize bytes (cut to fit).
 void FieldToString(const char* field, size_t width, char* out, size_t outSize);
 
+// The length of the longest prefix of text's first length bytes that ends on
+// a UTF-8 character boundary: a cut never leaves half a character behind.
+size_t Utf8CutLength(const char* text, size_t length);
+
 // Copies a terminated string into out, always terminated, cut to outSize - 1.
 void CopyText(char* out, size_t outSize, const char* src);
 

@@ -154,7 +154,7 @@ void SetNewDeviceDefaults(UpsConfig& ups) {
   ups.SystemShutdownDelay = 5;
   ups.SystemShutdownLead = 5;
   ups.UPSShutdown = 0;
-  ups.UPSShutdownDelay = 5;
+  ups.UPSShutdownDelay = kNewUpsOffDelay;
   ups.UPSReboot = 1;
 }
 
@@ -194,8 +194,9 @@ NameResult NameEntry(int* d, int position) {
     *d = slot;
     SetNewDeviceDefaults(INI1.Ups[slot]);
   }
-  char name[sizeof INI1.Ups[*d].Name];  // at most 31 characters and the terminator
+  char name[sizeof INI1.Ups[*d].Name];  // at most 31 bytes and the terminator
   CopyText(name, sizeof name, line);
+  name[Utf8CutLength(name, strlen(name))] = '\0';  // never half a character
   StoreField(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name, name);
   return kNameKept;
 }
@@ -424,9 +425,13 @@ MenuStep DeviceMenuRow(int* d, int& pos) {
       ups.SystemShutdownLead = EditNumber(T(138), ups.SystemShutdownLead, 0, 65535);
       if (ups.UPSShutdown == 1) LeadCheck(ups);
       break;
-    case 12: ups.UPSShutdown = ups.UPSShutdown == 0 ? 1 : 0; break;
+    case 12:
+      ups.UPSShutdown = ups.UPSShutdown == 0 ? 1 : 0;
+      // A delay of 0 sends no UPS-off: switched on, it starts at one that covers a shutdown.
+      if (ups.UPSShutdown != 0 && ups.UPSShutdownDelay == 0) ups.UPSShutdownDelay = kNewUpsOffDelay;
+      break;
     case 13:
-      ups.UPSShutdownDelay = EditNumber(T(141), ups.UPSShutdownDelay, 0, 65535);
+      ups.UPSShutdownDelay = EditNumber(T(141), ups.UPSShutdownDelay, 1, 65535);
       if (ups.SystemShutLeadAllow == 1) LeadCheck(ups);
       break;
     case kEditorLeave: return kMenuLeave;

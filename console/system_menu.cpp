@@ -128,7 +128,7 @@ void CheckDataLogMin() {
 
 void CheckDataLogMax() {
   SystemBlock& sys = INI1.System;
-  if (sys.DataLogMax >= sys.DataLogMin) return;
+  if (sys.DataLogMax == 0 || sys.DataLogMax >= sys.DataLogMin) return;
   Refuse(T(287));
   sys.DataLogMax = sys.DataLogMin < 0xFFFF ? static_cast<uint16_t>(sys.DataLogMin + 1) : sys.DataLogMin;
 }
@@ -188,7 +188,7 @@ void SystemMenu() {
                  CheckDataLogMin();
                  break;
                case 11:
-                 sys.DataLogMax = EditNumber(T(27), sys.DataLogMax, 1, kDataLogHoursMax);
+                 sys.DataLogMax = EditNumber(T(27), sys.DataLogMax, 0, kDataLogHoursMax);  // 0: never cut
                  CheckDataLogMax();
                  break;
                case 13: NetworkMenu(); break;

@@ -21,6 +21,9 @@ constexpr int kJobsUps = 30;  // jobs.ini
 constexpr int kJobsSTS = 32;  // jobsSTS.ini
 constexpr int kJobsKZD = 36;  // jobsKZD.ini
 constexpr int kJobsJQW = 12;  // jobsJQW.ini
+// The UPS-off delay (s) a configurator offers where none is stored: the
+// command goes out before the shutdown script runs, so it covers a shutdown.
+constexpr uint16_t kNewUpsOffDelay = 180;
 
 struct SystemBlock {
   char Name[64];

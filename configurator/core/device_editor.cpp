@@ -44,10 +44,16 @@ bool NoModel(const IniStructure&, const DeviceEntries& e) { return e.model.empty
 bool UnknownModel(const IniStructure&, const DeviceEntries& e) {
   return GetDeviceTypeFromId(e.model.c_str(), e.model.size()) == kDevUnknown;
 }
+// Devices share the local line by their serial address: one device per
+// address. The edited record keeps its stored address; a new one gets 0.
 bool SecondLocal(const IniStructure& ini, const DeviceEntries& e) {
   if (e.kind != kKindLocal) return false;
+  const bool existing = e.editIndex >= 0 && e.editIndex < kMaxDevices && UsedSlot(ini, e.editIndex);
+  const uint8_t address = existing ? ini.Ups[e.editIndex].Address : 0;
   for (int slot = 0; slot < kMaxDevices; ++slot) {
-    if (slot != e.editIndex && UsedSlot(ini, slot) && ini.Ups[slot].Connection == 0) return true;
+    if (slot != e.editIndex && UsedSlot(ini, slot) && ini.Ups[slot].Connection == kKindLocal &&
+        ini.Ups[slot].Address == address)
+      return true;
   }
   return false;
 }
@@ -78,9 +84,10 @@ bool BadAutonomy(const IniStructure&, const DeviceEntries& e) {
   unsigned long n;
   return e.autonomyOn && !ReadNumber(e.autonomy, 1, &n);
 }
+// A UPS-off delay of 0 sends no command at all although the switch says off.
 bool BadUpsDelay(const IniStructure&, const DeviceEntries& e) {
   unsigned long n;
-  return e.upsOffOn && !ReadNumber(e.upsOffDelay, 0, &n);
+  return e.upsOffOn && !ReadNumber(e.upsOffDelay, 1, &n);
 }
 bool BinaryOnUsb(const IniStructure&, const DeviceEntries& e) {
   return e.kind == kKindLocal && !e.portOther && e.port == "USB" && e.model.compare(0, 2, "PL") == 0;
@@ -138,56 +145,101 @@ int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries) {
   return 0;
 }
 
-int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e) {
+int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e, const DeviceEntries* shown) {
   if (e.editIndex < 0 || e.editIndex >= kMaxDevices) return 244;
   if (const int refusal = CheckDeviceEntries(ini, e)) return refusal;
   UpsConfig& d = ini.Ups[e.editIndex];
-  Store(d.Name, e.name);
-  std::string model = e.model;
-  if (e.kzd && model.size() > 5) model[5] = '4';
-  Store(d.Type, model);
-  Store(d.Serial, e.serial);
-  d.Address = 0;
+  const UpsConfig old = d;
+  // A field left as it was shown keeps its stored bytes (a text shown decoded,
+  // a port found whatever its letter case, a number shown for a stored zero).
+  const bool fresh = shown == nullptr;
+  const DeviceEntries& was = fresh ? e : *shown;
+  auto changed = [fresh](bool same) { return fresh || !same; };
+  if (changed(e.name == was.name)) Store(d.Name, e.name);
+  if (changed(e.model == was.model && e.kzd == was.kzd)) {
+    std::string model = e.model;
+    if (e.kzd && model.size() > 5) model[5] = '4';
+    Store(d.Type, model);
+  }
+  if (changed(e.serial == was.serial)) Store(d.Serial, e.serial);
+  // The serial address and the restart flag are on no page: a new record
+  // starts at address 0 with restart, a stored one keeps both.
+  if (fresh) {
+    d.Address = 0;
+    d.UPSReboot = 1;
+  }
+  const bool sameKind = !fresh && e.kind == was.kind;
   unsigned long number = 0;
   switch (e.kind) {
     case kKindRemote:
       d.Connection = kKindRemote;
-      std::memset(d.Port, 0, sizeof d.Port);
-      Store(d.IPAddress, e.address);
-      ReadNumber(e.number, 1, &number);
-      d.Device = static_cast<uint16_t>(number);
-      d.HaveSensor = e.remoteSensor ? 1 : 0;
-      d.Password = e.passwordSum;
+      if (!sameKind) std::memset(d.Port, 0, sizeof d.Port);
+      if (changed(sameKind && e.address == was.address)) Store(d.IPAddress, e.address);
+      if (changed(sameKind && e.number == was.number)) {
+        ReadNumber(e.number, 1, &number);
+        d.Device = static_cast<uint16_t>(number);
+      }
+      if (changed(sameKind && e.remoteSensor == was.remoteSensor)) d.HaveSensor = e.remoteSensor ? 1 : 0;
+      if (changed(sameKind && e.passwordSum == was.passwordSum)) d.Password = e.passwordSum;
       break;
     case kKindLocal:
       d.Connection = kKindLocal;
-      Store(d.Port, e.portOther ? e.portFree : e.port);
+      if (changed(sameKind && e.port == was.port && e.portOther == was.portOther &&
+                  e.portFree == was.portFree))
+        Store(d.Port, e.portOther ? e.portFree : e.port);
+      if (sameKind) break;  // the remote and SNMP keys are not shown: kept
       std::memset(d.IPAddress, 0, sizeof d.IPAddress);
       d.Device = 0;
       d.HaveSensor = 0;
       std::memset(d.SNMPGetComm, 0, sizeof d.SNMPGetComm);
       std::memset(d.SNMPSetComm, 0, sizeof d.SNMPSetComm);
       break;
-    default:  // SNMP, also for a kind nobody chose
+    default:  // SNMP, also for a kind nobody chose (a stored kind 2 stays as it is)
+      if (sameKind && e.kind == kKindNone) break;
       d.Connection = kKindSnmp;
-      Store(d.Port, e.snmpAddress);
-      Store(d.IPAddress, "127.0.0.1");
-      ReadNumber(e.snmpNumber, 0, &number);
-      d.Device = static_cast<uint16_t>(number);
-      d.HaveSensor = 0;
-      Store(d.SNMPGetComm, e.getCommunity);
-      Store(d.SNMPSetComm, e.setCommunity);
+      if (changed(sameKind && e.snmpAddress == was.snmpAddress)) Store(d.Port, e.snmpAddress);
+      if (!sameKind) {
+        Store(d.IPAddress, "127.0.0.1");
+        d.HaveSensor = 0;
+      }
+      if (changed(sameKind && e.snmpNumber == was.snmpNumber)) {
+        ReadNumber(e.snmpNumber, 0, &number);
+        d.Device = static_cast<uint16_t>(number);
+      }
+      if (changed(sameKind && e.getCommunity == was.getCommunity)) Store(d.SNMPGetComm, e.getCommunity);
+      if (changed(sameKind && e.setCommunity == was.setCommunity)) Store(d.SNMPSetComm, e.setCommunity);
       break;
   }
-  d.SystemShutdown = e.autonomyOn || e.delayOn ? 1 : 0;
-  d.SystemShutDelayAllow = e.delayOn ? 1 : 0;
-  d.SystemShutLeadAllow = e.autonomyOn ? 1 : 0;
-  d.SystemShutdownDelay = NumberOr(e.delayOn, e.delay, 5);
-  d.SystemShutdownLead = NumberOr(e.autonomyOn, e.autonomy, 5);
-  d.UPSShutdown = e.upsOffOn ? 1 : 0;
-  d.UPSShutdownDelay = NumberOr(e.upsOffOn, e.upsOffDelay, 5);
-  d.UPSReboot = 1;
+  // A rule switched off keeps its stored number for when it is switched on
+  // again; a new record's numbers start at the offered values.
+  const bool delaySame = !fresh && e.delayOn == was.delayOn && e.delay == was.delay;
+  const bool autonomySame = !fresh && e.autonomyOn == was.autonomyOn && e.autonomy == was.autonomy;
+  // A stored delay of 0 with the switch on sent nothing: the page offers its
+  // default there, and that counts as a change.
+  const bool upsOffSame = !fresh && e.upsOffOn == was.upsOffOn && e.upsOffDelay == was.upsOffDelay &&
+                          !(e.upsOffOn && old.UPSShutdown != 0 && old.UPSShutdownDelay == 0);
+  if (!delaySame || !autonomySame) d.SystemShutdown = e.autonomyOn || e.delayOn ? 1 : 0;
+  if (!delaySame) {
+    d.SystemShutDelayAllow = e.delayOn ? 1 : 0;
+    d.SystemShutdownDelay = NumberOr(e.delayOn, e.delay, !fresh ? old.SystemShutdownDelay : 5);
+  }
+  if (!autonomySame) {
+    d.SystemShutLeadAllow = e.autonomyOn ? 1 : 0;
+    d.SystemShutdownLead = NumberOr(e.autonomyOn, e.autonomy, !fresh ? old.SystemShutdownLead : 5);
+  }
+  if (!upsOffSame) {
+    d.UPSShutdown = e.upsOffOn ? 1 : 0;
+    d.UPSShutdownDelay = NumberOr(e.upsOffOn, e.upsOffDelay, !fresh ? old.UPSShutdownDelay : kNewUpsOffDelay);
+  }
   return 0;
+}
+
+bool OfferStoredModel(const char* stored, size_t width, const std::string& shown, int family) {
+  if (strnlen(stored, width) == 0 || GetDeviceTypeFromId(stored, width) == kDevUnknown) return false;
+  for (int i = 0; i < DeviceModelCount(family); ++i) {
+    if (shown == DeviceModel(family, i)) return false;
+  }
+  return true;
 }
 
 std::string CleanTypedText(const std::string& text) {

@@ -23,6 +23,10 @@ bool GroupLocksShutdown(const IniStructure& ini, int slot);
 // The model identifications offered for family 0 (UPS), 1 (JQW), 2 (STS).
 int DeviceModelCount(int family);
 const char* DeviceModel(int family, int index);
+// A stored identification the daemon knows but the list does not offer
+// (shown is the text the page looks up): offered after the list, so a device
+// configured elsewhere keeps its model. true when it is to be offered.
+bool OfferStoredModel(const char* stored, size_t width, const std::string& shown, int family);
 
 // What the page holds when its save button is pressed; texts as UTF-8.
 struct DeviceEntries {
@@ -55,8 +59,10 @@ struct DeviceEntries {
 int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries);
 
 // Checks, then stores into slot editIndex; 0 or the refusing text number
-// (nothing stored then).
-int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& entries);
+// (nothing stored then). shown: what the page showed when it opened an
+// existing record (nullptr for a new one): a field the user left as shown
+// keeps its stored bytes, and keys the page cannot show keep their values.
+int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& entries, const DeviceEntries* shown = nullptr);
 
 // Typed text as it may be stored: line ends and other control characters
 // removed. A double quote cannot be stored in an INI value.

@@ -132,14 +132,17 @@ int SaveGroup(IniStructure& ini, int slot, const GroupEntries& e) {
     bool on = check.rule == kGroupRuleUpsOff ? upsOff : e.rule[check.rule];
     if (on && !ReadTypedValue(e.ruleText[check.rule], &value[check.rule])) return check.text;
   }
+  // A rule switched off keeps its stored number for when it is on again; the
+  // restart flag is on no page: a new group gets it, a stored one keeps its own.
+  const bool fresh = g.Name[0] == '\0';
   g.AllowedBatteryShutdown = e.rule[kGroupRuleRuntime] ? 1 : 0;
-  g.BatteryRuntimeShutdown = value[kGroupRuleRuntime];
+  if (e.rule[kGroupRuleRuntime]) g.BatteryRuntimeShutdown = value[kGroupRuleRuntime];
   g.AllowedSystemShutdown = e.rule[kGroupRuleOnBattery] ? 1 : 0;
-  g.SystemShutdownDelay = value[kGroupRuleOnBattery];
+  if (e.rule[kGroupRuleOnBattery]) g.SystemShutdownDelay = value[kGroupRuleOnBattery];
   g.AllowedUPSShutdown = upsOff ? 1 : 0;
-  g.UPSShutdownDelay = value[kGroupRuleUpsOff];
+  if (upsOff) g.UPSShutdownDelay = value[kGroupRuleUpsOff];
   g.RedundancyLevel = static_cast<uint8_t>(e.level);
-  g.AllowedUPSReboot = 1;
+  if (fresh) g.AllowedUPSReboot = 1;
   StoreName(g.Name, sizeof g.Name, name);
   return 0;
 }

@@ -134,6 +134,9 @@ int StoreGroupEvent(IniStructure& ini, int slot, int e, const GroupEventEntries&
   if (name.empty()) return kTextEventName;
   const std::string file = CleanTypedName(entries.file);
   if (name.find('"') != std::string::npos || file.find('"') != std::string::npos) return kTextNoQuotes;
+  // The group file keeps an event by its first condition: without one it
+  // would be gone after the save.
+  if (entries.rows[0].event < 0 || entries.rows[0].event >= kEventComboRows) return kTextNoFirstCondition;
   // Every number is read before anything is stored.
   unsigned short delay[kGroupEventActions] = {}, interval[kGroupEventActions] = {};
   for (int a = 0; a < kGroupEventActions; ++a) {

@@ -21,6 +21,7 @@ enum GroupEventText {
   kTextEventsFull = 302,
   kTextEventName = 305,
   kTextEventsFileFailed = 8,
+  kTextNoFirstCondition = 538,  // an event without a first condition is not kept by the file
 };
 
 // The quantifier combo's rows.

@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "config_trace.h"
 #include "device_editor.h"
+#include "return_button.h"
 #include "gsm_modem.h"
 #include "mail/mail_codes.h"
 #include "mail/smtp_client.h"
@@ -31,6 +32,12 @@ std::string Field(const char (&field)[N]) {
 template <size_t N>
 void Store(char (&field)[N], const std::string& text) {
   StoreUtf8Field(field, N, CleanTypedText(text));
+}
+
+// An entry the user left as the page showed it keeps the stored bytes.
+template <size_t N>
+void StoreChanged(char (&field)[N], const std::string& text, const std::string& shown) {
+  if (text != shown) Store(field, text);
 }
 
 // The INI files keep texts between double quotes, unescaped.
@@ -108,22 +115,24 @@ int StoreSmtpSettings(IniStructure& ini, const SmtpForm& form) {
   if (form.authentication && Blank(form.login)) return kTextUserEmpty;
   char stored[sizeof c.Password];
   if (!EncodeStoredPassword(form.password.c_str(), stored, sizeof stored)) return kTextPasswordNotStorable;
-  c.Allowed = 1;
-  Store(c.Server, form.server);
-  Store(c.Domain, form.domain);
-  Store(c.Name, form.senderName);
-  Store(c.Address, form.senderAddress);
-  Store(c.Subject, form.subject);
-  if (form.cryptoRow < 0) {
-    c.Crypto = 0;
-    c.Port = kCryptoPorts[0];
-  } else if (form.cryptoRow <= 2) {
-    c.Crypto = static_cast<uint8_t>(form.cryptoRow);
-    c.Port = kCryptoPorts[form.cryptoRow];
+  // What the tab showed for the stored settings: an entry left as shown keeps
+  // its stored bytes (a server port of its own, a switch stored as any non-zero).
+  const SmtpForm shown = SmtpFormOf(ini);
+  StoreSwitch(&c.Allowed, true);
+  StoreChanged(c.Server, form.server, shown.server);
+  StoreChanged(c.Domain, form.domain, shown.domain);
+  StoreChanged(c.Name, form.senderName, shown.senderName);
+  StoreChanged(c.Address, form.senderAddress, shown.senderAddress);
+  StoreChanged(c.Subject, form.subject, shown.subject);
+  if (form.cryptoRow != shown.cryptoRow) {
+    const int row = form.cryptoRow < 0 || form.cryptoRow > 2 ? 0 : form.cryptoRow;
+    c.Crypto = static_cast<uint8_t>(row);
+    c.Port = kCryptoPorts[row];
   }
-  c.AuthAllowed = form.authentication ? 1 : 0;
-  Store(c.Login, form.login);
-  StoreField(c.Password, sizeof c.Password, stored);
+  StoreSwitch(&c.AuthAllowed, form.authentication);
+  if (!form.authentication) return 0;  // login and password stay for when it is on again
+  StoreChanged(c.Login, form.login, shown.login);
+  if (form.password != shown.password) StoreField(c.Password, sizeof c.Password, stored);
   return 0;
 }
 
@@ -156,10 +165,14 @@ int StoreSmsSettings(IniStructure& ini, const SmsForm& form) {
   if (form.portRow < 0 || form.portRow >= kSmsPortRows || (form.portRow == kSmsPortOther && Blank(form.otherPort)))
     return kTextSmsPortEmpty;
   if (Blank(form.centre)) return kTextSmsCentreEmpty;
-  c.Allowed = 1;
+  // Allowed 2 (a modem of another kind) stays while the switch shows it on;
+  // a port found whatever its letter case keeps its stored text.
+  const SmsForm shown = SmsFormOf(ini);
+  StoreSwitch(&c.Allowed, true);
   // The row's own text ("COM3"), which the daemon maps to its device.
-  Store(c.Port, form.portRow == kSmsPortOther ? form.otherPort : std::string(kSmsPortRowTexts[form.portRow]));
-  Store(c.SMSCentre, form.centre);
+  if (form.portRow != shown.portRow || form.otherPort != shown.otherPort)
+    Store(c.Port, form.portRow == kSmsPortOther ? form.otherPort : std::string(kSmsPortRowTexts[form.portRow]));
+  StoreChanged(c.SMSCentre, form.centre, shown.centre);
   return 0;
 }
 

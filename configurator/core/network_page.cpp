@@ -1,6 +1,7 @@
 #include "network_page.h"
 
 #include "bounded_text.h"
+#include "return_button.h"
 #include "string_sum.h"
 
 namespace {
@@ -28,13 +29,6 @@ void StoreUnchecked(uint16_t* field, const std::string& text, uint16_t forEmpty)
     *field = forEmpty;
   else if (ReadNumber(text, &v))
     *field = v;
-}
-
-// A switch stores 0 or 1 when it was changed; a loaded value that already
-// says the same (any non-zero for on) stays as it was.
-template <typename T>
-void StoreSwitch(T* field, bool on) {
-  if ((*field != 0) != on) *field = on ? 1 : 0;
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ InfoForm InfoFormOf(const IniStructure& ini) {
   f.dataLog = ini.System.DataLog != 0;
   f.rate = Number(ini.System.DataLogRate, 5);
   f.minSize = Number(ini.System.DataLogMin, 1);
-  f.maxSize = Number(ini.System.DataLogMax, 5);
+  f.maxSize = std::to_string(ini.System.DataLogMax);  // 0: the log is never cut
   f.tooltip = ini.System.Tooltip != 0;
   return f;
 }
@@ -78,16 +72,17 @@ int StoreInfoSettings(IniStructure& ini, const InfoForm& form) {
     uint16_t rate = 0, low = 0, high = 0;
     if (!ReadNumber(form.rate, &rate) || rate < 1) return kTextLogRateRange;
     if (!ReadNumber(form.minSize, &low) || low < 1) return kTextLogMinRange;
-    if (!ReadNumber(form.maxSize, &high) || low >= high) return kTextLogMaxRange;
+    if (!ReadNumber(form.maxSize, &high) || (high != 0 && low >= high)) return kTextLogMaxRange;
   }
   StoreSwitch(&ini.System.EventLog, form.eventLog);
   StoreSwitch(&ini.System.DataLog, form.dataLog);
-  // With the data log off its callout is hidden and shows stand-ins for stored
-  // zeros (5, 1, 5): the stored sizes stay as they are.
+  // With the data log off its callout is hidden; an entry left as shown (5
+  // and 1 stand for stored zeros) keeps the stored size.
+  const InfoForm shown = InfoFormOf(ini);
   if (form.dataLog) {
-    StoreUnchecked(&ini.System.DataLogRate, form.rate, 0);
-    StoreUnchecked(&ini.System.DataLogMin, form.minSize, 0);
-    StoreUnchecked(&ini.System.DataLogMax, form.maxSize, 0);
+    if (form.rate != shown.rate) StoreUnchecked(&ini.System.DataLogRate, form.rate, 0);
+    if (form.minSize != shown.minSize) StoreUnchecked(&ini.System.DataLogMin, form.minSize, 0);
+    if (form.maxSize != shown.maxSize) StoreUnchecked(&ini.System.DataLogMax, form.maxSize, 0);
   }
   StoreSwitch(&ini.System.Tooltip, form.tooltip);
   return 0;

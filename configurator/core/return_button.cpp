@@ -57,10 +57,11 @@ int StoreConfigPage(IniStructure& ini, const ConfigPageEntries& entries) {
   if (ReadDecimal(entries.updateText, kMaxPollPeriod, &period) != kNumberRead || period < 1)
     return kTextPollPeriodRefused;
   ini.Network.CheckRate = static_cast<uint8_t>(period);
-  ini.System.EnabledGroups = ini.Groups[0].Name[0] != '\0' ? 1 : 0;
-  ini.System.DeviceActions = entries.disableActions ? 1 : 0;
-  ini.System.LostCommRaiseAlarm = entries.communicationAlarm ? 1 : 0;
-  ini.System.DisableShutdownForSingleUPS = entries.disableSystemShutdown ? 1 : 0;
+  const bool group = ini.Groups[0].Name[0] != '\0';
+  if (group != entries.groupAtLoad) ini.System.EnabledGroups = group ? 1 : 0;
+  StoreSwitch(&ini.System.DeviceActions, entries.disableActions);
+  StoreSwitch(&ini.System.LostCommRaiseAlarm, entries.communicationAlarm);
+  StoreSwitch(&ini.System.DisableShutdownForSingleUPS, entries.disableSystemShutdown);
   return 0;
 }
 

@@ -41,10 +41,13 @@ struct ConfigPageEntries {
   bool disableActions;
   bool communicationAlarm;
   bool disableSystemShutdown;
+  bool groupAtLoad;  // the loaded configuration has a first parallel group
 };
-// Stores [Network] CheckRate, [System] EnabledGroups, DeviceActions,
-// LostCommRaiseAlarm and DisableShutdownForSingleUPS when the poll-period entry
-// is enabled; with it disabled nothing is stored. Returns 0, or the text of the
+// Stores [Network] CheckRate, [System] DeviceActions, LostCommRaiseAlarm and
+// DisableShutdownForSingleUPS when the poll-period entry is enabled; with it
+// disabled nothing is stored. EnabledGroups has no switch: it follows the
+// first group only where that group came or went since the load, so groups
+// switched off elsewhere stay off. Returns 0, or the text of the
 // refusal (288) for an entry that is empty, not a number, or outside 1 to 255:
 // a period that does not fit the 8-bit field is refused, not cut.
 int StoreConfigPage(IniStructure& ini, const ConfigPageEntries& entries);
@@ -53,6 +56,13 @@ int StoreConfigPage(IniStructure& ini, const ConfigPageEntries& entries);
 // empty or non-numeric entry stores 0. Returns 0, or the text of the refusal
 // (333) for a number above 255.
 int StoreJobsPage(IniStructure& ini, const char* delayText);
+
+// A switch stores 0 or 1 when it was changed; a loaded value that already
+// says the same (any non-zero for on) stays as it was.
+template <typename T>
+void StoreSwitch(T* field, bool on) {
+  if ((*field != 0) != on) *field = on ? 1 : 0;
+}
 
 // Reads a decimal number into *value: blanks around it and a leading '+'
 // allowed, any other character makes the text no number.

@@ -220,17 +220,25 @@ SensorSaveResult SaveSensor(IniStructure& ini, int slot, const SensorEntries& e)
     }
   }
   SensorConfig& s = ini.Sensors[slot];
+  const uint8_t type = static_cast<uint8_t>(e.type >= 0 && e.type <= kSensorDigital ? e.type : 0);
+  // Thresholds of another kind are not shown: a stored sensor that keeps its
+  // kind keeps them; a new one, or one of another kind, starts clean.
+  const bool sameKind = s.Name[0] != '\0' && s.SensorType == type;
   StoreName(s.Name, sizeof s.Name, name);
-  s.SensorType = static_cast<uint8_t>(e.type >= 0 && e.type <= kSensorDigital ? e.type : 0);
+  s.SensorType = type;
   s.IndexUPS = static_cast<uint8_t>(d);
   s.IndexSensor = static_cast<uint8_t>(e.input);
-  s.HumThrUp = static_cast<uint8_t>(humUp);
-  s.HumThrDown = static_cast<uint8_t>(humDown);
+  if (e.type == kSensorHumidity || !sameKind) {
+    s.HumThrUp = static_cast<uint8_t>(humUp);
+    s.HumThrDown = static_cast<uint8_t>(humDown);
+  }
   s.TempThrUp = static_cast<uint16_t>(up + kTempOffset);
   s.TempThrDown = static_cast<uint16_t>(down + kTempOffset);
   bool digital = e.type == kSensorDigital;
-  s.DgInputNormalOpen = digital && e.normallyOpen ? 1 : 0;
-  s.DgOutputEnableUps = digital && e.outputUps ? 1 : 0;
-  s.DgOutputEnableSensor = digital && e.outputSensor ? 1 : 0;
+  if (digital || !sameKind) {
+    s.DgInputNormalOpen = digital && e.normallyOpen ? 1 : 0;
+    s.DgOutputEnableUps = digital && e.outputUps ? 1 : 0;
+    s.DgOutputEnableSensor = digital && e.outputSensor ? 1 : 0;
+  }
   return r;
 }

@@ -8,8 +8,10 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+struct DeviceEntries;
 struct JobFamily;
 struct JobRecord;
 struct PanelTexts;
@@ -57,6 +59,8 @@ class MainWindow : public QMainWindow {
   bool passwordSwitchLive;
   quint16 devicePasswordSum;
   bool fillingDeviceEditor;
+  // The device editor's entries as it showed a stored record (none for a new one).
+  std::shared_ptr<DeviceEntries> deviceShown;
   bool memberCheckArmed;
 
   // The message panel: an empty caption hides its button.
@@ -127,6 +131,7 @@ class MainWindow : public QMainWindow {
   // (255: a new device): 0 ready, 1 no free slot.
   int openDeviceEditor(int family, int index);
   void fillDeviceEditor(int family, int index);
+  DeviceEntries deviceEntries() const;
   void updateConnectionFields();
   void updateShutdownFields(int which, int slot);
   int updateGroupShutdownLock(int slot);

@@ -83,8 +83,11 @@ int MainWindow::openDeviceEditor(int family, int index) {
       ui->switchEnableDeviceShutdown->setChecked(false);
       for (int which = 0; which < 3; ++which) updateShutdownFields(which, kNewRecord);
     }
+    deviceShown.reset();
   } else {
     fillDeviceEditor(family, index);
+    // What the page shows now: the save stores only what the user changes.
+    deviceShown = std::make_shared<DeviceEntries>(deviceEntries());
   }
   fillingDeviceEditor = false;
   return 0;
@@ -98,7 +101,10 @@ void MainWindow::fillDeviceEditor(int family, int index) {
   std::memcpy(type, d.Type, sizeof type);
   const bool kzd = type[5] == '4';
   if (kzd) type[5] = '3';
-  ui->comboBoxPRTKCode->setCurrentIndex(ui->comboBoxPRTKCode->findText(Stored(type), Qt::MatchExactly));
+  const QString model = Stored(type);
+  if (OfferStoredModel(d.Type, sizeof d.Type, model.toUtf8().toStdString(), family))
+    ui->comboBoxPRTKCode->addItem(model);
+  ui->comboBoxPRTKCode->setCurrentIndex(ui->comboBoxPRTKCode->findText(model, Qt::MatchExactly));
   ui->lineEditSerialNumber->setText(Stored(d.Serial));
   if (family == 2) ui->comboBoxTypeSTS->setCurrentIndex(kzd ? 1 : 0);
   switch (d.Connection) {
@@ -207,8 +213,12 @@ void MainWindow::updateShutdownFields(int which, int slot) {
     const Rule &rule = rules[which];
     const bool used = slot >= 0 && slot < kMaxDevices && INI1.Ups[slot].Name[0] != '\0';
     rule.edit->setEnabled(rule.sw->isChecked());
+    // A new record's UPS-off delay, and a stored 0 that would send nothing,
+    // are offered as the delay that covers a shutdown.
+    const int offered = which == 2 ? kNewUpsOffDelay : 5;
+    const int stored = used ? INI1.Ups[slot].*rule.value : 0;
     if (rule.sw->isChecked())
-      rule.edit->setText(used ? QString::number(INI1.Ups[slot].*rule.value) : QStringLiteral("5"));
+      rule.edit->setText(QString::number(used && (stored != 0 || which != 2) ? stored : offered));
     else
       rule.edit->clear();
   }
@@ -283,7 +293,7 @@ void MainWindow::switchRemoteSensorDeviceToggle(bool) {
   if (ui->switchRemoteSensorDevice->isChecked() && !fillingDeviceEditor) showPanel(ShowNotice(pendingAction, 516));
 }
 
-void MainWindow::buttonConfigDeviceSaveClicked() {
+DeviceEntries MainWindow::deviceEntries() const {
   DeviceEntries e;
   e.editIndex = editIndex;
   e.name = Typed(ui->lineEditDeviceName);
@@ -312,7 +322,11 @@ void MainWindow::buttonConfigDeviceSaveClicked() {
   e.autonomy = Typed(ui->lineEditAutonomyDevice);
   e.upsOffOn = ui->switchEnableDeviceShutdown->isChecked();
   e.upsOffDelay = Typed(ui->lineEditDelayDeviceShutdown);
-  if (const int refusal = StoreDeviceEntries(INI1, e)) {
+  return e;
+}
+
+void MainWindow::buttonConfigDeviceSaveClicked() {
+  if (const int refusal = StoreDeviceEntries(INI1, deviceEntries(), deviceShown.get())) {
     showPanel(ShowNotice(pendingAction, refusal));
     return;
   }

@@ -233,7 +233,7 @@ void MainWindow::buttonCalloutExecuteFileClicked() {
 
 void MainWindow::switchDisableAllJobsToggle(bool) {
   const bool off = ui->switchDisableAllJobs->isChecked();
-  INI1.System.DisableJobs = off ? 1 : 0;
+  StoreSwitch(&INI1.System.DisableJobs, off);
   ui->labelGenerationDelay->setEnabled(!off);
   ui->lineEditGenerationDelay->setEnabled(!off);
   ui->lineEditGenerationDelay->setText(off ? QStringLiteral("0") : QString::number(INI1.System.DelayOfAlarm));

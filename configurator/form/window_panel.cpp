@@ -113,7 +113,8 @@ void MainWindow::ret() {
       const ConfigPageEntries entries{ui->lineEditUpdateDevice->isEnabled(), period.constData(),
                                       ui->switchDisableActions->isChecked(),
                                       ui->switchCommunicationAlarm->isChecked(),
-                                      ui->switchDisableSystemShutdown->isChecked()};
+                                      ui->switchDisableSystemShutdown->isChecked(),
+                                      INI.Groups[0].Name[0] != '\0'};
       if (const int refusal = StoreConfigPage(INI1, entries)) {
         showPanel(ShowNotice(pendingAction, refusal));
         return;
@@ -142,6 +143,8 @@ void MainWindow::ret() {
       if (storeInfoPage() != 0) return;
       break;
     case kLeaveStoreJobs: {
+      // With every job off the delay is not shown: the stored one stays.
+      if (!ui->lineEditGenerationDelay->isEnabled()) break;
       const QByteArray delay = ui->lineEditGenerationDelay->text().toUtf8();
       if (const int refusal = StoreJobsPage(INI1, delay.constData())) {
         showPanel(ShowNotice(pendingAction, refusal));

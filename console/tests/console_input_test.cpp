@@ -142,6 +142,28 @@ TEST_F(ConsoleInput, TextKeepsWidthLessTwoAndRingsForTheRest) {
   EXPECT_EQ(Count(printed, '\a'), 3);
 }
 
+// A line cut at the field's width ends at a whole character: a two-, three-
+// or four-byte character that crosses the cut is left out whole.
+TEST_F(ConsoleInput, TextCutAtTheWidthEndsOnACharacter) {
+  const struct {
+    const char* line;
+    const char* kept;  // of at most 8 bytes
+  } cases[] = {
+      {"abcdefg\xc3\xa9\n", "abcdefg"},
+      {"abcdef\xc3\xa9x\n", "abcdef\xc3\xa9"},
+      {"ab\xe6\xb5\x8b\xe8\xaf\x95\n", "ab\xe6\xb5\x8b\xe8\xaf\x95"},
+      {"abc\xe6\xb5\x8b\xe8\xaf\x95\n", "abc\xe6\xb5\x8b"},
+      {"abcde\xf0\x9f\x94\x8b\n", "abcde"},
+      {"abcdefgh\xf0\x9f\x94\x8b\n", "abcdefgh"},
+  };
+  for (const auto& c : cases) {
+    char field[10] = "old";
+    Type(c.line);
+    ReadText(field, sizeof field, "P");
+    EXPECT_STREQ(field, c.kept) << c.line;
+  }
+}
+
 TEST_F(ConsoleInput, EmptyOrEscapeLineKeepsTheField) {
   for (const char* line : {"\n", "\x1b[Aabc\n", "\r"}) {
     char field[10] = "old";

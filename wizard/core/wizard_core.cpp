@@ -1,5 +1,6 @@
 #include "wizard_core.h"
 
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,7 +177,15 @@ int CheckUpsPage(const UpsPage& page) {
 void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
   UpsConfig& u = ini.Ups[0];
   const bool local = page.connection == kConnectionLocal, remote = page.connection == kConnectionRemote;
-  const bool sameKind = u.Name[0] != '\0' && (local ? u.Connection == 0 : u.Connection != 0);
+  const bool fresh = u.Name[0] == '\0';
+  const bool sameKind = !fresh && (local ? u.Connection == 0 : u.Connection != 0);
+  if (fresh) {
+    // A new device's shutdown numbers, as the shutdown page then offers them.
+    u.SystemShutdownDelay = 5;
+    u.SystemShutdownLead = 5;
+    u.UPSShutdownDelay = kNewUpsOffDelay;
+    u.UPSReboot = 1;
+  }
   std::string text;
   CleanText(page.name, text);
   StoreUtf8(u.Name, sizeof u.Name, text);
@@ -185,17 +194,20 @@ void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
     u.Connection = 0;
     if (page.port == kPortOther) CleanText(page.typedPort, text);
     else text = WizardPortName(page.port);
-    StoreUtf8(u.Port, sizeof u.Port, text);
+    // A stored port the list found whatever its letter case keeps its text.
+    const std::string stored(u.Port, strnlen(u.Port, sizeof u.Port));
+    if (!sameKind || strcasecmp(stored.c_str(), text.c_str()) != 0) StoreUtf8(u.Port, sizeof u.Port, text);
     memset(u.IPAddress, 0, sizeof u.IPAddress);
     if (sameKind) return;
     u.Address = 0;
     u.Device = 0;
     u.HaveSensor = 0;
   } else if (remote) {
-    memset(u.Port, 0, sizeof u.Port);
     CleanText(page.address, text);
     StoreUtf8(u.IPAddress, sizeof u.IPAddress, text);
+    // The page does not show Port: an SNMP device keeps its agent address there.
     if (sameKind) return;
+    memset(u.Port, 0, sizeof u.Port);
     u.Connection = 3;
     u.Address = 0;
     u.HaveSensor = 0;
@@ -220,10 +232,11 @@ int CheckShutdownPage(const ShutdownPage& page) {
     int64_t lowest;
     int message;
   };
+  // A UPS-off delay of 0 sends no command although the switch says off.
   const Rule rules[] = {
       {page.afterAcFail, page.afterAcFailText, 0, kTextBadAcFailDelay},
       {page.autonomy, page.autonomyText, 1, kTextBadAutonomy},
-      {UpsShutdownOn(page), page.upsText, 0, kTextBadUpsDelay},
+      {UpsShutdownOn(page), page.upsText, 1, kTextBadUpsDelay},
   };
   for (const Rule& r : rules) {
     if (!r.on) continue;
@@ -237,19 +250,22 @@ int CheckShutdownPage(const ShutdownPage& page) {
 }
 
 void StoreShutdownPage(IniStructure& ini, const ShutdownPage& page) {
-  constexpr uint16_t kOffValue = 5;
-  auto value = [](bool on, const std::string& text) {
-    return on ? static_cast<uint16_t>(ReadTypedNumber(text).value) : kOffValue;
-  };
   UpsConfig& u = ini.Ups[0];
-  u.SystemShutdown = (page.afterAcFail || page.autonomy) ? 1 : 0;
-  u.SystemShutDelayAllow = page.afterAcFail ? 1 : 0;
-  u.SystemShutLeadAllow = page.autonomy ? 1 : 0;
-  u.SystemShutdownDelay = value(page.afterAcFail, page.afterAcFailText);
-  u.SystemShutdownLead = value(page.autonomy, page.autonomyText);
-  u.UPSShutdown = UpsShutdownOn(page) ? 1 : 0;
-  u.UPSShutdownDelay = value(UpsShutdownOn(page), page.upsText);
-  u.UPSReboot = 1;
+  // A switch stored as any non-zero stays while the page shows it on; a rule
+  // switched off keeps its number for when it is switched on again.
+  auto flag = [](uint8_t& field, bool on) {
+    if ((field != 0) != on) field = on ? 1 : 0;
+  };
+  auto number = [](uint16_t& field, bool on, const std::string& text) {
+    if (on) field = static_cast<uint16_t>(ReadTypedNumber(text).value);
+  };
+  flag(u.SystemShutdown, page.afterAcFail || page.autonomy);
+  flag(u.SystemShutDelayAllow, page.afterAcFail);
+  flag(u.SystemShutLeadAllow, page.autonomy);
+  number(u.SystemShutdownDelay, page.afterAcFail, page.afterAcFailText);
+  number(u.SystemShutdownLead, page.autonomy, page.autonomyText);
+  flag(u.UPSShutdown, UpsShutdownOn(page));
+  number(u.UPSShutdownDelay, UpsShutdownOn(page), page.upsText);
 }
 
 int StartConfigurator(const char* dir) {

@@ -41,7 +41,7 @@ enum WizardText : int {
   kTextNoAddress = 39,
   kTextBadAcFailDelay = 40,
   kTextBadAutonomy = 41,
-  kTextBadUpsDelay = 42,
+  kTextBadUpsDelay = 69,  // from 1: a delay of 0 sends no UPS-off
   kTextUsbNeedsVarko = 43,
   kTextUpsDelayOverAutonomy = 44,
   kTextSaveQuestion = 45,
@@ -58,6 +58,7 @@ enum WizardText : int {
   kTipSetup = 66,
   kTextNoConfigurator = 67,
   kTextBackToPage = 68,  // a question's button that returns to the page
+  kTextSaveBeforeConfigurator = 70,
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -70,4 +71,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextBadAutonomy, kTextBadUpsDelay, kTextUsbNeedsVarko, kTextUpsDelayOverAutonomy, kTextSaveQuestion,
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
+    kTextSaveBeforeConfigurator,
 };

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,7 +26,8 @@ constexpr int kStepLeave = 1;
 constexpr int kStepNone = -1;
 constexpr int kHighlightOffset = 5;
 const char *const kProduct = "DRAVEL";
-const char *const kSuite = "STORMWARDEN";
+// The suite's name in the texts follows the branding: neutral names no maker.
+const char *SuiteName() { return NeutralBranding() ? kProduct : "STORMWARDEN"; }
 const char *const kVersion = "Version 6.1.2";
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
@@ -80,7 +82,7 @@ void MainWindow::notice(int text) {
 void MainWindow::setTexts() {
   // The footer's second part is the wizard's title, in the language shown.
   const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), Text(kTextTitle));
-  const QString suite = QString::fromUtf8(kSuite);
+  const QString suite = QString::fromUtf8(SuiteName());
   auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
 
   ui->labelTitle->setText(QStringLiteral("%1 %2").arg(QLatin1String(kProduct), Text(kTextTitle)));
@@ -225,37 +227,68 @@ void MainWindow::buttonPolandClicked() { languageClicked(11); }
 
 void MainWindow::buttonAbortClicked() { ui->widgetMessageError->hide(); }
 
-void MainWindow::buttonCloseClicked() { close(); }
+// "Don't save": the wizard ends, or the configurator opens on the stored files.
+void MainWindow::buttonCloseClicked() {
+  if (confirmStep == kStepSave && configuratorAfterSave) {
+    ui->widgetMessageError->hide();
+    startConfigurator();
+    return;
+  }
+  finish();
+}
+
+void MainWindow::finish() {
+  leaving = true;
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+  if (leaving || StartupState != kWizardOk || !WizardConfigChanged()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  askSave(kTextSaveQuestion, false);
+}
 
 void MainWindow::buttonConfirmClicked() {
   if (StartupState != kWizardOk) {
-    close();
+    finish();
     return;
   }
   ui->widgetMessageError->hide();
   if (confirmStep == kStepSave) {
     int result = WizardSave();
     confirmStep = kStepLeave;
+    if (result == 0 && configuratorAfterSave) {
+      startConfigurator();
+      return;
+    }
     QString text;
     if (result == 0) text = Text(kTextSaved);
     else if (result == 13) text = Text(kTextAccessDenied);
     else text = QStringLiteral("%1 [Error: %2]").arg(Text(kTextSaveFailed)).arg(static_cast<unsigned>(result));
     showMessage(text, QString(), Text(kTextOk), QString());
   } else if (confirmStep == kStepLeave) {
-    close();
+    finish();
   }
 }
 
 void MainWindow::buttonSaveClicked() {
   if (!WizardConfigChanged()) {
     SaveRequested = 0;
-    close();
+    finish();
     return;
   }
+  askSave(kTextSaveQuestion, false);
+}
+
+void MainWindow::askSave(int question, bool thenConfigurator) {
   SaveRequested = 1;
   confirmStep = kStepSave;
+  configuratorAfterSave = thenConfigurator;
   // Each button says what it does: back to the page, save, leave unsaved.
-  showMessage(Text(kTextSaveQuestion), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
+  showMessage(Text(question), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
 }
 
 void MainWindow::askLeave() {
@@ -276,11 +309,20 @@ void MainWindow::startConfigurator() {
     notice(kTextNoConfigurator);
     return;
   }
-  close();
+  finish();
 }
 
-void MainWindow::buttonSetup_1Clicked() { startConfigurator(); }
-void MainWindow::buttonSetup_4Clicked() { startConfigurator(); }
+// The configurator works on the files: entries not yet saved are saved first
+// or dropped on the user's answer, never lost unasked.
+void MainWindow::buttonSetup_1Clicked() { setupClicked(); }
+void MainWindow::buttonSetup_4Clicked() { setupClicked(); }
+
+void MainWindow::setupClicked() {
+  if (WizardConfigChanged())
+    askSave(kTextSaveBeforeConfigurator, true);
+  else
+    startConfigurator();
+}
 
 // ---- UPS page
 
@@ -391,8 +433,12 @@ void MainWindow::updateShutdownWidgets(int which) {
   };
   auto align = [&](const Row &r) {
     r.field->setEnabled(r.sw->isChecked());
+    // A UPS-off delay of 0 sends nothing: offered as one that covers a shutdown.
+    const bool upsOff = &r == &rows[2];
+    const uint16_t offered = upsOff ? kNewUpsOffDelay : 5;
+    const bool stored = u.Name[0] != '\0' && !(upsOff && r.stored == 0);
     if (!r.sw->isChecked()) r.field->clear();
-    else r.field->setText(u.Name[0] != '\0' ? QString::number(r.stored) : QStringLiteral("5"));
+    else r.field->setText(QString::number(stored ? r.stored : offered));
   };
   if (which >= 0 && which < 3) align(rows[which]);
   const bool computer = ui->switchShutdownAfterAcFail->isChecked() || ui->switchShutdownAutonomy->isChecked();

@@ -6,6 +6,7 @@
 #include <string>
 
 class QAbstractButton;
+class QCloseEvent;
 class QFrame;
 class Ui_MainWindow;
 class TranspButton;
@@ -61,6 +62,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // A close from the window manager with unsaved entries asks the save question.
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   void languageClicked(int language);
@@ -69,6 +72,9 @@ class MainWindow : public QMainWindow {
   void placeHighlight(int language);
   void askLeave();
   void startConfigurator();
+  void askSave(int question, bool thenConfigurator);
+  void setupClicked();
+  void finish();
   void notice(int text);
   void updateConnectionWidgets();
   void updateShutdownWidgets(int which);
@@ -77,6 +83,8 @@ class MainWindow : public QMainWindow {
 
   Ui_MainWindow *ui;
   int confirmStep;
+  bool configuratorAfterSave = false;  // the save question came from the configurator button
+  bool leaving = false;                // the wizard ends: the close goes through
   std::string storedModel;  // the stored Type offered after the five models, or ""
   QFrame *focusMarker = nullptr;  // drawn around the language flag that has the focus
 

@@ -52,6 +52,7 @@ TEST(TalquistDeviceEditor, EachRefusalShowsItsText) {
       {"delay 65536", [](DeviceEntries& e) { e.delayOn = true; e.delay = "65536"; }, 253},
       {"autonomy 0", [](DeviceEntries& e) { e.autonomyOn = true; e.autonomy = "0"; }, 254},
       {"ups delay", [](DeviceEntries& e) { e.upsOffOn = true; e.upsOffDelay = "-1"; }, 255},
+      {"ups delay 0 sends nothing", [](DeviceEntries& e) { e.upsOffOn = true; e.upsOffDelay = "0"; }, 255},
       {"lead 2 min vs 121 s", [](DeviceEntries& e) {
          e.autonomyOn = e.upsOffOn = true; e.autonomy = "2"; e.upsOffDelay = "121"; }, 258},
       {"lead 2 min vs 120 s", [](DeviceEntries& e) {
@@ -140,7 +141,7 @@ TEST(TalquistDeviceEditor, EachKindStoresItsKeys) {
   EXPECT_EQ(d.SystemShutdown, 1);
   EXPECT_EQ(d.SystemShutdownDelay, 7);
   EXPECT_EQ(d.SystemShutdownLead, 5);
-  EXPECT_EQ(d.UPSShutdownDelay, 5);
+  EXPECT_EQ(d.UPSShutdownDelay, kNewUpsOffDelay);  // a new record's offer
   EXPECT_EQ(d.UPSReboot, 1);
 
   ed.e.kind = kKindSnmp;
@@ -190,6 +191,77 @@ TEST(TalquistDeviceEditor, FreeSlotAndGroupLock) {
   ed.ini->System.DisableShutdownForSingleUPS = 1;
   EXPECT_TRUE(GroupLocksShutdown(*ed.ini, 2));
   EXPECT_FALSE(GroupLocksShutdown(*ed.ini, 3));
+}
+
+// Devices share the local line by serial address: a second local device is
+// refused only at an address already in use.
+TEST(TalquistDeviceEditor, OneLocalDevicePerSerialAddress) {
+  for (uint8_t address : {2, 1}) {
+    SCOPED_TRACE(static_cast<int>(address));
+    Editor ed;
+    ed.ini->Ups[0].Address = 1;
+    std::strcpy(ed.ini->Ups[1].Name, "Second");
+    ed.ini->Ups[1].Address = address;
+    ed.e.kind = kKindLocal;
+    ed.e.port = "COM1";
+    EXPECT_EQ(StoreDeviceEntries(*ed.ini, ed.e), address == 1 ? 250 : 0);
+  }
+}
+
+// A stored record confirmed as the page showed it keeps every byte: the
+// serial address and restart flag no page shows, a port found in other
+// letters, a model outside the list, a rule switched off with its number;
+// a changed name changes the name alone.
+TEST(TalquistDeviceEditor, UnchangedEntriesKeepTheStoredBytes) {
+  Editor ed;
+  ed.ini->Ups[0].Address = 1;
+  UpsConfig& d = ed.ini->Ups[1];
+  std::strcpy(d.Name, "Far");
+  std::strcpy(d.Type, "PLOXA 10kVA-01");
+  std::strcpy(d.Port, "com1");
+  std::strcpy(d.SNMPGetComm, "kept");
+  d.Address = 5;
+  d.UPSReboot = 0;
+  d.SystemShutdownDelay = 17;
+  d.UPSShutdown = 1;
+  d.UPSShutdownDelay = 240;
+  EXPECT_TRUE(OfferStoredModel(d.Type, sizeof d.Type, d.Type, 0));
+  DeviceEntries shown = ed.e;
+  shown.model = d.Type;
+  shown.kind = kKindLocal;
+  shown.port = "COM1";
+  shown.upsOffOn = true;
+  shown.upsOffDelay = "240";
+  const IniStructure before = *ed.ini;
+  ASSERT_EQ(StoreDeviceEntries(*ed.ini, shown, &shown), 0);
+  EXPECT_EQ(std::memcmp(&before, ed.ini.get(), sizeof before), 0);
+
+  DeviceEntries renamed = shown;
+  renamed.name = "Near";
+  ASSERT_EQ(StoreDeviceEntries(*ed.ini, renamed, &shown), 0);
+  UpsConfig expected = before.Ups[1];
+  std::memset(expected.Name, 0, sizeof expected.Name);
+  std::strcpy(expected.Name, "Near");
+  EXPECT_EQ(std::memcmp(&expected, &ed.ini->Ups[1], sizeof expected), 0);
+
+  // A stored 0 with the switch on sent nothing: confirmed, the offered delay is stored.
+  d.UPSShutdownDelay = 0;
+  shown.upsOffDelay = std::to_string(kNewUpsOffDelay);
+  ASSERT_EQ(StoreDeviceEntries(*ed.ini, shown, &shown), 0);
+  EXPECT_EQ(d.UPSShutdownDelay, kNewUpsOffDelay);
+}
+
+TEST(TalquistDeviceEditor, StoredModelsOfferedWhenTheDaemonKnowsThem) {
+  const struct {
+    const char* type;
+    bool offered;
+  } cases[] = {{"PLOXA 10kVA-01", true}, {"VARKO 6kVA-0021", true}, {"VARKO11201XX", false},
+               {"ZORBA 10kVA-01", false}, {"VARKO", false}, {"", false}};
+  for (const auto& c : cases) {
+    char field[32] = {};
+    std::strcpy(field, c.type);
+    EXPECT_EQ(OfferStoredModel(field, sizeof field, c.type, 0), c.offered) << c.type;
+  }
 }
 
 }  // namespace

@@ -171,6 +171,13 @@ TEST(TalquistGroupEventEditor, StoreRefusals) {
       {"delay too large", [](GroupEventEntries& e) { e.delay[kActEmail] = "70000"; }, kTextOutOfRange},
       {"negative interval", [](GroupEventEntries& e) { e.interval[kActExecute] = "-1"; }, kTextOutOfRange},
       {"letters", [](GroupEventEntries& e) { e.delay[kActSms] = "soon"; }, kTextOutOfRange},
+      // The group file keeps an event by its first condition: saved without
+      // one, it would be gone after the save.
+      {"no condition", [](GroupEventEntries& e) { e.rows[0] = ConditionRow{}; }, kTextNoFirstCondition},
+      {"first row empty", [](GroupEventEntries& e) {
+         e.rows[1] = e.rows[0];
+         e.rows[0] = ConditionRow{};
+       }, kTextNoFirstCondition},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,6 +32,8 @@ TEST_F(MailPages, PasswordsReadBackAsTypedOrAreRefused) {
     SmtpForm f = SmtpFormOf(INI1);
     f.enabled = true;
     f.server = "mail.example.org";
+    f.authentication = true;
+    f.login = "bob";
     f.password = typed;
     ASSERT_EQ(StoreSmtpSettings(INI1, f), 0) << typed;
     SaveAndReload();
@@ -47,6 +49,7 @@ TEST_F(MailPages, PasswordsReadBackAsTypedOrAreRefused) {
   memcpy(before, INI1.EmailConfig.Password, sizeof before);
   for (const char* typed : refused) {
     SmtpForm f = SmtpFormOf(INI1);
+    f.authentication = true;
     f.password = typed;
     EXPECT_EQ(StoreSmtpSettings(INI1, f), kTextPasswordNotStorable) << typed;
     EXPECT_EQ(memcmp(before, INI1.EmailConfig.Password, sizeof before), 0) << typed;
@@ -92,13 +95,15 @@ TEST_F(MailPages, SmtpSettings) {
   EXPECT_EQ(INI1.EmailConfig.Allowed, 1);
 }
 
-// Port rows are stored as their names, which the daemon maps to its devices.
+// Port rows are stored as their names, which the daemon maps to its devices;
+// a port left as shown keeps its stored text, and Allowed 2 (a modem of
+// another kind) stays while the switch shows it on.
 TEST_F(MailPages, SmsPortsAndCentre) {
   const struct {
     const char* stored;
     int row;
-    const char* device;  // what the daemon opens
-  } ports[] = {{"COM1", 0, "/dev/ttyS0"}, {"com3", 2, "/dev/ttyS2"}, {"COM8", 7, "/dev/ttyS7"},
+    const char* device;  // what the daemon opens; nullptr: a path in the program directory
+  } ports[] = {{"COM1", 0, "/dev/ttyS0"}, {"com3", 2, nullptr}, {"COM8", 7, "/dev/ttyS7"},
                {"/dev/ttyACM0", kSmsPortOther, "/dev/ttyACM0"}};
   for (const auto& p : ports) {
     StoreField(INI1.SMSConfig.Port, sizeof INI1.SMSConfig.Port, p.stored);
@@ -108,11 +113,19 @@ TEST_F(MailPages, SmsPortsAndCentre) {
     EXPECT_TRUE(f.enabled);
     EXPECT_EQ(f.portRow, p.row) << p.stored;
     ASSERT_EQ(StoreSmsSettings(INI1, f), 0);
-    EXPECT_EQ(INI1.SMSConfig.Allowed, 1);
+    EXPECT_EQ(INI1.SMSConfig.Allowed, 2);
+    EXPECT_STREQ(INI1.SMSConfig.Port, p.stored);
     char device[kModemPathSize];
     ASSERT_EQ(ResolveModemPort(INI1.SMSConfig.Port, device, sizeof device), 0);
-    EXPECT_STREQ(device, p.device);
+    if (p.device != nullptr) {
+      EXPECT_STREQ(device, p.device);
+    }
   }
+  // A row chosen stores its name.
+  SmsForm chosen = SmsFormOf(INI1);
+  chosen.portRow = 4;
+  ASSERT_EQ(StoreSmsSettings(INI1, chosen), 0);
+  EXPECT_STREQ(INI1.SMSConfig.Port, "COM5");
   SmsForm f = SmsFormOf(INI1);
   f.portRow = -1;
   EXPECT_EQ(StoreSmsSettings(INI1, f), kTextSmsPortEmpty);
@@ -122,7 +135,7 @@ TEST_F(MailPages, SmsPortsAndCentre) {
   f.portRow = 4;
   f.centre.clear();
   EXPECT_EQ(StoreSmsSettings(INI1, f), kTextSmsCentreEmpty);
-  EXPECT_STREQ(INI1.SMSConfig.Port, "/dev/ttyACM0");
+  EXPECT_STREQ(INI1.SMSConfig.Port, "COM5");  // refusals store nothing
 }
 
 TEST_F(MailPages, Recipients) {
@@ -273,10 +286,13 @@ TEST_F(NetworkPages, ValuesSavedAsTyped) {
   EXPECT_EQ(INI.System.DataLogMax, 8);
   EXPECT_EQ(INI.System.Tooltip, 1);
 
-  // Stored zeros show as 5, 1 and 5.
+  // Stored zeros of rate and minimum show as 5 and 1; a maximum of 0 (the
+  // log never cut) shows as 0 and is kept when the page is left as shown.
   INI1.System.DataLogRate = INI1.System.DataLogMin = INI1.System.DataLogMax = 0;
   InfoForm shown = InfoFormOf(INI1);
-  EXPECT_EQ(shown.rate + shown.minSize + shown.maxSize, "515");
+  EXPECT_EQ(shown.rate + shown.minSize + shown.maxSize, "510");
+  ASSERT_EQ(StoreInfoSettings(INI1, shown), 0);
+  EXPECT_EQ(INI1.System.DataLogRate + INI1.System.DataLogMin + INI1.System.DataLogMax, 0);
 }
 
 TEST_F(NetworkPages, PasswordCallout) {

@@ -33,7 +33,7 @@ TEST(TalquistConfigPage, PollPeriodIsCheckedInFullWidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     auto ini = Blank();
-    EXPECT_EQ(StoreConfigPage(*ini, {true, c.text, false, false, false}), c.result);
+    EXPECT_EQ(StoreConfigPage(*ini, {true, c.text, false, false, false, false}), c.result);
     EXPECT_EQ(ini->Network.CheckRate, c.stored);
   }
 }
@@ -41,20 +41,34 @@ TEST(TalquistConfigPage, PollPeriodIsCheckedInFullWidth) {
 TEST(TalquistConfigPage, SwitchesAndGroupFlagStoredOnlyWhenEnabled) {
   auto ini = Blank();
   StoreField(ini->Groups[0].Name, sizeof ini->Groups[0].Name, "G");
-  EXPECT_EQ(StoreConfigPage(*ini, {false, "", true, true, true}), 0);
+  EXPECT_EQ(StoreConfigPage(*ini, {false, "", true, true, true, false}), 0);
   EXPECT_EQ(ini->System.DeviceActions, 0);
   EXPECT_EQ(ini->System.EnabledGroups, 0);
 
-  EXPECT_EQ(StoreConfigPage(*ini, {true, "5", true, false, true}), 0);
+  // The first group was made in this run: groups go on.
+  EXPECT_EQ(StoreConfigPage(*ini, {true, "5", true, false, true, false}), 0);
   EXPECT_EQ(ini->System.EnabledGroups, 1);
   EXPECT_EQ(ini->System.DeviceActions, 1);
   EXPECT_EQ(ini->System.LostCommRaiseAlarm, 0);
   EXPECT_EQ(ini->System.DisableShutdownForSingleUPS, 1);
 
+  // The loaded group was deleted: groups go off.
   ini->Groups[0].Name[0] = '\0';
-  EXPECT_EQ(StoreConfigPage(*ini, {true, "5", false, true, false}), 0);
+  EXPECT_EQ(StoreConfigPage(*ini, {true, "5", false, true, false, true}), 0);
   EXPECT_EQ(ini->System.EnabledGroups, 0);
   EXPECT_EQ(ini->System.LostCommRaiseAlarm, 1);
+}
+
+// Groups switched off elsewhere stay off while the loaded group stays, and a
+// switch stored as any non-zero value keeps it when the page shows it on.
+TEST(TalquistConfigPage, UnchangedEntriesKeepTheirStoredValues) {
+  auto ini = Blank();
+  StoreField(ini->Groups[0].Name, sizeof ini->Groups[0].Name, "G");
+  ini->System.EnabledGroups = 0;
+  ini->System.DeviceActions = 2;
+  EXPECT_EQ(StoreConfigPage(*ini, {true, "9", true, false, false, true}), 0);
+  EXPECT_EQ(ini->System.EnabledGroups, 0);
+  EXPECT_EQ(ini->System.DeviceActions, 2);
 }
 
 TEST(TalquistJobsPage, AlarmDelay) {

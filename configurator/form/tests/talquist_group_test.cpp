@@ -37,6 +37,7 @@
 
 #include "bounded_text.h"
 #include "daemon_process.h"
+#include "line_simulator.h"
 
 namespace {
 
@@ -325,21 +326,6 @@ void Script(const TempProgramDir &dir, const std::string &name, const std::strin
   chmod(dir.file(name).c_str(), 0755);
 }
 
-pid_t StartSimulator(const TempProgramDir &dir) {
-  pid_t pid = ForkChild();
-  if (pid == 0) {
-    int fd = open(dir.file("sim.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    execl(UPSSIM_PATH, "upssim", "--link", dir.file("ups-link").c_str(), "--control", dir.file("ctl").c_str(),
-          "1:ploxa0", "2:ploxa0", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
 void Control(const TempProgramDir &dir, const std::string &line) {
   int fd = open(dir.file("ctl").c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
@@ -388,7 +374,7 @@ TEST(TalquistGroupPages, DaemonRaisesTheSavedGroupEvent) {
   p.SaveAll();
   ASSERT_TRUE(p.dir.Exists("group_00.ini"));
 
-  pid_t sim = StartSimulator(p.dir);
+  pid_t sim = StartLineSimulator(p.dir, UPSSIM_PATH, "1:ploxa0", "2:ploxa0");
   ASSERT_TRUE(WaitFor([&] { return p.dir.Read("sim.out").find("ready") != std::string::npos; }, 5000));
   pid_t daemon = StartDaemonProcess(p.dir, {});
   // One member on battery is not enough.

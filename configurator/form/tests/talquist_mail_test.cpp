@@ -87,7 +87,7 @@ void StoredMailSettings() {
   StoreField(s.SMSCentre, sizeof s.SMSCentre, "+420603052000");
 }
 
-// Looking at both tabs changes nothing but the virtual modem's mark; what is
+// Looking at both tabs changes nothing, the virtual modem's mark included; what is
 // typed is checked when the page is left, and recipients come and go through
 // their callouts and rows.
 TEST(TalquistMail, PageShowsStoresAndKeepsRecipients) {
@@ -106,8 +106,7 @@ TEST(TalquistMail, PageShowsStoresAndKeepsRecipients) {
   EXPECT_TRUE(p.ui->buttonEmailAdd->isEnabled());  // follows the SMS switch on its tab
   p.Click(p.ui->buttonEmailReturn);
   EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageMain);
-  EXPECT_EQ(INI1.SMSConfig.Allowed, 1);
-  INI1.SMSConfig.Allowed = 2;
+  EXPECT_EQ(INI1.SMSConfig.Allowed, 2);
   EXPECT_EQ(std::memcmp(loaded.get(), &INI1, sizeof INI1), 0);
 
   // E-mail on again shows what was kept; an emptied server keeps the page.
@@ -189,7 +188,7 @@ TEST(TalquistMail, PageShowsStoresAndKeepsRecipients) {
   EXPECT_STREQ(INI.EmailConfig.Subject, "UPS A");
   EXPECT_STREQ(INI.EmailRecipients[0].EmailAddress, "ops@example.net");
   EXPECT_EQ(INI.EmailRecipients[1].Name[0], '\0');
-  EXPECT_EQ(INI.SMSConfig.Allowed, 1);
+  EXPECT_EQ(INI.SMSConfig.Allowed, 2);
   EXPECT_STREQ(INI.SMSConfig.Port, "/dev/ttyUSB3");
   EXPECT_STREQ(INI.SmsRecipients[0].TelNumber, "+420600000001");
 }

@@ -69,7 +69,10 @@ TEST(WizardUpsPage, StoresLocalAndRemoteKeysOnly) {
   EXPECT_EQ(u.Connection, 0);
   EXPECT_EQ(u.Password, 77);               // a local device keeps its password
   EXPECT_EQ(u.SNMPGetComm[0], '\0');
-  EXPECT_EQ(u.SystemShutdownDelay, 9);     // not a key of this page
+  // A new device starts with the numbers the shutdown page offers.
+  EXPECT_EQ(u.SystemShutdownDelay, 5);
+  EXPECT_EQ(u.UPSShutdownDelay, kNewUpsOffDelay);
+  EXPECT_EQ(u.UPSReboot, 1);
   EXPECT_EQ(std::string(ini.Ups[1].Name), "other");
 
   p.connection = kConnectionRemote;
@@ -164,19 +167,26 @@ TEST(WizardShutdownPage, ChecksRefuseEveryValueTheFieldCannotHold) {
   }
 }
 
-TEST(WizardShutdownPage, StoresFiveForEverySwitchThatIsOff) {
+// A rule switched off keeps its stored number for when it is on again; the
+// restart flag, on no page, keeps its value.
+TEST(WizardShutdownPage, SwitchesOffKeepTheirStoredNumbers) {
   static IniStructure ini;
   memset(&ini, 0, sizeof ini);
+  UpsConfig& u = ini.Ups[0];
+  u.SystemShutDelayAllow = u.SystemShutdown = u.UPSShutdown = 1;
+  u.SystemShutdownDelay = 9;
+  u.SystemShutdownLead = 8;
+  u.UPSShutdownDelay = 240;
+  u.UPSReboot = 0;
   ShutdownPage p;
   p.ups = true;  // left on while no computer shutdown is: counts as off
   p.upsText = "30";
   StoreShutdownPage(ini, p);
-  const UpsConfig& u = ini.Ups[0];
   EXPECT_EQ(u.SystemShutdown + u.SystemShutDelayAllow + u.SystemShutLeadAllow + u.UPSShutdown, 0);
-  EXPECT_EQ(u.SystemShutdownDelay, 5);
-  EXPECT_EQ(u.SystemShutdownLead, 5);
-  EXPECT_EQ(u.UPSShutdownDelay, 5);
-  EXPECT_EQ(u.UPSReboot, 1);
+  EXPECT_EQ(u.SystemShutdownDelay, 9);
+  EXPECT_EQ(u.SystemShutdownLead, 8);
+  EXPECT_EQ(u.UPSShutdownDelay, 240);
+  EXPECT_EQ(u.UPSReboot, 0);
 
   p.autonomy = p.ups = true;
   p.autonomyText = "65535";

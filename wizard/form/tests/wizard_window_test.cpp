@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -439,6 +440,220 @@ TEST(WizardWindow, SaveQuestionButtonsDoWhatTheySay) {
   }
 }
 
+// The three pages passed unchanged on configurations of every kind: no save
+// offered, every file as it was (the SNMP agent address the UPS page does not
+// show, a serial address, a port in other letters, rules switched off with
+// their numbers, a stored UPS-off delay of the user's).
+TEST(WizardWindow, PagesPassedUnchangedKeepEveryByte) {
+  const struct {
+    const char* what;
+    void (*change)(IniStructure&);
+  } cases[] = {
+      {"sample", [](IniStructure&) {}},
+      {"SNMP agent", [](IniStructure& ini) {
+         ini.Ups[0].Connection = 5;
+         strcpy(ini.Ups[0].Port, "10.1.2.3");
+         strcpy(ini.Ups[0].IPAddress, "127.0.0.1");
+         ini.Ups[0].Device = 1;
+       }},
+      {"address 5, lower-case port", [](IniStructure& ini) {
+         ini.Ups[0].Address = 5;
+         memset(ini.Ups[0].Port, 0, sizeof ini.Ups[0].Port);
+         strcpy(ini.Ups[0].Port, "com2");
+       }},
+      {"rules off, their numbers kept", [](IniStructure& ini) {
+         ini.Ups[0].SystemShutDelayAllow = 0;
+         ini.Ups[0].SystemShutdownDelay = 17;
+         ini.Ups[0].UPSShutdown = 0;
+         ini.Ups[0].UPSShutdownDelay = 240;
+         ini.Ups[0].UPSReboot = 0;
+       }},
+      {"data log never cut", [](IniStructure& ini) { ini.System.DataLogMax = 0; }},
+  };
+  WizardDir wd;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    wd.Rewrite(c.change);
+    const auto before = ConfigLines(wd.dir);
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.buttonNext_2->click();
+    ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+    win.ui.buttonNext_3->click();
+    ASSERT_EQ(win.Page(), 3) << win.Message().toStdString();
+    EXPECT_FALSE(WizardConfigChanged());
+    win.ui.buttonSave->click();  // nothing to save: the wizard ends at once
+    EXPECT_FALSE(win.w.isVisible());
+    EXPECT_EQ(WizardExitStatus(), 0);
+    EXPECT_EQ(ConfigLines(wd.dir), before);
+    WizardFinish();
+  }
+}
+
+// A close from the window manager with entries asks the save question; its
+// answers go back, save, or leave unsaved. Without entries it just closes.
+TEST(WizardWindow, WindowCloseWithEntriesAsks) {
+  WizardDir wd;
+  const std::string stored = wd.dir.Read("dravel.ini");
+  ASSERT_EQ(Start(), kWizardOk);
+  {
+    Window win;
+    win.w.close();
+    EXPECT_FALSE(win.w.isVisible());
+  }
+  WizardFinish();
+  const struct {
+    TranspButton* Ui_MainWindow::*button;
+    bool visible, saved;
+  } answers[] = {
+      {&Ui_MainWindow::buttonAbort, true, false},
+      {&Ui_MainWindow::buttonClose, false, false},
+      {&Ui_MainWindow::buttonConfirm, false, true},
+  };
+  for (const auto& a : answers) {
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.lineEditUPSName->setText("UPS-Typed");
+    win.ui.buttonNext_2->click();
+    win.w.close();
+    EXPECT_TRUE(win.w.isVisible());
+    ASSERT_EQ(win.Message(), Lang(kTextSaveQuestion));
+    EXPECT_TRUE(win.PanelButtons(true, true, true));
+    (win.ui.*a.button)->click();
+    if (a.saved) {
+      EXPECT_EQ(win.Message(), Lang(kTextSaved));
+      win.ui.buttonConfirm->click();
+    }
+    EXPECT_EQ(win.w.isVisible(), a.visible);
+    EXPECT_EQ(wd.dir.Read("dravel.ini").find("UPS-Typed") != std::string::npos, a.saved);
+    if (!a.saved) {
+      EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+    }
+    WizardFinish();
+  }
+}
+
+// The configurator button with entries asks first: saved, the configurator
+// opens on the new files; not saved, it opens on the stored ones; back keeps
+// the page. Nothing is lost unasked.
+TEST(WizardWindow, ConfiguratorButtonWithEntriesSavesOrAsks) {
+  WizardDir wd;
+  SetProgramDirectoryFromArgv0(wd.dir.file("Quorvell").c_str());
+  // The stand-in configurator notes the UPS name it finds in the files.
+  wd.dir.Write("Talquist", "#!/bin/sh\ngrep -c UPS-Typed " + wd.dir.file("dravel.ini") + " > " +
+                               wd.dir.file("seen.txt") + "\n");
+  chmod(wd.dir.file("Talquist").c_str(), 0755);
+  const std::string stored = wd.dir.Read("dravel.ini");
+  const struct {
+    TranspButton* Ui_MainWindow::*button;
+    bool opened;
+    const char* seen;
+  } answers[] = {
+      {&Ui_MainWindow::buttonAbort, false, ""},
+      {&Ui_MainWindow::buttonClose, true, "0\n"},
+      {&Ui_MainWindow::buttonConfirm, true, "1\n"},
+  };
+  for (const auto& a : answers) {
+    unlink(wd.dir.file("seen.txt").c_str());
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.lineEditUPSName->setText("UPS-Typed");
+    win.ui.buttonNext_2->click();
+    win.ui.buttonNext_3->click();
+    ASSERT_EQ(win.Page(), 3);
+    win.ui.buttonSetup_4->click();
+    ASSERT_EQ(win.Message(), Lang(kTextSaveBeforeConfigurator));
+    EXPECT_FALSE(wd.dir.Exists("seen.txt"));
+    (win.ui.*a.button)->click();
+    EXPECT_EQ(wd.dir.Exists("seen.txt"), a.opened);
+    if (a.opened) {
+      EXPECT_EQ(wd.dir.Read("seen.txt"), a.seen);
+    }
+    EXPECT_EQ(win.w.isVisible(), !a.opened);
+    if (std::string(a.seen) != "1\n") {
+      EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+    }
+    WizardFinish();
+  }
+}
+
+// The UPS-off delay: a new device switched to UPS-off stores 180 s, a stored
+// 240 s stays, a stored 0 with the switch on is offered as 180 s, and 0 typed
+// with the switch on is refused with the field's message.
+TEST(WizardWindow, UpsOffDelayOfferedCoversAShutdown) {
+  WizardDir wd;
+  wd.FirstRun();
+  ASSERT_EQ(Start(), kWizardOk);
+  {
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.comboBoxPRTKCode->setCurrentIndex(0);
+    win.ui.buttonNext_2->click();
+    ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+    win.ui.switchShutdownUPS->setChecked(true);
+    EXPECT_EQ(win.ui.lineEditShutdownUPS->text(), "180");
+    win.ui.lineEditShutdownUPS->setText("0");
+    win.ui.buttonNext_3->click();
+    EXPECT_EQ(win.Message(), Lang(kTextBadUpsDelay));
+    win.ui.buttonConfirm->click();
+    win.ui.lineEditShutdownUPS->setText("180");
+    win.ui.buttonNext_3->click();
+    win.ui.buttonSave->click();
+    win.ui.buttonConfirm->click();
+    ASSERT_EQ(win.Message(), Lang(kTextSaved));
+  }
+  WizardFinish();
+  ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
+  EXPECT_EQ(INI.Ups[0].UPSShutdown, 1);
+  EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, 180);
+  EXPECT_EQ(INI.Ups[0].UPSReboot, 1);
+
+  for (uint16_t storedDelay : {240, 0}) {
+    wd.Rewrite([storedDelay](IniStructure& ini) { ini.Ups[0].UPSShutdownDelay = storedDelay; });
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    win.ui.buttonNext_2->click();
+    EXPECT_EQ(win.ui.lineEditShutdownUPS->text(), storedDelay == 0 ? "180" : "240");
+    win.ui.buttonNext_3->click();
+    win.ui.buttonSave->click();
+    if (storedDelay == 0) {  // the offered delay is the change to save
+      win.ui.buttonConfirm->click();
+      ASSERT_EQ(win.Message(), Lang(kTextSaved));
+    }
+    WizardFinish();
+    ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
+    EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, storedDelay == 0 ? 180 : 240);
+  }
+}
+
+// Under the neutral branding no text of the wizard names the maker, in any of
+// the twelve languages.
+TEST(WizardWindow, NeutralBrandingNamesNoMaker) {
+  if (!NeutralBranding()) GTEST_SKIP() << "built with the maker's branding";
+  WizardDir wd;
+  for (int language = 0; language < 12; ++language) {
+    SCOPED_TRACE(language);
+    wd.dir.CopyLanguage(language);
+    wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    for (const QWidget* w : win.w.findChildren<QWidget*>()) {
+      QString text = w->toolTip();
+      if (auto* label = qobject_cast<const QLabel*>(w)) text += label->text();
+      if (auto* button = qobject_cast<const QAbstractButton*>(w)) text += button->text();
+      for (const char* maker : {"STORMWARDEN", "Tarvin"})
+        EXPECT_FALSE(text.contains(QLatin1String(maker), Qt::CaseInsensitive))
+            << w->objectName().toStdString() << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(win.ui.label2Page1->text().contains("DRAVEL")) << win.ui.label2Page1->text().toStdString();
+    WizardFinish();
+  }
+}
+
 // What a person sees on each page, for a look (build/wizard/form/wizard-page-N.png).
 TEST(WizardWindow, Screenshots) {
   WizardDir wd;
@@ -465,6 +680,11 @@ TEST(WizardWindow, Screenshots) {
     shown.ui.buttonSave->click();
     EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion));
     EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save.png").arg(language)));
+    shown.ui.buttonAbort->click();
+    shown.ui.buttonSetup_4->click();
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveBeforeConfigurator));
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-configurator.png").arg(language)));
+    shown.ui.buttonAbort->click();
     WizardFinish();
   }
 }
