@@ -111,7 +111,9 @@ void PlaceModule(const TempProgramDir& dir, Module how) {
   }
   TempProgramDir::CopyFileTo(KVTLS_MODULE, file);
   ASSERT_EQ(chmod(file.c_str(), how == Module::kGroupWritable ? 0775 : 0755), 0);
-  if (how == Module::kOtherOwner) ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  if (how == Module::kOtherOwner) {
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  }
 }
 
 TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
