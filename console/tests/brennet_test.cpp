@@ -262,6 +262,29 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   EXPECT_EQ(INI.Ups[0].SystemShutdownLead, 6);
 }
 
+// Remote UPS commands stay ignored while the server password is empty: the
+// switch refuses with a message; with a password it turns and is saved.
+TEST_F(BrennetTest, RemoteCommandsNeedTheServerPassword) {
+  Start();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+  Choose("7 - Network");
+  ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  Choose("4 - Ignore remote UPS commands");
+  ASSERT_TRUE(pane_.WaitText("Remote UPS commands need a network password")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("4 - Ignore remote UPS commands:     [Yes]", 6000)) << pane_.Screen();
+  Choose("7 - Password");
+  ASSERT_TRUE(pane_.WaitText("7 - Password:     [Yes]")) << pane_.Screen();
+  ASSERT_TRUE(pane_.MoveTo("4 - Ignore remote UPS commands", "Up")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("4 - Ignore remote UPS commands:     [No]")) << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.System.IgnoreRemoteUPSCommands, 0);
+  EXPECT_NE(INI.System.PasswordProtection, 0);
+}
+
 TEST_F(BrennetTest, SmsRecipientsAreAddedAndRemoved) {
   Start();
   Choose("3 - Communication");
