@@ -328,17 +328,26 @@ TEST(DaemonRun, ServerPortHeldByAnotherIsTriedAgain) {
 // The daemon still starts when others than root could change its directory
 // or a script it runs, but says so once in the event log.
 TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
-  struct Case { const char* name; const char* path; mode_t mode; bool warns; } cases[] = {
-      {"all kept to root", "ups_shut.scr", 0755, false},
-      {"script writable by the group", "ups_shut.scr", 0775, true},
-      {"program directory writable by all", "", 0777, true},
+  struct Case { const char* name; const char* path; mode_t mode; uid_t owner; bool warns; } cases[] = {
+      {"all kept to root", "ups_shut.scr", 0755, 0, false},
+      {"script writable by the group", "ups_shut.scr", 0775, 0, true},
+      {"program directory writable by all", "", 0777, 0, true},
+      // Through these an operator would run any program as root.
+      {"jobs.ini replaced by another user", "jobs.ini", 0640, 65534, true},
+      {"a page template writable by the group", "html/maindef.htm", 0664, 0, true},
   };
   for (const Case& c : cases) {
     TempProgramDir dir;
     PrepareDaemonDir(dir, 8);
     dir.Write("ups_shut.scr", "#!/bin/sh\n");
     chmod(dir.file("ups_shut.scr").c_str(), 0755);
+    mkdir(dir.file("html").c_str(), 0755);
+    dir.Write("html/maindef.htm", "$\n");
     chmod(dir.file(c.path).c_str(), c.mode);
+    if (c.owner != 0) {
+      if (geteuid() != 0) continue;  // only root hands a file to another user
+      ASSERT_EQ(chown(dir.file(c.path).c_str(), c.owner, c.owner), 0);
+    }
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
     kill(pid, SIGINT);
