@@ -230,11 +230,8 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
 }
 
 TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
-  Start();
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
-  Choose("7 - Network");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  StartInNetworkMenu();
+  ASSERT_FALSE(HasFatalFailure());
   Choose("3 - UDP port");
   Entry("66536");
   ASSERT_TRUE(pane_.WaitText("Value out of range !"));
@@ -265,11 +262,8 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
 // Remote UPS commands stay ignored while the server password is empty: the
 // switch refuses with a message; with a password it turns and is saved.
 TEST_F(BrennetTest, RemoteCommandsNeedTheServerPassword) {
-  Start();
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
-  Choose("7 - Network");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  StartInNetworkMenu();
+  ASSERT_FALSE(HasFatalFailure());
   Choose("4 - Ignore remote UPS commands");
   ASSERT_TRUE(pane_.WaitText("Remote UPS commands need a network password")) << pane_.Screen();
   ASSERT_TRUE(pane_.WaitMarker("4 - Ignore remote UPS commands:     [Yes]", 6000)) << pane_.Screen();
