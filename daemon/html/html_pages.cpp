@@ -1,6 +1,5 @@
 #include "html/html_pages.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
