@@ -134,6 +134,18 @@ int AppendText(const char* path, const char* text, mode_t mode) {
   return err;
 }
 
+int MoveAside(const char* path, const char* suffix) {
+  const char* name = nullptr;
+  const int dir = OpenWriteFolder(path, &name);
+  if (dir < 0) return -dir;
+  char aside[NAME_MAX + 1];
+  const int n = snprintf(aside, sizeof aside, "%s%s", name, suffix);
+  int err = n < 0 || static_cast<size_t>(n) >= sizeof aside ? ENAMETOOLONG : 0;
+  if (err == 0 && renameat(dir, name, dir, aside) != 0) err = ErrnoOr(EIO);
+  close(dir);
+  return err;
+}
+
 void DescribeWriteFailure(char* out, size_t outSize, const char* path, int err) {
   if (out == nullptr || outSize == 0) return;
   const char* reason = err == kLinkRefused ? "a symbolic link is in the way; nothing was written" : strerror(err);

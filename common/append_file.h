@@ -36,6 +36,10 @@ int AppendFileOpen(const char* path, mode_t mode, AppendOutcome* outcome);
 // Appends text whole in one open, write and close. 0 or an errno value.
 int AppendText(const char* path, const char* text, mode_t mode);
 
+// Renames path to path + suffix in its folder (replacing what was there), the
+// folder reached as for a write. 0 or an errno value.
+int MoveAside(const char* path, const char* suffix);
+
 // Writes n bytes to fd, going on after short writes and interruptions; the
 // number of bytes written (less than n after an error, errno then set).
 size_t WriteAll(int fd, const void* data, size_t n);

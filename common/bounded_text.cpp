@@ -43,12 +43,55 @@ void BlankControlChars(char* text) {
   BlankFieldControlChars(text, static_cast<size_t>(-1));
 }
 
+size_t Utf8SequenceLength(const char* p, size_t n) {
+  if (p == nullptr || n == 0) return 0;
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  size_t len = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (u[0] >= 0xC2 && u[0] <= 0xDF) {
+    len = 2;
+  } else if (u[0] >= 0xE0 && u[0] <= 0xEF) {
+    len = 3;
+    if (u[0] == 0xE0) low = 0xA0;    // no overlong forms
+    if (u[0] == 0xED) high = 0x9F;   // no surrogates
+  } else if (u[0] >= 0xF0 && u[0] <= 0xF4) {
+    len = 4;
+    if (u[0] == 0xF0) low = 0x90;
+    if (u[0] == 0xF4) high = 0x8F;   // up to U+10FFFF
+  } else {
+    return 0;
+  }
+  if (n < len || u[1] < low || u[1] > high) return 0;
+  for (size_t i = 2; i < len; ++i)
+    if (u[i] < 0x80 || u[i] > 0xBF) return 0;
+  return len;
+}
+
+size_t ControlCharLength(const char* p, size_t n) {
+  if (p == nullptr || n == 0) return 0;
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  if (u[0] < 0x20 || u[0] == 0x7F) return 1;
+  if (u[0] < 0x80) return 0;
+  const size_t seq = Utf8SequenceLength(p, n);
+  if (seq == 2 && u[0] == 0xC2 && u[1] <= 0x9F) return 2;  // U+0080..U+009F
+  return seq == 0 && u[0] <= 0x9F ? 1 : 0;                  // a C1 byte of Latin text
+}
+
 void BlankFieldControlChars(char* field, size_t width) {
   if (field == nullptr) return;
-  for (size_t i = 0; i < width && field[i] != '\0'; ++i) {
-    unsigned char c = static_cast<unsigned char>(field[i]);
-    if (c < 0x20 || c == 0x7F) field[i] = ' ';
+  size_t r = 0, w = 0;
+  while (r < width && field[r] != '\0') {
+    const size_t control = ControlCharLength(field + r, width - r);
+    if (control != 0) {
+      field[w++] = ' ';
+      r += control;
+      continue;
+    }
+    size_t n = Utf8SequenceLength(field + r, width - r);
+    if (n == 0) n = 1;
+    for (size_t i = 0; i < n; ++i) field[w++] = field[r++];
   }
+  for (size_t i = w; i < r; ++i) field[i] = '\0';
 }
 
 size_t Utf8CutLength(const char* text, size_t length) {

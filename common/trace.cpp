@@ -1,8 +1,12 @@
 #include "trace.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "append_file.h"
 #include "prog_dir.h"
@@ -15,6 +19,25 @@ uint8_t NetTraceLevel = 0;
 namespace {
 // Written once at start-up before any worker thread exists, read by all of them.
 char gTracePath[kProgramDirSize + 32] = "";
+// One writer at a time, so the size check and the move aside stay together.
+std::mutex gFileMutex;
+
+// Appends text, moving a full file aside first.
+void AppendToTraceFile(const char* text) {
+  std::lock_guard<std::mutex> lock(gFileMutex);
+  const size_t n = strlen(text);
+  int fd = AppendFileOpen(gTracePath, kModeSecret, nullptr);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size + static_cast<long long>(n) > kTraceFileLimit) {
+    close(fd);
+    if (MoveAside(gTracePath, ".old") != 0) return;
+    fd = AppendFileOpen(gTracePath, kModeSecret, nullptr);
+    if (fd < 0) return;
+  }
+  WriteAll(fd, text, n);
+  close(fd);
+}
 }
 
 void TraceSetFile(const char* dir, const char* name) {
@@ -33,7 +56,7 @@ void DebugMessage(const char* text) {
   if (DL && gTracePath[0] != '\0') {
     // Open and close on every call, so the trace survives a crash and can be
     // read while it grows. A trace that cannot be written is skipped.
-    AppendText(gTracePath, text, kModeSecret);
+    AppendToTraceFile(text);
   }
 }
 

@@ -13,6 +13,10 @@ extern uint8_t NetTraceLevel;  // detail level of the network traces
 // is attached). Passing nullptr dir switches the file off again.
 void TraceSetFile(const char* dir, const char* name);
 
+// A trace file that would grow past this starts again from empty; the one
+// before is kept as the same name with ".old" (a flood never fills the disk).
+constexpr long kTraceFileLimit = 16L * 1024 * 1024;
+
 // Writes one trace text unchanged: no newline, time stamp or level is added.
 // Never fails and never stops the program.
 void DebugMessage(const char* text);

@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "bounded_text.h"
 #include "console_input.h"
+#include "trusted_file.h"
 
 namespace {
 
@@ -58,10 +59,18 @@ int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode) 
   // and is replaced, so neither the editor nor the daemon goes through it.
   struct stat st {};
   if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) return 0;
+  // Root copies the template into what it will run: only one nobody else can
+  // change, read through the descriptor that was checked.
+  const int fd = templatePath != nullptr ? OpenTrustedFile(templatePath) : -ENOENT;
+  const int refusal = fd == -kTrustedLink || fd == -kTrustedNotOwn || fd == -kTrustedNotRegular ? -fd : 0;
+  FILE* in = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (fd >= 0 && in == nullptr) close(fd);
   AtomicFile out{};
   int err = AtomicFileOpen(&out, path, mode);
-  if (err != 0) return err;
-  FILE* in = templatePath != nullptr ? fopen(templatePath, "rb") : nullptr;
+  if (err != 0) {
+    if (in != nullptr) fclose(in);
+    return err;
+  }
   if (in == nullptr) {
     static const char kBare[] = "#!/bin/sh\n";
     AtomicWrite(&out, kBare, sizeof kBare - 1);
@@ -77,7 +86,8 @@ int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode) 
       return EIO;
     }
   }
-  return AtomicFileCommit(&out);
+  err = AtomicFileCommit(&out);
+  return err != 0 ? err : refusal;
 }
 
 int RunEditor(const char* file) {

@@ -17,7 +17,9 @@ int RunEditor(const char* file);
 
 // Creates path as a copy of templatePath when no file stands there yet, with
 // exactly mode (whatever the umask); a link at path is replaced, never written
-// through. Without a template the new file holds "#!/bin/sh" only. Returns 0
-// when path is a file afterwards, else an errno value (nothing is left behind
-// then).
+// through. Without a template, or with one others than root could change
+// (or reached through a link), the new file holds "#!/bin/sh" only. Returns 0
+// when path is a file afterwards, kTrustedLink / kTrustedNotOwn /
+// kTrustedNotRegular when it was made without the refused template, else an
+// errno value (nothing is left behind then).
 int CreateFromTemplate(const char* path, const char* templatePath, mode_t mode);

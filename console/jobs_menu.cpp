@@ -13,12 +13,14 @@
 #include "prog_dir.h"
 #include "menu.h"
 #include "screen.h"
+#include "trusted_file.h"
 
 namespace {
 
 constexpr int kDeviceEvents = 22;
 constexpr int kFirstEventText = 79;
 constexpr int kEventPageSplit = 10;  // events 0 to 9, then 10 to 21
+constexpr int kTextTemplateRefused = 535;
 
 const char* EventName(int e) { return T(kFirstEventText + e); }
 
@@ -63,7 +65,8 @@ void EditShutdownScript() {
     // A missing script starts from the commented template, executable for the
     // daemon (root) and the operators' group: a script the editor would create
     // could not be run.
-    CreateFromTemplate(path, templ, kModeScript);
+    const int made = CreateFromTemplate(path, templ, kModeScript);
+    if (made == kTrustedLink || made == kTrustedNotOwn || made == kTrustedNotRegular) Refuse(T(kTextTemplateRefused));
     PutTermCode(kTermClear);
     GotoXY(0, 0, 0);
     PutTermCode(kTermShowCursor);

@@ -4,6 +4,7 @@
 #include "bounded_text.h"
 #include "brennet.h"
 #include "console_input.h"
+#include "ini/remote_commands.h"
 #include "line_reader.h"
 #include "prog_dir.h"
 #include "menu.h"
@@ -215,7 +216,12 @@ void NetworkMenu() {
                  break;
                case 2: net.Server = Toggle(net.Server); break;
                case 3: net.Port = EditNumber(T(33), net.Port, 1000, 65535); break;
-               case 4: sys.IgnoreRemoteUPSCommands = Toggle(sys.IgnoreRemoteUPSCommands); break;
+               case 4:
+                 if (RemoteCommandsRefused(sys, sys.IgnoreRemoteUPSCommands == 0))
+                   Refuse(T(kTextRemoteCommandsNeedPassword));
+                 else
+                   sys.IgnoreRemoteUPSCommands = Toggle(sys.IgnoreRemoteUPSCommands);
+                 break;
                case 5: net.HTTP = Toggle(net.HTTP); break;
                case 6: EditText(T(42), net.HTTPPath, sizeof net.HTTPPath); break;
                case 7: sys.PasswordProtection = sys.PasswordProtection == 0 ? 1 : 0; break;

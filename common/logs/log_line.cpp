@@ -20,10 +20,13 @@ void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, 
   localtime_r(&t, &lt);
   char field[kLogNameWidth + 1];
   size_t n = name ? FieldLength(name, nameWidth < kLogNameWidth ? nameWidth : kLogNameWidth) : 0;
-  memset(field, ' ', kLogNameWidth);
+  memset(field, 0, sizeof field);
   if (n > 0) memcpy(field, name, n);
-  field[kLogNameWidth] = '\0';
+  // Cleaned before it is padded: a control character of two bytes becomes
+  // one blank, and the column still ends where it should.
   BlankControlChars(field);
+  const size_t shown = strlen(field);
+  memset(field + shown, ' ', kLogNameWidth - shown);
   snprintf(out, outSize, "%02u.%02u.%04u %02u:%02u:%02u %s", static_cast<unsigned>(lt.tm_mday),
            static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_year + 1900),
            static_cast<unsigned>(lt.tm_hour), static_cast<unsigned>(lt.tm_min),

@@ -20,6 +20,10 @@ namespace {
 
 int gShmId = -1;
 unsigned char* gBase = nullptr;
+// The mapping of a segment the daemon removed, left mapped after the viewer
+// attached again: another thread may still be reading through it. Detached at
+// the next change or at the close.
+unsigned char* gRetired = nullptr;
 
 uint16_t* AttachCountWord(SM_HEADER* h) {
   // The field sits at an even offset of a page-aligned segment, so it is a
@@ -39,11 +43,18 @@ void SetOperatorGroup(int id) {
   if (shmctl(id, IPC_SET, &ds) != 0) DebugPrintf("\n\rshmctl (IPC_SET) failed: %s ", strerror(errno));
 }
 
+// Points the header and slots at base (nullptr: none). Other threads read the
+// pointers while the viewer attaches again.
+void MapObjects(unsigned char* base) {
+  gBase = base;
+  __atomic_store_n(&SMHeader, static_cast<SM_HEADER*>(SM_GetObject(0, 0)), __ATOMIC_RELEASE);
+  for (int i = 0; i < kDeviceSlots; ++i)
+    __atomic_store_n(&SM_DEV[i], static_cast<SMDevice*>(SM_GetObject(1, i)), __ATOMIC_RELEASE);
+}
+
 void Forget() {
   gShmId = -1;
-  gBase = nullptr;
-  SMHeader = nullptr;
-  for (SMDevice*& d : SM_DEV) d = nullptr;
+  MapObjects(nullptr);
 }
 
 void TraceSizeMismatch(long long stored) {
@@ -90,7 +101,8 @@ bool Untrusted(const shmid_ds& ds) {
   return !TrustedUser(ds.shm_perm.uid) || !TrustedUser(ds.shm_perm.cuid) || WiderThanGroup(ds);
 }
 
-shmid_ds gRefused{};  // the last segment refused, for the message
+shmid_ds gRefused{};  // the last segment refused or replaced, for the message
+bool gReplaced = false;  // the daemon removed a segment another user held
 
 // Creates the segment, or obtains the existing one. Under kTrustOwn a foreign
 // segment nobody is attached to is removed and the creation tried again (a
@@ -122,9 +134,15 @@ int ObtainSegment(key_t key, Trust trust, int* idOut, bool* created) {
     shmid_ds ds{};
     bool stat = shmctl(id, IPC_STAT, &ds) == 0;
     if (ownOnly && (!stat || Foreign(ds))) {
-      if (stat && ds.shm_nattch == 0 && shmctl(id, IPC_RMID, nullptr) == 0) {
+      // Root removes it even while someone holds it: whoever made a segment
+      // at the daemon's key (a public number) must not keep the daemon out.
+      // The holder keeps its own copy, which the daemon never writes.
+      const bool mayRemove = ds.shm_nattch == 0 || geteuid() == 0;
+      if (stat && mayRemove && shmctl(id, IPC_RMID, nullptr) == 0) {
         DebugPrintf("\n\rShared memory of uid %u mode %o removed ", static_cast<unsigned>(ds.shm_perm.uid),
                     static_cast<unsigned>(ds.shm_perm.mode & 0777));
+        gRefused = ds;
+        gReplaced = true;
         continue;
       }
       gRefused = ds;
@@ -159,9 +177,7 @@ int Open(Trust trust) {
     return kSmNoAttach;
   }
   gShmId = id;
-  gBase = static_cast<unsigned char*>(addr);
-  SMHeader = static_cast<SM_HEADER*>(SM_GetObject(0, 0));
-  for (int i = 0; i < kDeviceSlots; ++i) SM_DEV[i] = static_cast<SMDevice*>(SM_GetObject(1, i));
+  MapObjects(static_cast<unsigned char*>(addr));
   if (SMHeader == nullptr) {
     shmdt(addr);
     Forget();
@@ -184,7 +200,10 @@ int Open(Trust trust) {
 }  // namespace
 
 int SM_Open() { return Open(kTrustAny); }
-int SM_OpenOwned() { return Open(kTrustOwn); }
+int SM_OpenOwned() {
+  gReplaced = false;
+  return Open(kTrustOwn);
+}
 int SM_OpenTrusted() { return Open(kTrustDaemon); }
 
 void SM_ForeignReason(char* out, size_t outSize) {
@@ -192,6 +211,41 @@ void SM_ForeignReason(char* out, size_t outSize) {
   snprintf(out, outSize, "Shared memory key %u belongs to uid %u (made by uid %u) with mode %03o: not used",
            static_cast<unsigned>(EffectivePort(INI)), static_cast<unsigned>(gRefused.shm_perm.uid),
            static_cast<unsigned>(gRefused.shm_perm.cuid), static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
+}
+
+bool SM_ReplacedForeign(char* out, size_t outSize) {
+  if (!gReplaced) return false;
+  if (out != nullptr && outSize > 0)
+    snprintf(out, outSize, "key %u, uid %u (made by uid %u), mode %03o", static_cast<unsigned>(EffectivePort(INI)),
+             static_cast<unsigned>(gRefused.shm_perm.uid), static_cast<unsigned>(gRefused.shm_perm.cuid),
+             static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
+  return true;
+}
+
+int SM_Reattach() {
+  if (gBase == nullptr) return 0;
+  shmid_ds ds{};
+  if (shmctl(gShmId, IPC_STAT, &ds) == 0 && (ds.shm_perm.mode & SHM_DEST) == 0) return 0;
+  // Ours was removed (a daemon took the key back): the daemon's, once it is there.
+  const key_t key = static_cast<key_t>(EffectivePort(INI));
+  const int id = shmget(key, 0, 0);
+  shmid_ds now{};
+  if (id < 0 || id == gShmId || shmctl(id, IPC_STAT, &now) != 0 || Untrusted(now) ||
+      now.shm_segsz != static_cast<size_t>(kSegmentSize))
+    return 0;
+  void* addr = shmat(id, nullptr, 0);
+  if (addr == reinterpret_cast<void*>(-1)) return 0;
+  if (static_cast<SM_HEADER*>(addr)->SegmentSize != kSegmentSize) {
+    shmdt(addr);
+    return 0;
+  }
+  if (gRetired != nullptr) shmdt(gRetired);
+  gRetired = gBase;
+  gShmId = id;
+  MapObjects(static_cast<unsigned char*>(addr));
+  __atomic_fetch_add(AttachCountWord(SMHeader), 1, __ATOMIC_SEQ_CST);
+  DebugMessage("\n\rShared memory removed by the daemon: attached to its own ");
+  return 1;
 }
 
 int SM_Close() {
@@ -204,6 +258,8 @@ int SM_Close() {
   DebugMessage("C");
   int id = gShmId;
   shmdt(gBase);
+  if (gRetired != nullptr) shmdt(gRetired);
+  gRetired = nullptr;
   Forget();
   // The kernel's attach count decides, so a segment left attached by a program
   // that crashed is still removed by the last clean stop.

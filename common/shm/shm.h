@@ -24,14 +24,22 @@ extern SMDevice* SM_DEV[kDeviceSlots];  // the 16 slots inside the segment
 int SM_Open();
 // The same for the daemon, which must control the segment it runs on: an
 // existing segment that another user created or owns, or that is open wider
-// than 0660, is removed and made anew when nobody is attached, else refused
-// with kSmForeign.
+// than 0660, is removed and made anew: by root whoever is attached, by
+// another user only when nobody is; else it is refused with kSmForeign.
 int SM_OpenOwned();
+// After SM_OpenOwned: whether it removed such a segment, and (into out) its
+// key, owner, creator and mode.
+bool SM_ReplacedForeign(char* out, size_t outSize);
 // The same for the other programs, which must use only the daemon's segment:
 // an existing one made or owned by a user other than root, their own user or
 // the owner of the program directory, or open wider than 0660, is refused with
 // kSmForeign and left alone.
 int SM_OpenTrusted();
+// For the viewer, once per poll: when the daemon removed the segment it is
+// attached to, attaches to the one now at the key (if trusted, as
+// SM_OpenTrusted). 1 when it attached anew, else 0. The old mapping stays
+// readable until the next change or the close.
+int SM_Reattach();
 // Why the last segment was refused with kSmForeign: key, owner, creator, mode.
 void SM_ForeignReason(char* out, size_t outSize);
 // Leaves the segment; the last program attached removes it. 0, or 1 when it was

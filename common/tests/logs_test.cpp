@@ -63,8 +63,12 @@ TEST_F(Logs, EventLogLines) {
       {0xFFFF, 0xFFFF, 1, 0, "Nobody", "13.09.2020 12:26:40                  01 Nobody"},
       // Line ends and escapes from a peer's text or a name stay inside one line.
       {5, 0xFFFF, 2, 0, "x\n01.01.2030 00:00:0\x1b[2J", "13.09.2020 12:26:40 a b c            02 x 01.01.2030 00:00:0 [2J"},
+      // C1 controls too, as Latin bytes and in UTF-8; UTF-8 characters stay.
+      {6, 0xFFFF, 2, 0, "C\xC3\xA9 \xC2\x9B" "2J \x85z \xE2\x82\xAC",
+       "13.09.2020 12:26:40 U 2J 1           02 C\xC3\xA9  2J  z \xE2\x82\xAC"},
   };
   StoreField(SM_DEV[5]->Name, sizeof SM_DEV[5]->Name, "a\nb\rc");
+  StoreField(SM_DEV[6]->Name, sizeof SM_DEV[6]->Name, "U\xC2\x9B" "2J\x9B" "1");
   std::string want;
   for (const auto& c : cases) {
     actual_ctrl_dev = c.dev;

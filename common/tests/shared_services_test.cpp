@@ -64,6 +64,47 @@ TEST_F(TraceFile, SerialBytesInLinesOf17) {
   EXPECT_EQ(dir.Read("debug.log"), want);
 }
 
+// A trace that would pass its limit starts again from empty, the previous
+// one kept as .old (replacing an older .old); nothing is lost in between.
+TEST_F(TraceFile, FullTraceStartsAgainKeepingThePreviousAsOld) {
+  dir.Write("debug.log.old", "older\n");
+  DebugMessage("first\n");
+  ASSERT_EQ(truncate(dir.file("debug.log").c_str(), kTraceFileLimit - 4), 0);
+  DebugMessage("abc");  // fits: 1 byte to spare
+  EXPECT_EQ(dir.Read("debug.log.old"), "older\n");
+  DebugMessage("next\n");
+  EXPECT_EQ(dir.Read("debug.log"), "next\n");
+  const std::string old = dir.Read("debug.log.old");
+  EXPECT_EQ(old.size(), static_cast<size_t>(kTraceFileLimit - 1));
+  EXPECT_EQ(old.substr(0, 6), "first\n");
+  EXPECT_EQ(old.substr(old.size() - 3), "abc");
+}
+
+// Control characters of texts from outside become blanks: C0, DEL and C1, the
+// latter as a Latin byte and as U+0080..U+009F in UTF-8 (one blank for its two
+// bytes); other UTF-8 characters, and Latin letters, stay.
+TEST(BoundedText, ControlCharactersBlanked) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"a\nb\rc\x7F" "d", "a b c d"},
+      {"x\x9B" "2J", "x 2J"},
+      {"x\xC2\x9B" "2J\xC2\x80" "y", "x 2J y"},
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8B", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x8B"},
+      {"Caf\xE9 \xC2", "Caf\xE9 \xC2"},  // Latin-1 letters, a lone lead byte
+      {"\xE2\x82", "\xE2 "},              // a cut UTF-8 character: its 0x82 is C1
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    BlankControlChars(&text[0]);
+    EXPECT_EQ(std::string(text.c_str()), c.out) << c.in;
+  }
+  // A fixed field without terminator: shortened, NUL at its end, never past it.
+  char field[8] = {'A', 'B', '\xC2', '\x85', 'C', 'D', 'E', 'F'};
+  BlankFieldControlChars(field, sizeof field);
+  EXPECT_EQ(std::string(field, sizeof field), std::string("AB CDEF\0", 8));
+}
+
 TEST_F(TraceFile, UnwritableTraceFileIsSilent) {
   TraceSetFile("/nonexistent-dir/", "debug.log");
   DM = 1;

@@ -1,6 +1,7 @@
 #include "network_page.h"
 
 #include "bounded_text.h"
+#include "ini/remote_commands.h"
 #include "return_button.h"
 #include "string_sum.h"
 
@@ -48,6 +49,7 @@ int StoreNetworkSettings(IniStructure& ini, const NetworkForm& form) {
   uint16_t port = 0;
   if (form.tcpip && !form.udpPort.empty() && (!ReadNumber(form.udpPort, &port) || port < 1000))
     return kTextUdpPortRange;
+  if (RemoteCommandsRefused(ini.System, form.ignoreRemoteCommands)) return kTextRemoteCommandsNeedPassword;
   StoreUnchecked(&ini.Network.Port, form.udpPort, kDefaultUdpPort);
   StoreSwitch(&ini.Network.Server, form.tcpip);
   StoreSwitch(&ini.System.IgnoreRemoteUPSCommands, form.ignoreRemoteCommands);

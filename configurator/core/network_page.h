@@ -25,7 +25,9 @@ struct NetworkForm {
   bool passwordProtection = false;
 };
 NetworkForm NetworkFormOf(const IniStructure& ini);
-// 0 stored; else the language text of the refusal (nothing stored).
+// 0 stored; else the language text of the refusal (nothing stored): also
+// kTextRemoteCommandsNeedPassword when remote UPS commands would be turned on
+// while the server password is empty.
 int StoreNetworkSettings(IniStructure& ini, const NetworkForm& form);
 
 struct InfoForm {

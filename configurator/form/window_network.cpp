@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include "ini/remote_commands.h"
 #include "lang.h"
 #include "mainwindow.h"
 #include "network_page.h"
@@ -98,6 +99,8 @@ int MainWindow::storeNetworkPage() {
   form.ignoreRemoteCommands = ui->switchIgnoreUPSRemoteCommands->isChecked();
   const int refusal = StoreNetworkSettings(INI1, form);
   if (refusal == 0) return 0;
+  // Remote commands stay ignored until a password protects them.
+  if (refusal == kTextRemoteCommandsNeedPassword) ui->switchIgnoreUPSRemoteCommands->setChecked(true);
   showPanel(ShowNotice(pendingAction, refusal));
   return 1;
 }

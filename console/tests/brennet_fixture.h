@@ -74,6 +74,15 @@ class BrennetTest : public ::testing::Test {
 
   void Enter() { pane_.Keys({"Enter"}); }
 
+  // Starts Brennet and opens System, then Network.
+  void StartInNetworkMenu() {
+    Start();
+    Enter();
+    ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
+    Choose("7 - Network");
+    ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  }
+
   // Down to the row, then Enter.
   void Choose(const std::string& row) {
     if (HasFatalFailure()) return;  // a step before failed: no use waiting

@@ -230,11 +230,8 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
 }
 
 TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
-  Start();
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Computer name"));
-  Choose("7 - Network");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
+  StartInNetworkMenu();
+  ASSERT_FALSE(HasFatalFailure());
   Choose("3 - UDP port");
   Entry("66536");
   ASSERT_TRUE(pane_.WaitText("Value out of range !"));
@@ -260,6 +257,26 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   EXPECT_EQ(INI.Network.Port, 33000);
   EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, 301);
   EXPECT_EQ(INI.Ups[0].SystemShutdownLead, 6);
+}
+
+// Remote UPS commands stay ignored while the server password is empty: the
+// switch refuses with a message; with a password it turns and is saved.
+TEST_F(BrennetTest, RemoteCommandsNeedTheServerPassword) {
+  StartInNetworkMenu();
+  ASSERT_FALSE(HasFatalFailure());
+  Choose("4 - Ignore remote UPS commands");
+  ASSERT_TRUE(pane_.WaitText("Remote UPS commands need a network password")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("4 - Ignore remote UPS commands:     [Yes]", 6000)) << pane_.Screen();
+  Choose("7 - Password");
+  ASSERT_TRUE(pane_.WaitText("7 - Password:     [Yes]")) << pane_.Screen();
+  ASSERT_TRUE(pane_.MoveTo("4 - Ignore remote UPS commands", "Up")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("4 - Ignore remote UPS commands:     [No]")) << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(INI.System.IgnoreRemoteUPSCommands, 0);
+  EXPECT_NE(INI.System.PasswordProtection, 0);
 }
 
 TEST_F(BrennetTest, SmsRecipientsAreAddedAndRemoved) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor_start.h"
+#include "trusted_file.h"
 #include "group_event_rules.h"
 #include "ini/ini_image.h"
 #include "lang.h"
@@ -299,6 +300,31 @@ TEST(EditorLookup, ScriptFromTemplateOnlyWhenMissing) {
   EXPECT_EQ(dir.Read("ups_shut.scr"), "#!/bin/sh\n");
 
   EXPECT_EQ(CreateFromTemplate(dir.file("no-dir/ups_shut.scr").c_str(), templ.c_str(), 0750), ENOENT);
+}
+
+// Root copies the template into what it runs: a template reached through a
+// link (to a file only root may read) or one others may change is not copied;
+// the script is the bare one and the caller hears why.
+TEST(EditorLookup, TemplateOthersCouldChangeIsNotCopied) {
+  TempProgramDir dir;
+  dir.Write("shadow", "root:secret-hash:\n");
+  dir.Write("ups_shut.tpl", "#!/bin/sh\n/sbin/shutdown -h now\n");
+  const std::string script = dir.file("ups_shut.scr");
+  const struct {
+    const char* name;
+    int result;
+  } cases[] = {{"link.tpl", kTrustedLink}, {"writable.tpl", kTrustedNotOwn}, {"folder/ups_shut.tpl", kTrustedNotOwn}};
+  ASSERT_EQ(symlink(dir.file("shadow").c_str(), dir.file("link.tpl").c_str()), 0);
+  dir.Write("writable.tpl", "#!/bin/sh\nrm -rf /\n");
+  ASSERT_EQ(chmod(dir.file("writable.tpl").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.file("folder").c_str(), 0777), 0);
+  dir.Write("folder/ups_shut.tpl", "#!/bin/sh\nrm -rf /\n");
+  for (const auto& c : cases) {
+    unlink(script.c_str());
+    EXPECT_EQ(CreateFromTemplate(script.c_str(), dir.file(c.name).c_str(), 0750), c.result) << c.name;
+    EXPECT_EQ(dir.Read("ups_shut.scr"), "#!/bin/sh\n") << c.name;
+  }
 }
 
 }  // namespace

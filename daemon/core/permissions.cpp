@@ -1,7 +1,11 @@
 #include "core/permissions.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "bounded_text.h"
@@ -26,8 +30,9 @@ bool WritableByOthers(const char* path) {
   return st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-void Check(Finding* f, const char* path) {
-  if (!WritableByOthers(path) || strstr(f->text, path) != nullptr) return;
+// Adds path to the finding once.
+void Note(Finding* f, const char* path) {
+  if (strstr(f->text, path) != nullptr) return;
   size_t len = strlen(f->text);
   size_t need = strlen(path) + 2;
   if (len + need >= sizeof f->text) {
@@ -37,6 +42,35 @@ void Check(Finding* f, const char* path) {
   if (f->any) strcat(f->text, ", ");
   strcat(f->text, path);
   f->any = true;
+}
+
+void Check(Finding* f, const char* path) {
+  if (WritableByOthers(path)) Note(f, path);
+}
+
+// A link counts by its owner only: its own mode bits say nothing.
+bool EntryWritableByOthers(const struct stat& st) {
+  if (st.st_uid != 0) return true;
+  return !S_ISLNK(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Names every entry of folder (and, depth allowing, of its folders) that
+// others than root can change: the configuration, templates and modules root
+// reads from there are as much its program as the scripts it runs.
+void CheckFolderEntries(Finding* f, const char* folder, int depth) {
+  DIR* d = opendir(folder);
+  if (d == nullptr) return;
+  while (const dirent* e = readdir(d)) {
+    if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+    struct stat st {};
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    char path[kProgramDirSize + 2 * NAME_MAX];
+    const int n = snprintf(path, sizeof path, "%s%s%s", folder, e->d_name, S_ISDIR(st.st_mode) ? "/" : "");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;
+    if (EntryWritableByOthers(st)) Note(f, path);
+    if (S_ISDIR(st.st_mode) && depth > 0) CheckFolderEntries(f, path, depth - 1);
+  }
+  closedir(d);
 }
 
 template <size_t N>
@@ -54,6 +88,7 @@ void WarnWritableByOthers() {
   Finding f{};
   CopyText(f.text, sizeof f.text, "Writable by others than root: ");
   Check(&f, ProgramDirectory);
+  CheckFolderEntries(&f, ProgramDirectory, 1);
   for (const char* script : kScripts) {
     char path[kProgramDirSize + 32];
     if (ProgramFilePath(path, sizeof path, script) == 0) Check(&f, path);

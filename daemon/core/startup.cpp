@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr int kTextForeignSegmentRemoved = 250;
+
 // Every wait of every thread gives way at once; the main thread then stops.
 void OnTerminateSignal(int) {
   TerminationRequested = 1;
@@ -200,6 +202,12 @@ int DaemonMain(int argc, char** argv) {
   }
   DebugMessage("\n\r Free Linux version ! \n\r");
   WriteEventLog(LangText(1), 99, 0);
+  char replaced[160];
+  if (SM_ReplacedForeign(replaced, sizeof replaced)) {
+    char line[256];
+    snprintf(line, sizeof line, "%s %s", LangText(kTextForeignSegmentRemoved), replaced);
+    WriteEventLog(line, 99, 0);
+  }
   WarnWritableByOthers();
 #if KV_WITH_THREADS
   if (TraceLevel != 0) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bounded_text.h"
+
 
 namespace {
 
@@ -154,10 +156,32 @@ int ShellQuoteHere(const ShellScan& s, char* out, size_t outSize, const char* va
 
 void CommandLineValue(char* value) {
   if (value == nullptr) return;
-  for (char* p = value; *p != '\0'; ++p) {
-    const unsigned char u = static_cast<unsigned char>(*p);
-    const bool kept = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+  const size_t length = strlen(value);
+  size_t r = 0, w = 0;
+  bool wordStart = true;  // a '-' here would be read as an option
+  while (r < length) {
+    const size_t control = ControlCharLength(value + r, length - r);
+    if (control != 0) {
+      value[w++] = '_';
+      r += control;
+      wordStart = false;
+      continue;
+    }
+    const unsigned char u = static_cast<unsigned char>(value[r]);
+    if (u >= 0x80) {
+      size_t n = Utf8SequenceLength(value + r, length - r);
+      if (n == 0) n = 1;
+      for (size_t i = 0; i < n; ++i) value[w++] = value[r++];
+      wordStart = false;
+      continue;
+    }
+    const bool kept = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
                       strchr(" ._,:@+/-", u) != nullptr;
-    if (!kept) *p = '_';
+    char c = kept ? static_cast<char>(u) : '_';
+    if (c == '-' && wordStart) c = '_';
+    value[w++] = c;
+    wordStart = c == ' ';
+    ++r;
   }
+  value[w] = '\0';
 }

@@ -25,5 +25,8 @@ int ShellQuoteHere(const ShellScan& s, char* out, size_t outSize, const char* va
 
 // Makes a macro value harmless on any command line, however often the line
 // is parsed again (sh -c, eval, su -c, ssh): letters, digits, bytes of 0x80
-// and above, blank and . _ , : @ + / - stay, every other byte becomes '_'.
+// and above, blank and . _ , : @ + / - stay, every other byte becomes '_';
+// so do control characters of the C1 range (as bytes of Latin text or in
+// UTF-8) and a '-' that begins the value or a word of it, which the called
+// program would take for an option.
 void CommandLineValue(char* value);

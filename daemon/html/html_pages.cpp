@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "html/html_text.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
@@ -22,6 +23,7 @@
 #include "startup_report.h"
 #include "status_word.h"
 #include "trace.h"
+#include "trusted_file.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ DeviceData gKept[kDeviceSlots];
 bool gFirstUpdate = true;
 int64_t gLastUpdate = 0;
 bool gFolderReported = false;  // a missing folder is reported once, until it is back
+// The templates and static files last refused (a link, or others may change
+// them): each refusal is one event-log line, until the file is fine again.
+constexpr const char* kSourceFiles[] = {"upsdef.htm", "undef.htm",  "maindef.htm", "paramdef.htm", "dravdef.htm",
+                                        "log2_02.png", "pointg.gif", "style.css"};
+constexpr size_t kSourceCount = sizeof kSourceFiles / sizeof kSourceFiles[0];
+bool gSourceRefused[kSourceCount];
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* format, ...) {
@@ -206,13 +214,38 @@ std::string OutputDir() {
 
 std::string TemplateDir() { return std::string(ProgramDirectory) + "html/"; }
 
-bool WriteFromTemplate(int page, const std::string& templ, const std::string& out) {
-  FILE* in = fopen(templ.c_str(), "r");
-  if (in == nullptr) {
-    if (TraceLevel > 3)
-      DebugPrintf(" HtmlData - Error during open: %s: %X ! ", templ.c_str(), static_cast<unsigned>(errno));
-    return false;
+// The event-log text for a file that was refused, by its reason.
+int RefusalText(int err) {
+  if (err == kTrustedLink) return 247;
+  return err == kTrustedNotOwn ? 248 : 249;
+}
+
+// Opens a template or static file of the template folder for reading, as root
+// may: once, without links, only when no one else can change it. A refusal
+// is one event-log line per file until it is fine again; a missing file only
+// a trace line.
+FILE* OpenSource(const char* name) {
+  const std::string path = TemplateDir() + name;
+  size_t slot = 0;
+  while (slot < kSourceCount && strcmp(kSourceFiles[slot], name) != 0) ++slot;
+  const int fd = OpenTrustedFile(path.c_str());
+  FILE* in = fd >= 0 ? fdopen(fd, "r") : nullptr;
+  if (fd >= 0 && in == nullptr) close(fd);
+  const int err = fd < 0 ? -fd : 0;
+  const bool refused = err == kTrustedLink || err == kTrustedNotOwn || err == kTrustedNotRegular;
+  if (refused && slot < kSourceCount && !gSourceRefused[slot]) {
+    const std::string line = std::string(LangText(RefusalText(err))) + " " + path;
+    WriteEventLog(line.c_str(), 99, 0);
   }
+  if (slot < kSourceCount) gSourceRefused[slot] = refused;
+  if (in == nullptr && TraceLevel > 3)
+    DebugPrintf(" HtmlData - Error during open: %s: %s ! ", path.c_str(), TrustedFileProblem(err != 0 ? err : EIO));
+  return in;
+}
+
+bool WriteFromTemplate(int page, const char* templ, const std::string& out) {
+  FILE* in = OpenSource(templ);
+  if (in == nullptr) return false;
   // Written beside the page and renamed over it: whoever owns the folder may
   // have put a link where the page goes, and it must not lead our writes.
   AtomicFile af{};
@@ -275,12 +308,12 @@ std::string HtmlPageValue(int page, int n) {
   return "?";
 }
 
-void CopyFileIfMissing(const char* src, const char* dst) {
+void CopyFileIfMissing(const char* name, const char* dst) {
   // Only a regular file counts as present: a link there is replaced, never
   // written through.
   struct stat st {};
   if (lstat(dst, &st) == 0 && S_ISREG(st.st_mode)) return;
-  FILE* in = fopen(src, "rb");
+  FILE* in = OpenSource(name);
   if (in == nullptr) return;  // nothing to copy: leave no empty file behind
   AtomicFile out{};
   if (AtomicFileOpen(&out, dst, kModeOrdinary) != 0) {
@@ -300,24 +333,24 @@ void CopyFileIfMissing(const char* src, const char* dst) {
 
 int HtmlData(int page) {
   std::string outDir = OutputDir();
-  std::string tplDir = TemplateDir();
   // The static files come from the daemon's own program directory only.
-  for (const char* f : kStaticFiles) CopyFileIfMissing((tplDir + f).c_str(), (outDir + f).c_str());
-  std::string out, templ;
+  for (const char* f : kStaticFiles) CopyFileIfMissing(f, (outDir + f).c_str());
+  std::string out;
+  const char* templ = nullptr;
   if (page >= 0 && page < kDeviceSlots) {
     char name[16];
     snprintf(name, sizeof name, "ups_%02i.htm", page + 1);
     out = outDir + name;
-    templ = tplDir + (Configured(page) ? "upsdef.htm" : "undef.htm");
+    templ = Configured(page) ? "upsdef.htm" : "undef.htm";
   } else if (page == kPageOverview) {
     out = outDir + "main.htm";
-    templ = tplDir + "maindef.htm";
+    templ = "maindef.htm";
   } else if (page == kPageParameters) {
     out = outDir + "param.htm";
-    templ = tplDir + "paramdef.htm";
+    templ = "paramdef.htm";
   } else if (page == kPageMonitor) {
     out = outDir + "dravel.htm";
-    templ = tplDir + "dravdef.htm";
+    templ = "dravdef.htm";
   } else {
     return -1;
   }
@@ -358,4 +391,5 @@ void ResetHtmlPages() {
   gFirstUpdate = true;
   gLastUpdate = 0;
   gFolderReported = false;
+  memset(gSourceRefused, 0, sizeof gSourceRefused);
 }

@@ -12,8 +12,9 @@ int UpdateHtmlPages();
 // Writes one page (0..15 a device, 16 overview, 17 parameters, 18 monitor);
 // 0, or -1 when its template cannot be opened.
 int HtmlData(int page);
-// Copies src to dst when dst does not exist; a missing source creates nothing.
-void CopyFileIfMissing(const char* src, const char* dst);
+// Copies the template folder's file name to dst when dst does not exist; a
+// missing or refused source creates nothing.
+void CopyFileIfMissing(const char* name, const char* dst);
 // (a - b) * 100 / c, limited to 1..100 (c 0 gives 1).
 int Percent(int a, int b, int c);
 // Value n of a page's sequence ("?" past its end).

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,27 +13,27 @@
 #include "mail/smtp_wait.h"
 #include "mail/tls_module.h"
 #include "prog_dir.h"
+#include "trusted_file.h"
 
 namespace {
 
 // Set once, by the first TLS session of any thread.
 std::atomic<const TlsModule*> module{nullptr};
 
-// A module only from a file that no one but its owner (root or this
-// process's user) can change: it runs with the daemon's rights.
-bool TrustedFile(const char* path) {
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_uid != 0 && st.st_uid != geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    SmtpTracef("\n\rSMTP ERROR: the TLS module %s may be changed by others: not loaded ", path);
-    return false;
-  }
-  return true;
-}
-
+// The module runs with the daemon's rights: it is taken only from a file that
+// nobody but root or this process's user can change, in folders of the same
+// kind, and loaded through the descriptor that was checked.
 const TlsModule* OpenModuleAt(const char* path) {
-  if (path[0] != '/' || !TrustedFile(path)) return nullptr;
-  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  const int fd = OpenTrustedFile(path);
+  if (fd < 0) {
+    SmtpTracef("\n\rSMTP ERROR: the TLS module %s is not loaded: %s ", path, TrustedFileProblem(fd));
+    return nullptr;
+  }
+  char byDescriptor[32];
+  void* handle = DescriptorPath(fd, byDescriptor, sizeof byDescriptor) == 0
+                     ? dlopen(byDescriptor, RTLD_NOW | RTLD_LOCAL)
+                     : nullptr;
+  close(fd);  // the mapping outlives the descriptor
   if (handle == nullptr) {
     const char* why = dlerror();
     SmtpTracef("\n\rSMTP ERROR: cannot load the TLS module %s (%s) ", path, why != nullptr ? why : "");
@@ -52,8 +51,8 @@ const TlsModule* OpenModuleAt(const char* path) {
   return table;
 }
 
-// Only absolute paths formed here: lib/ beside the running program (the
-// installed layout), then the module of this build tree.
+// Only lib/ beside the running program: a path kept from the build would lead
+// wherever someone recreates it once the build tree is gone.
 void LoadModule() {
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -66,9 +65,6 @@ void LoadModule() {
         JoinPath(file, sizeof file, lib, kTlsModuleFile) == 0)
       module = OpenModuleAt(file);
   }
-#ifdef KV_TLS_MODULE_BUILD_PATH
-  if (module == nullptr) module = OpenModuleAt(KV_TLS_MODULE_BUILD_PATH);
-#endif
   if (module == nullptr) SmtpTrace("\n\rSMTP ERROR: the TLS module (libkvtls.so) is not available ");
 }
 

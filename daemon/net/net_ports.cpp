@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "clock.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
 #include "ini/ini_image.h"
+#include "lang.h"
+#include "logs/event_log.h"
 #include "net/net_trace.h"
 #include "net/udp_client.h"
 #include "net/udp_receive.h"
@@ -31,16 +35,54 @@ constexpr int kDroppedPerWake = 1000;
 // socket even under an old one's number.
 std::atomic<unsigned> gSocketsGeneration{0};
 
-int OpenOne(int* socket, uint16_t port, const char* which) {
+constexpr int64_t kServerRetryMs = 10000;
+constexpr int kTextServerPortRetry = 251;
+constexpr int kTextServerPortOpen = 252;
+
+// When the server port could not be bound (someone else holds it), the time
+// of the next try, 0 while there is nothing to retry. Network thread only.
+int64_t gServerRetryAt = 0;
+
+int OpenOne(int* socket, uint16_t port, const char* which, int* err = nullptr) {
   ++gSocketsGeneration;
   DebugPrintf("\n\rOpen TCP/IP %s port [%u] ... ", which, port);
+  errno = 0;
   *socket = UDP_Open(port);
   if (*socket == 0) {
+    if (err != nullptr) *err = errno;
     DebugPrintf("\n\rCannot to open TCP/IP %s port [%u] ... ", which, port);
     return 1;
   }
   DebugMessage("OK \n\r");
   return 0;
+}
+
+void ServerPortLine(int text, uint16_t port, int err) {
+  char line[256];
+  if (err != 0)
+    snprintf(line, sizeof line, "%s %u (%s)", LangText(text), static_cast<unsigned>(port), strerror(err));
+  else
+    snprintf(line, sizeof line, "%s %u", LangText(text), static_cast<unsigned>(port));
+  WriteEventLog(line, 99, 0);
+}
+
+// The server port: a daemon whose port someone else holds would leave its
+// viewers and peers to whoever holds it. It says so once and tries again
+// every 10 s until it has the port.
+void OpenServerPort(bool first) {
+  const uint16_t port = SMHeader != nullptr ? SMHeader->PassivePort : 0;
+  int err = 0;
+  if (OpenOne(&PassiveSocket, port, "passive", &err) == 0) {
+    if (!first) ServerPortLine(kTextServerPortOpen, port, 0);
+    gServerRetryAt = 0;
+    return;
+  }
+  if (first) ServerPortLine(kTextServerPortRetry, port, err != 0 ? err : EADDRINUSE);
+  gServerRetryAt = ClockMilliseconds() + kServerRetryMs;
+}
+
+void RetryServerPortWhenDue() {
+  if (gServerRetryAt != 0 && PassiveSocket == 0 && ClockMilliseconds() >= gServerRetryAt) OpenServerPort(false);
 }
 
 // Reads what waits on the socket: up to six requests carried out (and, on
@@ -69,13 +111,10 @@ int NET_OpenPorts() {
   if (Connections.network == 0) DebugMessage("\n\rDevice(s) have only passive TCP/IP connection !");
   NET_StartRemoteSlots();
   uint16_t active = SMHeader != nullptr ? SMHeader->ActivePort : 0;
-  uint16_t passive = SMHeader != nullptr ? SMHeader->PassivePort : 0;
   if (ActiveSocket == 0 && active != 0 &&
       OpenOne(&ActiveSocket, active, "active") != 0)
     return 1;
-  if (PassiveSocket == 0 && INI.Network.Server != 0 &&
-      OpenOne(&PassiveSocket, passive, "passive") != 0)
-    return 1;
+  if (PassiveSocket == 0 && INI.Network.Server != 0) OpenServerPort(true);
   if (TraceLevel == 0) NetTraceLevel = 0;
   return 0;
 }
@@ -83,6 +122,7 @@ int NET_OpenPorts() {
 void NET_ClosePorts() {}
 
 void NET_Step() {
+  RetryServerPortWhenDue();
   if (PassiveSocket > 0) ReceiveBurst(PassiveSocket, "@");
   if (ActiveSocket > 0) ReceiveBurst(ActiveSocket, "#");
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm) NET_PollRemote();
@@ -120,8 +160,17 @@ void NET_ServeReady() {
 }
 
 void NET_ThreadStep() {
+  RetryServerPortWhenDue();
   NET_ServeReady();
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm && NET_PollDueMs() == 0) NET_PollRemote();
+}
+
+int NET_DueMs() {
+  const int poll = NET_PollDueMs();
+  if (gServerRetryAt == 0) return poll;
+  const int64_t left = gServerRetryAt - ClockMilliseconds();
+  const int retry = left <= 0 ? 0 : static_cast<int>(left);
+  return poll < 0 || retry < poll ? retry : poll;
 }
 
 void NET_WaitServing(int ms) {
@@ -145,5 +194,6 @@ void NET_Shutdown() {
   UDP_Close(ActiveSocket);
   PassiveSocket = 0;
   ActiveSocket = 0;
+  gServerRetryAt = 0;
   NET_ResetGroup();
 }

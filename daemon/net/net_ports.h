@@ -3,7 +3,9 @@
 
 #include "net/udp_socket.h"  // PassiveSocket, ActiveSocket
 
-// Opens the sockets at start-up: 0, or 1 when one could not be opened.
+// Opens the sockets at start-up: 0, or 1 when the client socket could not be
+// opened. A server port someone else holds is an event-log line, and the
+// network steps try it again every 10 s.
 int NET_OpenPorts();
 // Nothing to do at the stop: the sockets end with the process.
 void NET_ClosePorts();
@@ -13,6 +15,10 @@ void NET_Step();
 // (-1: until a datagram, its wake-up or the stop) and notes which have
 // datagrams waiting.
 void NET_WaitReady(int ms);
+// Milliseconds until the network thread has work without a datagram: the
+// next network device due (NET_PollDueMs) or the next try of the server port;
+// -1 for none.
+int NET_DueMs();
 // Reads the sockets the wait found readable: up to six requests per socket.
 void NET_ServeReady();
 // The network thread's step after its wait: the waiting datagrams, then the

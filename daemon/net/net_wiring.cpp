@@ -11,7 +11,7 @@
 void InstallNetwork() {
   Steps.networkStep = NET_Step;
   Steps.networkWait = NET_WaitReady;
-  Steps.networkDue = NET_PollDueMs;
+  Steps.networkDue = NET_DueMs;
   Steps.networkPoll = NET_ThreadStep;
   Steps.openNetwork = NET_OpenPorts;
   Steps.resetNetworkGroup = NET_ResetGroup;

@@ -3,19 +3,26 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 
 #include "build_under_test.h"
 #include "daemon_process.h"
 #include "segment_view.h"
+#include "wire_peer.h"
 #include "lang.h"
+#include "ini/ini_image.h"
+#include "shm/shm.h"
 #include "shm/shm_layout.h"
 
 namespace {
@@ -174,62 +181,173 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   shmctl(id, IPC_RMID, nullptr);
 }
 
-// A segment under the daemon's key that someone else controls: the daemon
-// never runs on it. Left alone it is replaced; still attached it is refused.
-TEST(DaemonRun, ForeignSegmentIsNeverUsed) {
-  struct Case { const char* name; mode_t mode; uid_t owner; } cases[] = {
-      {"open to all", 0666, geteuid()},
-      {"another owner", 0660, 4321},
-  };
-  for (const Case& c : cases) {
-    if (c.owner != geteuid() && geteuid() != 0) continue;  // only root hands a segment over
-    TempProgramDir dir;
-    unsigned short port = PrepareDaemonDir(dir, 7);
-    int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | c.mode);
-    ASSERT_GE(id, 0) << c.name;
-    shmid_ds ds{};
-    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
-    ds.shm_perm.uid = c.owner;
-    ASSERT_EQ(shmctl(id, IPC_SET, &ds), 0);
-    auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
-    h->SegmentSize = kSegmentSize;
-    EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 6) << c.name;
-    EXPECT_NE(dir.Read("stdout.txt").find("held by another user"), std::string::npos) << c.name;
-    // Also where an administrator looks when a daemon started at boot is missing.
-    EXPECT_NE(dir.Read("event.log").find("Shared memory key " + std::to_string(port) + " belongs to uid"),
-              std::string::npos)
-        << c.name << dir.Read("event.log");
-    EXPECT_EQ(h->Running, 0) << c.name;
-    shmdt(h);
-
-    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
-    int now = -1;
-    EXPECT_TRUE(WaitFor([&] { return (now = shmget(port, 0, 0)) >= 0 && now != id; }, 10000)) << c.name;
-    SegmentView view(port);
-    EXPECT_TRUE(WaitRunning(view)) << c.name;
-    ASSERT_EQ(shmctl(now, IPC_STAT, &ds), 0);
-    EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u) << c.name;
-    EXPECT_EQ(ds.shm_perm.uid, geteuid()) << c.name;
-    view.Detach();
-    kill(pid, SIGINT);
-    EXPECT_EQ(WaitExit(pid, 10000), 90);
+// What another user does at the daemon's key, in a child process of its own
+// (nobody): the test reads its reports, one byte each, and tells it when to go on.
+class OtherUser {
+ public:
+  explicit OtherUser(const std::function<void(int report, int go)>& body) {
+    if (pipe(report_) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(report_[1]);
+      close(go_[0]);
+      return;
+    }
+    close(report_[0]);
+    close(go_[1]);
+    if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(3);
+    body(report_[1], go_[0]);
+    _exit(0);
   }
+  ~OtherUser() {
+    close(report_[0]);
+    close(go_[1]);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The child's next report, 0 when it ended without one.
+  char Report() {
+    char c = 0;
+    return read(report_[0], &c, 1) == 1 ? c : 0;
+  }
+  void Go() { (void)!write(go_[1], "g", 1); }
+
+  static constexpr uid_t kNobody = 65534;
+
+ private:
+  int report_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+void Say(int fd, char c) { (void)!write(fd, &c, 1); }
+
+// A segment under the daemon's key that someone else made and holds attached
+// (any local user can: the key is the public port): a root daemon removes it,
+// makes its own and says so; the holder's copy never sees the daemon's data.
+TEST(DaemonRun, ForeignSegmentHeldAttachedIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root takes a key back from another user";
+  TempProgramDir dir;
+  const unsigned short port = PrepareDaemonDir(dir, 7);
+  OtherUser holder([port](int report, int go) {
+    int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0666);
+    auto* h = id >= 0 ? static_cast<SM_HEADER*>(shmat(id, nullptr, 0)) : nullptr;
+    if (h == nullptr || h == reinterpret_cast<SM_HEADER*>(-1)) _exit(4);
+    h->SegmentSize = kSegmentSize;
+    Say(report, 'H');
+    char c;
+    if (read(go, &c, 1) != 1) _exit(5);
+    auto* slot = reinterpret_cast<SMDevice*>(reinterpret_cast<uint8_t*>(h) + sizeof(SM_HEADER));
+    Say(report, h->Running == 0 && slot->Name[0] == '\0' ? 'E' : 'X');
+  });
+  ASSERT_EQ(holder.Report(), 'H');
+  const int foreign = shmget(port, 0, 0);
+  ASSERT_GE(foreign, 0);
+
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  int now = -1;
+  EXPECT_TRUE(WaitFor([&] { return (now = shmget(port, 0, 0)) >= 0 && now != foreign; }, 10000));
+  SegmentView view(port);
+  EXPECT_TRUE(WaitRunning(view)) << dir.Read("stdout.txt");
+  shmid_ds ds{};
+  ASSERT_EQ(shmctl(now, IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u);
+  EXPECT_EQ(ds.shm_perm.uid, 0u);
+  ASSERT_NE(view.Slot(0), nullptr);
+  EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->Name[0] != '\0'; }, 10000));
+  holder.Go();
+  EXPECT_EQ(holder.Report(), 'E') << "the holder's copy shows the daemon's data";
+  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(250)) != std::string::npos; }, 10000));
+  const std::string log = dir.Read("event.log");
+  EXPECT_NE(log.find(Text(250) + " key " + std::to_string(port) + ", uid 65534"), std::string::npos) << log;
+  view.Detach();
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+}
+
+// An operator's viewer started while the daemon was down made the segment;
+// the daemon started then takes its key back, and the viewer attaches again
+// to the daemon's segment and shows its devices.
+TEST(DaemonRun, ViewerStartedFirstFollowsTheDaemonsSegment) {
+  if (geteuid() != 0) GTEST_SKIP() << "the viewer runs as another user";
+  TempProgramDir dir;
+  const unsigned short port = PrepareDaemonDir(dir, 9);
+  // The operators' group owns the program directory, and with it the segment.
+  ASSERT_EQ(chown(dir.path().c_str(), 0, OtherUser::kNobody), 0);
+  OtherUser viewer([port](int report, int) {
+    INI.Network.Port = port;
+    if (SM_OpenTrusted() != kSmOk) _exit(4);
+    Say(report, 'V');
+    for (int tries = 0; tries < 600; ++tries) {
+      SM_Reattach();
+      if (strncmp(SM_DEV[0]->Name, "UPS-A", 5) == 0) {
+        Say(report, 'S');
+        return;
+      }
+      usleep(100 * 1000);
+    }
+    Say(report, 'T');
+  });
+  ASSERT_EQ(viewer.Report(), 'V');
+  shmid_ds ds{};
+  ASSERT_EQ(shmctl(shmget(port, 0, 0), IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.uid, OtherUser::kNobody);
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  EXPECT_EQ(viewer.Report(), 'S') << dir.Read("stdout.txt");
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+}
+
+// Someone holding the daemon's UDP port while it starts would answer its
+// viewers and peers: the daemon says so in the event log and takes the port
+// as soon as it is free again.
+TEST(DaemonRun, ServerPortHeldByAnotherIsTriedAgain) {
+  TempProgramDir dir;
+  const unsigned short port = PrepareDaemonDir(dir, 10);
+  auto squatter = std::make_unique<Peer>(port);
+  ASSERT_EQ(squatter->port(), port);
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  const std::string held = Text(251) + " " + std::to_string(port);
+  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(held) != std::string::npos; }, 10000))
+      << dir.Read("event.log");
+  squatter.reset();
+  Peer viewer;
+  bool answered = false;
+  for (int tries = 0; tries < 40 && !answered; ++tries) {
+    viewer.SendTo(port, Request(16, 0xFFFF, 0));
+    answered = !viewer.Receive(1000).empty();
+  }
+  EXPECT_TRUE(answered) << "the server port is the daemon's again";
+  EXPECT_NE(dir.Read("event.log").find(Text(252) + " " + std::to_string(port)), std::string::npos);
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
 }
 
 // The daemon still starts when others than root could change its directory
 // or a script it runs, but says so once in the event log.
 TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
-  struct Case { const char* name; const char* path; mode_t mode; bool warns; } cases[] = {
-      {"all kept to root", "ups_shut.scr", 0755, false},
-      {"script writable by the group", "ups_shut.scr", 0775, true},
-      {"program directory writable by all", "", 0777, true},
+  struct Case { const char* name; const char* path; mode_t mode; uid_t owner; bool warns; } cases[] = {
+      {"all kept to root", "ups_shut.scr", 0755, 0, false},
+      {"script writable by the group", "ups_shut.scr", 0775, 0, true},
+      {"program directory writable by all", "", 0777, 0, true},
+      // Through these an operator would run any program as root.
+      {"jobs.ini replaced by another user", "jobs.ini", 0640, 65534, true},
+      {"a page template writable by the group", "html/maindef.htm", 0664, 0, true},
   };
   for (const Case& c : cases) {
     TempProgramDir dir;
     PrepareDaemonDir(dir, 8);
     dir.Write("ups_shut.scr", "#!/bin/sh\n");
     chmod(dir.file("ups_shut.scr").c_str(), 0755);
+    mkdir(dir.file("html").c_str(), 0755);
+    dir.Write("html/maindef.htm", "$\n");
     chmod(dir.file(c.path).c_str(), c.mode);
+    if (c.owner != 0) {
+      if (geteuid() != 0) continue;  // only root hands a file to another user
+      ASSERT_EQ(chown(dir.file(c.path).c_str(), c.owner, c.owner), 0);
+    }
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
     kill(pid, SIGINT);

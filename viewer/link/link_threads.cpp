@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "link_state.h"
 #include "net/ident_block.h"
+#include "shm/shm.h"
 #include "trace.h"
 #include "udp_link.h"
 
@@ -28,6 +29,8 @@ bool Pause(const std::atomic<bool>& stop, unsigned ms) {
 }  // namespace
 
 void PollCycleAfterPause(int64_t t) {
+  // A daemon started after us takes its key back: follow it to its segment.
+  SM_Reattach();
   pollTick();
   {
     std::lock_guard<std::mutex> lock(RecordMutex);

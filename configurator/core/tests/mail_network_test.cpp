@@ -11,6 +11,7 @@
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
 #include "mail_page.h"
+#include "ini/remote_commands.h"
 #include "network_page.h"
 #include "text_numbers.h"
 
@@ -293,6 +294,35 @@ TEST_F(NetworkPages, ValuesSavedAsTyped) {
   EXPECT_EQ(shown.rate + shown.minSize + shown.maxSize, "510");
   ASSERT_EQ(StoreInfoSettings(INI1, shown), 0);
   EXPECT_EQ(INI1.System.DataLogRate + INI1.System.DataLogMin + INI1.System.DataLogMax, 0);
+}
+
+// Remote UPS commands are turned on only behind the server password; the
+// switch left as it was, or turned off, is always stored.
+TEST_F(NetworkPages, RemoteCommandsNeedTheServerPassword) {
+  const struct {
+    uint8_t stored;
+    uint16_t password;
+    bool ignore;
+    int text;
+    uint8_t after;
+  } cases[] = {
+      {1, 0, false, kTextRemoteCommandsNeedPassword, 1},
+      {1, 4711, false, 0, 0},
+      {1, 0, true, 0, 1},
+      {0, 0, true, 0, 1},
+      {0, 0, false, 0, 0},  // a loaded configuration stays as it was
+  };
+  NetworkForm n = NetworkFormOf(INI1);
+  for (const auto& c : cases) {
+    INI1.System.IgnoreRemoteUPSCommands = c.stored;
+    INI1.System.PasswordProtection = c.password;
+    INI1.Network.HTTP = 0;
+    n.http = true;
+    n.ignoreRemoteCommands = c.ignore;
+    EXPECT_EQ(StoreNetworkSettings(INI1, n), c.text) << int(c.stored) << c.password << c.ignore;
+    EXPECT_EQ(INI1.System.IgnoreRemoteUPSCommands, c.after) << int(c.stored) << c.password << c.ignore;
+    EXPECT_EQ(INI1.Network.HTTP, c.text != 0 ? 0 : 1) << "nothing stored on a refusal";
+  }
 }
 
 TEST_F(NetworkPages, PasswordCallout) {

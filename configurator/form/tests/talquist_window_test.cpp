@@ -492,6 +492,48 @@ TEST(TalquistWindow, NetworkPagesLookedAtOrTyped) {
   EXPECT_EQ(p.PanelText().toStdString(), LangText(287));
 }
 
+// Remote UPS commands are not turned on while the server password is empty:
+// the page says why and its switch goes back; in each language of the flags
+// the message fits the panel.
+TEST(TalquistWindow, RemoteCommandsNeedTheServerPassword) {
+  Program p;
+  p.dir.CopyLanguage(2);
+  p.dir.CopyLanguage(6);
+  p.Start();
+  ASSERT_EQ(INI1.System.PasswordProtection, 0);
+  ASSERT_EQ(INI1.System.IgnoreRemoteUPSCommands, 1);
+  const struct {
+    QAbstractButton* flag;
+    const char* png;
+  } languages[] = {{p.ui->buttonGreatBritain, "remote_commands_en.png"},
+                   {p.ui->buttonGermany, "remote_commands_de.png"},
+                   {p.ui->buttonChina, "remote_commands_zh.png"}};
+  for (const auto& l : languages) {
+    p.Click(p.ui->buttonMainLanguage);
+    p.Click(l.flag);
+    p.Click(p.ui->buttonLanguageReturn);
+    p.window->buttonNetworkClicked();
+    p.ui->switchIgnoreUPSRemoteCommands->setChecked(false);
+    p.Click(p.ui->buttonNetworkReturn);
+    EXPECT_EQ(p.PanelText().toStdString(), LangText(534)) << l.png;
+    EXPECT_TRUE(p.ui->switchIgnoreUPSRemoteCommands->isChecked()) << l.png;
+    EXPECT_EQ(INI1.System.IgnoreRemoteUPSCommands, 1) << l.png;
+    SavePng(p.window.get(), l.png);
+    p.Click(p.ui->buttonConfirm);
+    p.Click(p.ui->buttonNetworkReturn);
+  }
+  // Behind a password the switch turns.
+  p.window->buttonNetworkClicked();
+  p.ui->switchPasswordProtection->setChecked(true);
+  p.ui->lineEditNewPasswordCalloutNetwork->setText("abc");
+  p.ui->lineEditRetypePasswordCalloutNetwork->setText("abc");
+  p.Click(p.ui->buttonSavePasswordCalloutNetworkOk);
+  p.ui->switchIgnoreUPSRemoteCommands->setChecked(false);
+  p.Click(p.ui->buttonNetworkReturn);
+  EXPECT_EQ(INI1.System.IgnoreRemoteUPSCommands, 0);
+  EXPECT_EQ(p.ui->rotatestackedWidget->currentIndex(), 0);
+}
+
 // What a person sees: the main page, and the language page with a question.
 TEST(TalquistWindow, Pictures) {
   Program p;

@@ -2,6 +2,7 @@
 // handed to the shell.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bounded_text.h"
 #include "events/event_seams.h"
@@ -145,6 +146,37 @@ TEST_F(MessageText, ShellQuotedValuesStayOneArgument) {
   EXPECT_STREQ(small, "");
   EXPECT_EQ(ShellQuote(small, sizeof small, "it's"), 0);
   EXPECT_STREQ(small, "'it'\\''s'");
+}
+
+// A name from a peer or the configuration reaches the called program as text:
+// never as an option (a '-' beginning it or one of its words, which a second
+// parse by sh -c splits off), never with a control byte, C1 included (as a
+// Latin byte or in UTF-8); UTF-8 characters stay whole.
+TEST_F(MessageText, NamesReachCommandLinesAsPlainText) {
+  const struct {
+    const char* name;
+    std::vector<std::string> direct;    // printf '%s\n' $NAME
+    std::vector<std::string> reparsed;  // sh -c "printf '%s\n' $NAME"
+  } cases[] = {
+      {"-f /etc/shadow x", {"_f /etc/shadow x"}, {"_f", "/etc/shadow", "x"}},
+      {"UPS -rf b", {"UPS _rf b"}, {"UPS", "_rf", "b"}},
+      {"UPS-1 a-b", {"UPS-1 a-b"}, {"UPS-1", "a-b"}},
+      {"UPS\x9B" "2J\x85x", {"UPS_2J_x"}, {"UPS_2J_x"}},
+      {"UPS\xC2\x9B" "2J\xC2\x85x", {"UPS_2J_x"}, {"UPS_2J_x"}},
+      {"\xC2\x9B-f", {"_-f"}, {"_-f"}},
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD", {"Caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD"},
+       {"Caf\xC3\xA9", "\xE2\x82\xAC", "\xE4\xB8\xAD"}},
+  };
+  for (const auto& c : cases) {
+    for (bool reparse : {false, true}) {
+      char args[kMessageTextSize];
+      ExpandMacros(args, sizeof args, reparse ? "sh -c \"printf '%s\\n' $NAME\"" : "printf '%s\\n' $NAME", c.name,
+                   0, 1);
+      const std::string command = "cd '" + dir.path() + "' && " + std::string(args) + " > args.txt";
+      EXPECT_EQ(RunCommand(command.c_str()), 0) << args;
+      EXPECT_EQ(Lines("args.txt"), reparse ? c.reparsed : c.direct) << args;
+    }
+  }
 }
 
 }  // namespace

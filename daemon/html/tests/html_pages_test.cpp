@@ -2,8 +2,11 @@
 
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "html/html_pages.h"
+#include "lang.h"
 #include "html_fixture.h"
 
 namespace {
@@ -190,6 +193,51 @@ TEST_F(HtmlPages, MissingFolderIsLoggedOnce) {
   for (const char* f : {"ups_01.htm", "main.htm", "param.htm", "dravel.htm", "style.css"})
     EXPECT_TRUE(dir.Exists(std::string("www/") + f)) << f;
   INI.Network.HTTPPath[0] = '\0';
+}
+
+// Root copies nothing from the template folder that others could change: a
+// link at a template or picture (to a file only root may read), or one that
+// others may write, is neither copied nor used, and the event log says why,
+// once; the proper template is used again once it is back.
+TEST_F(HtmlPages, TemplatesOthersCouldChangeAreNotCopied) {
+  dir.CopyLanguage();
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 0), 0);
+  ResetHtmlPages();
+  INI.Network.HTTP = 1;
+  SMHeader->EventLogOn = 1;
+  INI.System.EventLog = 2;
+  SMDevice& a = Slot(0, "A", 14);
+  dir.Write("shadow", "root:secret-hash:\n");
+  chmod(dir.file("shadow").c_str(), 0600);
+  const std::string proper = dir.Read("html/dravdef.htm");
+  unlink(dir.file("html/dravdef.htm").c_str());
+  ASSERT_EQ(symlink(dir.file("shadow").c_str(), dir.file("html/dravdef.htm").c_str()), 0);
+  unlink(dir.file("html/log2_02.png").c_str());
+  ASSERT_EQ(symlink(dir.file("shadow").c_str(), dir.file("html/log2_02.png").c_str()), 0);
+  chmod(dir.file("html/maindef.htm").c_str(), 0664);
+  for (int pass = 0; pass < 2; ++pass, Now += 5) {
+    a.Data.Vin[0] = static_cast<uint16_t>(200 + pass);  // every page is due again
+    UpdateHtmlPages();
+  }
+  EXPECT_FALSE(dir.Exists("dravel.htm"));
+  EXPECT_FALSE(dir.Exists("log2_02.png"));
+  EXPECT_FALSE(dir.Exists("main.htm"));
+  EXPECT_TRUE(dir.Exists("param.htm"));
+  const std::string log = dir.Read("event.log");
+  EXPECT_EQ(log.find("secret-hash"), std::string::npos);
+  for (const auto& [text, file] : std::vector<std::pair<int, std::string>>{
+           {247, "html/dravdef.htm"}, {247, "html/log2_02.png"}, {248, "html/maindef.htm"}}) {
+    const std::string line = std::string(LangText(text)) + " " + dir.file(file);
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once: " << line;
+  }
+  unlink(dir.file("html/dravdef.htm").c_str());
+  dir.Write("html/dravdef.htm", proper);
+  a.Data.Vin[0] = 230;
+  UpdateHtmlPages();
+  EXPECT_TRUE(dir.Exists("dravel.htm"));
+  FreeLanguageStrings();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The e-mail action of a running daemon reaching a real SMTP server over
 // STARTTLS with AUTH; the TLS libraries mapped only once mail is sent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,19 +57,22 @@ TEST_F(MailDaemon, SixteenDevicesWithoutMailNeverMapTheTlsLibraries) {
   EXPECT_EQ(StopDaemon(15000), 90);
 }
 
-TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
+// The server: STARTTLS required, with AUTH.
+bool StartTlsServer(RealSmtpServer& server) {
   const TestCertificates& certs = Certificates();
-  ASSERT_TRUE(certs.made);
+  if (!certs.made) return false;
   RealServerOptions options;
   options.cert = certs.goodCert;
   options.key = certs.goodKey;
   options.user = "bob";
   options.password = "secret";
   options.requireStartTls = true;
-  RealSmtpServer server;
-  ASSERT_TRUE(server.Start(options));
+  return server.Start(options);
+}
 
-  PrepareDaemonDir(dir, 57);
+// A daemon directory whose communication-lost job sends e-mail over STARTTLS
+// to server.
+void PrepareStartTlsMail(const TempProgramDir& dir, const RealSmtpServer& server) {
   // "sfeuiy" is "secret" in the stored form of the configurators.
   // The sample's devices are group members whose own jobs give way to the
   // group's; here they run their own.
@@ -90,7 +95,33 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   ASSERT_NE(at, std::string::npos);
   jobs.replace(at, 9, "\nEmail=1\n");
   dir.Write("jobs.ini", jobs);
+}
 
+// How the TLS module stands in the program directory's lib/.
+enum class Module { kProper, kLink, kGroupWritable, kOtherOwner, kGroupWritableFolder };
+
+void PlaceModule(const TempProgramDir& dir, Module how) {
+  const std::string lib = dir.file("lib");
+  ASSERT_EQ(mkdir(lib.c_str(), how == Module::kGroupWritableFolder ? 0775 : 0755), 0);
+  ASSERT_EQ(chmod(lib.c_str(), how == Module::kGroupWritableFolder ? 0775 : 0755), 0);
+  const std::string file = lib + "/libkvtls.so";
+  if (how == Module::kLink) {
+    ASSERT_EQ(symlink(KVTLS_MODULE, file.c_str()), 0);
+    return;
+  }
+  TempProgramDir::CopyFileTo(KVTLS_MODULE, file);
+  ASSERT_EQ(chmod(file.c_str(), how == Module::kGroupWritable ? 0775 : 0755), 0);
+  if (how == Module::kOtherOwner) {
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  }
+}
+
+TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
+  RealSmtpServer server;
+  ASSERT_TRUE(StartTlsServer(server));
+  PrepareDaemonDir(dir, 57);
+  PlaceModule(dir, Module::kProper);
+  PrepareStartTlsMail(dir, server);
   daemon_ = StartDaemonProcess(dir, {"-debugmax"});
   ASSERT_GT(daemon_, 0);
   // Both devices lose communication: one message each.
@@ -117,6 +148,37 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   EXPECT_TRUE(Contains(out, "SMTP - email accepted by SMTP server")) << out;
   EXPECT_FALSE(Contains(out, "secret"));
   EXPECT_FALSE(Contains(out, "c2VjcmV0"));
+}
+
+// The module runs as root: one that others could have changed, or reached
+// through a link, is never loaded, and no mail goes out in plain text instead.
+TEST_F(MailDaemon, ModuleOthersCouldChangeIsNotLoaded) {
+  const struct {
+    Module how;
+    const char* why;
+  } cases[] = {
+      {Module::kLink, "a symbolic link"},
+      {Module::kGroupWritable, "others than root may change it"},
+      {Module::kOtherOwner, "others than root may change it"},
+      {Module::kGroupWritableFolder, "others than root may change it"},
+  };
+  RealSmtpServer server;
+  ASSERT_TRUE(StartTlsServer(server));
+  unsigned salt = 61;
+  for (const auto& c : cases) {
+    TempProgramDir caseDir;
+    PrepareDaemonDir(caseDir, salt++);
+    PlaceModule(caseDir, c.how);
+    PrepareStartTlsMail(caseDir, server);
+    daemon_ = StartDaemonProcess(caseDir, {"-debugmax"});
+    ASSERT_GT(daemon_, 0);
+    const std::string refused = "TLS module " + caseDir.file("lib/libkvtls.so") + " is not loaded: " + c.why;
+    bool traced = WaitFor([&] { return Contains(caseDir.Read("stdout.txt"), refused); }, 40000);
+    ExpectTlsMapped(daemon_, false);
+    EXPECT_EQ(StopDaemon(15000), 90);
+    EXPECT_TRUE(traced) << c.why << "\n" << caseDir.Read("stdout.txt");
+  }
+  EXPECT_TRUE(server.Messages().empty());
 }
 
 }  // namespace

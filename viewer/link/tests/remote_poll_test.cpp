@@ -162,7 +162,7 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   drainUdpReplies();
   WorkingSnapshot s = Snap();
-  EXPECT_STREQ(s.record.Name, "A [2J\x9b" "B   ");
+  EXPECT_STREQ(s.record.Name, "A [2J B   ");  // C1 (0x9B) as well
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.record.ViewerArea) + 32), "Sys tem");
 }
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "link_fixture.h"
+#include "clock.h"
 #include "link_state.h"
+#include "link_threads.h"
 #include "shm/shm.h"
 #include "trace.h"
 #include "viewer_startup.h"
@@ -167,6 +169,42 @@ TEST_F(LinkTest, FirstToStartCreatesTheSegmentAndTakesTheRemoteDefaults) {
   EXPECT_STREQ(RemoteHost, "198.51.100.7");
   EXPECT_EQ(RemoteDeviceNumber, 3);
   EXPECT_EQ(SelectedDevice, kSelectRemote);
+}
+
+// The viewer that made the segment loses it to the daemon, which removes it
+// and makes its own: the next poll cycle follows to the daemon's segment, and
+// the working record shows the daemon's device.
+TEST_F(LinkTest, SegmentRemovedByTheDaemonIsFollowed) {
+  TempProgramDir dir;
+  const uint16_t port = TestPort(5);
+  WriteViewerIni(dir, port, 5);
+  ASSERT_EQ(StartViewer(dir, {}, false), kStartupOk);
+  const int own = shmget(port, 0, 0);
+  ASSERT_GE(own, 0);
+  SelectLocalDevice(0);
+  PollCycleAfterPause(ClockSeconds());
+  EXPECT_EQ(SMHeader->AttachCount, 1);
+
+  ASSERT_EQ(shmctl(own, IPC_RMID, nullptr), 0);
+  const int daemons = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0660);
+  ASSERT_GE(daemons, 0);
+  auto* h = static_cast<SM_HEADER*>(shmat(daemons, nullptr, 0));
+  ASSERT_NE(h, reinterpret_cast<SM_HEADER*>(-1));
+  h->SegmentSize = kSegmentSize;
+  h->Running = 1;
+  h->Heartbeat = ClockSeconds();
+  auto* slot = reinterpret_cast<SMDevice*>(reinterpret_cast<uint8_t*>(h) + sizeof(SM_HEADER));
+  memcpy(slot->Name, "Daemon-UPS", 10);
+  slot->DataValid = 1;
+
+  PollCycleAfterPause(ClockSeconds());
+  WorkingSnapshot s;
+  TakeWorkingSnapshot(&s);
+  EXPECT_EQ(std::string(s.record.Name, 10), "Daemon-UPS");
+  EXPECT_EQ(h->AttachCount, 1);
+  ResetViewer();
+  shmdt(h);
+  shmctl(daemons, IPC_RMID, nullptr);
 }
 
 }  // namespace
