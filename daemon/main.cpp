@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
   Steps.closeSerialPort = COM_ClosePort;
   Steps.stampDevices = COM_StampDevices;
   Steps.resetSerialGroup = COM_ResetAfterRestart;
-  Seams.dataLogStep = DataLogTick;
+  // No record of a device before its first answer with measurements.
+  Seams.dataLogStep = [](int device) {
+    if (!COM_AwaitsMeasurements(device)) DataLogTick(device);
+  };
   Seams.clearDataLogTimers = ResetDataLogTimers;
   Seams.updateHtml = [] { UpdateHtmlPages(); };
   Seams.schedulerTick = SchedulerTick;

@@ -61,7 +61,7 @@ void CommunicationSteps() {
 
 void CommunicationWait(unsigned ms) {
 #if KV_WITH_THREADS
-  Pause(ms);
+  PauseFor(ms);
 #else
   (void)ms;
   SleepMs(1);
@@ -71,7 +71,7 @@ void CommunicationWait(unsigned ms) {
 
 void PauseKeepingCommunication(unsigned seconds) {
 #if KV_WITH_THREADS
-  Pause(seconds * 1000u);
+  PauseFor(seconds * 1000u);
 #else
   const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
   while (ClockMilliseconds() < until && !StopRequested()) CommunicationWait(1);
@@ -95,7 +95,7 @@ int StopDaemon() {
 
 void MainLoopTick(bool withSupervisor) {
   if (!IsMainThread()) {
-    Pause(1000);
+    PauseFor(1000);
     return;
   }
   Now = ClockSeconds();
