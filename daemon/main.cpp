@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   // The subsystems built into this program plug in here; the others stay empty.
   Steps.serialReceive = COM_ReceiveStep;
   Steps.serialWait = COM_WaitInput;
+  Steps.serialInputFd = COM_InputFd;
   Steps.serialRequest = COM_Step;
   Steps.serialRequestDue = COM_RequestDueMs;
   Steps.serialReceiveWake = &SerialReceiveWake;

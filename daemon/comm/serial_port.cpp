@@ -361,6 +361,8 @@ void COM_WaitInput(int ms) {
   PollWithWakeUp(nullptr, 0, ms);
 }
 
+int COM_InputFd() { return gTransport == &kSerialTransport && !gLost.load() ? gFd.load() : -1; }
+
 bool COM_PortLost() { return gLost.load() && gTransport == &kSerialTransport; }
 
 bool COM_ReopenLostTerminal() {

@@ -13,6 +13,9 @@ void NET_Step();
 // (-1: until a datagram, its wake-up or the stop) and notes which have
 // datagrams waiting.
 void NET_WaitReady(int ms);
+// The open sockets (at most `most`) into fds, for a wait of the caller's own;
+// returns their number.
+int NET_Sockets(int* fds, int most);
 // Reads the sockets the wait found readable: up to six requests per socket.
 void NET_ServeReady();
 // The network thread's step after its wait: the waiting datagrams, then the
