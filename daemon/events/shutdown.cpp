@@ -39,6 +39,19 @@ void LogForDevice(int i, const char* text) {
   actual_ctrl_dev = saved;
 }
 
+// UPS off to device i, or its line saying why not.
+bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
+  if (!scriptReady) {
+    LogForDevice(i, LangText(kTextUpsOffNotSent));
+    return false;
+  }
+  if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
+  char line[kLanguageTextSize + 16];
+  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
+  LogForDevice(i, line);
+  return true;
+}
+
 // Sends UPS off to device i unless it already had it in this shutdown. A UPS
 // is never switched off while the computer has no script to go down with: it
 // would cut the power of a running computer. True when the command went out.
@@ -47,15 +60,8 @@ bool UpsOffOnce(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
     DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
     return true;
   }
-  if (!scriptReady) {
-    LogForDevice(i, LangText(kTextUpsOffNotSent));
-    return false;
-  }
-  if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
+  if (!UpsOffLogged(i, delay, restart, scriptReady)) return false;
   gUpsOffSent |= 1u << i;
-  char line[kLanguageTextSize + 16];
-  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
-  LogForDevice(i, line);
   PauseFor(500);
   return true;
 }
@@ -138,6 +144,15 @@ void ResumeFromHibernation() {
 static_assert(kDeviceCount <= 32, "one bit per device slot");
 
 void ForgetUpsOffSent() { gUpsOffSent = 0; }
+
+bool ShutdownScriptCanStart() {
+  char path[kProgramDirSize + 32];
+  return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, nullptr, 0);
+}
+
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart) {
+  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart());
+}
 
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {
   const int d = actual_ctrl_dev;
