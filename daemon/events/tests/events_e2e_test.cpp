@@ -255,6 +255,50 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
 }
 
+// The UPS is switched off only when the computer can go down: on the line,
+// the UPS-off command goes out for an executable script alone, and each case
+// has its event-log line.
+TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
+  const struct {
+    const char* what;
+    const char* body;  // nullptr: no script
+    mode_t mode;
+    const char* line;
+  } cases[] = {{"missing", nullptr, 0, "UPS off not sent: the shutdown script cannot be started"},
+               {"empty", "", 0750, "UPS off not sent: the shutdown script cannot be started"},
+               {"mode 0644", "#!/bin/sh\nexit 0\n", 0644, "UPS off not sent: the shutdown script cannot be started"},
+               {"mode 0750", "#!/bin/sh\nexit 0\n", 0750, "UPS off command sent - delay: 120 s"}};
+  dir.CopyLanguage();
+  StartSimulator();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Control("1 normal");
+    const unsigned short port = TestPort(66);
+    WriteConfiguration(port);
+    unlink(dir.file("event.log").c_str());
+    unlink(dir.file("ups_shut.scr").c_str());
+    if (c.body != nullptr) {
+      dir.Write("ups_shut.scr", c.body);
+      chmod(dir.file("ups_shut.scr").c_str(), c.mode);
+    }
+    const size_t before = dir.Read("record.txt").size();
+    daemon_ = StartDaemonProcess(dir, {});
+    SegmentView view(port);
+    ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
+    Control("1 lowbattery");
+    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), c.line); }, 20000)) << dir.Read("event.log");
+    const bool sent = c.mode == 0750 && c.body != nullptr && c.body[0] != '\0';
+    if (sent) {
+      EXPECT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                          10000));
+    } else {
+      EXPECT_TRUE(Contains(dir.Read("event.log"), "Cannot start " + dir.file("ups_shut.scr")));
+    }
+    EXPECT_EQ(StopDaemon(10000), 90);
+    EXPECT_EQ(dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos, sent);
+  }
+}
+
 // The data log of a VARKO UPS: the identification answers come first and carry
 // no measurements; the first record already holds the UPS's input voltage.
 TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
