@@ -63,6 +63,15 @@ class EndToEnd : public DaemonProcessTest {
     args.insert(args.end(), devices.begin(), devices.end());
     DaemonProcessTest::StartSimulator(UPSSIM_PATH, args);
   }
+  // One case of a table on the running simulator: the UPS back to normal, a
+  // fresh configuration, no event log or script marker of the case before.
+  unsigned short NextCase(int salt) {
+    Control("1 normal");
+    const unsigned short port = TestPort(salt);
+    WriteConfiguration(port);
+    for (const char* f : {"event.log", "shut.marker"}) unlink(dir.file(f).c_str());
+    return port;
+  }
   void Control(const std::string& line) {
     int fd = open(dir.file("ctl").c_str(), O_WRONLY);
     ASSERT_GE(fd, 0) << strerror(errno) << dir.Read("sim.out");
@@ -272,10 +281,7 @@ TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
   StartSimulator();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Control("1 normal");
-    const unsigned short port = TestPort(66);
-    WriteConfiguration(port);
-    unlink(dir.file("event.log").c_str());
+    const unsigned short port = NextCase(66);
     unlink(dir.file("ups_shut.scr").c_str());
     if (c.body != nullptr) {
       dir.Write("ups_shut.scr", c.body);
@@ -363,10 +369,7 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
   StartSimulator();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Control("1 normal");
-    const unsigned short port = TestPort(63);
-    WriteConfiguration(port);
-    for (const char* f : {"event.log", "shut.marker"}) unlink(dir.file(f).c_str());
+    const unsigned short port = NextCase(63);
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
     ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
