@@ -234,3 +234,27 @@ bool Pause(unsigned ms) {
     if (StopRequested() || (tWakeUp != nullptr && tWakeUp->rung.load())) return false;
   }
 }
+
+bool PauseFor(unsigned ms) {
+  if (StopRequested()) return false;
+  if (SleepHooked()) {
+    SleepMs(ms);
+    return !StopRequested();
+  }
+  const int stopFd = FdOf(gStop);
+  // The wake-up is watched only so that a worker asked to stop (its own stop
+  // flag, rung through it) ends at once; any other ring stays pending.
+  const int wakeFd = tWakeUp != nullptr ? FdOf(*tWakeUp) : -1;
+  const int64_t until = ClockMilliseconds() + ms;
+  for (;;) {
+    const int64_t left = until - ClockMilliseconds();
+    if (left <= 0) return true;
+    pollfd p[2];
+    int n = 0;
+    if (stopFd >= 0) p[n++] = pollfd{stopFd, POLLIN, 0};
+    if (wakeFd >= 0) p[n++] = pollfd{wakeFd, POLLIN, 0};
+    const int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(left));
+    if (StopRequested()) return false;
+    if (r > 0 && wakeFd >= 0 && (p[n - 1].revents & POLLIN) != 0) TakeWakeReport(wakeFd);
+  }
+}

@@ -36,6 +36,13 @@ bool StopRequested();
 // place it sleeps through them (unless a stop or ring is already there).
 bool Pause(unsigned ms);
 
+// A wait that stands for time (a pause of the shutdown procedure, a step of a
+// wait for the UPS port): sleeps the whole ms; a ring of the thread's wake-up
+// is kept for whoever looks next and does not end it; only a stop does. True
+// when it slept its time out. With the clock's test hooks in place it sleeps
+// through them.
+bool PauseFor(unsigned ms);
+
 // The longest a thread sleeps when nothing at all is due: waits are capped so
 // that a clock set back or a missed ring costs at most this much.
 constexpr unsigned kLongestPauseMs = 3600 * 1000u;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   // The subsystems built into this program plug in here; the others stay empty.
   Steps.serialReceive = COM_ReceiveStep;
   Steps.serialWait = COM_WaitInput;
+  Steps.serialInputFd = COM_InputFd;
   Steps.serialRequest = COM_Step;
   Steps.serialRequestDue = COM_RequestDueMs;
   Steps.serialReceiveWake = &SerialReceiveWake;
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
   Steps.closeSerialPort = COM_ClosePort;
   Steps.stampDevices = COM_StampDevices;
   Steps.resetSerialGroup = COM_ResetAfterRestart;
-  Seams.dataLogStep = DataLogTick;
+  // No record of a device before its first answer with measurements.
+  Seams.dataLogStep = [](int device) {
+    if (!COM_AwaitsMeasurements(device)) DataLogTick(device);
+  };
   Seams.clearDataLogTimers = ResetDataLogTimers;
   Seams.updateHtml = [] { UpdateHtmlPages(); };
   Seams.schedulerTick = SchedulerTick;

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include "clock.h"
 #include "wake.h"
 
 namespace {
@@ -109,6 +111,38 @@ TEST(ReadyWait, RingEndsTheWaitAndCountsAsARing) {
   Ring(own.wake);
   EXPECT_EQ(WaitOn(w, p.in(), true, 1, 10000, &ev), 0);
   EndReadyWait(w);
+}
+
+// A wait that stands for time: a ring (a status committed meanwhile) neither
+// ends it nor is lost; only a stop does, also a ring already there when it
+// began. The wait's length is only bounded from below here.
+TEST(PauseFor, RingsDoNotEndItAndStayPending) {
+  OwnWakeUp own;
+  Ring(own.wake);
+  std::thread ringer([&own] {
+    usleep(30 * 1000);
+    Ring(own.wake);
+  });
+  const int64_t start = ClockMilliseconds();
+  EXPECT_TRUE(PauseFor(300));
+  EXPECT_GE(ClockMilliseconds() - start, 300);
+  ringer.join();
+  EXPECT_TRUE(TakeRing(own.wake));
+  EXPECT_FALSE(TakeRing(own.wake));
+}
+
+TEST(PauseFor, TheThreadsStopEndsIt) {
+  WakeUp wake;
+  std::atomic<bool> stop{false};
+  SetThreadWakeUp(&wake, &stop);
+  std::thread stopper([&] {
+    usleep(50 * 1000);
+    stop.store(true);
+    Ring(wake);
+  });
+  EXPECT_FALSE(PauseFor(600 * 1000));
+  stopper.join();
+  SetThreadWakeUp(nullptr, nullptr);
 }
 
 }  // namespace

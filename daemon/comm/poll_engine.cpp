@@ -1,5 +1,6 @@
 #include "poll_engine.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -55,6 +56,9 @@ int64_t gOverdueLookedAt = 0;  // the second the request step last woke for an o
 int64_t gLockTime = 0;         // when the port lock was granted; 0 none
 int64_t gPolledAt[kDeviceSlots] = {};  // last cyclic request of each slot
 unsigned gAnswerTimeout = 5;
+// A slot's first answer with measurements came (PLOXA: every answer; VARKO:
+// the status answer RS). The identification answers that come first carry none.
+std::atomic<bool> gMeasured[kDeviceSlots] = {};
 int gPolled = 15;  // the engine's own copy; the header's Dev_RRQ_i mirrors it
 bool gNetworkOpen = false;
 bool gSnmpOpen = false;
@@ -203,6 +207,7 @@ int HandleAnswer(AnswerOutcome outcome, size_t n) {
   int r = COM_DecodeAnswer(slot, outcome, FL_AnswerBytes(), n);
   int action;
   if (r == kDecodeDone) {
+    if (FL_LastRequestType() == kDevPloxa || CurrentCommand == VarkoCommandIndex(kCmdRS)) gMeasured[slot].store(true);
     d->DataValid = 1;
     d->ErrorCount = 0;
     SetCommStatus(d, kCsOk, "OK");
@@ -354,6 +359,12 @@ int COM_DecodeAnswer(int slot, AnswerOutcome outcome, const uint8_t* answer, siz
 }
 
 int COM_PolledSlot() { return gPolled; }
+
+bool COM_AwaitsMeasurements(int slot) {
+  if (slot < 0 || slot >= kDeviceSlots) return false;
+  const SMDevice* d = SM_DEV[slot];
+  return d != nullptr && (d->ConnectionKind == 0 || d->ConnectionKind == 1) && !gMeasured[slot].load();
+}
 unsigned COM_AnswerTimeout() { return gAnswerTimeout; }
 
 bool RQ_CanSend() { return !gOutstanding; }

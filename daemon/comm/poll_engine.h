@@ -70,5 +70,9 @@ void COM_ResetAfterRestart();
 
 // Slot being polled (0..15).
 int COM_PolledSlot();
+// A device of the serial line that has not yet sent an answer with
+// measurements (only its identification, or nothing): its values are zeros,
+// not readings.
+bool COM_AwaitsMeasurements(int slot);
 // Answer time-out in seconds.
 unsigned COM_AnswerTimeout();

@@ -103,19 +103,24 @@ speed_t SpeedOf(unsigned baud) {
   }
 }
 
+// Standard error hears of a port that stays missing once per outage (and again
+// when it is back), not at every try of the reopen each second.
+bool gQuietOpen = false;
+bool gOutageReported = false;
+
 int SerialOpen(const char* path, unsigned baud) {
   // Non-blocking descriptor: waiting is done with poll, so a read never hangs
   // after the other thread discarded the input, and a single-threaded loop can
   // use the same port.
   int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    ReportPathError("Cannot open the UPS serial port", path, errno);
+    if (!gQuietOpen) ReportPathError("Cannot open the UPS serial port", path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, fd);
     return -1;
   }
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
-    ReportPathError("Cannot use the UPS serial port", path, errno);
+    if (!gQuietOpen) ReportPathError("Cannot use the UPS serial port", path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);
     close(fd);
     return -1;
@@ -401,6 +406,8 @@ bool COM_PortLost() {
   return gLost.load() && gTransport == &kSerialTransport;
 }
 
+int COM_InputFd() { return gTransport == &kSerialTransport && !gLost.load() ? gFd.load() : -1; }
+
 bool COM_ReopenLostTerminal() {
   if (AdapterInUse()) return AdapterBack();
   if (!gLost.load() || gTransport != &kSerialTransport) return false;
@@ -422,10 +429,18 @@ bool COM_ReopenLostTerminal() {
   char configured[sizeof INI.Serial.Device + 1];
   ConfiguredDevice(configured, sizeof configured);
   char path[kPortNameSize];
-  if (ResolvePortName(configured, path, sizeof path) != kPortPath || SerialOpen(path, INI.Serial.Baudrate) != 0)
+  gQuietOpen = gOutageReported;
+  const bool opened =
+      ResolvePortName(configured, path, sizeof path) == kPortPath && SerialOpen(path, INI.Serial.Baudrate) == 0;
+  gQuietOpen = false;
+  if (!opened) {
+    gOutageReported = true;
     return false;  // still gone; the next step tries again
+  }
   snprintf(text, sizeof text, "Serial port %s reopened", gPortName);
   WriteEventLog(text, 99, 0);
+  if (gOutageReported) ReportPathProblem("Serial port", gPortName, "reopened");
+  gOutageReported = false;
   gLossLogged = false;
   Ring(SerialReceiveWake);  // the reader waits on the new descriptor
   return true;

@@ -63,6 +63,9 @@ bool COM_ReopenLostTerminal();
 // The serial terminal has reported a hang-up or an I/O error and is not back,
 // or the USB adapter is not open (never found, unplugged, a transfer failed).
 bool COM_PortLost();
+// The open terminal's descriptor to wait on for input; -1 when there is none
+// (no port, the USB adapter, or a port lost until it is reopened).
+int COM_InputFd();
 // The port is the USB adapter: [Serial] Device is exactly "USB" (never in a
 // build without USB support, where "USB" is a path like any other).
 int COM_IsAdapter();

@@ -1,5 +1,7 @@
 #include "core/main_loop.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 #include "clock.h"
@@ -36,9 +38,9 @@ void HandleSignals() {
 }
 
 #if !KV_WITH_THREADS
-// The steps of the worker threads, one after the other. A step that waits for
-// the UPS port (a UPS command received over UDP) runs the others through the
-// waits; it is not entered a second time meanwhile.
+// The steps of the worker threads, run by the one thread when they have work.
+// A step that waits for the UPS port (a UPS command received over UDP) runs
+// the others through the waits; it is not entered a second time meanwhile.
 bool gInNetworkStep = false;
 bool gInRequestStep = false;
 bool gInReceiveStep = false;
@@ -50,10 +52,47 @@ void RunOnce(void (*step)(), bool& inside) {
   inside = false;
 }
 
-void CommunicationSteps() {
-  RunOnce(Steps.networkStep, gInNetworkStep);
+struct Ready {
+  bool serial = false;
+  bool network = false;
+};
+
+int Smaller(int64_t ms, int due) { return due >= 0 && due < ms ? due : static_cast<int>(ms); }
+
+// One wait for whatever comes first: bytes on the UPS port, a datagram, the
+// polling engine's or a network device's next request, a ring (a committed
+// status), the stop, or limitMs. An idle daemon thus wakes about once a second
+// instead of turning a short sleep over and looking at every input.
+Ready WaitForWork(int64_t limitMs) {
+  pollfd p[3];
+  int n = 0;
+  const int serial = Steps.serialInputFd != nullptr && !gInReceiveStep ? Steps.serialInputFd() : -1;
+  if (serial >= 0) p[n++] = pollfd{serial, POLLIN, 0};
+  const int firstSocket = n;
+  if (Steps.networkSockets != nullptr && !gInNetworkStep) {
+    int fds[2];
+    const int count = Steps.networkSockets(fds, 2);
+    for (int i = 0; i < count; ++i) p[n++] = pollfd{fds[i], POLLIN, 0};
+  }
+  int ms = static_cast<int>(limitMs < 0 ? 0 : limitMs);
+  if (!gInRequestStep && Steps.serialRequestDue != nullptr) ms = Smaller(ms, Steps.serialRequestDue());
+  if (!gInNetworkStep && Steps.networkDue != nullptr) ms = Smaller(ms, Steps.networkDue());
+  Ready r;
+  if (PollWithWakeUp(p, n, ms) > 0) {
+    r.serial = serial >= 0 && p[0].revents != 0;
+    for (int i = firstSocket; i < n; ++i) r.network = r.network || p[i].revents != 0;
+  }
+  // The ring only ends the wait; the supervisor reads the committed status itself.
+  TakeRing(MainWake);
+  return r;
+}
+
+void RunReadySteps(const Ready& r) {
+  if (r.network || (Steps.networkDue != nullptr && Steps.networkDue() == 0))
+    RunOnce(Steps.networkStep, gInNetworkStep);
+  if (r.serial) RunOnce(Steps.serialReceive, gInReceiveStep);
+  // After the receive step, so that an answer it completed is taken at once.
   RunOnce(Steps.serialRequest, gInRequestStep);
-  RunOnce(Steps.serialReceive, gInReceiveStep);
 }
 #endif
 
@@ -61,20 +100,19 @@ void CommunicationSteps() {
 
 void CommunicationWait(unsigned ms) {
 #if KV_WITH_THREADS
-  Pause(ms);
+  PauseFor(ms);
 #else
-  (void)ms;
-  SleepMs(1);
-  CommunicationSteps();
+  RunReadySteps(WaitForWork(ms));
 #endif
 }
 
 void PauseKeepingCommunication(unsigned seconds) {
 #if KV_WITH_THREADS
-  Pause(seconds * 1000u);
+  PauseFor(seconds * 1000u);
 #else
   const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
-  while (ClockMilliseconds() < until && !StopRequested()) CommunicationWait(1);
+  for (int64_t left = until - ClockMilliseconds(); left > 0 && !StopRequested(); left = until - ClockMilliseconds())
+    RunReadySteps(WaitForWork(left));
 #endif
 }
 
@@ -95,9 +133,13 @@ int StopDaemon() {
 
 void MainLoopTick(bool withSupervisor) {
   if (!IsMainThread()) {
-    Pause(1000);
+    PauseFor(1000);
     return;
   }
+#if !KV_WITH_THREADS
+  // Until the supervisor's next second, or earlier work.
+  const Ready ready = WaitForWork(MsUntilSecond(Now.load() + 1));
+#endif
   Now = ClockSeconds();
   if (SMHeader != nullptr) SMHeader->Heartbeat = Now;
   if (Settings.testMode && Now - Settings.testStart > 19) {
@@ -111,12 +153,11 @@ void MainLoopTick(bool withSupervisor) {
   ThreadHangCheck();
   if (Steps.stampDevices) Steps.stampDevices();
 #else
-  // No threads: the loop turns as fast as its short sleep allows and runs
-  // their steps itself; the supervisor keeps its once-a-second pace by the clock.
-  SleepMs(1);
+  // No threads: the loop runs their steps itself when they have work; the
+  // supervisor keeps its once-a-second pace by the clock.
   HandleSignals();
   if (Steps.stampDevices) Steps.stampDevices();
-  CommunicationSteps();
+  RunReadySteps(ready);
 #endif
   for (int i = 0; i < kDeviceSlots; ++i) {
     if (SM_DEV[i] == nullptr || SM_DEV[i]->Name[0] == '\0') continue;

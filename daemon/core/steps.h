@@ -15,6 +15,10 @@ struct DaemonSteps {
   int (*serialRequestDue)();    // ms until the polling engine has work; -1 none until woken
   int (*networkDue)();          // ms until a network device is due; -1 none
   void (*networkPoll)();        // the network thread's step after its wait (the wait did the receiving)
+  // What the single-threaded loop waits on: the UPS port's descriptor (-1
+  // none) and the open sockets (their number).
+  int (*serialInputFd)();
+  int (*networkSockets)(int* fds, int most);
   WakeUp* serialReceiveWake;    // rung to wake the Serial thread (the port was reopened)
   WakeUp* serialRequestWake;    // rung to wake the Serial RQ thread (work for the engine)
   void (*gsmStep)();            // keep the GSM modem alive

@@ -77,10 +77,10 @@ void ThreadPrologue(const Worker& w) {
   // never in the middle of a write to a shared field.
   pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
   pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-  Pause(1000);
+  PauseFor(1000);
   while (!StartGate.load() && !StopRequested()) {
     DebugMessage("!");
-    Pause(250);
+    PauseFor(250);
   }
 }
 

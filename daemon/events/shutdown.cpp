@@ -1,8 +1,5 @@
 #include "events/shutdown.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -27,21 +24,49 @@
 
 namespace {
 
+// Language texts of the UPS-off lines.
+constexpr int kTextUpsOffSent = 227;
+constexpr int kTextUpsOffNotSent = 228;
+
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
 uint32_t gUpsOffSent = 0;
 
-// Sends UPS off to device i unless it already had it in this shutdown.
-void UpsOffOnce(int i, uint16_t delay, uint16_t restart) {
-  if (gUpsOffSent & (1u << i)) {
-    DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
-    return;
-  }
-  TarvinUPSOFF(i, delay, restart);
-  gUpsOffSent |= 1u << i;
-  Pause(500);
+// An event-log line named after device i.
+void LogForDevice(int i, const char* text) {
+  const uint16_t saved = actual_ctrl_dev;
+  actual_ctrl_dev = static_cast<uint16_t>(i);
+  WriteEventLog(text, 98, 0);
+  actual_ctrl_dev = saved;
 }
 
-void SendUpsOffToGroup(uint16_t g) {
+// UPS off to device i, or its line saying why not.
+bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
+  if (!scriptReady) {
+    LogForDevice(i, LangText(kTextUpsOffNotSent));
+    return false;
+  }
+  if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
+  char line[kLanguageTextSize + 16];
+  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
+  LogForDevice(i, line);
+  return true;
+}
+
+// Sends UPS off to device i unless it already had it in this shutdown. A UPS
+// is never switched off while the computer has no script to go down with: it
+// would cut the power of a running computer. True when the command went out.
+bool UpsOffOnce(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
+  if (gUpsOffSent & (1u << i)) {
+    DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
+    return true;
+  }
+  if (!UpsOffLogged(i, delay, restart, scriptReady)) return false;
+  gUpsOffSent |= 1u << i;
+  PauseFor(500);
+  return true;
+}
+
+void SendUpsOffToGroup(uint16_t g, bool scriptReady) {
   if (g >= kGroupCount) return;
   const GroupConfig& group = INI.Groups[g];
   if (!group.AllowedUPSShutdown) return;
@@ -51,39 +76,47 @@ void SendUpsOffToGroup(uint16_t g) {
     if (v == 0 || v > kDeviceCount) continue;  // no member, or not a slot
     DebugPrintf("\n\rTarvinUPSOFF (G:%X) ... Device:%i(%i)  Delay:%i Reboot:%i", g, m, v - 1,
                 group.UPSShutdownDelay, restart);
-    UpsOffOnce(v - 1, group.UPSShutdownDelay, restart);
+    UpsOffOnce(v - 1, group.UPSShutdownDelay, restart, scriptReady);
   }
 }
 
-void SendUpsOffToMarked() {
+void SendUpsOffToMarked(bool scriptReady) {
   for (int i = 0; i < kDeviceCount; ++i) {
     SMDevice* s = SM_DEV[i];
     if (s == nullptr || s->Name[0] == '\0' || s->SendUpsOff != 1) continue;
     DebugPrintf("\n\rSendUpsOff ... Device:%i", i);
-    if (s->UpsShutdownDelay != 0 && s->UpsShutdownDelay != 0xFFFF) {
-      UpsOffOnce(i, s->UpsShutdownDelay, s->UpsRestart);
-    }
+    // The mark stays 1 while the command is held back, for the next run.
+    if (s->UpsShutdownDelay != 0 && s->UpsShutdownDelay != 0xFFFF &&
+        !UpsOffOnce(i, s->UpsShutdownDelay, s->UpsRestart, scriptReady))
+      continue;
     s->SendUpsOff = 2;
   }
 }
 
-void RunShutdownScript() {
-  char path[kProgramDirSize + 32];
-  if (ProgramFilePath(path, sizeof path, kShutdownScriptName) != 0) return;
-  if (GetFileLength(path) == 0) {
-    // Without its script the computer does not go down: say so.
-    struct stat st {};
-    ReportProgramFailure(path, "Cannot start", stat(path, &st) != 0 ? strerror(errno) : "empty file");
-    return;
-  }
-  char quoted[4 * sizeof path + 2];
+// Whether ups_shut.scr can be run (there, not empty, executable); when it
+// cannot, the event log says why.
+bool ShutdownScriptReady(char* path, size_t size) {
+  if (ProgramFilePath(path, size, kShutdownScriptName) != 0) return false;
+  char reason[64];
+  if (ScriptCanStart(path, reason, sizeof reason)) return true;
+  ReportProgramFailure(path, "Cannot start", reason);
+  return false;
+}
+
+void RunShutdownScript(const char* path) {
+  char quoted[4 * (kProgramDirSize + 32) + 2];
   if (ShellQuote(quoted, sizeof quoted, path) != 0) return;
   DebugMessage("\n\rRun shutdown script");
   RunProgramReported(path, quoted);
 }
 
-// Back to monitoring after the computer woke up: every event starts again as
-// if newly seen, with its delays and once-per-activation actions.
+// Back to monitoring after the computer woke up. Every event's delays and
+// once-per-activation actions start again from now; but a condition that
+// never ended (a UPS still on battery or low) keeps its state, so no return
+// event and no return job fires for it. The status stays as the device last
+// reported it until its next answer: a cleared status would read as "mains
+// back" to the first pass. What really ended during the sleep is then logged
+// as usual.
 void ResumeFromHibernation() {
   DebugMessage("\n\rNot exit - hibernate mode\n\r");
   WriteEventLog("Hibernation state forced", 99, 0);
@@ -96,25 +129,11 @@ void ResumeFromHibernation() {
     if (hb->load() != 0) hb->store(Now);
   Settings.watchdogOff = watchdog;
   StoreShutdownCountdown(0xFFFF);
-  {
-    DeviceRecordsHold hold;
-    for (SMDevice* s : SM_DEV)
-      if (s != nullptr) memset(&s->StatusWord, 0, 16);
-  }
-  for (int d = 0; d < kDeviceCount; ++d) {
-    for (int e = 0; e < kEventsPerDevice; ++e) {
-      for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) {
-        j->Active = 0;
-        ResetTiming(&j->FirstSeen, j->Slots);
-      }
-    }
-  }
-  for (auto& group : GroupJobState) {
-    for (GroupEventJob& j : group) {
-      j.Active = 0;
-      ResetTiming(&j.FirstSeen, j.Slots);
-    }
-  }
+  for (int d = 0; d < kDeviceCount; ++d)
+    for (int e = 0; e < kEventsPerDevice; ++e)
+      for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) ResetTiming(&j->FirstSeen, j->Slots);
+  for (auto& group : GroupJobState)
+    for (GroupEventJob& j : group) ResetTiming(&j.FirstSeen, j.Slots);
   Pass.ShutdownRequest = 0;
   Pass.CountdownMin = 0xFFFF;
   ForgetUpsOffSent();
@@ -126,8 +145,14 @@ static_assert(kDeviceCount <= 32, "one bit per device slot");
 
 void ForgetUpsOffSent() { gUpsOffSent = 0; }
 
-static_assert(offsetof(SMDevice, ShutdownDelaySeconds) - offsetof(SMDevice, StatusWord) == 16,
-              "the battery block cleared on resume is 16 bytes");
+bool ShutdownScriptCanStart() {
+  char path[kProgramDirSize + 32];
+  return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, nullptr, 0);
+}
+
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart) {
+  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart());
+}
 
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {
   const int d = actual_ctrl_dev;
@@ -179,21 +204,24 @@ int SystemShutdownProcedure(int mode) {
   WriteEventLog(line, 98, 0);
   if (SMHeader != nullptr) SMHeader->Running = 0;
 
+  char script[kProgramDirSize + 32];
+  const bool scriptReady = ShutdownScriptReady(script, sizeof script);
   if (mode == kShutdownGroupMembers)
-    SendUpsOffToGroup(ProcedureGroup);
+    SendUpsOffToGroup(ProcedureGroup, scriptReady);
   else if (mode == kShutdownMarkedDevices)
-    SendUpsOffToMarked();
-  // Every pause gives way to a stop: the script's own "shutdown" stops the
+    SendUpsOffToMarked(scriptReady);
+  // The pauses last their time whatever else happens meanwhile (a device's
+  // status committed, a second UPS going low): the procedure runs once per
+  // cause. Only a stop ends them: the script's own "shutdown" stops the
   // daemon, and the computer's halt must not wait for these pauses.
-  Pause(3000);
-  if (StopRequested()) return 0;
+  if (!PauseFor(3000)) return 0;
 
-  RunShutdownScript();
+  if (scriptReady) RunShutdownScript(script);
   DebugMessage("\n\rWaiting 30 secs for execute shutdown script ... ");
   PauseKeepingCommunication(30);
-  DebugMessage("\n\rWait ends.");
-  Pause(1000);
   if (StopRequested()) return 0;
+  DebugMessage("\n\rWait ends.");
+  if (!PauseFor(1000)) return 0;
 
   if (INI.System.HibernateSupport == 0 || SMHeader == nullptr) {
     // The daemon goes on with its main loop until the script has brought the

@@ -18,6 +18,15 @@ enum ShutdownMode {
 // system shutdown.
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c);
 
+// Whether ups_shut.scr can be run (there, not empty, executable), without a
+// report; the procedure says why not when it starts.
+bool ShutdownScriptCanStart();
+
+// UPS off to device i outside the procedure (a schedule that also shuts the
+// computer down): sent with its event-log line only when the shutdown script
+// can run, else held back with a line saying so. True when it went out.
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart);
+
 // The procedure; always 0. Blocks for at least 33 seconds of the clock.
 int SystemShutdownProcedure(int mode);
 

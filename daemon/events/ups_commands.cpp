@@ -59,7 +59,7 @@ void LockStep() { CommunicationWait(kMailboxStepMs); }
 void WaitStep() {
   MainLoopTick(false);
   if (Steps.stampDevices) Steps.stampDevices();
-  Pause(kMailboxStepMs);
+  PauseFor(kMailboxStepMs);
 }
 
 // Every wait for the line or an answer gives way when the program stops.

@@ -1,5 +1,6 @@
 #include "events/user_scripts.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,22 @@ void ReportProgramFailure(const char* program, const char* what, const char* rea
   snprintf(line, sizeof line, "%s %s: %s", what, program, reason);
   WriteEventLog(line, 99, 0);
   ReportPathProblem(what, program, reason);
+}
+
+bool ScriptCanStart(const char* path, char* reason, size_t reasonSize) {
+  const char* why = nullptr;
+  struct stat st {};
+  if (path == nullptr || stat(path, &st) != 0)
+    why = strerror(path == nullptr ? ENOENT : errno);
+  else if (!S_ISREG(st.st_mode))
+    why = "not a regular file";
+  else if (st.st_size == 0)
+    why = "empty file";
+  else if (access(path, X_OK) != 0)
+    why = strerror(errno);
+  if (why == nullptr) return true;
+  if (reason != nullptr && reasonSize > 0) snprintf(reason, reasonSize, "%s", why);
+  return false;
 }
 
 int RunProgramReported(const char* program, const char* commandLine) {

@@ -29,6 +29,9 @@ int RunCommand(const char* commandLine);
 // program and the reason, also on standard error and in the trace, so a
 // shutdown that cannot go ahead is never silent. Exit status, or -1.
 int RunProgramReported(const char* program, const char* commandLine);
+// Whether a script can be started: a regular file, not empty, executable.
+// When not, reason (of reasonSize bytes) says why.
+bool ScriptCanStart(const char* path, char* reason, size_t reasonSize);
 // The report of RunProgramReported: "<what> <program>: <reason>".
 void ReportProgramFailure(const char* program, const char* what, const char* reason);
 

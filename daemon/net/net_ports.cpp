@@ -137,11 +137,16 @@ ReadyWait gWait;
 
 }  // namespace
 
-void NET_WaitReady(int ms) {
-  int fds[2] = {-1, -1};
+int NET_Sockets(int* fds, int most) {
   int n = 0;
   for (int s : {PassiveSocket, ActiveSocket})
-    if (s > 0) fds[n++] = s;
+    if (s > 0 && n < most) fds[n++] = s;
+  return n;
+}
+
+void NET_WaitReady(int ms) {
+  int fds[2] = {-1, -1};
+  const int n = NET_Sockets(fds, 2);
   short revents[2] = {0, 0};
   WaitReady(gWait, fds, n, false, gSocketsGeneration.load(), ms, revents);
   for (int i = 0; i < n; ++i) {

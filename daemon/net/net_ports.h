@@ -19,6 +19,9 @@ void NET_WaitReady(int ms);
 // next network device due (NET_PollDueMs) or the next try of the server port;
 // -1 for none.
 int NET_DueMs();
+// The open sockets (at most `most`) into fds, for a wait of the caller's own;
+// returns their number.
+int NET_Sockets(int* fds, int most);
 // Reads the sockets the wait found readable: up to six requests per socket.
 void NET_ServeReady();
 // The network thread's step after its wait: the waiting datagrams, then the

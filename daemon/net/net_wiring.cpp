@@ -13,6 +13,7 @@ void InstallNetwork() {
   Steps.networkWait = NET_WaitReady;
   Steps.networkDue = NET_DueMs;
   Steps.networkPoll = NET_ThreadStep;
+  Steps.networkSockets = NET_Sockets;
   Steps.openNetwork = NET_OpenPorts;
   Steps.resetNetworkGroup = NET_ResetGroup;
   StartupReportHeaderDump = UDP_DumpTestHeader;

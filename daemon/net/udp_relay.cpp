@@ -38,7 +38,7 @@ void LineStep() {
 
 void RemoteStep() {
   Heartbeat();
-  Pause(kMailboxStepMs);
+  PauseFor(kMailboxStepMs);
 }
 
 uint16_t Clamp(uint16_t length) { return length > kMailboxBytes ? kMailboxBytes : length; }

@@ -100,8 +100,13 @@ int Scheduler(int64_t t) {
       case kScheduleUpsOff: {
         uint16_t minutes = MinutesToSwitchOn(t, device);
         if (DM && minutes != 0xFFFF) text += " [" + std::to_string(minutes) + "]";
-        uint16_t delay = entry.Action == kScheduleUpsOff ? 1 : SM_DEV[u]->UpsShutdownDelay;
-        TarvinUPSOFF(device, delay, minutes);
+        if (entry.Action == kScheduleUpsOff) {
+          TarvinUPSOFF(device, 1, minutes);
+        } else {
+          // Followed by the computer's shutdown: held back, as in the
+          // procedure, when the shutdown script cannot run.
+          UpsOffBeforeShutdown(device, SM_DEV[u]->UpsShutdownDelay, minutes);
+        }
         break;
       }
       case kScheduleCommand3: SendUpsCommand(device, 3, 1); break;

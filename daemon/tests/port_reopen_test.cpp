@@ -56,6 +56,7 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
         return a != nullptr && b != nullptr && a->CS > 200 && b->CS > 200 && (a->StatusWord & 0x8000) != 0;
       },
       10000);
+  sleep(3);  // a few reopen tries while the device is missing
   StartSimulator(UPSSIM_PATH, Line(dir, "frames2.log"));
   bool back = WaitFor([&] { return Has(dir, "event.log", "reopened"); }, 10000);
   bool polledAgain = WaitFor([&] { return dir.Exists("frames2.log") && !dir.Read("frames2.log").empty(); }, 8000);
@@ -70,6 +71,14 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
   EXPECT_TRUE(std::regex_search(log, std::regex("Serial port \\S+ups-link lost: (hang-up|Input/output error)\n")))
       << log;
   EXPECT_EQ(status, 90);
+  // Standard error hears of the outage once, and of its end, not of every try.
+  const std::string out = dir.Read("stdout.txt");
+  size_t tries = 0;
+  for (size_t at = out.find("Cannot open the UPS serial port"); at != std::string::npos;
+       at = out.find("Cannot open the UPS serial port", at + 1))
+    ++tries;
+  EXPECT_EQ(tries, 1u) << out;
+  EXPECT_NE(out.find("ups-link: reopened"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ namespace {
 
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 class EndToEnd : public DaemonProcessTest {
  protected:
@@ -55,6 +62,15 @@ class EndToEnd : public DaemonProcessTest {
     std::vector<std::string> args = {"--control", dir.file("ctl"), "--record", dir.file("record.txt")};
     args.insert(args.end(), devices.begin(), devices.end());
     DaemonProcessTest::StartSimulator(UPSSIM_PATH, args);
+  }
+  // One case of a table on the running simulator: the UPS back to normal, a
+  // fresh configuration, no event log or script marker of the case before.
+  unsigned short NextCase(int salt) {
+    Control("1 normal");
+    const unsigned short port = TestPort(salt);
+    WriteConfiguration(port);
+    for (const char* f : {"event.log", "shut.marker"}) unlink(dir.file(f).c_str());
+    return port;
   }
   void Control(const std::string& line) {
     int fd = open(dir.file("ctl").c_str(), O_WRONLY);
@@ -184,6 +200,132 @@ TEST_F(EndToEnd, GroupSwitchAndModulesOnTheLine) {
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
 }
 
+// What a real power cut looks like: UPS-A goes low, UPS-B 8 s later. One
+// procedure per cause: its pauses last their time whatever the devices commit
+// meanwhile, so the script runs once, and the cause that persists starts the
+// procedure again only after its full cycle. UPS off goes out once per UPS,
+// each with its event-log line.
+TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
+  dir.CopyLanguage();
+  const unsigned short port = TestPort(64);
+  const std::string link = dir.file("ups-link");
+  std::string devices;
+  for (int i = 0; i < 2; ++i)
+    devices += "[UPS_0" + std::to_string(i) + "]\nName=\"UPS-" + std::string(1, static_cast<char>('A' + i)) +
+               "\"\nType=\"PLOXA 10kVA-01\"\nConnection=0\nPort=\"" + link + "\"\nAddress=" +
+               std::to_string(i + 1) +
+               "\nSystemShutdown=1\nSystemShutDelayAllow=1\nSystemShutdownDelay=10\n"
+               "UPSShutdown=1\nUPSShutdownDelay=120\nUPSReboot=0\n";
+  dir.Write("dravel.ini",
+            "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nDataLog=0\nEnabledGroups=0\nHibernateSupport=0\n"
+            "Nodemon=1\nDebugLog=1\nDebugMode=3\nDelayOfAlarm=0\n"
+            "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=5\nServer=0\nPort=" +
+                std::to_string(port) + "\n[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n" + devices);
+  Script("ups_shut.scr", "date >> \"$(dirname \"$0\")/shut.marker\"");
+  StartSimulator({"1:ploxa0", "2:ploxa0"});
+  daemon_ = StartDaemonProcess(dir, {});
+  SegmentView view(port);
+  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return view.Slot(0)->CS == 0 && view.Slot(1)->CS == 0; }, 30000))
+      << dir.Read("debug.log");
+  auto starts = [&] {
+    const std::string log = dir.Read("event.log");
+    size_t n = 0;
+    for (size_t at = log.find("System shutdown procedure started"); at != std::string::npos;
+         at = log.find("System shutdown procedure started", at + 1))
+      ++n;
+    return n;
+  };
+  auto scriptRuns = [&] {
+    const std::string t = dir.Read("shut.marker");
+    return static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
+  };
+
+  Control("1 lowbattery");
+  ASSERT_TRUE(WaitFor([&] { return starts() == 1; }, 20000)) << dir.Read("event.log");
+  const int64_t first = MonotonicMs();
+  sleep(8);
+  Control("2 lowbattery");
+  // The second start comes after the whole cycle (3 s, the script, 30 s, 1 s).
+  ASSERT_TRUE(WaitFor([&] { return starts() == 2; }, 90000)) << dir.Read("event.log");
+  const int64_t second = MonotonicMs();
+  EXPECT_GE(second - first, 33000);
+  EXPECT_EQ(scriptRuns(), 1u) << dir.Read("event.log");
+  // Each UPS gets its UPS-off command once, with a line naming it.
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("record.txt"), "2 B2 06 78 00 30"); }, 20000))
+      << dir.Read("record.txt");
+  const std::string log = dir.Read("event.log");
+  EXPECT_TRUE(Contains(log, "UPS-A               UPS off command sent - delay: 120 s")) << log;
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "UPS-B               UPS off command sent - delay: 120 s"); }, 5000))
+      << dir.Read("event.log");
+  const std::string record = dir.Read("record.txt");
+  EXPECT_EQ(record.find("1 B1 06 78 00 2F"), record.rfind("1 B1 06 78 00 2F")) << record;
+  EXPECT_EQ(StopDaemon(10000), 90);
+  EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
+}
+
+// The UPS is switched off only when the computer can go down: on the line,
+// the UPS-off command goes out for an executable script alone, and each case
+// has its event-log line.
+TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
+  const struct {
+    const char* what;
+    const char* body;  // nullptr: no script
+    mode_t mode;
+    const char* line;
+  } cases[] = {{"missing", nullptr, 0, "UPS off not sent: the shutdown script cannot be started"},
+               {"empty", "", 0750, "UPS off not sent: the shutdown script cannot be started"},
+               {"mode 0644", "#!/bin/sh\nexit 0\n", 0644, "UPS off not sent: the shutdown script cannot be started"},
+               {"mode 0750", "#!/bin/sh\nexit 0\n", 0750, "UPS off command sent - delay: 120 s"}};
+  dir.CopyLanguage();
+  StartSimulator();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const unsigned short port = NextCase(66);
+    unlink(dir.file("ups_shut.scr").c_str());
+    if (c.body != nullptr) {
+      dir.Write("ups_shut.scr", c.body);
+      chmod(dir.file("ups_shut.scr").c_str(), c.mode);
+    }
+    const size_t before = dir.Read("record.txt").size();
+    daemon_ = StartDaemonProcess(dir, {});
+    SegmentView view(port);
+    ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
+    Control("1 lowbattery");
+    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), c.line); }, 20000)) << dir.Read("event.log");
+    const bool sent = c.mode == 0750 && c.body != nullptr && c.body[0] != '\0';
+    if (sent) {
+      EXPECT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                          10000));
+    } else {
+      EXPECT_TRUE(Contains(dir.Read("event.log"), "Cannot start " + dir.file("ups_shut.scr")));
+    }
+    EXPECT_EQ(StopDaemon(10000), 90);
+    EXPECT_EQ(dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos, sent);
+  }
+}
+
+// The data log of a VARKO UPS: the identification answers come first and carry
+// no measurements; the first record already holds the UPS's input voltage.
+TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
+  dir.CopyLanguage();
+  const unsigned short port = TestPort(65);
+  dir.Write("dravel.ini",
+            "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nDataLog=1\nDataLogRate=1\nDataLogMin=1\n"
+            "DataLogMax=2\nEnabledGroups=0\nHibernateSupport=0\nNodemon=1\nDebugLog=1\nDebugMode=3\n"
+            "DelayOfAlarm=0\n[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=5\nServer=0\nPort=" +
+                std::to_string(port) + "\n[EmailConfig]\nAllowed=0\n[SMSConfig]\nAllowed=0\n"
+            "[UPS_00]\nName=\"UPS-V\"\nType=\"VARKO11201XX\"\nConnection=0\nPort=\"" + dir.file("ups-link") +
+                "\"\nAddress=0\n");
+  StartSimulator({"0:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("data_00.log"), "\n"); }, 30000)) << dir.Read("debug.log");
+  const std::string first = dir.Read("data_00.log").substr(0, dir.Read("data_00.log").find('\n'));
+  ASSERT_GT(first.size(), 37u) << first;
+  EXPECT_EQ(std::stoi(first.substr(37)), 230) << first;
+  EXPECT_EQ(StopDaemon(10000), 90);
+}
+
 }  // namespace
 
 namespace {
@@ -193,12 +335,6 @@ struct Ending {
   int status;
   int64_t ms;
 };
-
-int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // A UPS command placed in the command mailbox, as the viewer places it: the
 // daemon sends it and waits for its answer.
@@ -219,23 +355,21 @@ void PlaceUpsCommand(SegmentView& view) {
 // SIGTERM ends the daemon within 3 seconds whatever it is doing, with its exit
 // status and its last event-log line: every wait gives way to the stop.
 TEST_F(EndToEnd, StopsAtOnceInEveryState) {
-  enum State { kMains, kBattery, kSilent, kShutdownProcedure, kCommandWaiting };
+  enum State { kMains, kBattery, kSilent, kPauseAfterUpsOff, kShutdownProcedure, kCommandWaiting };
   const struct {
     const char* what;
     State state;
   } cases[] = {{"on mains", kMains},
                {"on battery", kBattery},
                {"silent UPS", kSilent},
-               {"shutdown procedure after UPS off", kShutdownProcedure},
+               {"pause after UPS off, before the script", kPauseAfterUpsOff},
+               {"shutdown procedure after the script", kShutdownProcedure},
                {"UPS command waiting for its answer", kCommandWaiting}};
   dir.CopyLanguage();
   StartSimulator();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Control("1 normal");
-    const unsigned short port = TestPort(63);
-    WriteConfiguration(port);
-    for (const char* f : {"event.log", "shut.marker"}) unlink(dir.file(f).c_str());
+    const unsigned short port = NextCase(63);
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
     ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
@@ -249,6 +383,13 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
         Control("1 silent");
         sleep(2);
         break;
+      case kPauseAfterUpsOff: {
+        const size_t before = dir.Read("record.txt").size();
+        Control("1 lowbattery");
+        ASSERT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                            20000));
+        break;
+      }
       case kShutdownProcedure:
         Control("1 lowbattery");
         ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); }, 20000));

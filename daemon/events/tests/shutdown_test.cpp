@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "core/steps.h"
 #include "events/job_state.h"
 #include "events/shutdown.h"
 #include "events/supervisor.h"
@@ -21,6 +23,8 @@ using Frame = std::vector<uint8_t>;
 
 constexpr uint16_t kOnBattery = 0x0004;
 const std::string kStarted = "System shutdown procedure started             ";
+const std::string kUpsOffSent = "UPS off command sent - delay: ";
+const std::string kUpsOffNotSent = "UPS off not sent: the shutdown script cannot be started";
 
 class Shutdown : public EventsFixture {
  protected:
@@ -50,7 +54,7 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   const int64_t before = Seconds();
   Turns(1);
   EXPECT_GE(Seconds() - before, 34);  // the procedure's own 33 s, and the turn
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]"}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s"}));
   // UPS off with restart: the restart time first (1 minute), then the delay.
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x02, 0x01, 0x00, 0xB4}, {0xB1, 0x01, 0x78, 0x00, 0x2A}}));
   EXPECT_EQ(Peer.running, (std::vector<uint8_t>{0, 0}));
@@ -61,7 +65,7 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   // The daemon goes on; while the cause holds, the next pass starts it again,
   // without sending the UPS its UPS-off command a second time.
   Turns(1);
-  EXPECT_EQ(LogTexts().size(), 2u);
+  EXPECT_EQ(LogTexts().size(), 3u);
   EXPECT_EQ(Peer.frames.size(), 2u);
   EXPECT_EQ(Lines("shut.marker").size(), 2u);
   SetWord(0, 0);
@@ -70,22 +74,28 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   EXPECT_EQ(Countdown(), 0xFFFF);
 }
 
-// A shutdown script that is missing, cannot run or fails is an event-log line naming it
-// and the reason; the procedure goes on and repeats, but the UPS gets its
-// UPS-off command once for this shutdown; a new shutdown sends it again.
-TEST_F(Shutdown, FailingShutdownScriptIsLoggedAndUpsOffIsSentOnce) {
+// A shutdown script that is missing, cannot run or fails is an event-log line
+// naming it and the reason. A UPS is switched off only when the script can
+// run, since the computer would otherwise lose its power while still up; the
+// log says so. The procedure goes on and repeats, but the UPS gets its UPS-off
+// command once for this shutdown; a new shutdown sends it again.
+TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
   struct Case {
     const char* what;
     mode_t mode;
     const char* body;  // nullptr: no script
     std::string line;
+    bool upsOff;
   };
   const std::string script = dir.file("ups_shut.scr");
+  const std::string sent = "UPS-A|" + kUpsOffSent + "120 s";
+  const std::string held = "UPS-A|" + kUpsOffNotSent;
   const Case cases[] = {
-      {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory"},
-      {"empty", 0755, "", "Cannot start " + script + ": empty file"},
-      {"not executable", 0644, "exit 0", "Cannot start " + script + ": Permission denied"},
-      {"exits 1", 0755, "exit 1", "Failed " + script + ": ended with an error (exit status 1)"},
+      {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory", false},
+      {"empty", 0755, "", "Cannot start " + script + ": empty file", false},
+      {"mode 0644", 0644, "exit 0", "Cannot start " + script + ": Permission denied", false},
+      {"mode 0750", 0750, "exit 0", "", true},
+      {"exits 1", 0755, "exit 1", "|Failed " + script + ": ended with an error (exit status 1)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,13 +111,23 @@ TEST_F(Shutdown, FailingShutdownScriptIsLoggedAndUpsOffIsSentOnce) {
     Start();
     SetWord(0, kOnBattery);
     Turns(62);  // the procedure, and again in the next pass
-    EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]", c.line, kStarted + "[2-0]", c.line}));
-    EXPECT_EQ(Peer.frames.size(), 1u);
+    const std::string start = "|" + kStarted + "[2-0]";
+    Texts expected;
+    if (c.upsOff) {
+      expected = {start, sent};
+      if (!c.line.empty()) expected.push_back(c.line);
+      expected.push_back(start);
+      if (!c.line.empty()) expected.push_back(c.line);
+    } else {
+      expected = {start, "|" + c.line, held, start, "|" + c.line, held};
+    }
+    EXPECT_EQ(NamedLogTexts(), expected);
+    EXPECT_EQ(Peer.frames.size(), c.upsOff ? 1u : 0u);
     SetWord(0, 0);  // mains back: the shutdown is over
     Turns(1);
     SetWord(0, kOnBattery);
     Turns(61);
-    EXPECT_EQ(Peer.frames.size(), 2u);
+    EXPECT_EQ(Peer.frames.size(), c.upsOff ? 2u : 0u);
   }
 }
 
@@ -139,7 +159,7 @@ TEST_F(Shutdown, ShutdownActionOfAnEvent) {
   Turns(10);
   EXPECT_EQ(Countdown(), 10);
   Turns(10);
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]"}));
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]", kUpsOffSent + "120 s"}));
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x06, 0x78, 0x00, 0x2F}}));
 }
 
@@ -176,32 +196,51 @@ TEST_F(Shutdown, GroupModeSendsToTheMembers) {
   ProcedureReason = 202;
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB2, 0x06, 0x1E, 0x00, 0xD6}, {0xB1, 0x06, 0x1E, 0x00, 0xD5}}));
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[202]"}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[202]", "B|" + kUpsOffSent + "30 s", "A|" + kUpsOffSent + "30 s"}));
   ProcedureGroup = 10;  // out of range: no command, no crash
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames.size(), 2u);
 }
 
-TEST_F(Shutdown, HibernationRestartsTheEvents) {
+// Back from hibernation the events' delays and once-actions start again (the
+// countdown from its full length), but only what really ended is reported:
+// UPS-A, the cause, and UPS-C (low, no shutdown of its own) stay on battery
+// through the procedure and log no return; UPS-B's mains come back meanwhile,
+// and its return is logged and its job runs.
+TEST_F(Shutdown, ResumeFromHibernationReportsOnlyWhatEnded) {
   Ups();
+  Device(1, "UPS-B", "PLOXA 10kVA-01");
+  Device(2, "UPS-C", "PLOXA 10kVA-01");
   INI.System.HibernateSupport = 1;
-  INI.Jobs[2].LocalMessage = 1;  // once per activation
-  Script("ups_loc.scr", "echo run >> \"$(dirname \"$1\")/loc.out\"");
+  for (int e : {2, 3, 4, 5}) INI.Jobs[e].Log = 1;
+  for (int e : {2, 3, 5}) INI.Jobs[e].LocalMessage = 1;  // once per activation
+  Script("ups_loc.scr", "cat \"$1\" >> \"$(dirname \"$1\")/loc.out\"");
   Start();
+  // UPS-B's mains come back while the procedure runs (at A's UPS-off command).
+  Steps.stampDevices = [] {
+    ServeMailbox();
+    if (!Peer.frames.empty()) SM_DEV[1]->StatusWord = 0;
+  };
+  constexpr uint16_t kLow = 0x0002;
   SetWord(0, kOnBattery);
-  Turns(61);
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[2-0]", "Hibernation state forced"}));
-  EXPECT_EQ(Countdown(), 0xFFFF);
-  EXPECT_EQ(SM_DEV[0]->StatusWord, 0);
+  SetWord(1, kOnBattery);
+  SetWord(2, kOnBattery | kLow);
+  Turns(61);  // the procedure, and the first pass after the wake-up
   EXPECT_EQ(SMHeader->Running, 1);
-  EXPECT_FALSE(DeviceJobState[0][2].Active);
-  EXPECT_EQ(DeviceJobState[0][2].FirstSeen, 0);
-  // The UPS is still on battery after the wake-up: a new activation, with its
-  // full countdown and its once-actions again.
-  SetWord(0, kOnBattery);
-  Turns(1);
   EXPECT_EQ(Countdown(), 60);
-  EXPECT_EQ(Lines("loc.out").size(), 2u);
+  const Texts all = NamedLogTexts();
+  auto resumed = std::find(all.begin(), all.end(), "|Hibernation state forced");
+  ASSERT_NE(resumed, all.end()) << Log();
+  const Texts after(resumed + 1, all.end());
+  EXPECT_EQ(after, (Texts{"UPS-A|02 Mains failure - operation on battery",
+                          "UPS-B|03 Mains restored - return from battery operation",
+                          "UPS-C|02 Mains failure - operation on battery", "UPS-C|04 Battery low"}));
+  EXPECT_EQ(Lines("loc.out"), (Texts{"UPS-A: Mains failure - operation on battery",
+                                     "UPS-B: Mains failure - operation on battery",
+                                     "UPS-C: Mains failure - operation on battery",
+                                     "UPS-A: Mains failure - operation on battery",
+                                     "UPS-B: Mains restored - return from battery operation",
+                                     "UPS-C: Mains failure - operation on battery"}));
 }
 
 // Communication lost while counting down: the last status bits stay, so the
@@ -219,7 +258,8 @@ TEST_F(Shutdown, CommunicationLostDuringTheCountdown) {
   Turns(1);
   EXPECT_EQ(Countdown(), 39);
   Turns(39);
-  EXPECT_EQ(LogTexts(), (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]"}));
+  EXPECT_EQ(LogTexts(),
+            (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]", kUpsOffSent + "120 s"}));
 
   INI.Ups[0].SystemShutDelayAllow = 0;
   INI.Ups[0].SystemShutLeadAllow = 1;

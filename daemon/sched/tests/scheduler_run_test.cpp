@@ -1,6 +1,8 @@
 // The scheduler running its entries in a daemon in the test process: the real
 // segment, the real UPS command senders and shutdown procedure, a fast clock,
 // and a recording command mailbox in place of the serial line.
+#include <unistd.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -100,8 +102,20 @@ TEST_F(SchedulerRun, UpsOffWithRestartAlwaysShutsTheComputerDown) {
   EXPECT_EQ(Peer.frames[1], (Frame{0xB1, 0x01, 0x78, 0x00, 0x2A}));
   EXPECT_EQ(Lines("shut.marker"), (std::vector<std::string>{"done"}));
   std::vector<std::string> log = LogTexts();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log[0], Text(101, 102));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "UPS off command sent - delay: 120 s");
+  EXPECT_EQ(log[1], Text(101, 102));
+
+  // Without a shutdown script that can run, the computer would not go down:
+  // the UPS is not switched off, and the log says so.
+  unlink(dir.file("ups_shut.scr").c_str());
+  dir.Write("event.log", "");
+  Scheduler(Utc(2025, 1, 1, 22, 0));
+  EXPECT_EQ(Peer.frames.size(), 2u);
+  log = LogTexts();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "UPS off not sent: the shutdown script cannot be started");
+  EXPECT_EQ(log[1], Text(101, 102));
 }
 
 TEST_F(SchedulerRun, TickOnlyOnTenSecondMarks) {
