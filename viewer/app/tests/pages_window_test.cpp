@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -398,6 +399,49 @@ TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
   ui.buttonSystemInfo->click();
   EXPECT_TRUE(ui.tabInfoProperty->isChecked());
   EXPECT_EQ(ui.rotatestackedWidgetInfo->currentIndex(), 1);
+}
+
+// Anonymous memory of this process in kB (RssAnon), -1 when unknown.
+long AnonymousKb() {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (fgets(line, sizeof line, f) != nullptr)
+    if (sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  fclose(f);
+  return kb;
+}
+
+// Hours on one page: the refresh keeps what it shows, not what it showed.
+TEST_F(SegmentWindowTest, OnePageKeepsItsMemoryOverTwentyThousandRefreshes) {
+  MainWindow& w = Open(78, {{"Server UPS", "VARKO62xxxxxxx"}});
+  SMDevice d = Varko("Server UPS");
+  d.Data.StatusBytes[0] = '8';  // output on: one entry in the alarm list, its button shown
+  daemon->FillSlot(0, d);
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(w.viewState, 2);
+  // Values move as a real UPS's do; the refresh runs as fast as it can.
+  const auto refresh = [&](int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      if (i % 50 == 0)
+        daemon->EditSlot(0, [i](SMDevice& d) {
+          d.Data.Vin[0] = static_cast<uint16_t>(228 + i / 50 % 5);
+          d.Data.Load[1] = static_cast<uint16_t>(40 + i / 50 % 20);
+          d.BatteryMinutes = static_cast<uint16_t>(120 + i / 50 % 9);
+        });
+      w.TimerMainTimer();
+      QApplication::processEvents();
+    }
+  };
+  refresh(1000);  // caches and pools settle first
+  const long before = AnonymousKb();
+  ASSERT_GT(before, 0);
+  refresh(20000);
+  const long grown = AnonymousKb() - before;
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_LT(grown, 2048) << "anonymous memory grew by " << grown << " kB";
 }
 
 }  // namespace
