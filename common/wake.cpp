@@ -222,15 +222,25 @@ int WaitReady(ReadyWait& w, const int* fds, int n, bool edge, unsigned generatio
 bool Pause(unsigned ms) {
   if (StopRequested()) return false;
   if (tWakeUp != nullptr && tWakeUp->rung.load()) return false;
+  // The main loop's long waits (the shutdown procedure's) keep its heartbeat
+  // once a second, so the daemon is not taken for stopped meanwhile.
+  const bool beat = tWakeUp == &MainWake && LongWaitHook != nullptr;
+  const int64_t slice = beat ? 1000 : static_cast<int64_t>(ms);
   if (SleepHooked()) {
-    SleepMs(ms);
+    for (unsigned left = ms; left > 0;) {
+      const unsigned step = left < slice ? left : static_cast<unsigned>(slice);
+      SleepMs(step);
+      left -= step;
+      if (beat) LongWaitHook();
+    }
     return true;
   }
   const int64_t until = ClockMilliseconds() + ms;
   for (;;) {
     const int64_t left = until - ClockMilliseconds();
     if (left <= 0) return true;
-    PollWithWakeUp(nullptr, 0, static_cast<int>(left));
+    PollWithWakeUp(nullptr, 0, static_cast<int>(left < slice ? left : slice));
+    if (beat) LongWaitHook();
     if (StopRequested() || (tWakeUp != nullptr && tWakeUp->rung.load())) return false;
   }
 }

@@ -19,7 +19,12 @@ namespace {
 // The common end of both stops: threads, devices, notices, memory.
 void ReleaseAll() {
   CancelThreads(kGroupAll);
-  if (SMHeader != nullptr) SMHeader->Running = 0;
+  // A stopped daemon leaves no heartbeat: running flag and beat both say it,
+  // while the shutdown procedure clears the flag only and keeps beating.
+  if (SMHeader != nullptr) {
+    SMHeader->Running = 0;
+    SMHeader->Heartbeat = 0;
+  }
   CloseDevices();
   WriteEventLog(LangText(5), 99, 0);
   SM_Close();

@@ -42,7 +42,7 @@ void PollCycleAfterPause(int64_t t) {
     }
   }
   // A daemon that has not written its heartbeat for so long counts as stopped.
-  if (t - HeaderHeartbeat() > 9) HeaderClearRunning();
+  if (t - HeaderHeartbeat() > kHeartbeatAge) HeaderClearRunning();
 }
 
 int PollThread::Start() {

@@ -236,11 +236,11 @@ bool PollLocal(uint16_t selected) {
     CopyText(title, 32, ProgramTitle);
     CopyText(reinterpret_cast<char*>(r.ViewerArea) + (1108 - 1076), sizeof r.ViewerArea - 32, SystemText);
   }
-  if (PollTime - HeaderHeartbeat() > 9) {
-    HeaderClearRunning();
-    r.DataValid = 0;
-    SetRecordText(r.StatusText, LangText(378));
-  } else if (HeaderRunning() == 0) {
+  // The shutdown procedure clears the running flag while the daemon goes on
+  // polling: its devices stay shown until the heartbeat stops.
+  const int64_t beat = HeaderHeartbeat();
+  if (JudgeLocalDaemon(true, HeaderRunning(), beat, PollTime) == kDaemonAbsent) {
+    if (PollTime - beat > kHeartbeatAge) HeaderClearRunning();
     r.DataValid = 0;
     SetRecordText(r.StatusText, LangText(378));
   }
