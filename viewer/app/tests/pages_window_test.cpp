@@ -233,6 +233,7 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the detail page was left
   EXPECT_FALSE(ui.tabDetailBattery->isChecked());
   EXPECT_EQ(w.pageFlags[19], 1);
+  EXPECT_EQ(ui.labelCommLost->text(), T(379));  // the page says why in words
   // While it lasts the drawing's buttons do nothing, and the page stays.
   ui.buttonStandardInputOnLine->click();
   ui.buttonSystemInfo->click();
@@ -249,6 +250,17 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
   EXPECT_EQ(w.pageFlags[19], 0);  // laid out again
   EXPECT_EQ(ui.labelStandardState->text(), T(585));
+
+  // The daemon runs its shutdown procedure: the page goes on, and says so.
+  daemon->SetShutdownProcedure(true);
+  daemon->EditSlot(0, [](SMDevice& d) { d.StatusWord = 0x0006; });
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.labelStandardState->text(), T(586));
+  EXPECT_EQ(ui.labelStandardAlarm->text(), T(743));
+  daemon->SetShutdownProcedure(false);
+  Tick(0);
+  EXPECT_EQ(ui.labelStandardAlarm->text(), QString());
 }
 
 TEST_F(SegmentWindowTest, SilentRemoteDeviceGetsTheCommLostPageAfterTenSeconds) {

@@ -224,6 +224,13 @@ TEST(PageMachine, CommLostPageAfterMoreThanTenSeconds) {
   EXPECT_FALSE(CommLostPageDue(900, 1000));  // clock set back
 }
 
+TEST(PageMachine, CommLostPageSaysWhy) {
+  EXPECT_EQ(CommLostText(true, false, 0), 378);     // local, no daemon
+  EXPECT_EQ(CommLostText(true, true, 254), 379);    // local, the UPS silent
+  EXPECT_EQ(CommLostText(false, false, 251), 380);  // remote, password refused
+  EXPECT_EQ(CommLostText(false, false, 254), 379);
+}
+
 TEST(PageMachine, FirstLiveCabinetInReferenceOrder) {
   static SMDevice slots[16];
   for (SMDevice &s : slots) {
