@@ -79,7 +79,10 @@ void PauseKeepingCommunication(unsigned seconds) {
   Pause(seconds * 1000u);
 #else
   const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
-  while (ClockMilliseconds() < until && !StopRequested()) CommunicationWait(1);
+  while (ClockMilliseconds() < until && !StopRequested()) {
+    CommunicationWait(1);
+    if (LongWaitHook) LongWaitHook();  // viewers keep seeing the daemon
+  }
 #endif
 }
 

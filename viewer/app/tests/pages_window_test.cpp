@@ -258,6 +258,7 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   EXPECT_EQ(w.viewState, 2);
   EXPECT_EQ(ui.labelStandardState->text(), T(586));
   EXPECT_EQ(ui.labelStandardAlarm->text(), T(743));
+  SaveShot("shutdown-under-way.png");
   daemon->SetShutdownProcedure(false);
   Tick(0);
   EXPECT_EQ(ui.labelStandardAlarm->text(), QString());
