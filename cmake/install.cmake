@@ -18,5 +18,9 @@ endif()
 file(GLOB kv_language_files ${CMAKE_SOURCE_DIR}/data/langnew_*.ini)
 install(FILES ${kv_language_files} ${CMAKE_SOURCE_DIR}/data/ups_shut.tpl DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/html/ DESTINATION html)
+# The operators (KV_OPERATOR_GROUP): members run the viewer and Talquist
+# without root (the program directory and its configuration belong to the
+# group, and the daemon gives the shared memory the directory's group).
 install(CODE "set(KV_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")")
+install(CODE "set(KV_OPERATOR_GROUP \"${KV_OPERATOR_GROUP}\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_config.cmake)

@@ -24,6 +24,14 @@ ldd "$prefix/Korvanix" | grep -qE 'libssl|libcrypto' && fail "the daemon links t
 grep -q '^\[UPS_00\]' "$prefix/dravel.ini" && fail "the new machine's configuration holds a device"
 [ ! -e "$prefix/ups_shut.scr" ] || fail "a shutdown script was installed"
 [ "$(stat -c %a "$prefix/dravel.ini")" = 640 ] || fail "dravel.ini mode $(stat -c %a "$prefix/dravel.ini")"
+# The operators' group holds the program directory and the configuration.
+group=$(sed -n 's/^KV_OPERATOR_GROUP:STRING=//p' "$build/CMakeCache.txt")
+if [ "$(id -u)" = 0 ] && [ -n "$group" ]; then
+  for f in "$prefix" "$prefix/dravel.ini" "$prefix/jobs.ini"; do
+    [ "$(stat -c %G "$f")" = "$group" ] || fail "$f in group $(stat -c %G "$f"), not $group"
+  done
+  [ -g "$prefix" ] || fail "the program directory does not pass its group on"
+fi
 grep -qx "WorkingDirectory=$prefix" "$prefix/korvanix.service" || fail "unit without the program directory"
 grep -qx "ExecStart=$prefix/Korvanix" "$prefix/korvanix.service" || fail "unit without the daemon's path"
 if command -v systemd-analyze >/dev/null 2>&1; then

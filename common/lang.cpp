@@ -66,21 +66,25 @@ int AllocLanguageStrings() {
   return 0;
 }
 
-void ReportLanguageLoadFailure(int program, int language, int rc) {
-  const int err = errno;
+void LanguageLoadFailure(int program, int language, int rc, int err, char* path, size_t pathSize, char* reason,
+                         size_t reasonSize) {
   int statusFirst = -1;
   const char* section = SectionLine(program, &statusFirst);
   char name[32];
   snprintf(name, sizeof name, "langnew_%02d.ini", language & 0xFF);
-  if (rc == 1) {
-    ReportProgramFileError("Cannot open", name, err);
-    return;
-  }
+  if (ProgramFilePath(path, pathSize, name) != 0) CopyText(path, pathSize, name);
+  if (rc == 1)
+    CopyText(reason, reasonSize, strerror(err));
+  else
+    snprintf(reason, reasonSize, "no %s section", section ? section : "program");
+}
+
+void ReportLanguageLoadFailure(int program, int language, int rc) {
+  const int err = errno;
   char path[kProgramDirSize + 32];
-  if (ProgramFilePath(path, sizeof path, name) != 0) CopyText(path, sizeof path, name);
   char reason[64];
-  snprintf(reason, sizeof reason, "no %s section", section ? section : "program");
-  ReportPathProblem("Cannot load", path, reason);
+  LanguageLoadFailure(program, language, rc, err, path, sizeof path, reason, sizeof reason);
+  ReportPathProblem(rc == 1 ? "Cannot open" : "Cannot load", path, reason);
 }
 
 void FreeLanguageStrings() {

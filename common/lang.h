@@ -30,6 +30,9 @@ int LoadLanguageStrings(int program, int language);
 // Names the file and the reason of the failure rc of LoadLanguageStrings, on
 // standard error and in the trace; call it right after the failed load.
 void ReportLanguageLoadFailure(int program, int language, int rc);
+// The same as text: the file's path and the reason (err: errno of the load).
+void LanguageLoadFailure(int program, int language, int rc, int err, char* path, size_t pathSize, char* reason,
+                         size_t reasonSize);
 void FreeLanguageStrings();
 
 // Text n, or "" for a number out of range or before allocation.

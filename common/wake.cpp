@@ -222,23 +222,42 @@ int WaitReady(ReadyWait& w, const int* fds, int n, bool edge, unsigned generatio
 bool Pause(unsigned ms) {
   if (StopRequested()) return false;
   if (tWakeUp != nullptr && tWakeUp->rung.load()) return false;
+  // The main loop's long waits (the shutdown procedure's) keep its heartbeat
+  // once a second, so the daemon is not taken for stopped meanwhile.
+  const bool beat = tWakeUp == &MainWake && LongWaitHook != nullptr;
+  const int64_t slice = beat ? 1000 : static_cast<int64_t>(ms);
   if (SleepHooked()) {
-    SleepMs(ms);
+    for (unsigned left = ms; left > 0;) {
+      const unsigned step = left < slice ? left : static_cast<unsigned>(slice);
+      SleepMs(step);
+      left -= step;
+      if (beat) LongWaitHook();
+    }
     return true;
   }
   const int64_t until = ClockMilliseconds() + ms;
   for (;;) {
     const int64_t left = until - ClockMilliseconds();
     if (left <= 0) return true;
-    PollWithWakeUp(nullptr, 0, static_cast<int>(left));
+    PollWithWakeUp(nullptr, 0, static_cast<int>(left < slice ? left : slice));
+    if (beat) LongWaitHook();
     if (StopRequested() || (tWakeUp != nullptr && tWakeUp->rung.load())) return false;
   }
 }
 
 bool PauseFor(unsigned ms) {
   if (StopRequested()) return false;
+  // The main loop's long pauses (the shutdown procedure's) keep its heartbeat
+  // once a second, so the daemon is not taken for stopped meanwhile.
+  const bool beat = tWakeUp == &MainWake && LongWaitHook != nullptr;
+  const int64_t slice = beat ? 1000 : static_cast<int64_t>(ms);
   if (SleepHooked()) {
-    SleepMs(ms);
+    for (unsigned left = ms; left > 0 && !StopRequested();) {
+      const unsigned step = left < slice ? left : static_cast<unsigned>(slice);
+      SleepMs(step);
+      left -= step;
+      if (beat) LongWaitHook();
+    }
     return !StopRequested();
   }
   const int stopFd = FdOf(gStop);
@@ -253,8 +272,9 @@ bool PauseFor(unsigned ms) {
     int n = 0;
     if (stopFd >= 0) p[n++] = pollfd{stopFd, POLLIN, 0};
     if (wakeFd >= 0) p[n++] = pollfd{wakeFd, POLLIN, 0};
-    const int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(left));
+    const int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(left < slice ? left : slice));
     if (StopRequested()) return false;
     if (r > 0 && wakeFd >= 0 && (p[n - 1].revents & POLLIN) != 0) TakeWakeReport(wakeFd);
+    if (beat) LongWaitHook();
   }
 }

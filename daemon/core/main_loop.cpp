@@ -21,7 +21,12 @@ namespace {
 // The common end of both stops: threads, devices, notices, memory.
 void ReleaseAll() {
   CancelThreads(kGroupAll);
-  if (SMHeader != nullptr) SMHeader->Running = 0;
+  // A stopped daemon leaves no heartbeat: running flag and beat both say it,
+  // while the shutdown procedure clears the flag only and keeps beating.
+  if (SMHeader != nullptr) {
+    SMHeader->Running = 0;
+    SMHeader->Heartbeat = 0;
+  }
   CloseDevices();
   WriteEventLog(LangText(5), 99, 0);
   SM_Close();
@@ -111,8 +116,11 @@ void PauseKeepingCommunication(unsigned seconds) {
   PauseFor(seconds * 1000u);
 #else
   const int64_t until = ClockMilliseconds() + static_cast<int64_t>(seconds) * 1000;
-  for (int64_t left = until - ClockMilliseconds(); left > 0 && !StopRequested(); left = until - ClockMilliseconds())
-    RunReadySteps(WaitForWork(left));
+  // Slices of at most a second keep the heartbeat, so viewers keep seeing the daemon.
+  for (int64_t left = until - ClockMilliseconds(); left > 0 && !StopRequested(); left = until - ClockMilliseconds()) {
+    RunReadySteps(WaitForWork(left < 1000 ? left : 1000));
+    if (LongWaitHook) LongWaitHook();
+  }
 #endif
 }
 

@@ -174,7 +174,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
   QMainWindow::closeEvent(event);
 }
 
-bool MainWindow::localDaemonRuns() const { return SMHeader != nullptr && HeaderRunning() != 0; }
+bool MainWindow::localDaemonRuns() const { return LocalDaemonState() != kDaemonAbsent; }
 
 void MainWindow::setLogButtonsEnabled(bool on) {
   for (const char *name : {"buttonEventLogNoSelect", "buttonDataLogNoSelect", "buttonEventLog", "buttonDataLog"})

@@ -24,13 +24,14 @@
 #include "standard_page.h"
 #include "standard_status.h"
 #include "standard_values.h"
+#include "status_colours.h"
 #include "ui_mainwindow.h"
 #include "udp_link.h"
 #include "viewer_texts.h"
 
 namespace {
 
-constexpr int kTextNoAlarm = 383, kTextCabinetAlarms = 544;
+constexpr int kTextNoAlarm = 383, kTextCabinetAlarms = 544, kTextShutdownUnderWay = 743;
 constexpr uint8_t kTypeJqw = 24, kTypeSts = 30, kTypeKzd = 31;
 
 // The main stack's pages and the device stack's pages.
@@ -144,6 +145,14 @@ void MainWindow::TimerMainTimer() {
       updateStandardOrJqw();
       break;
   }
+  showShutdownUnderWay(shown.selectedDevice < kDeviceSlots && LocalDaemonState() == kDaemonShuttingDown);
+}
+
+void MainWindow::showShutdownUnderWay(bool underWay) {
+  // Under the device's own status line, which keeps saying what the UPS does.
+  if (!underWay) return;  // the family's refresh has written the line afresh
+  ui->labelStandardAlarm->setText(T(kTextShutdownUnderWay));
+  SetWidgetTextColour(status_colour::kRed, ui->labelStandardAlarm);
 }
 
 // The selected remote row says why its device is no longer polled: it refused
@@ -247,6 +256,7 @@ void MainWindow::restoreStandardAlarmFrames() {
 }
 
 void MainWindow::showCommLostPage() {
+  ui->labelCommLost->setText(T(CommLostText(shown.selectedDevice < kDeviceSlots, localDaemonRuns(), shown.record.CS)));
   ui->rotatestackedWidgetMain->setCurrentIndex(kPageCommLost);
   startWait();
   pageFlags[19] = 1;
@@ -278,7 +288,7 @@ void MainWindow::cabinetFallBack() {
   }
   // Outside the configured systems there is no cabinet to turn to, and the
   // slots of a silent daemon only hold its last values.
-  if (system >= kMaxModular || SM_DEV[0] == nullptr || LocalDaemonSilent(ClockSeconds())) {
+  if (system >= kMaxModular || SM_DEV[0] == nullptr || LocalDaemonState() == kDaemonAbsent) {
     showCommLostPage();
     return;
   }

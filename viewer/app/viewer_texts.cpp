@@ -47,8 +47,11 @@ void StartupMessageFor(int state, QString *message, QString *caption) {
   for (const StartupMessage &m : kStartupMessages)
     if (m.state == state) {
       *message = m.text != 0 ? T(m.text) : QString::fromLatin1(m.fixed);
-      if (state <= kStartupNoTexts) *caption = T(711);
+      // Without loaded texts the button says in fixed English what it does.
+      *caption = state < kStartupNoTexts ? T(711) : QStringLiteral("Close");
     }
   if (state == kStartupNoSegment && StartupSegmentReason[0] != '\0')
     *message += QLatin1Char('\n') + QString::fromUtf8(StartupSegmentReason);
+  if ((state == kStartupNoIni || state == kStartupNoTexts) && StartupFileReason[0] != '\0')
+    *message += QLatin1Char('\n') + QString::fromUtf8(StartupFileReason);
 }

@@ -170,6 +170,7 @@ const LanguageTextRow kRows[] = {
     // Selection and communication-lost pages
     {"buttonBrowseNoSelect", kToolTip, 839},
     {"buttonReturnCommLost", kToolTip, 848},
+    {"labelCommLost", kCaption, 379},
     {"buttonDirectIpNoSelect", kToolTip, 840},
     {"buttonDataLogNoSelect", kToolTip, 841},
     {"buttonEventLogNoSelect", kToolTip, 842},

@@ -43,13 +43,19 @@ MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startup
     waitFrames[i] = new QPixmap(QString::asprintf("%s%02d%s", ":/images/merilon/wait-frame-", i + 1, ".png"));
   pageFlags[19] = 1;
   pageFlags[20] = 1;
-  if (startupState == 0) {
+  // States 1 to 3 have their language texts; without them (4 to 6) the
+  // title says what the program is in fixed words, never the form's
+  // placeholder.
+  if (startupState < 4) {
     applyLanguageTexts();
   } else {
-    // Without language texts (no memory for them, no configuration) the
-    // button keeps the form's own caption: a panel without a button would
-    // leave no way on.
-    showMessage(startupMessage, QString(), confirmCaption.isEmpty() ? ui->buttonConfirm->text() : confirmCaption,
+    const QString title = ComposeTitle(NeutralBranding(), "UPS monitoring");
+    ui->labelTitle->setText(title);
+    setWindowTitle(title);
+  }
+  if (startupState != 0) {
+    // A panel without a button would leave no way on.
+    showMessage(startupMessage, QString(), confirmCaption.isEmpty() ? QStringLiteral("Close") : confirmCaption,
                 QString());
   }
 }

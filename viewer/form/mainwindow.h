@@ -263,6 +263,9 @@ class MainWindow : public QMainWindow {
   void stopWait();
   void closeDrawers();
   bool localDaemonRuns() const;
+  // The system shutdown procedure of the local daemon is under way: said
+  // under the status line of the device on screen.
+  void showShutdownUnderWay(bool underWay);
   void setLogButtonsEnabled(bool on);
   void setSelectionBusy(bool busy);
   void cabinetFallBack();

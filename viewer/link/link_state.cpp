@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "clock.h"
 #include "shm/shm.h"
 
 std::mutex RecordMutex;
@@ -73,10 +74,19 @@ int64_t HeaderHeartbeat() {
 
 uint8_t HeaderRunning() { return SMHeader != nullptr ? __atomic_load_n(&SMHeader->Running, __ATOMIC_ACQUIRE) : 0; }
 
-bool LocalDaemonSilent(int64_t now) { return SMHeader == nullptr || now - HeaderHeartbeat() > 9; }
-
 void HeaderClearRunning() {
   if (SMHeader != nullptr) __atomic_store_n(&SMHeader->Running, static_cast<uint8_t>(0), __ATOMIC_RELEASE);
+}
+
+LocalDaemon JudgeLocalDaemon(bool attached, uint8_t running, int64_t heartbeat, int64_t now) {
+  if (!attached || heartbeat == 0) return kDaemonAbsent;
+  const int64_t age = now - heartbeat;
+  if (age > kHeartbeatAge || age < -kHeartbeatAge) return kDaemonAbsent;
+  return running != 0 ? kDaemonRunning : kDaemonShuttingDown;
+}
+
+LocalDaemon LocalDaemonState() {
+  return JudgeLocalDaemon(SMHeader != nullptr, HeaderRunning(), HeaderHeartbeat(), ClockSeconds());
 }
 
 void SetRecordText(char (&field)[30], const char* src, size_t srcWidth) {

@@ -72,9 +72,16 @@ void ClearSelection();
 int64_t HeaderHeartbeat();
 uint8_t HeaderRunning();
 void HeaderClearRunning();
-// A daemon that has not written its heartbeat for more than 9 s (or no
-// segment at all) counts as stopped, whatever its slots still hold.
-bool LocalDaemonSilent(int64_t now);
+
+// The local daemon as the segment shows it. Its heartbeat says whether it
+// lives (at most kHeartbeatAge seconds from now, either way: a beat in the
+// future is a stale one); the running flag, which the shutdown procedure
+// clears while the daemon goes on, only says whether that procedure runs.
+enum LocalDaemon { kDaemonAbsent, kDaemonRunning, kDaemonShuttingDown };
+constexpr int64_t kHeartbeatAge = 9;
+LocalDaemon JudgeLocalDaemon(bool attached, uint8_t running, int64_t heartbeat, int64_t now);
+// The same for the attached segment, now.
+LocalDaemon LocalDaemonState();
 
 // A text into one of the record's 30-byte text fields: at most 29 characters
 // and always a terminator, whatever the source holds (srcWidth bounds the read).

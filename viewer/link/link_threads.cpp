@@ -44,7 +44,8 @@ void PollCycleAfterPause(int64_t t) {
       }
     }
   }
-  if (LocalDaemonSilent(t)) HeaderClearRunning();
+  // A daemon that has not written its heartbeat for so long counts as stopped.
+  if (t - HeaderHeartbeat() > kHeartbeatAge) HeaderClearRunning();
 }
 
 int PollThread::Start() {

@@ -251,15 +251,15 @@ bool PollLocal(uint16_t selected) {
     CopyText(title, 32, ProgramTitle);
     CopyText(reinterpret_cast<char*>(r.ViewerArea) + (1108 - 1076), sizeof r.ViewerArea - 32, SystemText);
   }
-  if (LocalDaemonSilent(PollTime)) {
-    HeaderClearRunning();
+  // The shutdown procedure clears the running flag while the daemon goes on
+  // polling: its devices stay shown until the heartbeat stops.
+  const int64_t beat = HeaderHeartbeat();
+  if (JudgeLocalDaemon(true, HeaderRunning(), beat, PollTime) == kDaemonAbsent) {
+    if (PollTime - beat > kHeartbeatAge) HeaderClearRunning();
     r.DataValid = 0;
-    // The copy of a silent daemon's slot is lost like a silent remote device:
-    // its last values must not be shown as live.
+    // The copy of a stopped daemon's slot is lost like a silent remote
+    // device: its last values must not be shown as live.
     r.CS = kCsLost;
-    SetRecordText(r.StatusText, LangText(378));
-  } else if (HeaderRunning() == 0) {
-    r.DataValid = 0;
     SetRecordText(r.StatusText, LangText(378));
   }
   return true;

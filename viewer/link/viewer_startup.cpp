@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,14 @@
 #include "ini/ini_reader.h"
 #include "lang.h"
 #include "link_state.h"
+#include "path_report.h"
 #include "prog_dir.h"
+#include "segment_refusal.h"
 #include "shm/shm.h"
 #include "trace.h"
 
-char StartupSegmentReason[160] = "";
+char StartupSegmentReason[320] = "";
+char StartupFileReason[512] = "";
 
 namespace {
 
@@ -90,6 +94,12 @@ void UseHeaderTraceFile() {
   TraceSetFile(ProgramDirectory, "debugv.log");
 }
 
+// Said on standard error and kept for the window's message.
+void NoteFileFailure(const char* what, const char* path, const char* reason) {
+  ReportPathProblem(what, path, reason);
+  snprintf(StartupFileReason, sizeof StartupFileReason, "%s: %s", path, reason);
+}
+
 }  // namespace
 
 void ParseViewerArguments(int argc, const char* const* argv) {
@@ -104,12 +114,26 @@ int viewerStartup(int argc, const char* const* argv, const char* programDir) {
     std::lock_guard<std::mutex> lock(RecordMutex);
     ParseViewerArguments(argc > 1 ? argc - 1 : 0, argv + 1);
   }
+  StartupFileReason[0] = '\0';
   DebugMessage("\nLoad INI ...");
-  if (LoadIniFiles() != 0) return startupState = kStartupNoIni;
+  if (LoadIniFiles() != 0) {
+    const int err = errno;
+    char path[kProgramDirSize + 32];
+    if (ProgramFilePath(path, sizeof path, "dravel.ini") != 0) CopyText(path, sizeof path, "dravel.ini");
+    NoteFileFailure("Cannot open", path, strerror(err));
+    return startupState = kStartupNoIni;
+  }
   DebugMessage("\nAlloc memory for texts ...");
   if (AllocLanguageStrings() != 0) return startupState = kStartupNoTextMemory;
   DebugMessage("\nLoad texts ...");
-  if (LoadLanguageStrings(kLangViewer, INI.System.Language) != 0) return startupState = kStartupNoTexts;
+  if (int rc = LoadLanguageStrings(kLangViewer, INI.System.Language); rc != 0) {
+    const int err = errno;
+    char path[kProgramDirSize + 32];
+    char reason[64];
+    LanguageLoadFailure(kLangViewer, INI.System.Language, rc, err, path, sizeof path, reason, sizeof reason);
+    NoteFileFailure(rc == 1 ? "Cannot open" : "Cannot load", path, reason);
+    return startupState = kStartupNoTexts;
+  }
   DebugMessage("\nAllocate memory for data ...");
   SMDevice* record = static_cast<SMDevice*>(calloc(1, sizeof(SMDevice)));
   if (record == nullptr) return startupState = kStartupNoRecordMemory;
@@ -130,7 +154,7 @@ int viewerStartup(int argc, const char* const* argv, const char* programDir) {
   StartupSegmentReason[0] = '\0';
   int rc = SM_OpenTrusted();
   if (rc == kSmForeign) {
-    SM_ForeignReason(StartupSegmentReason, sizeof StartupSegmentReason);
+    DescribeRefusedSegment(EffectivePort(INI), StartupSegmentReason, sizeof StartupSegmentReason);
     fprintf(stderr, "%s\n", StartupSegmentReason);
     DebugPrintf("\n%s\n", StartupSegmentReason);
   }

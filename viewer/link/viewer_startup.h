@@ -17,7 +17,10 @@ enum ViewerStartupState : uint8_t {
 
 // Why the segment was not used when it belongs to someone the viewer does not
 // trust (empty otherwise); the window adds it to the start-up message.
-extern char StartupSegmentReason[160];
+extern char StartupSegmentReason[320];
+// The file a failed start-up could not load and why ("path: reason"; empty
+// otherwise); the window adds it to the start-up message.
+extern char StartupFileReason[512];
 
 // The options and the remote host arguments (the program name excluded).
 void ParseViewerArguments(int argc, const char* const* argv);

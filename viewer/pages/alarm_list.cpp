@@ -10,6 +10,8 @@
 
 #include <QIcon>
 #include <QListWidget>
+#include <map>
+#include <string>
 
 using namespace status_colour;
 
@@ -51,13 +53,25 @@ void Evaluate(ListPass &pass, const AlarmSource &s) {
     for (QListWidgetItem *item : found) item->setForeground(pass.colour);
 }
 
+// One icon per picture for the program's life: the pixmap cache keeps a
+// drawn copy per icon, so a new icon at every refresh grew it at every tick.
+// Kept to the end on purpose (an icon must not outlive the application's
+// pixmaps in a static destructor).
+const QIcon &NotificationIcon(const char *picture) {
+  static auto *icons = new std::map<std::string, QIcon>;
+  auto it = icons->find(picture);
+  if (it == icons->end()) it = icons->emplace(picture, QIcon(QString::fromLatin1(picture))).first;
+  return it->second;
+}
+
 void ShowButton(QAbstractButton *button, const ListPass &pass) {
   if (pass.count == 0) {
     button->hide();
     return;
   }
   button->setText(QString::asprintf("%u", pass.count));
-  button->setIcon(QIcon(QString::fromLatin1(NotificationPicture(pass.colour))));
+  const QIcon &icon = NotificationIcon(NotificationPicture(pass.colour));
+  if (button->icon().cacheKey() != icon.cacheKey()) button->setIcon(icon);
   button->show();
 }
 

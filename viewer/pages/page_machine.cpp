@@ -15,3 +15,8 @@ int FirstLiveCabinet(const uint16_t (&refs)[4], const SMDevice *slots, int slotC
 }
 
 int CabinetTabOfLetter(uint8_t letter) { return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1; }
+
+int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus) {
+  if (localDevice && !localDaemonAlive) return 378;
+  return commStatus == 251 ? 380 : 379;
+}

@@ -19,3 +19,7 @@ int FirstLiveCabinet(const uint16_t (&cabinetRefs)[4], const SMDevice *slots, in
 
 // The cabinet tab (0-3) of a cabinet letter, -1 for any other letter.
 int CabinetTabOfLetter(uint8_t letter);
+
+// The words of the communication-lost page: the local daemon is not running
+// (378), the remote daemon refused the password (380), or no answer (379).
+int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus);

@@ -120,7 +120,9 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
   ui.labelUPSDeviceNumberValue->setText(QString::number(device.RemoteDevice));
   ui.labelIPAddressValue->setText(remoteHost);
   ui.labelOSVersionValue->setText(FieldText(device.ViewerArea + 32, 32));
-  ui.labelFirmVersionValue->setText(FieldText(device.ViewerArea, 32));
+  // The UPS's own firmware version, never the program title the poll
+  // thread keeps in the identification text.
+  ui.labelFirmVersionValue->setText(FieldText(Data(device).SoftwareVersion));
 
   const char io = IoConfiguration(device);
   ShowNominalRow(ui.labelNomPowerKVA, ui.labelNomPowerKVAValue, ApparentPowerRow(t, io, d.NominalPower, d.NominalCode));

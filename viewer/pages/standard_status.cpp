@@ -37,6 +37,9 @@ const IconRule kIconRules[] = {
     {kSystem, {kSwBit4, 0, 0, false}, &kRed},
 };
 
+// The daemon's words for these two status bits, in the viewer's texts.
+constexpr int kTextUpsAlarm = 741, kTextUpsOverload = 742;
+
 struct LineRule {
   BitTest when;
   int text;  // 0 keeps the text
@@ -48,10 +51,13 @@ const LineRule kLineRules[] = {
     {{kSwBit3, 0, 0, false}, 584, &kDarkBlue},
     {{kSwBit12, 0, kSwBit5, true}, 588, &kLightBlue},
     {{kSwOnBattery, 0, 0, false}, 586, &kOrange},
-    {{kSwBit8, 0, 0, false}, 0, &kRed},
-    {{0, kSwBit0 | kSwBit7, 0, false}, 0, &kRed},
-    {{kSwBit9, 0, 0, false}, 0, &kRed},
-    {{0, kSwBit4 | kSwBit6, 0, false}, 0, &kRed},
+    // A fault names itself: a red "Normal operation" would say the opposite.
+    {{kSwBit6, 0, 0, false}, 368, &kRed},  // overtemperature
+    {{kSwBit4, 0, 0, false}, kTextUpsAlarm, &kRed},
+    {{kSwBit9, 0, 0, false}, 362, &kRed},  // bypass supply out of tolerance
+    {{kSwBit8, 0, 0, false}, 359, &kRed},  // battery fault
+    {{kSwBit7, 0, 0, false}, kTextUpsOverload, &kRed},
+    {{kSwBit0, 0, 0, false}, 369, &kRed},  // UPS fault
 };
 
 const QColor &L = kLightBlue;

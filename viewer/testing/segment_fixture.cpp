@@ -66,10 +66,17 @@ void DaemonSegment::Beat() {
     // The daemon's clock is the replaceable one, so a test that moves it
     // moves the heartbeat with it.
     __atomic_store_n(&header_->Heartbeat, ClockSeconds(), __ATOMIC_RELEASE);
-    __atomic_store_n(&header_->Running, static_cast<uint8_t>(1), __ATOMIC_RELEASE);
+    __atomic_store_n(&header_->Running, static_cast<uint8_t>(procedure_.load() ? 0 : 1), __ATOMIC_RELEASE);
   } else {
+    // As the daemon leaves the header at its stop.
     __atomic_store_n(&header_->Running, static_cast<uint8_t>(0), __ATOMIC_RELEASE);
+    __atomic_store_n(&header_->Heartbeat, static_cast<int64_t>(0), __ATOMIC_RELEASE);
   }
+}
+
+void DaemonSegment::SetShutdownProcedure(bool running) {
+  procedure_.store(running);
+  Beat();
 }
 
 void DaemonSegment::SetRunning(bool running) {

@@ -41,6 +41,9 @@ class DaemonSegment {
 
   // While false the heartbeat stops and Running reads 0: a daemon that ended.
   void SetRunning(bool running);
+  // While true Running reads 0 and the heartbeat goes on: the daemon runs its
+  // system shutdown procedure.
+  void SetShutdownProcedure(bool running);
 
  private:
   void Beat();
@@ -48,6 +51,7 @@ class DaemonSegment {
   int id_ = -1;
   SM_HEADER* header_ = nullptr;
   std::atomic<bool> running_{true};
+  std::atomic<bool> procedure_{false};
   std::atomic<bool> stop_{false};
   std::thread beat_;
 };

@@ -19,6 +19,11 @@
 #include "simpleslideswitch.h"
 #include "ui_mainwindow.h"
 #include "window_fixture.h"
+#include "segment_window.h"
+#include "standard_status.h"
+#include "status_colours.h"
+#include "viewer_texts.h"
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +101,78 @@ TEST_F(WindowTest, BatteryEventLogAndAConfirmedShutdownReachTheLine) {
                            5000))
       << ddir.Read("record.txt");
   EXPECT_EQ(MailboxLoadLock(SMHeader->Mailbox), 0);
+}
+
+
+// The page against the segment at one look: the status line the status word
+// gives, the input voltage and the input icon's colour.
+bool PageShowsSlot(MainWindow& w, int slot) {
+  const SMDevice& s = *SM_DEV[slot];
+  const StatusLine line = StandardStatusLine(s.StatusWord, w.topology);
+  QLabel* vin = w.topology != 0 ? w.ui->labelStandardVin1ValueOnLine : w.ui->labelStandardVin1ValueOffLine;
+  QWidget* input = w.topology != 0 ? static_cast<QWidget*>(w.ui->buttonStandardInputOnLine)
+                                   : static_cast<QWidget*>(w.ui->buttonStandardInputOffLine);
+  return w.viewState == 2 && w.ui->labelStandardState->text() == T(line.text) &&
+         vin->text() == QString::number(s.Data.Vin[0]) &&
+         SameColour(IconColour(input), StandardIconColours(s.StatusWord, w.topology).input);
+}
+
+// Follows the segment for seconds while the daemon stays in its shutdown
+// procedure: the page may lag the segment by two ticks, never more; the
+// status line carries the procedure's text. False when the procedure ended.
+bool FollowsThroughTheProcedure(MainWindow& w, int slot, int seconds) {
+  int behind = 0;
+  for (int waited = 0; waited < seconds * 1000; waited += 500) {
+    QTest::qWait(500);
+    if (HeaderRunning() != 0) return false;
+    WorkingSnapshot s;
+    TakeWorkingSnapshot(&s);  // the daemon still counts as there: its data are taken
+    const bool live = s.record.DataValid == 1 && w.ui->buttonCommand->isEnabled();
+    behind = live && PageShowsSlot(w, slot) && w.ui->labelStandardAlarm->text() == T(743) ? 0 : behind + 1;
+    EXPECT_LE(behind, 4) << "the page is " << behind / 2 << " s behind: "
+                         << w.ui->labelStandardState->text().toStdString() << " / "
+                         << w.ui->labelStandardAlarm->text().toStdString();
+    if (behind > 4) return true;
+  }
+  return true;
+}
+
+// Low battery starts the system shutdown procedure, which clears the running
+// flag for half a minute while the daemon goes on polling: the viewer keeps
+// following the UPS and says the shutdown is under way; a viewer started
+// meanwhile shows the UPS too.
+TEST_F(WindowTest, ShutdownProcedureIsFollowedAndShownByOpenAndNewViewers) {
+  REQUIRE_PRIVATE_NETWORK();
+  moreIni = "[UPS_01]\nSystemShutdown=1\n";
+  ddir.Write("ups_shut.scr", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod(ddir.file("ups_shut.scr").c_str(), 0750), 0);
+  StartDaemonAndViewer(84);
+  MainWindow& w = OpenWindow();
+  ClickRow(w.ui->listWidgetLocal, 2);  // Line-VARKO, slot 1
+  ASSERT_TRUE(WaitInWindow([&w] { return PageShowsSlot(w, 1) && w.ui->labelStandardState->text() == T(585); },
+                           20000));
+
+  Simulate("2 lowbattery");
+  ASSERT_TRUE(WaitInWindow([] { return HeaderRunning() == 0; }, 30000)) << ddir.Read("event.log");
+  // Longer than the nine seconds after which a silent daemon counts as gone.
+  ASSERT_TRUE(FollowsThroughTheProcedure(w, 1, 12)) << "the procedure ended early";
+  EXPECT_EQ(w.ui->labelStandardState->text(), T(586));
+  EXPECT_TRUE(SameColour(TextColour(w.ui->labelStandardAlarm), status_colour::kRed));
+  EXPECT_TRUE(w.ui->buttonCommand->isEnabled());
+  EXPECT_TRUE(WaitInWindow([&w] { return ShowsPicture(Row(w.ui->listWidgetLocal, 2),
+                                                      ":/images/merilon/group_parallel_acfail.png"); }, 12000));
+  SaveShot("shutdown_procedure.png");
+
+  // A viewer started now: the UPS's row leads to its page, not to "not running".
+  window.reset();
+  ResetViewer();
+  ASSERT_EQ(StartViewer(ddir, {}, false), 0);
+  MainWindow& again = OpenWindow();
+  ASSERT_EQ(HeaderRunning(), 0) << "the procedure ended before the second viewer started";
+  ClickRow(again.ui->listWidgetLocal, 2);
+  EXPECT_FALSE(again.ui->widgetMessageError->isVisible()) << again.ui->labelMessageError->text().toStdString();
+  EXPECT_TRUE(WaitInWindow([&again] { return PageShowsSlot(again, 1); }, 5000));
+  FollowsThroughTheProcedure(again, 1, 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -179,7 +180,8 @@ TEST_F(SegmentWindowTest, StatusWordDrivesTextColoursAndDiagramOfSingleUps) {
       {"on-line, battery low", 0, 0x0006, 586, O, R, O, L, O, {N, N, O, N, N, O, O}},
       {"on-line, bypass", 0, 0x0008, 584, D, L, L, D, L, {L, L, N, D, D, L, D}},
       {"on-line, bypass and bit 12", 0, 0x1008, 588, L, L, L, D, L, {L, L, N, D, D, L, D}},
-      {"on-line, battery fault", 0, 0x0100, 585, R, L, R, L, L, {L, L, L, N, N, L, L}},
+      {"on-line, battery fault", 0, 0x0100, 359, R, L, R, L, L, {L, L, L, N, N, L, L}},
+      {"on-line, UPS fault", 0, 0x0001, 369, R, L, L, R, L, {L, L, L, N, N, L, L}},
       {"on-line, lost", 0, 0x8004, 547, G, G, G, G, G, {N, N, N, N, N, N, N}},
       {"off-line, mains", 1, 0x0000, 585, L, L, L, L, L, {L, L, L, N, L, L}},
       {"off-line, battery", 1, 0x0004, 586, O, R, L, L, O, {L, N, N, O, O, O}},
@@ -234,6 +236,7 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the detail page was left
   EXPECT_FALSE(ui.tabDetailBattery->isChecked());
   EXPECT_EQ(w.pageFlags[19], 1);
+  EXPECT_EQ(ui.labelCommLost->text(), T(379));  // the page says why in words
   // While it lasts the drawing's buttons do nothing, and the page stays.
   ui.buttonStandardInputOnLine->click();
   ui.buttonSystemInfo->click();
@@ -250,6 +253,18 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
   EXPECT_EQ(w.pageFlags[19], 0);  // laid out again
   EXPECT_EQ(ui.labelStandardState->text(), T(585));
+
+  // The daemon runs its shutdown procedure: the page goes on, and says so.
+  daemon->SetShutdownProcedure(true);
+  daemon->EditSlot(0, [](SMDevice& d) { d.StatusWord = 0x0006; });
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_EQ(ui.labelStandardState->text(), T(586));
+  EXPECT_EQ(ui.labelStandardAlarm->text(), T(743));
+  SaveShot("shutdown-under-way.png");
+  daemon->SetShutdownProcedure(false);
+  Tick(0);
+  EXPECT_EQ(ui.labelStandardAlarm->text(), QString());
 }
 
 TEST_F(SegmentWindowTest, SilentRemoteDeviceGetsTheCommLostPageAfterTenSeconds) {
@@ -501,6 +516,49 @@ TEST_F(SegmentWindowTest, CabinetLinesNameTheCabinet) {
   EXPECT_EQ(CabinetWording(550), "Cabinet alarm 550");
   EXPECT_EQ(CabinetWording(345), T(345));
   EXPECT_EQ(CabinetWording(558), T(558));
+}
+
+// Anonymous memory of this process in kB (RssAnon), -1 when unknown.
+long AnonymousKb() {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (fgets(line, sizeof line, f) != nullptr)
+    if (sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  fclose(f);
+  return kb;
+}
+
+// Hours on one page: the refresh keeps what it shows, not what it showed.
+TEST_F(SegmentWindowTest, OnePageKeepsItsMemoryOverTwentyThousandRefreshes) {
+  MainWindow& w = Open(78, {{"Server UPS", "VARKO62xxxxxxx"}});
+  SMDevice d = Varko("Server UPS");
+  d.Data.StatusBytes[0] = '9';  // output on and a warning: two entries, the button shown
+  daemon->FillSlot(0, d);
+  SelectLocalRow(0);
+  Tick(0);
+  ASSERT_EQ(w.viewState, 2);
+  // Values move as a real UPS's do; the refresh runs as fast as it can.
+  const auto refresh = [&](int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      if (i % 50 == 0)
+        daemon->EditSlot(0, [i](SMDevice& d) {
+          d.Data.Vin[0] = static_cast<uint16_t>(228 + i / 50 % 5);
+          d.Data.Load[1] = static_cast<uint16_t>(40 + i / 50 % 20);
+          d.BatteryMinutes = static_cast<uint16_t>(120 + i / 50 % 9);
+        });
+      w.TimerMainTimer();
+      QApplication::processEvents();
+    }
+  };
+  refresh(1000);  // caches and pools settle first
+  const long before = AnonymousKb();
+  ASSERT_GT(before, 0);
+  refresh(20000);
+  const long grown = AnonymousKb() - before;
+  EXPECT_EQ(w.viewState, 2);
+  EXPECT_LT(grown, 2048) << "anonymous memory grew by " << grown << " kB";
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void WindowTest::TearDown() {
 void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection, const std::string& moreDevices) {
   port = TestPort(salt);
   WriteLabFiles(ddir, port, passwordProtection, moreDevices);
+  if (!moreIni.empty()) ddir.Write("dravel.ini", ddir.Read("dravel.ini") + moreIni);
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
   sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "--record",

@@ -42,6 +42,7 @@ class WindowTest : public LinkTest {
   void SaveShot(const char* name);
 
   TempProgramDir ddir, vdir;
+  std::string moreIni;  // appended to dravel.ini by StartDaemonAndViewer
   uint16_t port = 0;
   pid_t daemon = -1, sim = -1;
   std::unique_ptr<MainWindow> window;

@@ -128,9 +128,13 @@ TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
     MainWindow& w = *shown;
     ASSERT_EQ(state, kStartupNoIni);
     EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
-    EXPECT_EQ(w.ui->labelMessageError->text(), "Cannot load initialization file !");
+    // The file and the reason, and no placeholder of the form anywhere.
+    EXPECT_EQ(w.ui->labelMessageError->text().toStdString(),
+              "Cannot load initialization file !\n" + empty.file("dravel.ini") + ": No such file or directory");
     EXPECT_TRUE(w.ui->buttonConfirm->isVisible());
-    EXPECT_FALSE(w.ui->buttonConfirm->text().isEmpty());
+    EXPECT_EQ(w.ui->buttonConfirm->text(), "Close");
+    EXPECT_TRUE(w.ui->labelTitle->text().contains("UPS monitoring")) << w.ui->labelTitle->text().toStdString();
+    EXPECT_EQ(w.windowTitle(), w.ui->labelTitle->text());
     EXPECT_FALSE(w.updateListTimer->isActive());
     QTest::mouseClick(w.ui->buttonConfirm, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
@@ -139,8 +143,8 @@ TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
 }
 
 // A segment under the key that is open to all: the viewer does not use it and
-// its start-up panel says why, in every language (the reason itself is the
-// daemon's English wording, as on standard error).
+// its start-up panel says why in the viewer's language, with the segment's
+// real owner and mode.
 TEST(WindowStart, ForeignSegmentIsNamedInTheStartPanel) {
   for (int language : {0, 2, 6}) {
     SCOPED_TRACE(language);
@@ -163,8 +167,9 @@ TEST(WindowStart, ForeignSegmentIsNamedInTheStartPanel) {
       MainWindow& w = *shown;
       EXPECT_EQ(state, kStartupNoSegment);
       EXPECT_TRUE(w.ui->widgetMessageError->isVisible());
-      EXPECT_TRUE(w.ui->labelMessageError->text().contains("Shared memory key " + QString::number(port) +
-                                                           " belongs to uid"))
+      EXPECT_TRUE(w.ui->labelMessageError->text().contains("mode 666"));
+      EXPECT_TRUE(w.ui->labelMessageError->text().contains(T(744) + ": key " + QString::number(port) + ", uid " +
+                                                           QString::number(geteuid())))
           << w.ui->labelMessageError->text().toStdString();
       const char* shots = getenv("VIEWER_SHOTS");
       w.grab().save(QString::fromStdString(std::string(shots != nullptr ? shots : "/tmp") + "/foreign_segment_" +

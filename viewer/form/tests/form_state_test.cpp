@@ -23,16 +23,16 @@
 namespace {
 
 TEST(MainWindowStart, FailedStartShowsOnePanelButtonThatCloses) {
-  // States 5 and 6 come before any language text exists: the button keeps
-  // the form's caption instead of an empty one.
+  // States 5 and 6 come before any language text exists: the button says
+  // what it does in fixed words, never the form's placeholder.
   const struct {
     int state;
     const char *message;
     const char *caption;
     const char *shown;
   } cases[] = {
-      {5, "Low memory for strings !", "", "confirm"},
-      {6, "Cannot load initialization file !", "", "confirm"},
+      {5, "Low memory for strings !", "", "Close"},
+      {6, "Cannot load initialization file !", "", "Close"},
       {1, "segment not attached", "OK", "OK"},
   };
   for (const auto &c : cases) {

@@ -4,11 +4,13 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "link_fixture.h"
 #include "clock.h"
+#include "lang.h"
 #include "link_state.h"
 #include "link_threads.h"
 #include "shm/shm.h"
@@ -131,8 +133,11 @@ TEST_F(LinkTest, SegmentOfAnotherUserIsNotUsed) {
       EXPECT_EQ(state, kStartupNoSegment);
       EXPECT_EQ(SMHeader, nullptr);
       EXPECT_EQ(ds.shm_nattch, 0u);
-      const std::string why = "Shared memory key " + std::to_string(port) + " belongs to uid " +
-                              std::to_string(c.owner);
+      char mode[8];
+      snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(c.mode));
+      const std::string why = std::string(LangText(744)) + ": key " + std::to_string(port) + ", uid " +
+                              std::to_string(c.owner) + " (made by uid " + std::to_string(geteuid()) +
+                              "), group " + std::to_string(getegid()) + ", mode " + mode;
       EXPECT_EQ(std::string(StartupSegmentReason).find(why), 0u) << StartupSegmentReason;
       EXPECT_NE(said.find(why), std::string::npos) << said;
     }

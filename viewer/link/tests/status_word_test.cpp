@@ -6,6 +6,7 @@
 #include "shm/shm_layout.h"
 #include "status_word.h"
 #include "udp_link.h"
+#include "link_state.h"
 
 namespace {
 
@@ -46,6 +47,33 @@ TEST(ViewerStatusWord, DiffersFromTheDaemonsInFourPlaces) {
   ViewerCalcStatusWord(&onBattery, 5042);
   EXPECT_EQ(onBattery.BatteryStartTime, 5000u);
   EXPECT_EQ(onBattery.BatterySeconds, 42);
+}
+
+}  // namespace
+
+namespace {
+
+// The local daemon by its heartbeat; the running flag only tells the
+// shutdown procedure apart.
+TEST(LocalDaemon, JudgedByItsHeartbeatNotItsRunningFlag) {
+  const int64_t now = 1700000000;
+  const struct {
+    const char* what;
+    bool attached;
+    uint8_t running;
+    int64_t heartbeat;
+    LocalDaemon judged;
+  } cases[] = {
+      {"beating", true, 1, now - 1, kDaemonRunning},
+      {"in its shutdown procedure", true, 0, now - 3, kDaemonShuttingDown},
+      {"procedure, nine seconds", true, 0, now - 9, kDaemonShuttingDown},
+      {"silent for ten seconds", true, 1, now - 10, kDaemonAbsent},
+      {"stopped (no heartbeat)", true, 0, 0, kDaemonAbsent},
+      {"heartbeat in the future", true, 1, now + 60, kDaemonAbsent},
+      {"no segment", false, 1, now, kDaemonAbsent},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JudgeLocalDaemon(c.attached, c.running, c.heartbeat, now), c.judged) << c.what;
 }
 
 }  // namespace

@@ -80,12 +80,14 @@ TEST(StandardStatus, BitsDriveIconsLineAndFlows) {
       {"bit 12 off-line", kSwBit12, 0, "LLLLD", 585, 'L', "LLTDDLD", "LLLTLL"},
       {"bit 12 with bit 5", kSwBit12 | kSwBit5, 2, "LLLLL", 582, 'L', "LLTTTTT", "LTLTLL"},
       {"battery and bit 5 off-line", kSwOnBattery | kSwBit5, 0, "ROLLL", 586, 'O', "TTOTTOO", "LLTTLL"},
-      {"output fault", kSwBit0, 2, "LLLRL", 585, 'R', "LLLTTLL", "LLLTLL"},
-      {"bit 7 over bypass", kSwBit7 | kSwBit3, 2, "LLLRD", 584, 'R', "LLTDDLD", "LLLTLL"},
-      {"battery fault", kSwBit8, 2, "LLRLL", 585, 'R', "LLLTTLL", "LLLTLL"},
-      {"bypass fault", kSwBit9, 2, "LLLLR", 585, 'R', "LLLTTLL", "LLLTLL"},
-      {"system fault", kSwBit4, 2, "LRLLL", 585, 'R', "LLLTTLL", "LLLTLL"},
-      {"system warning", kSwBit6, 2, "LOLLL", 585, 'R', "LLLTTLL", "LLLTLL"},
+      {"output fault", kSwBit0, 2, "LLLRL", 369, 'R', "LLLTTLL", "LLLTLL"},
+      {"bit 7 over bypass", kSwBit7 | kSwBit3, 2, "LLLRD", 742, 'R', "LLTDDLD", "LLLTLL"},
+      {"battery fault", kSwBit8, 2, "LLRLL", 359, 'R', "LLLTTLL", "LLLTLL"},
+      {"bypass fault", kSwBit9, 2, "LLLLR", 362, 'R', "LLLTTLL", "LLLTLL"},
+      {"system fault", kSwBit4, 2, "LRLLL", 741, 'R', "LLLTTLL", "LLLTLL"},
+      {"system warning", kSwBit6, 2, "LOLLL", 368, 'R', "LLLTTLL", "LLLTLL"},
+      // a fault bit names itself on the line, whatever else the word says
+      {"UPS fault on battery", kSwBit0 | kSwOnBattery, 2, "ROLRL", 369, 'R', "TTOTTOO", "LTTOOO"},
   };
   for (const Case &c : cases) {
     const StandardColours ic = StandardIconColours(c.sw, c.topology);
@@ -222,6 +224,13 @@ TEST(PageMachine, CommLostPageAfterMoreThanTenSeconds) {
   EXPECT_FALSE(CommLostPageDue(1010, 1000));
   EXPECT_TRUE(CommLostPageDue(1011, 1000));
   EXPECT_FALSE(CommLostPageDue(900, 1000));  // clock set back
+}
+
+TEST(PageMachine, CommLostPageSaysWhy) {
+  EXPECT_EQ(CommLostText(true, false, 0), 378);     // local, no daemon
+  EXPECT_EQ(CommLostText(true, true, 254), 379);    // local, the UPS silent
+  EXPECT_EQ(CommLostText(false, false, 251), 380);  // remote, password refused
+  EXPECT_EQ(CommLostText(false, false, 254), 379);
 }
 
 TEST(PageMachine, FirstLiveCabinetInReferenceOrder) {
