@@ -17,6 +17,12 @@ void FieldToString(const char* field, size_t width, char* out, size_t outSize);
 // Copies a terminated string into out, always terminated, cut to outSize - 1.
 void CopyText(char* out, size_t outSize, const char* src);
 
+// Length of the first length bytes of a UTF-8 text without a character its
+// cut left incomplete.
+size_t Utf8WholeLength(const char* text, size_t length);
+// CopyText that cuts at a character boundary, never inside a UTF-8 character.
+void CopyWholeText(char* out, size_t outSize, const char* src);
+
 // Replaces control characters (below 0x20, and 0x7F) by blanks, so a text from
 // outside can neither start a line of its own nor drive a terminal.
 void BlankControlChars(char* text);

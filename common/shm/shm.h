@@ -32,8 +32,9 @@ int SM_OpenOwned();
 // the owner of the program directory, or open wider than 0660, is refused with
 // kSmForeign and left alone.
 int SM_OpenTrusted();
-// Why the last segment was refused with kSmForeign: key, owner, creator, mode.
-void SM_ForeignReason(char* out, size_t outSize);
+// Why the last segment was refused with kSmForeign: pattern (a language text;
+// nullptr: English) filled with key, owner, creator and mode.
+void SM_ForeignReason(char* out, size_t outSize, const char* pattern);
 // Leaves the segment; the last program attached removes it. 0, or 1 when it was
 // never opened.
 int SM_Close();

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
+
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
 uint32_t gUpsOffSent = 0;
 
@@ -73,7 +75,10 @@ void RunShutdownScript() {
   if (GetFileLength(path) == 0) {
     // Without its script the computer does not go down: say so.
     struct stat st {};
-    ReportProgramFailure(path, "Cannot start", stat(path, &st) != 0 ? strerror(errno) : "empty file");
+    if (stat(path, &st) != 0)
+      ReportProgramFailure(path, kTextCannotStart, strerror(errno));
+    else
+      ReportProgramFailure(path, kTextEmptyProgram, nullptr);
     return;
   }
   char quoted[4 * sizeof path + 2];
@@ -86,7 +91,7 @@ void RunShutdownScript() {
 // if newly seen, with its delays and once-per-activation actions.
 void ResumeFromHibernation() {
   DebugMessage("\n\rNot exit - hibernate mode\n\r");
-  WriteEventLog("Hibernation state forced", 99, 0);
+  WriteEventLog(LangText(kTextHibernationForced), 99, 0);
   SMHeader->Running = 1;
   Now = ClockSeconds();
   // The long wait is not a hung thread.

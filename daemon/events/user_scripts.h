@@ -29,8 +29,17 @@ int RunCommand(const char* commandLine);
 // program and the reason, also on standard error and in the trace, so a
 // shutdown that cannot go ahead is never silent. Exit status, or -1.
 int RunProgramReported(const char* program, const char* commandLine);
-// The report of RunProgramReported: "<what> <program>: <reason>".
-void ReportProgramFailure(const char* program, const char* what, const char* reason);
+// The report of RunProgramReported: language text `text` filled with the
+// program and value (a reason or a number).
+void ReportProgramFailure(const char* program, int text, const char* value);
+// Its texts.
+enum ProgramFailureText {
+  kTextCannotStart = 44,      // "Cannot start %s: %s"
+  kTextEmptyProgram = 45,     // "Cannot start %s: the file is empty"
+  kTextEndedBySignal = 46,    // "Failed %s: ended by signal %d"
+  kTextCouldNotRun = 47,      // "Failed %s: could not be run (exit status %d)"
+  kTextEndedWithError = 48,   // "Failed %s: ended with an error (exit status %d)"
+};
 
 // Writes value as one shell word in single quotes (a quote inside becomes
 // '\''). 0, or 1 when it does not fit in outSize (out is then empty).

@@ -130,7 +130,7 @@ int viewerStartup(int argc, const char* const* argv, const char* programDir) {
   StartupSegmentReason[0] = '\0';
   int rc = SM_OpenTrusted();
   if (rc == kSmForeign) {
-    SM_ForeignReason(StartupSegmentReason, sizeof StartupSegmentReason);
+    SM_ForeignReason(StartupSegmentReason, sizeof StartupSegmentReason, nullptr);
     fprintf(stderr, "%s\n", StartupSegmentReason);
     DebugPrintf("\n%s\n", StartupSegmentReason);
   }

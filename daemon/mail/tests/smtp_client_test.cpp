@@ -66,7 +66,7 @@ class SmtpClientTest : public ::testing::Test {
     ASSERT_TRUE(Certificates().made) << "openssl could not make the test certificates";
     memset(&INI.EmailConfig, 0, sizeof INI.EmailConfig);
     memset(INI.EmailRecipients, 0, sizeof INI.EmailRecipients);
-    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed};
+    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 0, 0};
     SmtpConfigure(&options);
     SmtpTestMailStatus.store(0);
     SmtpClearQueue();
