@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kWordBytes = 45;  // 60 base64 characters: 72 with "=?UTF-8?B?" and "?="
+constexpr size_t kWordBytes = 42;  // 56 base64 characters: a "Subject: " line of 77 with "=?UTF-8?B?" and "?="
 constexpr size_t kBodyLine = 57;   // bytes per 76-character base64 line
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }

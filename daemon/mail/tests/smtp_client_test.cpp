@@ -386,4 +386,81 @@ TEST_F(SmtpClientTest, QueueTakesTwentyTextsAndNeedsARunningThread) {
   EXPECT_TRUE(Contains(Trace(), "SMTP ERROR : SMTP queue buffer is full !"));
 }
 
+// The JSON string value of key in a record of the real server, still escaped.
+std::string JsonValue(const std::string& record, const std::string& key) {
+  const std::string open = "\"" + key + "\": \"";
+  size_t start = record.find(open);
+  if (start == std::string::npos) return "<no " + key + ">";
+  start += open.size();
+  size_t end = start;
+  while (end < record.size() && record[end] != '"') end += record[end] == '\\' ? 2 : 1;
+  return record.substr(start, end - start);
+}
+
+int64_t FixedSeconds() { return 1797500000; }  // the Date line of the message below
+
+// Korean in every field a person reads: a standard mail parser gets each back
+// whole, from a message that is plain ASCII on the wire.
+TEST_F(SmtpClientTest, KoreanNamesSubjectAndBodyReadBackWhole) {
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  // Long enough for several encoded words and base64 lines, each cut between characters.
+  const std::string sender = "한국 UPS 감시 서버 - 제2 전산실";  // within the 64-byte field
+  const std::string subject = "정전 경보: 배터리로 운전 중 - 서버실 UPS 두 대 모두 확인 필요";
+  const std::string recipient = "김철수 관리자";
+  const std::string body = "UPS-A: 상용 전원 정전 - 배터리로 운전 중\n.두 번째 줄: 남은 시간 12분";
+  StoreField(INI.EmailConfig.Name, sizeof INI.EmailConfig.Name, sender.c_str());
+  StoreField(INI.EmailConfig.Subject, sizeof INI.EmailConfig.Subject, subject.c_str());
+  SetRecipient(0, recipient.c_str(), "operator@example.org");
+  SendAsAction(body.c_str());
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  ASSERT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  const std::string& record = got[0];
+  EXPECT_EQ(JsonValue(record, "from_name"), sender) << record;
+  EXPECT_EQ(JsonValue(record, "subject"), subject) << record;
+  EXPECT_TRUE(Contains(record, "\"to\": [[\"" + recipient + "\", \"operator@example.org\"], [\"Third\", ")) << record;
+  EXPECT_EQ(JsonValue(record, "type"), "text/plain") << record;
+  EXPECT_EQ(JsonValue(record, "charset"), "utf-8") << record;
+  // Its line end as the message carries it, CRLF.
+  std::string expectedBody = body;
+  expectedBody.replace(expectedBody.find('\n'), 1, "\\r\\n");
+  EXPECT_EQ(JsonValue(record, "body").substr(0, expectedBody.size()), expectedBody) << record;
+  EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
+  // On the wire: 7-bit lines no longer than a line may be (998).
+  const std::string wire = JsonValue(record, "content");
+  for (unsigned char c : wire) EXPECT_LT(c, 0x80) << wire;
+  size_t from = 0;
+  for (size_t end; (end = wire.find("\\r\\n", from)) != std::string::npos; from = end + 4)
+    EXPECT_LE(end - from, 998u) << wire.substr(from, end - from);
+}
+
+// An ASCII message is what it always was, with the two MIME lines after the
+// subject: byte for byte.
+TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
+  SetClockHooks(FixedSeconds, nullptr, nullptr);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  SendAsAction("UPS-A: Mains failure\n.\nBattery 80 %");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  char date[64];
+  FormatDateHeader(date, sizeof date, FixedSeconds());
+  std::string expected = std::string(date) +
+                         "From: \"UPS monitor\" <ups@example.org>\r\n"
+                         "To: \"Operator\" <operator@example.org>,\"Third\" <third@example.org>\r\n"
+                         "Subject: UPS alarm\r\n"
+                         "MIME-Version: 1.0\r\n"
+                         "Content-Type: text/plain; charset=UTF-8\r\n"
+                         "\r\n"
+                         "UPS-A: Mains failure\r\n.\r\nBattery 80 %\r\n";
+  std::string escaped;
+  for (char c : expected) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '"' ? "\\\"" : std::string(1, c);
+  EXPECT_EQ(JsonValue(got[0], "content"), escaped);
+}
+
 }  // namespace
