@@ -35,6 +35,7 @@ enum CoreText {
   kTextNewSystemName = 556,        // "JQW System %02u"
   kTextEventNumber = 557,          // "Event %02d"
   kTextWithError = 558,            // "%s [Error: %u]"
+  kTextNewSensorName = 559,        // "Sensor %02u"
 };
 
 // Every language text number the configurator's code shows: the core's own,

@@ -42,9 +42,17 @@ ALLOWED = {
     'Low memory for strings !', 'Cannot load initialization file !',
     'The program directory path is too long !',
     '\\n\\r %s - This parameter not supported !',
-    # protocol and product words
+    'Close',  # the one button of a start that found no language texts
+    # design texts of a form, replaced before the window shows
+    'Form', 'TextLabel', 'itemListCustom', 'itemListCustom_ipAddress',
+    # protocol and product words, the version, units of fixed column headings
     'USB', 'COM%d', 'SNMP', 'TCP/IP', '1 - Falcom', '0 - Siemens', 'ATS/STS', 'KZD', 'N', 'N+1', 'N+2', 'N+3',
+    'Version 6.1.2', 'Vin(V)', 'Vin%d(V)', 'Vin1(V)',
 }
+# Device type identifiers ("VARKO3") and paths ("/home", ":/images/...").
+ALLOWED_FORMS = re.compile(r'^(?:(?:VARKO|PLOXA)\w*|:?/[^ ]*)$')
+# Command-line tools whose output is for scripts and developers.
+SKIPPED_FILES = {'merilon_poll.cpp'}
 
 WORD = re.compile(r'[A-Za-z]{2,}')
 CONVERSION = re.compile(r'%[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*)?)?(?:hh|h|ll|l|L|z|j|t)?[diouxXeEfFgGcspn%]|%\d')
@@ -103,7 +111,7 @@ def arguments(text, open_at):
 
 
 def wordy(literal):
-    if literal in ALLOWED:
+    if literal in ALLOWED or ALLOWED_FORMS.match(literal):
         return False
     bare = ESCAPE.sub(' ', CONVERSION.sub(' ', literal))
     return WORD.search(bare) is not None
@@ -161,7 +169,7 @@ def scan(root):
         for base, dirs, files in os.walk(os.path.join(root, folder)):
             dirs[:] = sorted(d for d in dirs if d not in SKIPPED_PARTS)
             for name in sorted(files):
-                if name.endswith('.cpp') or name.endswith('.h'):
+                if (name.endswith('.cpp') or name.endswith('.h')) and name not in SKIPPED_FILES:
                     path = os.path.join(base, name)
                     findings += scan_file(path, os.path.relpath(path, root))
     return findings

@@ -58,6 +58,10 @@ enum WizardText : int {
   kTipSetup = 66,
   kTextNoConfigurator = 67,
   kTextBackToPage = 68,  // a question's button that returns to the page
+  kTextPortOther = 75,   // the port list's last entry: a port typed in
+  kTextTypedPort = 76,   // the label of the typed port
+  kTextNewUpsName = 77,  // the name offered for a new UPS
+  kTextWithError = 78,   // "%s [Error: %u]"
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -70,4 +74,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextBadAutonomy, kTextBadUpsDelay, kTextUsbNeedsVarko, kTextUpsDelayOverAutonomy, kTextSaveQuestion,
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
+    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
 };
