@@ -1,3 +1,4 @@
+#include "lang.h"
 #include "sensor_editor.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ TEST(TalquistSensorEditor, OpeningNamesTheFirstFreeSlotAndOffersOnlySensorDevice
   EXPECT_EQ(devices[1].slot, 2);
   EXPECT_EQ(devices[1].name, "Rack B");
 
+  TempProgramDir texts;
+  texts.CopyLanguage(0);
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangConfigurator, 0), 0);
   SensorOpening o;
   ASSERT_EQ(OpenSensor(*ini, kNewSensor, &o), 0);
   EXPECT_EQ(o.editIndex, 0);

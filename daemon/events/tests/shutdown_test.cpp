@@ -83,7 +83,7 @@ TEST_F(Shutdown, FailingShutdownScriptIsLoggedAndUpsOffIsSentOnce) {
   const std::string script = dir.file("ups_shut.scr");
   const Case cases[] = {
       {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory"},
-      {"empty", 0755, "", "Cannot start " + script + ": empty file"},
+      {"empty", 0755, "", "Cannot start " + script + ": the file is empty"},
       {"not executable", 0644, "exit 0", "Cannot start " + script + ": Permission denied"},
       {"exits 1", 0755, "exit 1", "Failed " + script + ": ended with an error (exit status 1)"},
   };

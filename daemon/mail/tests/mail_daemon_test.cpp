@@ -121,17 +121,6 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
   EXPECT_FALSE(Contains(out, "c2VjcmV0"));
 }
 
-// The JSON string value of key in a record of the real server, still escaped.
-std::string JsonValue(const std::string& record, const std::string& key) {
-  const std::string open = "\"" + key + "\": \"";
-  size_t start = record.find(open);
-  if (start == std::string::npos) return "<no " + key + ">";
-  start += open.size();
-  size_t end = start;
-  while (end < record.size() && record[end] != '"') end += record[end] == '\\' ? 2 : 1;
-  return record.substr(start, end - start);
-}
-
 bool WriteControl(const TempProgramDir& dir, const std::string& line) {
   int fd = open(dir.file("ctl").c_str(), O_WRONLY);
   if (fd < 0) return false;
@@ -193,9 +182,9 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   ASSERT_TRUE(WaitFor([&] { return !server.Messages().empty(); }, 40000)) << dir.Read("event.log");
   EXPECT_EQ(StopDaemon(15000), 90);
   const std::string record = server.Messages()[0];
-  EXPECT_EQ(JsonValue(record, "from_name"), ShippedLanguageText(language, "[KORVanix]", 67)) << record;
-  EXPECT_EQ(JsonValue(record, "subject"), ShippedLanguageText(language, "[KORVanix]", 68)) << record;
-  EXPECT_TRUE(Contains(JsonValue(record, "body"), mainsFailure)) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "from_name"), ShippedLanguageText(language, "[KORVanix]", 67)) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), ShippedLanguageText(language, "[KORVanix]", 68)) << record;
+  EXPECT_TRUE(Contains(RealSmtpServer::RecordValue(record, "body"), mainsFailure)) << record;
   EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
 }
 

@@ -386,17 +386,6 @@ TEST_F(SmtpClientTest, QueueTakesTwentyTextsAndNeedsARunningThread) {
   EXPECT_TRUE(Contains(Trace(), "SMTP ERROR : SMTP queue buffer is full !"));
 }
 
-// The JSON string value of key in a record of the real server, still escaped.
-std::string JsonValue(const std::string& record, const std::string& key) {
-  const std::string open = "\"" + key + "\": \"";
-  size_t start = record.find(open);
-  if (start == std::string::npos) return "<no " + key + ">";
-  start += open.size();
-  size_t end = start;
-  while (end < record.size() && record[end] != '"') end += record[end] == '\\' ? 2 : 1;
-  return record.substr(start, end - start);
-}
-
 int64_t FixedSeconds() { return 1797500000; }  // the Date line of the message below
 
 // Korean in every field a person reads: a standard mail parser gets each back
@@ -419,18 +408,18 @@ TEST_F(SmtpClientTest, KoreanNamesSubjectAndBodyReadBackWhole) {
   std::vector<std::string> got = server.Messages();
   ASSERT_EQ(1u, got.size()) << Trace();
   const std::string& record = got[0];
-  EXPECT_EQ(JsonValue(record, "from_name"), sender) << record;
-  EXPECT_EQ(JsonValue(record, "subject"), subject) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "from_name"), sender) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), subject) << record;
   EXPECT_TRUE(Contains(record, "\"to\": [[\"" + recipient + "\", \"operator@example.org\"], [\"Third\", ")) << record;
-  EXPECT_EQ(JsonValue(record, "type"), "text/plain") << record;
-  EXPECT_EQ(JsonValue(record, "charset"), "utf-8") << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "type"), "text/plain") << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "charset"), "utf-8") << record;
   // Its line end as the message carries it, CRLF.
   std::string expectedBody = body;
   expectedBody.replace(expectedBody.find('\n'), 1, "\\r\\n");
-  EXPECT_EQ(JsonValue(record, "body").substr(0, expectedBody.size()), expectedBody) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "body").substr(0, expectedBody.size()), expectedBody) << record;
   EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
   // On the wire: 7-bit lines no longer than a line may be (998).
-  const std::string wire = JsonValue(record, "content");
+  const std::string wire = RealSmtpServer::RecordValue(record, "content");
   for (unsigned char c : wire) EXPECT_LT(c, 0x80) << wire;
   size_t from = 0;
   for (size_t end; (end = wire.find("\\r\\n", from)) != std::string::npos; from = end + 4)
@@ -460,7 +449,7 @@ TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
                          "UPS-A: Mains failure\r\n.\r\nBattery 80 %\r\n";
   std::string escaped;
   for (char c : expected) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '"' ? "\\\"" : std::string(1, c);
-  EXPECT_EQ(JsonValue(got[0], "content"), escaped);
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "content"), escaped);
 }
 
 }  // namespace
