@@ -17,10 +17,12 @@
 #include "bounded_text.h"
 #include "clock.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "mail/mail_codes.h"
 #include "mail/smtp_settings.h"
 #include "mail/smtp_text.h"
 #include "smtp_peer.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -450,6 +452,29 @@ TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
   std::string escaped;
   for (char c : expected) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '"' ? "\\\"" : std::string(1, c);
   EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "content"), escaped);
+}
+
+// A configuration that leaves the sender's name and the subject empty gets the
+// texts of its own language for them.
+TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
+  TempProgramDir texts;
+  texts.CopyLanguage(2);
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 2), 0);
+  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68};
+  SmtpConfigure(&options);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  StoreField(INI.EmailConfig.Name, sizeof INI.EmailConfig.Name, "");
+  StoreField(INI.EmailConfig.Subject, sizeof INI.EmailConfig.Subject, "");
+  SendAsAction("UPS-A: Netzausfall");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "from_name"), ShippedLanguageText(2, "[KORVanix]", 67)) << got[0];
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "subject"), ShippedLanguageText(2, "[KORVanix]", 68)) << got[0];
+  FreeLanguageStrings();
 }
 
 }  // namespace
