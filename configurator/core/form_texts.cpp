@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "lang.h"
-#include "text_numbers.h"
 
 namespace {
 
@@ -306,6 +305,8 @@ std::vector<ComboEntry> Texts(std::initializer_list<int> texts) {
   for (int t : texts) v.push_back({t, nullptr});
   return v;
 }
+
+constexpr int kTextPortOther = 550;  // the entry in words for a port typed in
 
 // The port names, then the entry in words for a port typed in.
 std::vector<ComboEntry> PortEntries() {

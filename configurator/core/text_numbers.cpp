@@ -9,7 +9,7 @@ std::vector<int> ConfiguratorTextNumbers() {
       kTextSaveFailed,      kTextSaved,        kTextLanguageFailed,  kTextOk,            kTextDeviceInUse,
       kTextDeleteQuestion,  kTextMailNotStarted, kTextTestMessage,   kTextSmsHandedOver, kTextDefaultsQuestion,
       kTextPollPeriodRefused, kTextModemNotOpened, kTextGoOn,        kTextStop,          kTextOutOfRange,
-      kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,     kTextPortOther,     kTextMailSenderDefault,
+      kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,     kTextMailSenderDefault,
       kTextMailSubjectDefault, kTextOpenFile,    kTextAllFiles,        kTextNewGroupName,  kTextNewSystemName,
       kTextWithError,       kTextNewSensorName,
   };

@@ -26,7 +26,6 @@ enum CoreText {
   kTextOutOfRange = 333,
   kTextQuoteRefused = 531,
   kTextLeaveQuestion = 517,
-  kTextPortOther = 550,            // the port list's last entry: a port typed in
   kTextMailSenderDefault = 551,    // sender name of a configuration that leaves it empty
   kTextMailSubjectDefault = 552,   // subject of a configuration that leaves it empty
   kTextOpenFile = 553,             // caption of the open-file dialogs

@@ -62,9 +62,7 @@ TEST(TalquistGroupEditor, OffersUpsDevicesOnlyAndOpensANewGroupEmpty) {
   ini->Groups[2].AllowedUPSShutdown = 1;
   // The name offered is in the configurator's language.
   TempProgramDir texts;
-  texts.CopyLanguage(2);
-  ASSERT_EQ(AllocLanguageStrings(), 0);
-  ASSERT_EQ(LoadLanguageStrings(kLangConfigurator, 2), 0);
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 2));
   GroupOpening o;
   ASSERT_EQ(OpenGroup(*ini, kNewGroup, &o), 0);
   EXPECT_EQ(o.editIndex, 2);

@@ -54,9 +54,7 @@ TEST(TalquistJqwEditor, NewSystemTakesTheLowestFreeSlot) {
   StoreField(ini->Modular[0].Name, 64, "S0");
   StoreField(ini->Modular[2].Name, 64, "S2");
   TempProgramDir texts;
-  texts.CopyLanguage(0);
-  ASSERT_EQ(AllocLanguageStrings(), 0);
-  ASSERT_EQ(LoadLanguageStrings(kLangConfigurator, 0), 0);
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 0));
   JqwOpening o;
   ASSERT_EQ(OpenJqwSystem(*ini, kNewJqwSystem, &o), 0);
   EXPECT_EQ(o.editIndex, 1);

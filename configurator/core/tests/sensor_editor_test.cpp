@@ -50,9 +50,7 @@ TEST(TalquistSensorEditor, OpeningNamesTheFirstFreeSlotAndOffersOnlySensorDevice
   EXPECT_EQ(devices[1].name, "Rack B");
 
   TempProgramDir texts;
-  texts.CopyLanguage(0);
-  ASSERT_EQ(AllocLanguageStrings(), 0);
-  ASSERT_EQ(LoadLanguageStrings(kLangConfigurator, 0), 0);
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 0));
   SensorOpening o;
   ASSERT_EQ(OpenSensor(*ini, kNewSensor, &o), 0);
   EXPECT_EQ(o.editIndex, 0);

@@ -458,9 +458,7 @@ TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
 // texts of its own language for them.
 TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
   TempProgramDir texts;
-  texts.CopyLanguage(2);
-  ASSERT_EQ(AllocLanguageStrings(), 0);
-  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 2), 0);
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangDaemon, 2));
   SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68};
   SmtpConfigure(&options);
   RealSmtpServer server;
