@@ -47,7 +47,11 @@ size_t FormatHeaderValue(char* out, size_t outSize, const char* text) {
   out[0] = '\0';
   if (text == nullptr) text = "";
   size_t used = 0;
-  if (IsAsciiText(text)) return AppendText(out, outSize, used, text) ? used : (out[0] = '\0', 0);
+  if (IsAsciiText(text)) {
+    if (AppendText(out, outSize, used, text)) return used;
+    out[0] = '\0';
+    return 0;
+  }
   const size_t length = strlen(text);
   for (size_t at = 0; at < length;) {
     size_t take = length - at < kWordBytes ? length - at : kWordBytes;
