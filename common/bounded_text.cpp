@@ -38,6 +38,23 @@ void CopyText(char* out, size_t outSize, const char* src) {
   out[n] = '\0';
 }
 
+size_t Utf8WholeLength(const char* text, size_t length) {
+  if (text == nullptr || length == 0) return 0;
+  size_t start = length - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  const unsigned char lead = static_cast<unsigned char>(text[start]);
+  const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length - start < need ? start : length;
+}
+
+void CopyWholeText(char* out, size_t outSize, const char* src) {
+  if (out == nullptr || outSize == 0) return;
+  size_t n = src ? strnlen(src, outSize - 1) : 0;
+  if (src != nullptr && src[n] != '\0') n = Utf8WholeLength(src, n);
+  if (n > 0) memcpy(out, src, n);
+  out[n] = '\0';
+}
+
 void BlankControlChars(char* text) {
   if (text == nullptr) return;
   BlankFieldControlChars(text, static_cast<size_t>(-1));

@@ -21,6 +21,12 @@ size_t Utf8CutLength(const char* text, size_t length);
 // Copies a terminated string into out, always terminated, cut to outSize - 1.
 void CopyText(char* out, size_t outSize, const char* src);
 
+// Length of the first length bytes of a UTF-8 text without a character its
+// cut left incomplete.
+size_t Utf8WholeLength(const char* text, size_t length);
+// CopyText that cuts at a character boundary, never inside a UTF-8 character.
+void CopyWholeText(char* out, size_t outSize, const char* src);
+
 // Replaces control characters by blanks, so a text from outside can neither
 // start a line of its own nor drive a terminal: C0 (below 0x20) and DEL, and
 // C1 both as a byte 0x80-0x9F of Latin text and as U+0080-U+009F in UTF-8

@@ -7,14 +7,20 @@
 #include "prog_dir.h"
 #include "trace.h"
 
-void ReportPathProblem(const char* what, const char* path, const char* reason) {
+void ReportText(const char* text) {
   const int saved = errno;
   if (!DM) {
-    fprintf(stderr, "\n%s %s: %s\n", what ? what : "", path ? path : "", reason ? reason : "");
+    fprintf(stderr, "\n%s\n", text ? text : "");
     fflush(stderr);
   }
-  DebugPrintf("\n\r%s %s: %s", what ? what : "", path ? path : "", reason ? reason : "");
+  DebugPrintf("\n\r%s", text ? text : "");
   errno = saved;
+}
+
+void ReportPathProblem(const char* what, const char* path, const char* reason) {
+  char line[8192];
+  snprintf(line, sizeof line, "%s %s: %s", what ? what : "", path ? path : "", reason ? reason : "");
+  ReportText(line);
 }
 
 void ReportPathError(const char* what, const char* path, int err) {

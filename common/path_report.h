@@ -8,6 +8,9 @@
 // already goes to standard output it is written there only, not twice.
 void ReportPathProblem(const char* what, const char* path, const char* reason);
 
+// Writes a whole line so, for a text already composed (a language text).
+void ReportText(const char* text);
+
 // The same with the reason of an errno value.
 void ReportPathError(const char* what, const char* path, int err);
 

@@ -9,11 +9,13 @@
 #include "choice_screens.h"
 #include "console_input.h"
 #include "group_event_rules.h"
+#include "lang_format.h"
 #include "menu.h"
 #include "screen.h"
 
 namespace {
 
+constexpr int kTextEventNumber = 557;  // "Event %02d", the message of a new group event
 constexpr int kConditionSlots = 6;
 constexpr int kEventsPerPage = 8;
 constexpr size_t kTextSize = 260;
@@ -233,8 +235,10 @@ void GroupEventMenu(int g, int e) {
   if (!EventInUse(ev)) {
     memset(&ev, 0, sizeof ev);
     ev.Job.Log = 1;
-    char message[16];
-    snprintf(message, sizeof message, "Event %02d", e);
+    // A new event's message names it in the configured language: "Event 07".
+    char number[12], message[sizeof ev.Job.Message + 1];
+    snprintf(number, sizeof number, "%02d", e);
+    LangFormat(message, sizeof message, kTextEventNumber, number);
     StoreField(ev.Job.Message, sizeof ev.Job.Message, message);
   }
   RunMenu({kEventOffset, [=] { ShowGroupEventMenu(g, e); }, [] { return StopsOf(kStops); },

@@ -152,6 +152,16 @@ void RealSmtpServer::Stop() {
   pid_ = -1;
 }
 
+std::string RealSmtpServer::RecordValue(const std::string& record, const std::string& key) {
+  const std::string open = "\"" + key + "\": \"";
+  size_t start = record.find(open);
+  if (start == std::string::npos) return "<no " + key + ">";
+  start += open.size();
+  size_t end = start;
+  while (end < record.size() && record[end] != '"') end += record[end] == '\\' ? 2 : 1;
+  return record.substr(start, end - start);
+}
+
 std::vector<std::string> RealSmtpServer::Messages() const {
   std::vector<std::string> lines;
   std::ifstream in(dir_ + "/messages.json");

@@ -42,6 +42,9 @@ class RealSmtpServer {
   unsigned short port() const { return port_; }
   // The accepted messages, one JSON line each.
   std::vector<std::string> Messages() const;
+  // The string value of key in such a line ("subject", "body": what a mail
+  // reader decodes), JSON escapes kept; "<no key>" when it has none.
+  static std::string RecordValue(const std::string& record, const std::string& key);
 
  private:
   pid_t pid_ = -1;

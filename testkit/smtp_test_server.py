@@ -3,7 +3,8 @@
 
 Modes: plain (optionally offering STARTTLS when a certificate is given) and
 tls (TLS from the first byte). Every accepted message is appended to --out as
-one JSON line. A recipient whose address starts with "drop" makes the server
+one JSON line, with what Python's email package decodes from it ("parsed").
+A recipient whose address starts with "drop" makes the server
 close the connection at once (a server that goes away mid-dialogue). The
 server ends by itself after --lifetime seconds so a test can never leave it
 behind.
@@ -17,9 +18,31 @@ import ssl
 import sys
 import time
 import warnings
+from email import policy
+from email.parser import BytesParser
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, SMTP
+
+
+def parse(content):
+    """What a standard mail reader makes of the message: the decoded names,
+    subject and body, or the reason it could not read them."""
+    try:
+        msg = BytesParser(policy=policy.default).parsebytes(content)
+        sender = msg["From"].addresses[0]
+        return {
+            "from_name": sender.display_name,
+            "from": sender.addr_spec,
+            "to": [[a.display_name, a.addr_spec] for a in msg["To"].addresses],
+            "subject": str(msg["Subject"]),
+            "type": msg.get_content_type(),
+            "charset": msg.get_content_charset(),
+            "body": msg.get_content(),
+            "defects": len(msg.defects),
+        }
+    except Exception as e:  # the test shows it; the server goes on
+        return {"error": repr(e)}
 
 
 class Recorder:
@@ -43,9 +66,10 @@ class Recorder:
             "mail_from": envelope.mail_from,
             "rcpt_tos": list(envelope.rcpt_tos),
             "content": envelope.content.decode("utf-8", "replace"),
+            "parsed": parse(envelope.content),
         }
-        with open(self.out, "a", encoding="utf-8") as f:
-            f.write(json.dumps(record) + "\n")
+        with open(self.out, "a", encoding="utf-8", errors="backslashreplace") as f:
+            f.write(json.dumps(record, ensure_ascii=False) + "\n")
         return "250 Message accepted"
 
 

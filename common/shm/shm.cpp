@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ini/ini_image.h"
+#include "lang_format.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -206,11 +207,18 @@ int SM_OpenOwned() {
 }
 int SM_OpenTrusted() { return Open(kTrustDaemon); }
 
-void SM_ForeignReason(char* out, size_t outSize) {
+void SM_ForeignReason(char* out, size_t outSize, const char* pattern) {
   if (out == nullptr || outSize == 0) return;
-  snprintf(out, outSize, "Shared memory key %u belongs to uid %u (made by uid %u) with mode %03o: not used",
-           static_cast<unsigned>(EffectivePort(INI)), static_cast<unsigned>(gRefused.shm_perm.uid),
-           static_cast<unsigned>(gRefused.shm_perm.cuid), static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
+  char key[12], owner[12], creator[12], mode[8];
+  snprintf(key, sizeof key, "%u", static_cast<unsigned>(EffectivePort(INI)));
+  snprintf(owner, sizeof owner, "%u", static_cast<unsigned>(gRefused.shm_perm.uid));
+  snprintf(creator, sizeof creator, "%u", static_cast<unsigned>(gRefused.shm_perm.cuid));
+  snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
+  const char* values[] = {key, owner, creator, mode};
+  FillTextValues(out, outSize,
+                 pattern != nullptr ? pattern
+                                    : "Shared memory key %u belongs to uid %u (made by uid %u) with mode %s: not used",
+                 values, 4);
 }
 
 bool SM_ReplacedForeign(char* out, size_t outSize) {

@@ -40,8 +40,9 @@ int SM_OpenTrusted();
 // SM_OpenTrusted). 1 when it attached anew, else 0. The old mapping stays
 // readable until the next change or the close.
 int SM_Reattach();
-// Why the last segment was refused with kSmForeign: key, owner, creator, mode.
-void SM_ForeignReason(char* out, size_t outSize);
+// Why the last segment was refused with kSmForeign: pattern (a language text;
+// nullptr: English) filled with key, owner, creator and mode.
+void SM_ForeignReason(char* out, size_t outSize, const char* pattern);
 // Leaves the segment; the last program attached removes it. 0, or 1 when it was
 // never opened.
 int SM_Close();

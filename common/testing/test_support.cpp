@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "lang.h"
 #include "prog_dir.h"
 
 namespace {
@@ -175,4 +176,9 @@ ZoneGuard::~ZoneGuard() {
   else
     unsetenv("TZ");
   tzset();
+}
+
+bool LoadShippedTexts(const TempProgramDir& dir, int program, int language) {
+  dir.CopyLanguage(language);
+  return AllocLanguageStrings() == 0 && LoadLanguageStrings(program, language) == 0;
 }

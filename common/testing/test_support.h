@@ -43,6 +43,11 @@ unsigned short TestPort(unsigned salt = 0);
 // The shipped data folder (language files, sample configuration).
 std::string DataDir();
 
+// Copies the shipped langnew_NN.ini of language into dir and loads the texts
+// of program (a LanguageProgram) from it, as the program does at start. False
+// when that fails.
+bool LoadShippedTexts(const TempProgramDir& dir, int program, int language);
+
 // Text number n of section ("[Quorvell]", ...) in the shipped langnew_NN.ini,
 // read straight from the file; "" when absent.
 std::string ShippedLanguageText(int language, const std::string& section, int n);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lang.h"
+#include "lang_format.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(Lang, ShippedDaemonTextsLoad) {
   // The daemon's texts are contiguous up to the highest it uses.
   EXPECT_STRNE(LangText(101), "Text 101");
   EXPECT_STRNE(LangText(267), "Text 267");
+}
+
+
+// A language text is data: whatever conversions it holds, each only takes the
+// next value as text, so a damaged or edited file can never read past them.
+TEST(LangFormat, ValuesFillTheConversionsInOrder) {
+  const char* two[] = {"/dev/ttyS0", "Input/output error"};
+  const struct {
+    const char* pattern;
+    int count;
+    size_t size;
+    const char* expected;
+  } cases[] = {
+      {"Serial port %s lost: %s", 2, 64, "Serial port /dev/ttyS0 lost: Input/output error"},
+      {"%s에서 %s", 2, 64, "/dev/ttyS0에서 Input/output error"},
+      {"Group event %02d, 100%% %-5.3lu", 2, 64, "Group event /dev/ttyS0, 100% Input/output error"},
+      {"%s %s %s %n", 2, 64, "/dev/ttyS0 Input/output error  "},  // more conversions than values
+      {"a % b %", 2, 64, "a % b %"},                              // no conversion letter
+      {"%s", 0, 64, ""},
+      {"Port %s", 2, 9, "Port /de"},
+      {"포트 %s", 2, 8, "포트 "},  // 7 bytes fit, the second character does not: cut before it
+      {"포트 %s", 2, 6, "포"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    char out[64];
+    size_t n = FillTextValues(out, c.size, c.pattern, two, c.count);
+    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(n, strlen(c.expected));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "bounded_text.h"
 #include "ini/ini_image.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "return_button.h"
 
 std::string CleanTypedName(const std::string& typed) {
@@ -29,9 +31,10 @@ void StoreName(char* field, size_t width, const std::string& text) {
   memcpy(field, text.data(), len);
 }
 
-std::string NewRecordName(const char* prefix, int slot) {
-  char name[80];
-  snprintf(name, sizeof name, "%s %02u", prefix, static_cast<unsigned>(slot + 1));
+std::string NewRecordName(int text, int slot) {
+  char number[12], name[kLanguageTextSize + 16];
+  snprintf(number, sizeof number, "%02u", static_cast<unsigned>(slot + 1));
+  LangFormat(name, sizeof name, text, number);
   return name;
 }
 

@@ -20,8 +20,9 @@ int FirstFreeSlot(const Record (&records)[N]) {
     if (records[s].Name[0] == '\0') return static_cast<int>(s);
   return -1;
 }
-// The name a new record in slot gets: the prefix and the slot + 1 in two digits.
-std::string NewRecordName(const char* prefix, int slot);
+// The name a new record in slot gets: language text `text` ("Parallel Group
+// %02u") with the slot + 1 in two digits.
+std::string NewRecordName(int text, int slot);
 
 struct IniStructure;
 struct UpsConfig;

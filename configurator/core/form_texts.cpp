@@ -306,11 +306,14 @@ std::vector<ComboEntry> Texts(std::initializer_list<int> texts) {
   return v;
 }
 
-std::vector<ComboEntry> PortEntries(const char* last) {
+constexpr int kTextPortOther = 550;  // the entry in words for a port typed in
+
+// The port names, then the entry in words for a port typed in.
+std::vector<ComboEntry> PortEntries() {
   static const char* const kPorts[] = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "USB"};
   std::vector<ComboEntry> v;
   for (const char* p : kPorts) v.push_back({-1, p});
-  v.push_back({-1, last});
+  v.push_back({kTextPortOther, nullptr});
   return v;
 }
 
@@ -328,7 +331,7 @@ const std::vector<FixedCombo>& Combos() {
   static const std::vector<FixedCombo> combos = [] {
     std::vector<FixedCombo> c = {
         {"comboBoxTypeSTS", {{-1, "ATS/STS"}, {-1, "KZD"}}},
-        {"comboBoxSerialPortDevice", PortEntries("OTHER...")},
+        {"comboBoxSerialPortDevice", PortEntries()},
         {"comboBoxRedundancyLevel", {{-1, "N"}, {-1, "N+1"}, {-1, "N+2"}, {-1, "N+3"}}},
     };
     static const char* const kEventCombos[] = {
@@ -351,7 +354,7 @@ const std::vector<FixedCombo>& Combos() {
     c.push_back({"comboBoxActionScheduler", Texts({273, 274, 142, 275, 276, 277, 72})});
     c.push_back({"comboBoxWeekly", Texts({227, 228, 229, 230, 231, 232, 233})});
     c.push_back({"comboBoxCrypto", Texts({194, 195, 196})});
-    c.push_back({"comboBoxSMSSerialPort", PortEntries("OTHER")});
+    c.push_back({"comboBoxSMSSerialPort", PortEntries()});
     return c;
   }();
   return combos;

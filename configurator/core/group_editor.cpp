@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ini/ini_image.h"
+#include "text_numbers.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int OpenGroup(IniStructure& ini, int index, GroupOpening* out) {
     o.editIndex = FirstFreeSlot(ini.Groups);
     if (o.editIndex < 0) return 1;
     memset(&ini.Groups[o.editIndex], 0, sizeof ini.Groups[o.editIndex]);
-    o.name = NewRecordName("Parallel Group", o.editIndex);
+    o.name = NewRecordName(kTextNewGroupName, o.editIndex);
     *out = o;
     return 0;
   }

@@ -9,6 +9,7 @@
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
 #include "return_button.h"
+#include "text_numbers.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int OpenJqwSystem(const IniStructure& ini, int index, JqwOpening* out) {
   if (index == kNewJqwSystem) {
     o.editIndex = FirstFreeSlot(ini.Modular);
     if (o.editIndex < 0) return 1;
-    o.name = NewRecordName("JQW System", o.editIndex);
+    o.name = NewRecordName(kTextNewSystemName, o.editIndex);
     *out = o;
     return 0;
   }

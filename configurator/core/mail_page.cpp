@@ -220,7 +220,7 @@ void UseWorkingCopyForMessages() {
   // traceEverything 1, retryConnection 1 (a failed connection is tried again
   // every 10 s, so a test after a fix works), the configurator's code 25.
   static const SmtpOptions kProfile{&INI1.EmailConfig, INI1.EmailRecipients, WriteMailLog, 1, 1,
-                                    kSmtpNotAllowedConfigurator};
+                                    kSmtpNotAllowedConfigurator, kTextMailSenderDefault, kTextMailSubjectDefault};
   if (!SmtpThreadRunning()) SmtpConfigure(&kProfile);
   GSM_SelectBuild(kGsmConfiguratorBuild, &INI1.SMSConfig);
 }

@@ -11,6 +11,7 @@
 #include "ini/record_delete.h"
 #include "job_family.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "mail_page.h"
 #include "talquist_core.h"
 #include "text_numbers.h"
@@ -69,8 +70,9 @@ void Save(int& pendingAction, const ActionContext&, ConfirmResult& r) {
     r.panel = NoticePanel(kTextAccessDenied);
   } else {
     r.panel = NoticePanel(kTextSaveFailed);
-    char message[256];
-    snprintf(message, sizeof message, "%s [Error: %u]", LangText(kTextSaveFailed), static_cast<unsigned>(err));
+    char number[12], message[2 * kLanguageTextSize + 16];
+    snprintf(number, sizeof number, "%u", static_cast<unsigned>(err));
+    LangFormat(message, sizeof message, kTextWithError, LangText(kTextSaveFailed), number);
     r.panel.message = message;
   }
   r.followUp |= kFollowShowPanel;

@@ -7,6 +7,7 @@
 
 #include "bounded_text.h"
 #include "ini/ini_image.h"
+#include "text_numbers.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int OpenSensor(const IniStructure& ini, int index, SensorOpening* out) {
   if (index == kNewSensor) {
     o.editIndex = FirstFreeSlot(ini.Sensors);
     if (o.editIndex < 0) return 2;
-    o.name = NewRecordName("Sensor", o.editIndex);
+    o.name = NewRecordName(kTextNewSensorName, o.editIndex);
   } else {
     if (index < 0 || index >= kMaxSensors) return 2;
     const SensorConfig& s = ini.Sensors[index];

@@ -9,7 +9,9 @@ std::vector<int> ConfiguratorTextNumbers() {
       kTextSaveFailed,      kTextSaved,        kTextLanguageFailed,  kTextOk,            kTextDeviceInUse,
       kTextDeleteQuestion,  kTextMailNotStarted, kTextTestMessage,   kTextSmsHandedOver, kTextDefaultsQuestion,
       kTextPollPeriodRefused, kTextModemNotOpened, kTextGoOn,        kTextStop,          kTextOutOfRange,
-      kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,
+      kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,     kTextMailSenderDefault,
+      kTextMailSubjectDefault, kTextOpenFile,    kTextAllFiles,        kTextNewGroupName,  kTextNewSystemName,
+      kTextWithError,       kTextNewSensorName,
   };
   for (int t : FormTextNumbers()) v.push_back(t);
   for (int t : JobFamilyTexts()) v.push_back(t);

@@ -26,6 +26,15 @@ enum CoreText {
   kTextOutOfRange = 333,
   kTextQuoteRefused = 531,
   kTextLeaveQuestion = 517,
+  kTextMailSenderDefault = 551,    // sender name of a configuration that leaves it empty
+  kTextMailSubjectDefault = 552,   // subject of a configuration that leaves it empty
+  kTextOpenFile = 553,             // caption of the open-file dialogs
+  kTextAllFiles = 554,             // their filter
+  kTextNewGroupName = 555,         // "Parallel Group %02u"
+  kTextNewSystemName = 556,        // "JQW System %02u"
+  kTextEventNumber = 557,          // "Event %02d"
+  kTextWithError = 558,            // "%s [Error: %u]"
+  kTextNewSensorName = 559,        // "Sensor %02u"
 };
 
 // Every language text number the configurator's code shows: the core's own,

@@ -399,8 +399,8 @@ void MainWindow::buttonCancelEventParallelGroupClicked() {
 }
 
 void MainWindow::buttonCalloutFileParallelGroupClicked() {
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QStringLiteral("/home"),
-                                                    QStringLiteral("All files (*.*)"));
+  const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8(LangText(kTextOpenFile)),
+                                                    QStringLiteral("/home"), QString::fromUtf8(LangText(kTextAllFiles)));
   ui->lineEditCalloutFileParallelGroup->setText(path);
 }
 

@@ -9,6 +9,7 @@
 #include "pending_action.h"
 #include "return_button.h"
 #include "talquist_core.h"
+#include "text_numbers.h"
 #include "ui_mainwindow.h"
 
 #include <QFileDialog>
@@ -228,7 +229,8 @@ void MainWindow::editCalloutExecuteFileChanged() {
 
 void MainWindow::buttonCalloutExecuteFileClicked() {
   ui->lineEditCalloutExecuteFile->setText(
-      QFileDialog::getOpenFileName(this, tr("Open file"), QStringLiteral("/home"), tr("All files (*.*)")));
+      QFileDialog::getOpenFileName(this, QString::fromUtf8(LangText(kTextOpenFile)), QStringLiteral("/home"),
+                                   QString::fromUtf8(LangText(kTextAllFiles))));
 }
 
 void MainWindow::switchDisableAllJobsToggle(bool) {

@@ -15,6 +15,7 @@
 #include "clock.h"
 #include "comm_codes.h"
 #include "ini/ini_image.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "port_name.h"
@@ -34,6 +35,11 @@ WakeUp SerialReceiveWake;
 WakeUp SerialRequestWake;
 
 namespace {
+
+// The event-log lines of a port that went away and came back.
+constexpr int kTextPortLost = 49;      // "Serial port %s lost: %s"
+constexpr int kTextPortHungUp = 50;    // "Serial port %s lost: hang-up"
+constexpr int kTextPortReopened = 51;  // "Serial port %s reopened"
 
 // ---- serial terminal transport ---------------------------------------------
 
@@ -421,7 +427,10 @@ bool COM_ReopenLostTerminal() {
   char text[kPortNameSize + 96];
   if (!gLossLogged) {
     int error = gLostError.load();
-    snprintf(text, sizeof text, "Serial port %s lost: %s", gPortName, error != 0 ? strerror(error) : "hang-up");
+    if (error != 0)
+      LangFormat(text, sizeof text, kTextPortLost, gPortName, strerror(error));
+    else
+      LangFormat(text, sizeof text, kTextPortHungUp, gPortName);
     WriteEventLog(text, 99, 0);
     gLossLogged = true;
   }
@@ -437,9 +446,9 @@ bool COM_ReopenLostTerminal() {
     gOutageReported = true;
     return false;  // still gone; the next step tries again
   }
-  snprintf(text, sizeof text, "Serial port %s reopened", gPortName);
+  LangFormat(text, sizeof text, kTextPortReopened, gPortName);
   WriteEventLog(text, 99, 0);
-  if (gOutageReported) ReportPathProblem("Serial port", gPortName, "reopened");
+  if (gOutageReported) ReportText(text);
   gOutageReported = false;
   gLossLogged = false;
   Ring(SerialReceiveWake);  // the reader waits on the new descriptor

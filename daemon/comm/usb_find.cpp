@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "lang.h"
 #include "logs/event_log.h"
 #include "trace.h"
 #include "usb_io.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr int kTextUsbNotWorking = 60;  // "USB support not working correctly!"
 constexpr size_t kRootSize = 4097;  // 4096 characters and the terminator
 constexpr size_t kPathSize = kRootSize + 64;
 constexpr int kDescriptorSize = 18;
@@ -262,7 +264,7 @@ int find_usb_device() {
   if (top == nullptr) {
     int error = root[0] != '\0' ? errno : ENOENT;
     DebugPrintf("\n\rUSB support not working! cannot open %s, %s (%d)\n", root, strerror(error), error);
-    if (!gNoFileSystemLogged) WriteEventLog("USB support not working correctly!", 99, 0);
+    if (!gNoFileSystemLogged) WriteEventLog(LangText(kTextUsbNotWorking), 99, 0);
     gNoFileSystemLogged = true;
     return -1;
   }

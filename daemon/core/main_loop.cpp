@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr int kTextTerminationSignal = 56;  // "Received termination signal"
+constexpr int kTextTestModeStops = 58;      // "Test mode stops"
+
 // The common end of both stops: threads, devices, notices, memory.
 void ReleaseAll() {
   CancelThreads(kGroupAll);
@@ -126,7 +129,7 @@ void PauseKeepingCommunication(unsigned seconds) {
 
 void StopOnTermination() {
   DebugMessage("\n\rReceived termination signal.\n\r");
-  WriteEventLog("Received termination signal", 99, 0);
+  WriteEventLog(LangText(kTextTerminationSignal), 99, 0);
   ReleaseAll();
   RunFlag = 0;
   exit(kExitTerminated);
@@ -151,7 +154,7 @@ void MainLoopTick(bool withSupervisor) {
   Now = ClockSeconds();
   if (SMHeader != nullptr) SMHeader->Heartbeat = Now;
   if (Settings.testMode && Now - Settings.testStart > 19) {
-    WriteEventLog("Test mode stops", 99, 0);
+    WriteEventLog(LangText(kTextTestModeStops), 99, 0);
     RunFlag = 0;
   }
 #if KV_WITH_THREADS

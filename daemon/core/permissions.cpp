@@ -10,6 +10,7 @@
 
 #include "bounded_text.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "logs/event_log.h"
 #include "prog_dir.h"
 #include "trace.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* kScripts[] = {"ups_shut.scr", "ups_loc.scr", "ups_mess.scr", "ups_eml.scr", "ups_sms.scr"};
+
+constexpr int kTextWritableByOthers = 52;  // "Writable by others than root:"
 
 struct Finding {
   char text[480];
@@ -86,7 +89,8 @@ void CheckJobs(Finding* f, const JobRecord (&jobs)[N]) {
 
 void WarnWritableByOthers() {
   Finding f{};
-  CopyText(f.text, sizeof f.text, "Writable by others than root: ");
+  CopyText(f.text, sizeof f.text, LangText(kTextWritableByOthers));
+  strcat(f.text, " ");
   Check(&f, ProgramDirectory);
   CheckFolderEntries(&f, ProgramDirectory, 1);
   for (const char* script : kScripts) {

@@ -31,6 +31,16 @@
 namespace {
 
 constexpr int kTextForeignSegmentRemoved = 250;
+// The daemon's own lines in the administrator's language.
+constexpr int kTextForeignSegmentReason = 53;  // "Shared memory key %u belongs to uid %u ..."
+constexpr int kTextTestModeStarted = 57;
+constexpr int kTextNoUsbBuild = 61;
+constexpr int kTextNoGsmBuild = 62;
+constexpr int kTextSharedMemoryLow = 69;
+constexpr int kTextNoSegment = 70;
+constexpr int kTextNoAttach = 71;
+constexpr int kTextForeignSegment = 72;
+constexpr int kTextNoSharedMemory = 73;
 
 // Every wait of every thread gives way at once; the main thread then stops.
 void OnTerminateSignal(int) {
@@ -62,15 +72,15 @@ void InstallSignalHandlers() {
 }
 
 void PrintSharedMemoryError(int rc) {
+  int text = kTextNoSharedMemory;
   switch (rc) {
-    case kSmNoMapping: printf("\n\rLow memory for shared data !"); break;
-    case kSmNoSegment: printf("\n\r shmget problem - cannot to connect memory !"); break;
-    case kSmNoAttach: printf("\n\r shmat problem - cannot get shared memory !"); break;
-    case kSmForeign:
-      printf("\n\rShared memory is held by another user or open to all: not used !");
-      break;
-    default: printf("\n\rCannot allocate memory for shared data !"); break;
+    case kSmNoMapping: text = kTextSharedMemoryLow; break;
+    case kSmNoSegment: text = kTextNoSegment; break;
+    case kSmNoAttach: text = kTextNoAttach; break;
+    case kSmForeign: text = kTextForeignSegment; break;
+    default: break;
   }
+  printf("\n\r%s", LangText(text));
   fflush(stdout);
 }
 
@@ -130,7 +140,7 @@ void BuildNotice(const char* text) {
 void NoUsbNotice() {
   char device[sizeof INI.Serial.Device + 1];
   FIELD_TO_STRING(INI.Serial.Device, device);
-  if (strcmp(device, "USB") == 0) BuildNotice("USB support not included in this version of Korvanix");
+  if (strcmp(device, "USB") == 0) BuildNotice(LangText(kTextNoUsbBuild));
 }
 
 }  // namespace
@@ -169,7 +179,7 @@ int DaemonMain(int argc, char** argv) {
   if (rc == kSmForeign && INI.System.EventLog != 0) {
     // Not only on standard error: a daemon started at boot has no one reading it.
     char reason[160];
-    SM_ForeignReason(reason, sizeof reason);
+    SM_ForeignReason(reason, sizeof reason, LangText(kTextForeignSegmentReason));
     EventLogWrite(kEventLogFileName, reason, kEventLogLimit, 0xFFFF, 99, 0xFFFF, 0);
   }
   if (rc != kSmOk) {
@@ -216,7 +226,7 @@ int DaemonMain(int argc, char** argv) {
   }
 #else
   // SMS still go out, from the main loop; there is no modem thread.
-  BuildNotice("The GSM comm.support not works in one-thread version of Korvanix");
+  BuildNotice(LangText(kTextNoGsmBuild));
 #endif
   Now = ClockSeconds();
   InitDevices();
@@ -225,7 +235,7 @@ int DaemonMain(int argc, char** argv) {
   DebugPrintf("\n\r%s\n\r", LangText(79));
   if (Settings.testMode) {
     Settings.testStart = ClockSeconds();
-    WriteEventLog("Test mode started", 99, 0);
+    WriteEventLog(LangText(kTextTestModeStarted), 99, 0);
   }
   if (KV_WITH_THREADS) StartThreads(kGroupAll);
   while (RunFlag) MainLoopTick(true);

@@ -15,6 +15,8 @@
 #include "core/daemon_state.h"
 #include "core/steps.h"
 #include "ini/ini_image.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "trace.h"
 #include "wake.h"
@@ -25,6 +27,8 @@ std::atomic<int64_t> HeartbeatNetwork{0};
 std::atomic<int64_t> HeartbeatGsm{0};
 
 namespace {
+
+constexpr int kTextThreadHang = 59;  // "Thread hang detected [%u] - threads restarted"
 
 constexpr int64_t kHangSeconds = 60;
 
@@ -236,8 +240,9 @@ void ThreadHangCheck() {
     found = kGroupGsm;
   }
   if (found < 0) return;
-  char text[64];
-  snprintf(text, sizeof text, "Thread hang detected [%u] - threads restarted", static_cast<unsigned>(found));
+  char group[12], text[kLanguageTextSize + 16];
+  snprintf(group, sizeof group, "%u", static_cast<unsigned>(found));
+  LangFormat(text, sizeof text, kTextThreadHang, group);
   WriteEventLog(text, 99, 0);
   DebugMessage("\nThreads restarting ... ");
   CancelThreads(found);

@@ -10,10 +10,13 @@
 #include "events/user_scripts.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "shm/device_lock.h"
 #include "shm/shm.h"
 
 namespace {
+
+constexpr int kTextGroupEvent = 66;  // "Group event %02d"
 
 // Appends to a terminated text of fixed room; remembers whether anything was cut.
 struct TextOut {
@@ -212,7 +215,11 @@ void BuildMessageText(char* out, size_t outSize, const char* name, int event, in
     const JobRecord* job = GroupJobRecord(group, event);
     if (job != nullptr) {
       FIELD_TO_STRING(job->Message, source);
-      if (source[0] == '\0') snprintf(source, sizeof source, "Group event %02d", event);
+      if (source[0] == '\0') {
+        char number[12];
+        snprintf(number, sizeof number, "%02d", event);
+        LangFormat(source, sizeof source, kTextGroupEvent, number);
+      }
     }
   } else {
     const JobRecord* job = DeviceJobRecord(device, event, system);

@@ -27,6 +27,7 @@ namespace {
 // Language texts of the UPS-off lines.
 constexpr int kTextUpsOffSent = 227;
 constexpr int kTextUpsOffNotSent = 228;
+constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
 
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
 uint32_t gUpsOffSent = 0;
@@ -97,10 +98,7 @@ void SendUpsOffToMarked(bool scriptReady) {
 // cannot, the event log says why.
 bool ShutdownScriptReady(char* path, size_t size) {
   if (ProgramFilePath(path, size, kShutdownScriptName) != 0) return false;
-  char reason[64];
-  if (ScriptCanStart(path, reason, sizeof reason)) return true;
-  ReportProgramFailure(path, "Cannot start", reason);
-  return false;
+  return ScriptCanStart(path, true);
 }
 
 void RunShutdownScript(const char* path) {
@@ -119,7 +117,7 @@ void RunShutdownScript(const char* path) {
 // as usual.
 void ResumeFromHibernation() {
   DebugMessage("\n\rNot exit - hibernate mode\n\r");
-  WriteEventLog("Hibernation state forced", 99, 0);
+  WriteEventLog(LangText(kTextHibernationForced), 99, 0);
   SMHeader->Running = 1;
   Now = ClockSeconds();
   // The long wait is not a hung thread.
@@ -147,7 +145,7 @@ void ForgetUpsOffSent() { gUpsOffSent = 0; }
 
 bool ShutdownScriptCanStart() {
   char path[kProgramDirSize + 32];
-  return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, nullptr, 0);
+  return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, false);
 }
 
 bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart) {

@@ -10,12 +10,16 @@
 #include <cstring>
 
 #include "atomic_file.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
 #include "trace.h"
 
 namespace {
+
+constexpr int kTextMessageFileNotWritten = 64;  // "Message file %s not written: %s"
 constexpr size_t kPathSize = kProgramDirSize + 32;
 // A quoted path can be up to four times as long as the path itself.
 constexpr size_t kQuotedPathSize = 4 * kPathSize + 2;
@@ -59,8 +63,8 @@ int WriteMessageFile(const char* text) {
     error = AtomicFileCommit(&af);
   }
   if (error == 0) return 0;
-  char notice[160];
-  snprintf(notice, sizeof notice, "Message file %s not written: %s", kMessageFileName, strerror(error));
+  char notice[kLanguageTextSize + 160];
+  LangFormat(notice, sizeof notice, kTextMessageFileNotWritten, kMessageFileName, strerror(error));
   DebugPrintf("\n\r%s\n\r", notice);
   WriteEventLog(notice, 99, 0);
   return 1;
@@ -92,53 +96,54 @@ int RunCommand(const char* commandLine) {
 
 // One line for the administrator: event log (a notice, code 99), standard
 // error and trace.
-void ReportProgramFailure(const char* program, const char* what, const char* reason) {
-  char line[kPathSize + 128];
-  snprintf(line, sizeof line, "%s %s: %s", what, program, reason);
+void ReportProgramFailure(const char* program, int text, const char* value) {
+  char line[kPathSize + 256];
+  LangFormat(line, sizeof line, text, program, value);
   WriteEventLog(line, 99, 0);
-  ReportPathProblem(what, program, reason);
+  ReportText(line);
 }
 
-bool ScriptCanStart(const char* path, char* reason, size_t reasonSize) {
-  const char* why = nullptr;
+bool ScriptCanStart(const char* path, bool report) {
   struct stat st {};
+  int text = kTextCannotStart;
+  const char* why = nullptr;
   if (path == nullptr || stat(path, &st) != 0)
     why = strerror(path == nullptr ? ENOENT : errno);
   else if (!S_ISREG(st.st_mode))
-    why = "not a regular file";
+    why = strerror(S_ISDIR(st.st_mode) ? EISDIR : ENOEXEC);
   else if (st.st_size == 0)
-    why = "empty file";
+    text = kTextEmptyProgram;
   else if (access(path, X_OK) != 0)
     why = strerror(errno);
-  if (why == nullptr) return true;
-  if (reason != nullptr && reasonSize > 0) snprintf(reason, reasonSize, "%s", why);
+  else
+    return true;
+  if (report) ReportProgramFailure(path != nullptr ? path : "", text, why);
   return false;
 }
 
 int RunProgramReported(const char* program, const char* commandLine) {
   if (program == nullptr) program = "";
   if (access(program, X_OK) != 0) {
-    ReportProgramFailure(program, "Cannot start", strerror(errno));
+    ReportProgramFailure(program, kTextCannotStart, strerror(errno));
     return -1;
   }
   fflush(stdout);
   int status = system(commandLine);
-  char reason[48];
+  char number[16];
   if (status == -1) {
-    ReportProgramFailure(program, "Cannot start", strerror(errno));
+    ReportProgramFailure(program, kTextCannotStart, strerror(errno));
     return -1;
   }
   if (WIFSIGNALED(status)) {
-    snprintf(reason, sizeof reason, "ended by signal %d", WTERMSIG(status));
-    ReportProgramFailure(program, "Failed", reason);
+    snprintf(number, sizeof number, "%d", WTERMSIG(status));
+    ReportProgramFailure(program, kTextEndedBySignal, number);
     return -1;
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code != 0) {
     // 126 and 127 are the shell's own: the program could not be run.
-    snprintf(reason, sizeof reason, "%s (exit status %d)",
-             code == 126 || code == 127 ? "could not be run" : "ended with an error", code);
-    ReportProgramFailure(program, "Failed", reason);
+    snprintf(number, sizeof number, "%d", code);
+    ReportProgramFailure(program, code == 126 || code == 127 ? kTextCouldNotRun : kTextEndedWithError, number);
   }
   return code;
 }

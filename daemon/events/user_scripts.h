@@ -30,10 +30,19 @@ int RunCommand(const char* commandLine);
 // shutdown that cannot go ahead is never silent. Exit status, or -1.
 int RunProgramReported(const char* program, const char* commandLine);
 // Whether a script can be started: a regular file, not empty, executable.
-// When not, reason (of reasonSize bytes) says why.
-bool ScriptCanStart(const char* path, char* reason, size_t reasonSize);
-// The report of RunProgramReported: "<what> <program>: <reason>".
-void ReportProgramFailure(const char* program, const char* what, const char* reason);
+// When not and report is set, the event log says why.
+bool ScriptCanStart(const char* path, bool report);
+// The report of RunProgramReported: language text `text` filled with the
+// program and value (a reason or a number).
+void ReportProgramFailure(const char* program, int text, const char* value);
+// Its texts.
+enum ProgramFailureText {
+  kTextCannotStart = 44,      // "Cannot start %s: %s"
+  kTextEmptyProgram = 45,     // "Cannot start %s: the file is empty"
+  kTextEndedBySignal = 46,    // "Failed %s: ended by signal %d"
+  kTextCouldNotRun = 47,      // "Failed %s: could not be run (exit status %d)"
+  kTextEndedWithError = 48,   // "Failed %s: ended with an error (exit status %d)"
+};
 
 // Writes value as one shell word in single quotes (a quote inside becomes
 // '\''). 0, or 1 when it does not fit in outSize (out is then empty).

@@ -11,9 +11,13 @@
 #include "gsm_port.h"
 #include "path_report.h"
 #include "logs/event_log.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "trace.h"
 
 namespace {
+
+constexpr int kTextModemPortNotOpened = 65;  // "Cannot open GSM modem port %s !"
 
 constexpr unsigned kWaitStepMs = 20;     // answer poll step inside a wait
 constexpr int kWriteWaitMs = 2000;       // room in the output queue
@@ -57,8 +61,8 @@ bool Command(const char* line, const char* expected, unsigned ms) {
 
 void ReportOpenFailure(const char* path, int result, int err) {
   DebugPrintf("Unable to open port %s [Error: %i] !\n", path, result);
-  char text[160];
-  snprintf(text, sizeof text, "Cannot open GSM modem port %s !", path);
+  char text[kLanguageTextSize + 96];
+  LangFormat(text, sizeof text, kTextModemPortNotOpened, path);
   DebugMessage("\n");
   DebugMessage(text);
   DebugMessage("\n");

@@ -15,6 +15,7 @@
 #include "html/html_text.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
@@ -26,6 +27,8 @@
 #include "trusted_file.h"
 
 namespace {
+
+constexpr int kTextHtmlFolder = 63;  // "Cannot use the HTML folder %s: %s"
 
 constexpr const char* kGreen = "00FF00";
 constexpr const char* kYellow = "FFFF00";
@@ -282,8 +285,9 @@ bool FoldersReady() {
     const int err = errno;
     if (!gFolderReported) {
       gFolderReported = true;
-      std::string line = "Cannot use the HTML folder " + f.dir + ": " + strerror(err);
-      WriteEventLog(line.c_str(), 99, 0);
+      char line[kLanguageTextSize + 4096 + 256];
+      LangFormat(line, sizeof line, kTextHtmlFolder, f.dir.c_str(), strerror(err));
+      WriteEventLog(line, 99, 0);
       ReportPathError("Cannot use the HTML folder", f.dir.c_str(), err);
     }
     return false;

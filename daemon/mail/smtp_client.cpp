@@ -11,6 +11,7 @@
 #include "bounded_text.h"
 #include "clock.h"
 #include "mail/mail_codes.h"
+#include "mail/mail_mime.h"
 #include "mail/smtp_session.h"
 #include "mail/smtp_settings.h"
 #include "mail/smtp_text.h"
@@ -62,7 +63,8 @@ void EnqueueLocked(const char* text) {
     SmtpTrace("\n\rSMTP ERROR : SMTP queue buffer is full !");
     return;
   }
-  CopyText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
+  // Cut between characters: a text cut inside one would reach the reader broken.
+  CopyWholeText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
   ++gCount;
 }
 
@@ -118,24 +120,13 @@ bool StepReplyGood(MessageState& m, int expected) {
 }
 
 bool SendHeaders(const MailSettings& s) {
-  char line[1600];
-  FormatDateHeader(line, sizeof line, ClockSeconds());
-  if (SMTP_SendCommand(line) == 0) return false;
-  snprintf(line, sizeof line, "From: \"%s\" <%s>\r\n", s.name, s.address);
-  if (SMTP_SendCommand(line) == 0) return false;
-  size_t used = 0;
-  used += static_cast<size_t>(snprintf(line, sizeof line, "To: "));
-  bool first = true;
-  for (int i = 0; i < kMaxRecipients; ++i) {
-    if (!RecipientComplete(s, i) || used >= sizeof line) continue;
-    used += static_cast<size_t>(snprintf(line + used, sizeof line - used, "%s\"%s\" <%s>", first ? "" : ",",
-                                         s.recipients[i].name, s.recipients[i].address));
-    first = false;
-  }
-  if (used < sizeof line) snprintf(line + used, sizeof line - used, "\r\n");
-  if (SMTP_SendCommand(line) == 0) return false;
-  snprintf(line, sizeof line, "Subject: %s\r\n", s.subject);
-  return SMTP_SendCommand(line) != 0;
+  char text[kMailTextSize];
+  CopyOldest(text, sizeof text);
+  static char lines[kMailHeaderLines][kMailHeaderLineSize];  // only the client thread sends
+  const int count = FormatMailHeaders(lines, s, ClockSeconds(), !IsAsciiText(text));
+  for (int i = 0; i < count; ++i)
+    if (SMTP_SendCommand(lines[i]) == 0) return false;
+  return true;
 }
 
 // One step of the message of the oldest queued text; returns the next step.
@@ -187,8 +178,8 @@ uint8_t RunStep(MessageState& m) {
       char text[kMailTextSize];
       CopyOldest(text, sizeof text);
       if (text[0] != '\0') {
-        char body[kBodyBufferSize];
-        FormatMessageBody(body, sizeof body, text);
+        char body[kMailBodyBufferSize];
+        FormatMailBody(body, sizeof body, text);
         if (SMTP_SendCommand(body) == 0) return kStepFinish;
       }
       return kStepEnd;

@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "lang.h"
 #include "mail/mail_codes.h"
 
 namespace {
 
+constexpr int kDaemonTextSenderName = 67;  // "UPS monitor"
+constexpr int kDaemonTextSubject = 68;     // "UPS event"
+
 SmtpOptions DefaultOptions() {
-  return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, 0, kSmtpNotAllowed};
+  return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, 0, kSmtpNotAllowed,
+                     kDaemonTextSenderName, kDaemonTextSubject};
 }
 
 SmtpOptions gOptions = DefaultOptions();
@@ -24,6 +29,8 @@ void SmtpConfigure(const SmtpOptions* options) {
   gOptions.traceEverything = options->traceEverything;
   gOptions.retryConnection = options->retryConnection;
   gOptions.notAllowedCode = options->notAllowedCode;
+  gOptions.defaultNameText = options->defaultNameText;
+  gOptions.defaultSubjectText = options->defaultSubjectText;
 }
 
 const SmtpOptions& SmtpCurrentOptions() { return gOptions; }
@@ -43,6 +50,10 @@ void TakeMailSettings(MailSettings* out) {
   FIELD_TO_STRING(c.Name, out->name);
   FIELD_TO_STRING(c.Address, out->address);
   FIELD_TO_STRING(c.Subject, out->subject);
+  if (out->name[0] == '\0' && gOptions.defaultNameText > 0)
+    CopyWholeText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
+  if (out->subject[0] == '\0' && gOptions.defaultSubjectText > 0)
+    CopyWholeText(out->subject, sizeof out->subject, LangText(gOptions.defaultSubjectText));
   FIELD_TO_STRING(c.Login, out->login);
   FIELD_TO_STRING(c.Password, out->password);
   for (int i = 0; i < kMaxRecipients; ++i) {

@@ -13,6 +13,11 @@ struct SmtpOptions {
   uint8_t traceEverything;             // 1: every step and line, whatever the trace level
   uint8_t retryConnection;             // 1: retry a failed connection every 10 s instead of waiting for the next e-mail
   uint8_t notAllowedCode;              // SMTP_Connect's result while e-mail is not allowed
+  // Language texts of the program (0: none) that stand for an empty sender
+  // name and subject, so a configuration that leaves them empty gets them in
+  // its own language.
+  int defaultNameText;
+  int defaultSubjectText;
 };
 
 // nullptr restores the daemon's defaults. Call it while the thread is stopped.

@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lang.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "net/udp_socket.h"
 #include "trace.h"
 
 namespace {
+
+// "Wrong UDP passwords from %s - password requests are dropped for %d s"
+constexpr int kTextPasswordBackoff = 54;
 
 // Touched only by the receive path, which one thread runs at a time.
 constexpr int kNamedSources = 8;  // addresses named in the episode's line
@@ -48,9 +53,9 @@ void LogEpisode() {
     if (n < 0) break;
     used += static_cast<size_t>(n);
   }
-  char text[256];
-  snprintf(text, sizeof text, "Wrong UDP passwords from %s - password requests are dropped for %d s", sources,
-           static_cast<int>(kPasswordBackoffSeconds));
+  char seconds[12], text[kLanguageTextSize + sizeof sources];
+  snprintf(seconds, sizeof seconds, "%d", static_cast<int>(kPasswordBackoffSeconds));
+  LangFormat(text, sizeof text, kTextPasswordBackoff, sources, seconds);
   DebugPrintf("\n\r%s ", text);
   WriteEventLog(text, 99, 0);
 }

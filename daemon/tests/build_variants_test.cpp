@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint16_t kServerPassword = 4321;
-const char* kGsmNotice = "The GSM comm.support not works in one-thread version of Korvanix";
+const char* kGsmNotice = "GSM modem support is not included in the single-threaded version of Korvanix";
 const char* kUsbNotice = "USB support not included in this version of Korvanix";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "lang.h"
 #include "clock.h"
 #include "core/daemon_state.h"
 #include "core/steps.h"
@@ -56,6 +57,7 @@ class Watchdog : public ::testing::Test {
 };
 
 TEST_F(Watchdog, RestartsOneHungGroupPerCheck) {
+  ASSERT_TRUE(LoadShippedTexts(dir, kLangDaemon, 0));
   StartThreads(kGroupAll);
   ASSERT_TRUE(WaitFor([] { return gSerialSteps > 0 && gNetworkSteps > 0; }, 5000));
   ThreadHangCheck();  // all fresh: nothing happens

@@ -34,7 +34,8 @@ int waitFrameIndex = 0;
 namespace {
 
 constexpr int kTextLocal = 130, kTextSerial = 199, kTextOther = 201, kTextNetwork = 202, kTextSnmp = 376,
-              kTextModem = 377, kTextSensor = 623, kTextNoDaemon = 119, kTextOk = 711, kTextNoPort = 7;
+              kTextModem = 377, kTextSensor = 623, kTextNoDaemon = 119, kTextOk = 711, kTextNoPort = 7,
+              kTextDirectIpRow = 759;
 
 // Device-page widgets are looked up by name: the window works with whatever
 // pages the form carries.
@@ -143,7 +144,7 @@ void MainWindow::startViewer() {
     }
     const QString hostText = FieldText(host, sizeof host);
     appendAddressRow(hostText);
-    addDeviceItem(MakeDeviceEntry(kRemoteIndexBase, kNoIndex, kNoIndex, RemoteSingle, "UPS direct IP",
+    addDeviceItem(MakeDeviceEntry(kRemoteIndexBase, kNoIndex, kNoIndex, RemoteSingle, T(kTextDirectIpRow),
                                   RowLabel({hostText, QString::asprintf("%02u", number), T(131)}, 63), hostText),
                   false);
     if (auto *row = qobject_cast<itemListCustom *>(ui->listWidgetRemote->itemWidget(ui->listWidgetRemote->item(1))))

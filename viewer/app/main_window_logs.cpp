@@ -27,13 +27,15 @@
 #include "rotatestackedwidget.h"
 #include "shm/shm.h"
 #include "ui_mainwindow.h"
+#include "lang.h"
 #include "viewer_texts.h"
 
 namespace {
 
 constexpr int kNoAction = 15;
 constexpr int kTextConfirm = 1, kTextAbort = 2, kTextNoLog = 710, kTextOk = 711, kTextDeleteLog = 712,
-              kTextOverwrite = 713, kTextNotCreated = 714, kTextEventlog = 715, kTextDatalog = 717;
+              kTextOverwrite = 713, kTextNotCreated = 714, kTextEventlog = 715, kTextDatalog = 717,
+              kTextEventlogTitle = 760, kTextDatalogTitle = 761, kTextCsvFiles = 762;
 constexpr int kMainPageDatalog = 3, kMainPageEventlog = 4, kViewEventlog = 8, kViewDatalog = 9;
 
 // Pending-action codes of the log pages, by log: delete, overwrite, print
@@ -168,13 +170,13 @@ void MainWindow::deleteLog(int code) {
 
 void MainWindow::buttonEventlogExportClicked() {
   exportFileName = QFileDialog::getSaveFileName(this, T(kTextEventlog), QDir::homePath() + "/eventlog.csv",
-                                                tr("Text files (*.csv)"));
+                                                T(kTextCsvFiles));
   exportToChosenFile(kEventLogKind);
 }
 
 void MainWindow::buttonDatalogExportClicked() {
   exportFileName = QFileDialog::getSaveFileName(this, T(kTextDatalog), QDir::homePath() + "/datalog.csv",
-                                                tr("Text files (*.csv)"));
+                                                T(kTextCsvFiles));
   exportToChosenFile(kDataLogKind);
 }
 
@@ -221,6 +223,7 @@ bool MainWindow::prepareLogPrint(int kind, LogPrintJob *job, int *pages) {
   job->headings = (kind == kEventLogKind ? EventModel(ui) : DataModel(ui))->headings();
   if (kind == kDataLogKind) job->deviceName = DeviceNameOfEntry(ui->comboBoxDatalogSelectedDevice->currentText());
   job->printTime = QDateTime::currentDateTime();
+  job->titlePattern = LangText(kind == kEventLogKind ? kTextEventlogTitle : kTextDatalogTitle);
   return true;
 }
 

@@ -21,6 +21,8 @@
 #include "device_entry.h"
 #include "ini/ini_image.h"
 #include "item_list_custom.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "link_state.h"
 #include "link_threads.h"
 #include "list_icons.h"
@@ -37,7 +39,7 @@ namespace {
 
 constexpr int kTextNetwork = 202, kTextRemote = 131, kTextSensor = 623, kTextPasswordRefused = 701,
               kTextEnterAddress = 702, kTextEnterDeviceNumber = 703,
-              kTextOtherCabinet = 855;
+              kTextOtherCabinet = 855, kTextNoConfigurator = 758, kTextDirectIpRow = 759;
 constexpr int kCabinetLetterByte = 224;  // the device data's own cabinet letter
 constexpr int kLabelChars = 63;        // a remote row's label
 constexpr int kPanelTextBytes = 31;    // address and device text of the direct-IP panel
@@ -243,7 +245,7 @@ void MainWindow::buttonInsertDirectIpClicked() {
   const QString addressText = QString::fromUtf8(address);
   appendAddressRow(addressText);
   SetTarget(address.constData(), static_cast<uint16_t>(number));
-  addDeviceItem(MakeDeviceEntry(kRemoteIndexBase, kNoIndex, kNoIndex, RemoteSingle, "UPS direct IP",
+  addDeviceItem(MakeDeviceEntry(kRemoteIndexBase, kNoIndex, kNoIndex, RemoteSingle, T(kTextDirectIpRow),
                                 RowLabel({addressText, QString::fromUtf8(deviceText), T(kTextRemote)}, kLabelChars),
                                 addressText),
                 false);
@@ -347,8 +349,9 @@ void MainWindow::buttonSetupClicked() {
   char path[kProgramDirSize + 16];
   if (ProgramFilePath(path, sizeof path, "Talquist") != 0 || access(path, X_OK) != 0) {
     pendingAction = 15;
-    showMessage(QString("The configurator Talquist was not found in %1").arg(QString::fromLocal8Bit(ProgramDirectory)),
-                QString(), T(711), QString());
+    char message[kLanguageTextSize + kProgramDirSize];
+    LangFormat(message, sizeof message, kTextNoConfigurator, ProgramDirectory);
+    showMessage(QString::fromUtf8(message), QString(), T(711), QString());
     return;
   }
   // Started by its path in the viewer's own directory, without a shell.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "lang_format.h"
 
 namespace {
 
@@ -86,9 +87,18 @@ QStringList RecordCells(LogKind kind, const std::string &line) {
 }
 
 QString Title(const LogPrintJob &job, int page) {
-  const QString when = job.printTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-  if (job.kind == kEventLogKind) return QStringLiteral("Eventlog records     Page: %1     %2").arg(page).arg(when);
-  return QStringLiteral("Datalog %1 records     Page: %2     %3").arg(job.deviceName).arg(page).arg(when);
+  const QByteArray when = job.printTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")).toUtf8();
+  const QByteArray name = job.deviceName.toUtf8();
+  const std::string number = std::to_string(page);
+  const bool events = job.kind == kEventLogKind;
+  const char *pattern = !job.titlePattern.empty() ? job.titlePattern.c_str()
+                        : events                  ? "Eventlog records     Page: %u     %s"
+                                                  : "Datalog %s records     Page: %u     %s";
+  const char *eventValues[] = {number.c_str(), when.constData()};
+  const char *dataValues[] = {name.constData(), number.c_str(), when.constData()};
+  char title[1024];
+  FillTextValues(title, sizeof title, pattern, events ? eventValues : dataValues, events ? 2 : 3);
+  return QString::fromUtf8(title);
 }
 
 void DrawPage(QPainter &p, const PageFrame &f, const LogPrintJob &job, int page,

@@ -24,6 +24,9 @@ struct LogPrintJob {
   QString deviceName;     // the data log's title
   QDateTime printTime;    // one time on every page
   QStringList headings;   // 5 (event log) or 17 (data log) column headings
+  // The pages' title in the reader's language: "... Page: %u     %s" (page,
+  // time; the data log's with the device name first). Empty: English.
+  std::string titlePattern;
 };
 
 // Draws the pages of the printer's print range (all pages, or from..to).

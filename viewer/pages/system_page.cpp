@@ -7,6 +7,7 @@
 
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "shm/shm_layout.h"
 #include "ui_mainwindow.h"
 
@@ -15,6 +16,16 @@
 #include <cstring>
 
 namespace {
+
+constexpr int kTextUnnamedSensor = 763;  // "Sensor %d"
+
+// A sensor without a name, by its number.
+QString UnnamedSensor(int number) {
+  char digits[12], text[kLanguageTextSize + 12];
+  snprintf(digits, sizeof digits, "%d", number);
+  LangFormat(text, sizeof text, kTextUnnamedSensor, digits);
+  return QString::fromUtf8(text);
+}
 
 struct SensorWidgets {
   QWidget *frame;
@@ -67,7 +78,7 @@ void LayoutSensorPages(Ui_MainWindow &ui, const SMDevice &device, const SensorCo
       continue;
     }
     w.frame->show();
-    w.name->setText(named[n] >= 0 ? Name(records[named[n]].Name) : QString::asprintf("Sensor %d", n + 1));
+    w.name->setText(named[n] >= 0 ? Name(records[named[n]].Name) : UnnamedSensor(n + 1));
     if (s[n].Kind == 0) {
       w.humidity->hide();
       w.contacts->hide();

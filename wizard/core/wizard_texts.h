@@ -59,6 +59,10 @@ enum WizardText : int {
   kTextNoConfigurator = 67,
   kTextBackToPage = 68,  // a question's button that returns to the page
   kTextSaveBeforeConfigurator = 70,
+  kTextPortOther = 75,   // the port list's last entry: a port typed in
+  kTextTypedPort = 76,   // the label of the typed port
+  kTextNewUpsName = 77,  // the name offered for a new UPS
+  kTextWithError = 78,   // "%s [Error: %u]"
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -72,4 +76,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
     kTextSaveBeforeConfigurator,
+    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
 };

@@ -8,11 +8,13 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "branding.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "language_flags.h"
 #include "prog_dir.h"
 #include "ui_mainwindow.h"
@@ -31,6 +33,20 @@ const char *SuiteName() { return NeutralBranding() ? kProduct : "STORMWARDEN"; }
 const char *const kVersion = "Version 6.1.2";
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
+
+// "%s [Error: %u]" of the language with a text and a number.
+QString WithError(int text, unsigned error) {
+  char number[12], line[2 * kLanguageTextSize + 16];
+  snprintf(number, sizeof number, "%u", error);
+  LangFormat(line, sizeof line, kTextWithError, LangText(text), number);
+  return QString::fromUtf8(line);
+}
+
+// The typed port's field and its label show together.
+void ShowTypedPort(Ui_MainWindow *ui, bool shown) {
+  ui->lineEditSerialPort->setVisible(shown);
+  ui->labelSerialPort->setVisible(shown);
+}
 
 QString Field(const char *field, size_t width) { return QString::fromUtf8(field, static_cast<int>(strnlen(field, width))); }
 
@@ -107,6 +123,9 @@ void MainWindow::setTexts() {
     ui->comboBoxSerialPort->clear();
     for (int i = 0; i < kWizardPortCount; ++i) ui->comboBoxSerialPort->addItem(QString::fromUtf8(WizardPortName(i)));
   }
+  // The one entry in words follows the language; the list and its choice stay.
+  ui->comboBoxSerialPort->setItemText(kPortOther, Text(kTextPortOther));
+  ui->labelSerialPort->setText(Text(kTextTypedPort));
   ui->groupBoxConnection->setTitle(Text(kTextConnectionBox));
   ui->radioButtonLocal->setText(Text(kTextLocal));
   ui->radioButtonRemote->setText(Text(kTextRemote));
@@ -267,7 +286,7 @@ void MainWindow::buttonConfirmClicked() {
     QString text;
     if (result == 0) text = Text(kTextSaved);
     else if (result == 13) text = Text(kTextAccessDenied);
-    else text = QStringLiteral("%1 [Error: %2]").arg(Text(kTextSaveFailed)).arg(static_cast<unsigned>(result));
+    else text = WithError(kTextSaveFailed, static_cast<unsigned>(result));
     showMessage(text, QString(), Text(kTextOk), QString());
   } else if (confirmStep == kStepLeave) {
     finish();
@@ -343,12 +362,12 @@ void MainWindow::loadSettings() {
       const QString port = Field(u.Port, sizeof u.Port);
       const int found = ui->comboBoxSerialPort->findText(port, Qt::MatchFixedString);
       if (found >= 0) {
-        ui->lineEditSerialPort->hide();
+        ShowTypedPort(ui, false);
         ui->comboBoxSerialPort->setCurrentIndex(found);
       } else {
         ui->comboBoxSerialPort->setCurrentIndex(kPortOther);
         ui->lineEditSerialPort->setText(port);
-        ui->lineEditSerialPort->show();
+        ShowTypedPort(ui, true);
       }
       if (found == kPortOther) ui->lineEditSerialPort->clear();
     } else {
@@ -360,7 +379,7 @@ void MainWindow::loadSettings() {
     ui->switchShutdownAutonomy->setChecked(u.SystemShutLeadAllow != 0);
     ui->switchShutdownUPS->setChecked(u.UPSShutdown != 0);
   } else {
-    ui->lineEditUPSName->setText(QStringLiteral("UPS 01"));
+    ui->lineEditUPSName->setText(Text(kTextNewUpsName));
     ui->radioButtonLocal->setChecked(true);
     updateConnectionWidgets();
     ui->comboBoxSerialPort->setCurrentIndex(kPortUsb);
@@ -377,7 +396,7 @@ void MainWindow::updateConnectionWidgets() {
     ui->lineEditIPAddress->setEnabled(false);
     ui->lineEditIPAddress->clear();
   } else if (ui->radioButtonRemote->isChecked()) {
-    ui->lineEditSerialPort->hide();
+    ShowTypedPort(ui, false);
     ui->comboBoxSerialPort->setEnabled(false);
     ui->comboBoxSerialPort->setCurrentIndex(-1);
     ui->lineEditIPAddress->setEnabled(true);
@@ -385,7 +404,7 @@ void MainWindow::updateConnectionWidgets() {
 }
 
 void MainWindow::comboboxSerialPortChanged(int) {
-  ui->lineEditSerialPort->setVisible(ui->comboBoxSerialPort->currentIndex() == kPortOther);
+  ShowTypedPort(ui, ui->comboBoxSerialPort->currentIndex() == kPortOther);
 }
 
 void MainWindow::radioButtonLocalClicked() {

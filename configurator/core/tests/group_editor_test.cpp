@@ -1,3 +1,4 @@
+#include "lang.h"
 #include "group_editor.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,13 @@ TEST(TalquistGroupEditor, OffersUpsDevicesOnlyAndOpensANewGroupEmpty) {
   Members(*ini, 2, {1, 2});
   ini->Groups[2].Events[5].Type[0] = 3;
   ini->Groups[2].AllowedUPSShutdown = 1;
+  // The name offered is in the configurator's language.
+  TempProgramDir texts;
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 2));
   GroupOpening o;
   ASSERT_EQ(OpenGroup(*ini, kNewGroup, &o), 0);
   EXPECT_EQ(o.editIndex, 2);
-  EXPECT_EQ(o.name, "Parallel Group 03");
+  EXPECT_EQ(o.name, "Parallelgruppe 03");
   EXPECT_EQ(o.level, -1);
   const GroupConfig zero{};
   EXPECT_EQ(memcmp(&ini->Groups[2], &zero, sizeof zero), 0);

@@ -1,3 +1,4 @@
+#include "lang.h"
 #include "jqw_editor.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ TEST(TalquistJqwEditor, NewSystemTakesTheLowestFreeSlot) {
 
   StoreField(ini->Modular[0].Name, 64, "S0");
   StoreField(ini->Modular[2].Name, 64, "S2");
+  TempProgramDir texts;
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 0));
   JqwOpening o;
   ASSERT_EQ(OpenJqwSystem(*ini, kNewJqwSystem, &o), 0);
   EXPECT_EQ(o.editIndex, 1);

@@ -131,7 +131,7 @@ TEST_F(TalquistLanguage, FixedCombosHoldTheirEntries) {
   } cases[] = {
       {"comboBoxTypeSTS", 2, "ATS/STS", "KZD"},
       {"comboBoxSerialPortDevice", 10, "COM1", "OTHER..."},
-      {"comboBoxSMSSerialPort", 10, "COM1", "OTHER"},
+      {"comboBoxSMSSerialPort", 10, "COM1", "OTHER..."},
       {"comboBoxRedundancyLevel", 4, "N", "N+3"},
       {"comboBoxEvent6ParallelGroup", 24, LangText(79), LangText(304)},
       {"comboBoxPriority1ParallelGroup", 4, LangText(171), LangText(174)},

@@ -1,3 +1,4 @@
+#include "lang.h"
 #include "sensor_editor.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ TEST(TalquistSensorEditor, OpeningNamesTheFirstFreeSlotAndOffersOnlySensorDevice
   EXPECT_EQ(devices[1].slot, 2);
   EXPECT_EQ(devices[1].name, "Rack B");
 
+  TempProgramDir texts;
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangConfigurator, 0));
   SensorOpening o;
   ASSERT_EQ(OpenSensor(*ini, kNewSensor, &o), 0);
   EXPECT_EQ(o.editIndex, 0);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "lang.h"
 #include "bounded_text.h"
 #include "comm_codes.h"
 #include "comm_test_support.h"
@@ -181,6 +182,7 @@ TEST_F(UsbAdapter, EmptyDevfsPathFallsBackToTheSysfsDeviceList) {
 
 TEST_F(UsbAdapter, MissingFileSystemIsLoggedOncePerOutage) {
   const char* kLine = "USB support not working correctly!";
+  ASSERT_TRUE(LoadShippedTexts(*dir, kLangDaemon, 0));
   usb->SetRoots({{"/nonexistent-kv-usb", false}});
   StoreField(INI.Serial.Device, sizeof INI.Serial.Device, "USB");
   INI.Serial.CheckRate = 1;

@@ -92,7 +92,7 @@ TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
   const std::string held = "UPS-A|" + kUpsOffNotSent;
   const Case cases[] = {
       {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory", false},
-      {"empty", 0755, "", "Cannot start " + script + ": empty file", false},
+      {"empty", 0755, "", "Cannot start " + script + ": the file is empty", false},
       {"mode 0644", 0644, "exit 0", "Cannot start " + script + ": Permission denied", false},
       {"mode 0750", 0750, "exit 0", "", true},
       {"exits 1", 0755, "exit 1", "|Failed " + script + ": ended with an error (exit status 1)", true},

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "lang.h"
 #include "bounded_text.h"
 #include "clock.h"
 #include "gsm_modem.h"
@@ -209,6 +210,7 @@ TEST_F(GsmModem, VirtualModemNeedsNoAnswers) {
 }
 
 TEST_F(GsmModem, PortThatCannotBeOpened) {
+  ASSERT_TRUE(LoadShippedTexts(dir, kLangDaemon, 0));
   INI.Network.Port = TestPort(12);
   SM_Remove(INI.Network.Port);
   ASSERT_EQ(SM_Open(), kSmOk);

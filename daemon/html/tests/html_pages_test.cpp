@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang.h"
 #include "html/html_pages.h"
 #include "lang.h"
 #include "html_fixture.h"
@@ -177,6 +178,7 @@ TEST_F(HtmlPages, RewrittenOnlyOnChangeAtMostEveryFiveSeconds) {
 // A folder the pages need that is missing is one event-log line, not one per
 // pass, and no page is claimed as written; once it is there, every page is.
 TEST_F(HtmlPages, MissingFolderIsLoggedOnce) {
+  ASSERT_TRUE(LoadShippedTexts(dir, kLangDaemon, 0));
   ResetHtmlPages();
   INI.Network.HTTP = 1;
   SMHeader->EventLogOn = 1;

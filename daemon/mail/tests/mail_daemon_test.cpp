@@ -1,5 +1,6 @@
 // The e-mail action of a running daemon reaching a real SMTP server over
 // STARTTLS with AUTH; the TLS libraries mapped only once mail is sent.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,5 +181,77 @@ TEST_F(MailDaemon, ModuleOthersCouldChangeIsNotLoaded) {
   }
   EXPECT_TRUE(server.Messages().empty());
 }
+
+bool WriteControl(const TempProgramDir& dir, const std::string& line) {
+  int fd = open(dir.file("ctl").c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const std::string text = line + "\n";
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written;
+}
+
+// The install's new-machine configuration in language `language`, one UPS on
+// the simulated line, the mains-failure job also sending e-mail: the event log
+// and the mail speak that language, the sender's name included.
+class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
+  const int language = GetParam();
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(RealServerOptions{}));
+  for (const char* file : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "modular.ini",
+                           "sensor.ini"})
+    TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
+  dir.CopyLanguage(language);
+  const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
+  ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
+                                  {"System", "Language", std::to_string(language)},
+                                  {"UPS_00", "Name", "UPS-A"},
+                                  {"UPS_00", "Type", "VARKO11201XX"},
+                                  {"UPS_00", "Connection", "0"},
+                                  {"UPS_00", "Port", dir.file("ups-link")},
+                                  {"UPS_00", "Address", "0"},
+                                  {"EmailConfig", "Allowed", "1"},
+                                  {"EmailConfig", "Server", "localhost"},
+                                  {"EmailConfig", "Port", std::to_string(server.port())},
+                                  {"EmailConfig", "Address", "ups@example.org"},
+                                  {"Email_00", "Name", "Operator"},
+                                  {"Email_00", "EmailAddress", "operator@example.org"}}));
+  // The new machine's mains-failure job (event 2) gets an e-mail action; its
+  // message stays empty, as installed.
+  std::string jobs = dir.Read("jobs.ini");
+  const size_t job = jobs.find("[Job_02]");
+  ASSERT_NE(job, std::string::npos);
+  const size_t email = jobs.find("\nEmail=0\n", job);
+  ASSERT_NE(email, std::string::npos);
+  jobs.replace(email, 9, "\nEmail=1\n");
+  EXPECT_NE(jobs.find("\nMessage=\"\"\n", job), std::string::npos);
+  dir.Write("jobs.ini", jobs);
+
+  StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_GT(daemon_, 0);
+  const std::string started = ShippedLanguageText(language, "[KORVanix]", 1);
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), started); }, 20000)) << dir.Read("stdout.txt");
+  ASSERT_TRUE(WriteControl(dir, "0 battery"));
+
+  const std::string mainsFailure = ShippedLanguageText(language, "[KORVanix]", 17);
+  ASSERT_FALSE(mainsFailure.empty());
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 " + mainsFailure); }, 40000))
+      << dir.Read("event.log");
+  ASSERT_TRUE(WaitFor([&] { return !server.Messages().empty(); }, 40000)) << dir.Read("event.log");
+  EXPECT_EQ(StopDaemon(15000), 90);
+  const std::string record = server.Messages()[0];
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "from_name"), ShippedLanguageText(language, "[KORVanix]", 67)) << record;
+  // A saved configuration stores the configuration's name for an empty subject:
+  // the same word in every language.
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), "Dravel") << record;
+  EXPECT_TRUE(Contains(RealSmtpServer::RecordValue(record, "body"), mainsFailure)) << record;
+  EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
+}
+
+// German, then Korean.
+INSTANTIATE_TEST_SUITE_P(GermanThenKorean, NewMachineLanguage, ::testing::Values(2, 7));
 
 }  // namespace

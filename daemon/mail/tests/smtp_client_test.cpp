@@ -17,10 +17,12 @@
 #include "bounded_text.h"
 #include "clock.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "mail/mail_codes.h"
 #include "mail/smtp_settings.h"
 #include "mail/smtp_text.h"
 #include "smtp_peer.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ class SmtpClientTest : public ::testing::Test {
     ASSERT_TRUE(Certificates().made) << "openssl could not make the test certificates";
     memset(&INI.EmailConfig, 0, sizeof INI.EmailConfig);
     memset(INI.EmailRecipients, 0, sizeof INI.EmailRecipients);
-    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed};
+    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 0, 0};
     SmtpConfigure(&options);
     SmtpTestMailStatus.store(0);
     SmtpClearQueue();
@@ -384,6 +386,93 @@ TEST_F(SmtpClientTest, QueueTakesTwentyTextsAndNeedsARunningThread) {
   for (int i = 0; i < 21; ++i) SMTP_QueueMessage("queued");
   EXPECT_EQ(kMailQueueSize, SmtpQueueCount());
   EXPECT_TRUE(Contains(Trace(), "SMTP ERROR : SMTP queue buffer is full !"));
+}
+
+int64_t FixedSeconds() { return 1797500000; }  // the Date line of the message below
+
+// Korean in every field a person reads: a standard mail parser gets each back
+// whole, from a message that is plain ASCII on the wire.
+TEST_F(SmtpClientTest, KoreanNamesSubjectAndBodyReadBackWhole) {
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  // Long enough for several encoded words and base64 lines, each cut between characters.
+  const std::string sender = "한국 UPS 감시 서버 - 제2 전산실";  // within the 64-byte field
+  const std::string subject = "정전 경보: 배터리로 운전 중 - 서버실 UPS 두 대 모두 확인 필요";
+  const std::string recipient = "김철수 관리자";
+  const std::string body = "UPS-A: 상용 전원 정전 - 배터리로 운전 중\n.두 번째 줄: 남은 시간 12분";
+  StoreField(INI.EmailConfig.Name, sizeof INI.EmailConfig.Name, sender.c_str());
+  StoreField(INI.EmailConfig.Subject, sizeof INI.EmailConfig.Subject, subject.c_str());
+  SetRecipient(0, recipient.c_str(), "operator@example.org");
+  SendAsAction(body.c_str());
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  ASSERT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  const std::string& record = got[0];
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "from_name"), sender) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), subject) << record;
+  EXPECT_TRUE(Contains(record, "\"to\": [[\"" + recipient + "\", \"operator@example.org\"], [\"Third\", ")) << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "type"), "text/plain") << record;
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "charset"), "utf-8") << record;
+  // Its line end as the message carries it, CRLF.
+  std::string expectedBody = body;
+  expectedBody.replace(expectedBody.find('\n'), 1, "\\r\\n");
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "body").substr(0, expectedBody.size()), expectedBody) << record;
+  EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
+  // On the wire: 7-bit lines no longer than a line may be (998).
+  const std::string wire = RealSmtpServer::RecordValue(record, "content");
+  for (unsigned char c : wire) EXPECT_LT(c, 0x80) << wire;
+  size_t from = 0;
+  for (size_t end; (end = wire.find("\\r\\n", from)) != std::string::npos; from = end + 4)
+    EXPECT_LE(end - from, 998u) << wire.substr(from, end - from);
+}
+
+// An ASCII message is what it always was, with the two MIME lines after the
+// subject: byte for byte.
+TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
+  SetClockHooks(FixedSeconds, nullptr, nullptr);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  SendAsAction("UPS-A: Mains failure\n.\nBattery 80 %");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  char date[64];
+  FormatDateHeader(date, sizeof date, FixedSeconds());
+  std::string expected = std::string(date) +
+                         "From: \"UPS monitor\" <ups@example.org>\r\n"
+                         "To: \"Operator\" <operator@example.org>,\"Third\" <third@example.org>\r\n"
+                         "Subject: UPS alarm\r\n"
+                         "MIME-Version: 1.0\r\n"
+                         "Content-Type: text/plain; charset=UTF-8\r\n"
+                         "\r\n"
+                         "UPS-A: Mains failure\r\n.\r\nBattery 80 %\r\n";
+  std::string escaped;
+  for (char c : expected) escaped += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '"' ? "\\\"" : std::string(1, c);
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "content"), escaped);
+}
+
+// A configuration that leaves the sender's name and the subject empty gets the
+// texts of its own language for them.
+TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
+  TempProgramDir texts;
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangDaemon, 2));
+  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68};
+  SmtpConfigure(&options);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  Configure(MailSetup{server.port()});
+  StoreField(INI.EmailConfig.Name, sizeof INI.EmailConfig.Name, "");
+  StoreField(INI.EmailConfig.Subject, sizeof INI.EmailConfig.Subject, "");
+  SendAsAction("UPS-A: Netzausfall");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(1u, got.size()) << Trace();
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "from_name"), ShippedLanguageText(2, "[KORVanix]", 67)) << got[0];
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "subject"), ShippedLanguageText(2, "[KORVanix]", 68)) << got[0];
+  FreeLanguageStrings();
 }
 
 }  // namespace

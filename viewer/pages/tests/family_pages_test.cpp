@@ -330,10 +330,12 @@ TEST(FamilyPages, SensorsAndParallelGroup) {
   snprintf(names[1].Name, sizeof names[1].Name, "Far");
   names[1].IndexUPS = 1;
   names[1].IndexSensor = 1;
+  // A sensor without a name: the language's "Sensor %d" with its number.
+  snprintf(LanguageStrings[763], kLanguageTextSize, "Czujnik %%d");
   LayoutSensorPages(p.ui, d, names, 3, 2);
   ShowSensorValues(p.ui, d);
   EXPECT_EQ(Str(p.ui.labelSystemSensor3Name->text()), "Rack");
-  EXPECT_EQ(Str(p.ui.labelSystemSensor1Name->text()), "Sensor 1");
+  EXPECT_EQ(Str(p.ui.labelSystemSensor1Name->text()), "Czujnik 1");
   EXPECT_EQ(Str(p.ui.labelSystemSensor2Type->text()), "T621");
   EXPECT_EQ(p.ui.circleSensor2Temp->getValue(), 25.0);
   EXPECT_EQ(p.ui.circleSensor2Hum->getValue(), 45.0);

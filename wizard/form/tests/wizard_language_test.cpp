@@ -85,4 +85,52 @@ TEST(WizardLanguage, EveryFlagLoadsItsShippedLanguage) {
   WizardFinish();
 }
 
+// The port list's typed-port entry and its field's label speak the chosen
+// language; switching keeps the list, its choice and the typed port.
+TEST(WizardLanguage, TypedPortEntryAndLabelFollowTheLanguage) {
+  TempProgramDir dir;
+  dir.CopySample();
+  for (int language : {0, 2, 7}) dir.CopyLanguage(language);
+  char arg0[] = "Quorvell";
+  char* argv[] = {arg0, nullptr};
+  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  {
+    MainWindow w;
+    Ui_MainWindow& ui = *w.form();
+    ui.rotatestackedWidget->animationEnabled = false;
+    w.show();
+    ui.buttonNext->click();
+    ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 1);
+    ui.radioButtonLocal->click();
+    ui.comboBoxSerialPort->setCurrentIndex(kPortUsb);
+    EXPECT_FALSE(ui.labelSerialPort->isVisible());
+    ui.comboBoxSerialPort->setCurrentIndex(kPortOther);
+    ui.lineEditSerialPort->setText(QStringLiteral("/dev/ttyACM0"));
+    const QString shots = qEnvironmentVariable("WIZARD_PNG_DIR");
+    const struct {
+      int language;
+      const char* flag;
+      const char* shot;
+    } cases[] = {{2, "buttonGermany", "german"}, {7, "buttonCorea", "korean"}, {0, "buttonGreatBritain", "english"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.flag);
+      ui.buttonPreviuos_2->click();
+      w.findChild<QAbstractButton*>(QLatin1String(c.flag))->click();
+      ui.buttonNext->click();
+      ASSERT_EQ(ui.comboBoxSerialPort->count(), kWizardPortCount);
+      EXPECT_EQ(ui.comboBoxSerialPort->currentIndex(), kPortOther);
+      EXPECT_EQ(ui.comboBoxSerialPort->itemText(kPortOther),
+                U(ShippedLanguageText(c.language, "[Quorvell]", 75).c_str()));
+      EXPECT_EQ(ui.comboBoxSerialPort->itemText(0), "COM1");
+      EXPECT_TRUE(ui.labelSerialPort->isVisible());
+      EXPECT_EQ(ui.labelSerialPort->text(), U(ShippedLanguageText(c.language, "[Quorvell]", 76).c_str()));
+      EXPECT_EQ(ui.lineEditSerialPort->text(), "/dev/ttyACM0");
+      if (!shots.isEmpty()) {
+        EXPECT_TRUE(w.grab().save(shots + "/wizard_port_" + c.shot + ".png"));
+      }
+    }
+  }
+  WizardFinish();
+}
+
 }  // namespace
