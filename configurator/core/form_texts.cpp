@@ -7,11 +7,12 @@
 
 namespace {
 
-// Delay labels of the jobs and group-event pages: the console configurator
-// shows text 113 for the Call action, so the delay labels take the text that
-// already says "delay" for both programs.
-constexpr int kDelayText = 141;
-constexpr int kIntervalText = 114;
+// The narrow delay, interval and program labels of the jobs and group-event
+// action rows have short texts of their own, so the wider places that say
+// the same (the editors, Brennet's menus) keep their whole wording.
+constexpr int kDelayText = 539;
+constexpr int kIntervalText = 540;
+constexpr int kProgramText = 541;
 
 }  // namespace
 
@@ -123,7 +124,7 @@ const CaptionText kCaptionTexts[] = {
     {"labelIntervalBroadcastMessageParallelGroup", kIntervalText, -1},
     {"labelIntervalFileParallelGroup", kIntervalText, -1},
     {"labelIntervalLocalMessageParallelGroup", kIntervalText, -1},
-    {"labelCalloutFileParallelGroup", 105, -1},
+    {"labelCalloutFileParallelGroup", kProgramText, -1},
     // Sensor editor
     {"groupBoxSensorIdentification", 360, -1},
     {"labelSensorName", 49, -1},
@@ -166,7 +167,7 @@ const CaptionText kCaptionTexts[] = {
     {"labelIntervalLocalMessage", kIntervalText, -1},
     {"labelIntervalBroadcastMessage", kIntervalText, -1},
     {"labelIntervalExecuteFile", kIntervalText, -1},
-    {"labelCalloutExecuteFile", 105, -1},
+    {"labelCalloutExecuteFile", kProgramText, -1},
     {"labelMessage", 101, -1},
     // Scheduler and its callout
     {"labelListScheduler", 66, -1},

@@ -257,9 +257,9 @@ TEST_F(BrennetMenus, EventActionsAreSavedToJobsIniAndDefaultsRestored) {
   Open("6 - E-mail", "1 - E-mail:     [No]");
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - E-mail:     [Yes]"));
-  Choose("2 - Dly s");
+  Choose("2 - Delay (seconds)");
   Entry("30");
-  ASSERT_TRUE(pane_.WaitMarker("2 - Dly s:     30"));
+  ASSERT_TRUE(pane_.WaitMarker("2 - Delay (seconds):     30"));
   Back({{"0 - Return", "6 - E-mail:     [Yes]"}});
   Choose("8 - Message");
   Entry("On battery!");
@@ -270,10 +270,10 @@ TEST_F(BrennetMenus, EventActionsAreSavedToJobsIniAndDefaultsRestored) {
 
   // Event 1 (odd): no interval row, the leave row follows the delay.
   OpenAbove("2 - Communication with the UPS restored", "1 - Event log entry");
-  Open("3 - Local message", "2 - Dly s");
+  Open("3 - Local message", "2 - Delay (seconds)");
   EXPECT_EQ(pane_.Screen().find("Repeat interval"), std::string::npos);
   pane_.Keys({"Down"});
-  ASSERT_TRUE(pane_.WaitMarker("2 - Dly s"));
+  ASSERT_TRUE(pane_.WaitMarker("2 - Delay (seconds)"));
   pane_.Keys({"Down"});
   ASSERT_TRUE(pane_.WaitMarker("0 - Return"));
   Enter();
@@ -415,9 +415,9 @@ TEST_F(BrennetMenus, GroupWithTwoMembersAndOneEventIsSaved) {
   Open("7 - E-mail", "1 - E-mail:     [No]");
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - E-mail:     [Yes]"));
-  Choose("2 - Dly s");
+  Choose("2 - Delay (seconds)");
   Entry("15");
-  ASSERT_TRUE(pane_.WaitMarker("2 - Dly s:     15"));
+  ASSERT_TRUE(pane_.WaitMarker("2 - Delay (seconds):     15"));
   Back({{"0 - Return", "7 - E-mail:     [Yes]"}});
   Choose("10 - Message");
   Entry("Both on battery");

@@ -244,10 +244,10 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Enter();
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
-  Choose("7.1 - Dly s");
+  Choose("7.1 - Delay (seconds)");
   Entry("301");
   ASSERT_TRUE(pane_.WaitText("lead time must cover"));
-  ASSERT_TRUE(pane_.WaitMarker("7.1 - Dly s:     301", 6000));
+  ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     301", 6000));
   EXPECT_NE(pane_.Screen().find("6.1 - Battery time left (minutes):     6"),
             std::string::npos)
       << pane_.Screen();

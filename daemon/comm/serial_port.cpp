@@ -15,6 +15,7 @@
 #include "clock.h"
 #include "comm_codes.h"
 #include "ini/ini_image.h"
+#include "lang.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
@@ -40,6 +41,8 @@ namespace {
 constexpr int kTextPortLost = 49;      // "Serial port %s lost: %s"
 constexpr int kTextPortHungUp = 50;    // "Serial port %s lost: hang-up"
 constexpr int kTextPortReopened = 51;  // "Serial port %s reopened"
+constexpr int kTextAdapterAway = 239;  // "USB adapter not found or disconnected"
+constexpr int kTextAdapterBack = 240;  // "USB adapter connected"
 
 // ---- serial terminal transport ---------------------------------------------
 
@@ -390,7 +393,7 @@ bool AdapterBack() {
   if (!open) {
     // Logged in the step that finds it away, before any write can look for it.
     if (!gLossLogged) {
-      WriteEventLog("USB adapter not found or disconnected", 99, 0);
+      WriteEventLog(LangText(kTextAdapterAway), 99, 0);
       gLossLogged = true;
     }
     const int64_t now = ClockSeconds();
@@ -399,7 +402,7 @@ bool AdapterBack() {
     if (gTransport->Open("", INI.Serial.Baudrate) != 0 || !gTransport->IsOpen()) return false;
   }
   // Found here, or by a write of the engine since the step that found it away.
-  WriteEventLog("USB adapter connected", 99, 0);
+  WriteEventLog(LangText(kTextAdapterBack), 99, 0);
   gLossLogged = false;
   Ring(SerialReceiveWake);
   return true;

@@ -78,7 +78,7 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
        at = out.find("Cannot open the UPS serial port", at + 1))
     ++tries;
   EXPECT_EQ(tries, 1u) << out;
-  EXPECT_NE(out.find("ups-link: reopened"), std::string::npos) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("Serial port \\S+ups-link reopened"))) << out;
 }
 
 }  // namespace

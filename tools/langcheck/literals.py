@@ -43,6 +43,7 @@ ALLOWED = {
     'The program directory path is too long !',
     '\\n\\r %s - This parameter not supported !',
     'Close',  # the one button of a start that found no language texts
+    'UPS monitoring',  # the title of such a start
     # design texts of a form, replaced before the window shows
     'Form', 'TextLabel', 'itemListCustom', 'itemListCustom_ipAddress',
     # protocol and product words, the version, units of fixed column headings

@@ -61,7 +61,7 @@ DaemonSegment::~DaemonSegment() {
 }
 
 void DaemonSegment::Beat() {
-  if (header_ == nullptr) return;
+  if (header_ == nullptr || crashed_.load()) return;
   if (running_.load()) {
     // The daemon's clock is the replaceable one, so a test that moves it
     // moves the heartbeat with it.
@@ -79,8 +79,11 @@ void DaemonSegment::SetShutdownProcedure(bool running) {
   Beat();
 }
 
+void DaemonSegment::Crash() { crashed_.store(true); }
+
 void DaemonSegment::SetRunning(bool running) {
   running_.store(running);
+  if (running) crashed_.store(false);
   Beat();
 }
 

@@ -41,6 +41,9 @@ class DaemonSegment {
 
   // While false the heartbeat stops and Running reads 0: a daemon that ended.
   void SetRunning(bool running);
+  // A daemon that crashed: the header stays as it was, heartbeat and all,
+  // until SetRunning(true).
+  void Crash();
   // While true Running reads 0 and the heartbeat goes on: the daemon runs its
   // system shutdown procedure.
   void SetShutdownProcedure(bool running);
@@ -51,6 +54,7 @@ class DaemonSegment {
   int id_ = -1;
   SM_HEADER* header_ = nullptr;
   std::atomic<bool> running_{true};
+  std::atomic<bool> crashed_{false};
   std::atomic<bool> procedure_{false};
   std::atomic<bool> stop_{false};
   std::thread beat_;

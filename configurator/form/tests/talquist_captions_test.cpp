@@ -72,7 +72,7 @@ TEST(TalquistCaptions, TooLongTextIsNamed) {
   const size_t section = german.find("[Brennet]");
   ASSERT_NE(section, std::string::npos);
   const std::pair<std::string, std::string> texts[] = {
-      {"068", "Name des Geräts, wie er in allen Listen und Meldungen erscheint"}, {"114", "Int. s"}};
+      {"068", "Name des Geräts, wie er in allen Listen und Meldungen erscheint"}, {"540", "Int. s"}};
   for (const auto &text : texts) {
     const std::string key = "\nString" + text.first + "=\"";
     const size_t line = german.find(key, section);
@@ -90,7 +90,7 @@ TEST(TalquistCaptions, TooLongTextIsNamed) {
   EXPECT_TRUE(named[0].startsWith("Talquist\tlangnew_02\t")) << named[0].toStdString();
   EXPECT_TRUE(named[0].contains("has 211x16 px")) << named[0].toStdString();
   // The interval labels are drawn elided where their text does not fit.
-  const QStringList covered = elided.filter("\ttext 114\tlabelIntervalLocalMessageParallelGroup\t");
+  const QStringList covered = elided.filter("\ttext 540\tlabelIntervalLocalMessageParallelGroup\t");
   ASSERT_EQ(covered.size(), 1) << elided.join('\n').toStdString();
   EXPECT_TRUE(covered[0].contains("has 27x20 px")) << covered[0].toStdString();
 }

@@ -428,11 +428,12 @@ TEST_F(SegmentWindowTest, SilentLocalDaemonGivesTheLostPageAndItsReturnTheDevice
   Tick(0);
   ASSERT_EQ(w.viewState, 2);
 
-  daemon->SetRunning(false);
   auto tick = [&] {
     QTest::qWait(100);  // poll cycles at the held time
     w.TimerMainTimer();
   };
+  // A crash: the heartbeat stops where it was.
+  daemon->Crash();
   clock.Advance(9);  // a heartbeat 9 s old is still a running daemon
   tick();
   EXPECT_EQ(w.viewState, 2);
@@ -450,6 +451,14 @@ TEST_F(SegmentWindowTest, SilentLocalDaemonGivesTheLostPageAndItsReturnTheDevice
   EXPECT_EQ(w.viewState, 2);
   EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 0);
   EXPECT_EQ(ui.labelStandardVin1ValueOnLine->text(), "230");
+
+  // A clean stop clears the heartbeat: the lost page at once.
+  daemon->SetRunning(false);
+  tick();
+  EXPECT_EQ(w.viewState, 1);
+  daemon->SetRunning(true);
+  Tick(0);
+  EXPECT_EQ(w.viewState, 2);
 }
 
 // While the daemon counts down to a system shutdown the drawing shows the
