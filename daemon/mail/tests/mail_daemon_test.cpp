@@ -182,15 +182,6 @@ TEST_F(MailDaemon, ModuleOthersCouldChangeIsNotLoaded) {
   EXPECT_TRUE(server.Messages().empty());
 }
 
-bool WriteControl(const TempProgramDir& dir, const std::string& line) {
-  int fd = open(dir.file("ctl").c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  const std::string text = line + "\n";
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return written;
-}
-
 // The install's new-machine configuration in language `language`, one UPS on
 // the simulated line, the mains-failure job also sending e-mail: the event log
 // and the mail speak that language, the sender's name included.
@@ -234,7 +225,7 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   ASSERT_GT(daemon_, 0);
   const std::string started = ShippedLanguageText(language, "[KORVanix]", 1);
   ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), started); }, 20000)) << dir.Read("stdout.txt");
-  ASSERT_TRUE(WriteControl(dir, "0 battery"));
+  ASSERT_TRUE(Simulate("0 battery"));
 
   const std::string mainsFailure = ShippedLanguageText(language, "[KORVanix]", 17);
   ASSERT_FALSE(mainsFailure.empty());
