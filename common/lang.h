@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-constexpr int kLanguageTexts = 1100;
+constexpr int kLanguageTexts = 1300;
 constexpr size_t kLanguageTextSize = 201;  // 200 characters and the terminator
 constexpr int kStatusTexts = 20;
 constexpr size_t kStatusTextSize = 200;
