@@ -27,8 +27,8 @@ class Lang : public ::testing::Test {
 
 TEST_F(Lang, PlaceholdersBeforeLoading) {
   EXPECT_STREQ(LangText(7), "Text 007");
-  EXPECT_STREQ(LangText(1099), "Text 1099");
-  EXPECT_STREQ(LangText(1100), "");
+  EXPECT_STREQ(LangText(kLanguageTexts - 1), ("Text " + std::to_string(kLanguageTexts - 1)).c_str());
+  EXPECT_STREQ(LangText(kLanguageTexts), "");
   EXPECT_STREQ(LangText(-1), "");
 }
 
