@@ -19,6 +19,7 @@ enum CommStatus : uint8_t {
   kCsOk = 0,
   kCsBadCheck = 1,
   kCsNak = 2,
+  kCsRefused = 3,  // the check value was right, but the answer was short or malformed
   kCsWrongPassword = 251,  // UDP client
   kCsBadBeyondLimit = 253,  // NAK or bad check beyond the retry limit
   kCsTimeout = 254,
@@ -41,6 +42,8 @@ enum DecodeResult {
   kDecodeDone = 0,
   kDecodeNak = 2,
   kDecodeBadCheck = 3,
-  kDecodeRejected = 4,  // not for this slot, or too short for its command
+  kDecodeRejected = 4,   // not for a device of the line of that type
+  kDecodeShort = 5,      // fewer characters than its length field or its command needs
+  kDecodeMalformed = 6,  // no answer frame, or a length its command cannot have
 };
 

@@ -1,6 +1,5 @@
 #include "poll_engine.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -18,7 +17,9 @@
 #include "shm/device_lock.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"
+#include "lang_format.h"
 #include "slot_status.h"
+#include "status_answer.h"
 #include "status_word.h"
 #include "trace.h"
 #include "varko_decode.h"
@@ -32,6 +33,7 @@ uint8_t CommDisabled = 0;
 namespace {
 
 constexpr int64_t kLockHoldSeconds = 4;
+constexpr int kStatusUnreadText = 280;  // "Status answer %s refused"
 constexpr int kMaxBytesPerReceiveStep = 4096;
 
 // Engine state: touched by the request step and by the receive step when it
@@ -56,9 +58,6 @@ int64_t gOverdueLookedAt = 0;  // the second the request step last woke for an o
 int64_t gLockTime = 0;         // when the port lock was granted; 0 none
 int64_t gPolledAt[kDeviceSlots] = {};  // last cyclic request of each slot
 unsigned gAnswerTimeout = 5;
-// A slot's first answer with measurements came (PLOXA: every answer; VARKO:
-// the status answer RS). The identification answers that come first carry none.
-std::atomic<bool> gMeasured[kDeviceSlots] = {};
 int gPolled = 15;  // the engine's own copy; the header's Dev_RRQ_i mirrors it
 bool gNetworkOpen = false;
 bool gSnmpOpen = false;
@@ -97,20 +96,63 @@ bool PollingHeldOff(int64_t now) {
   return false;
 }
 
-// A device of the line that has not been asked for as long as its misses
-// would take to declare it lost (a full round of the line each) is shown as
-// lost rather than with its last state.
-void MarkUnpolledLost(int64_t now) {
+int LineDevices() {
   int line = 0;
   for (const SMDevice* d : SM_DEV)
     if (Pollable(d)) ++line;
+  return line;
+}
+
+// A device's lost-communication time: as long as its misses would take to
+// declare it lost, a full round of the line each.
+int64_t LostSeconds(const SMDevice* d, int line) {
+  return static_cast<int64_t>(gAnswerTimeout) * (d->RetryLimit + 1) * (line > 0 ? line : 1);
+}
+
+// The slot's status answer was read within its lost-communication time, and
+// the last one was not refused: its other answers may make it OK.
+bool StatusCurrent(int slot, const SMDevice* d, int64_t now) {
+  return !StatusAnswerPending(slot) && now - StatusAnswerReadAt(slot) <= LostSeconds(d, LineDevices());
+}
+
+// Lost for want of its status: the refusal's text stays as the communication
+// text, and the status text names the answer that could not be read.
+void LoseForStatus(int slot, SMDevice* d) {
+  const bool refused = StatusAnswerPending(slot);
+  if (refused && StatusRefusalStatus(slot) != kCsTimeout)
+    SetCommStatus(d, kCsBadBeyondLimit, StatusRefusalText(slot));
+  else
+    SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+  const char* name = StatusAnswerName(d->DeviceType);
+  if (name == nullptr) {
+    SetStatusText(d, StatusTextOf(91));
+    return;
+  }
+  char text[sizeof d->StatusText];
+  LangFormat(text, sizeof text, kStatusUnreadText, name);
+  SetStatusText(d, text);
+}
+
+// A device of the line is shown as lost rather than with its last state when
+// it has not been asked for its lost-communication time, or when for that
+// long none of its status answers could be read, however well its other
+// answers decode. A device that answers nothing at all is left to its retry
+// limit.
+void MarkSilentDevicesLost(int64_t now) {
+  const int line = LineDevices();
   for (int i = 0; i < kDeviceSlots; ++i) {
     SMDevice* d = SM_DEV[i];
     if (!Pollable(d) || d->CS > 200) continue;
-    int64_t lost = static_cast<int64_t>(gAnswerTimeout) * (d->RetryLimit + 1) * line;
-    if (now - gPolledAt[i] <= lost) continue;
-    SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
-    SetStatusText(d, StatusTextOf(91));
+    const int64_t lost = LostSeconds(d, line);
+    if (now - gPolledAt[i] > lost) {
+      SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+      SetStatusText(d, StatusTextOf(91));
+    } else if (now - StatusAnswerReadAt(i) > lost && d->LastAnswerTime > StatusAnswerReadAt(i)) {
+      LoseForStatus(i, d);
+    } else {
+      continue;
+    }
+    CalcStatusWord(d);
   }
 }
 
@@ -200,40 +242,89 @@ int HandleRawAnswer(size_t n) {
   return kDoneNext;
 }
 
-int HandleAnswer(AnswerOutcome outcome, size_t n) {
+// The communication state of a slot, kept across an answer that must not
+// change it.
+struct ShownState {
+  uint8_t Cs;
+  char CommText[sizeof SMDevice::CommText + 1];
+  char StatusText[sizeof SMDevice::StatusText + 1];
+};
+
+ShownState StateOf(const SMDevice* d) {
+  ShownState s{};
+  s.Cs = d->CS;
+  FieldToString(d->CommText, sizeof d->CommText, s.CommText, sizeof s.CommText);
+  FieldToString(d->StatusText, sizeof d->StatusText, s.StatusText, sizeof s.StatusText);
+  return s;
+}
+
+// An answer that decoded. Only a status answer read (or another answer while
+// the status is current) makes the device OK: a device whose status answer is
+// refused keeps showing that, and a lost one stays lost until its status is
+// read again, so its state does not swing with every other answer.
+void TakeGoodAnswer(int slot, SMDevice* d, const ShownState& before, int64_t now) {
+  const bool statusRead = IsStatusRequest(FL_LastRequestType(), CurrentCommand);
+  if (statusRead) StatusAnswerRead(slot, now);
+  d->DataValid = 1;
+  d->ErrorCount = 0;
+  if (statusRead || StatusCurrent(slot, d, now)) {
+    SetCommStatus(d, kCsOk, "OK");
+    SetGoodStatusText(slot, d);
+  } else if (before.Cs <= 200 && StatusAnswerPending(slot)) {
+    SetCommStatus(d, StatusRefusalStatus(slot), StatusRefusalText(slot));
+  } else {
+    SetCommStatus(d, before.Cs, before.CommText);
+    if (before.Cs > 200) SetStatusText(d, before.StatusText);
+  }
+  TraceTiming("Received answer   ", 2);
+}
+
+// An answer that could not be taken: its communication status and text by
+// the reason, never a bad check value when the check was right.
+int TakeBadAnswer(int slot, SMDevice* d, int r, bool statusAsked, const ShownState& before) {
+  CountError(d);
+  uint8_t cs = kCsRefused;
+  const char* text = "! MALFORMED ANSWER !";
+  const char* trace = "Malformed answer  ";
+  if (r == kDecodeNak) {
+    cs = kCsNak;
+    text = "! NAK !";
+    trace = "NAK for answer    ";
+  } else if (r == kDecodeBadCheck) {
+    cs = kCsBadCheck;
+    text = "! BAD CRC !";
+    trace = "BAD CRC in answer ";
+  } else if (r == kDecodeShort) {
+    text = "! SHORT ANSWER !";
+    trace = "Short answer      ";
+  }
+  TraceTiming(trace, 2);
+  if (statusAsked) StatusAnswerRefused(slot, cs, text);
+  // A lost device stays lost: one more bad answer does not bring it back.
+  if (d->ErrorCount > d->RetryLimit || before.Cs > 200) {
+    SetCommStatus(d, kCsBadBeyondLimit, text);
+    SetStatusText(d, before.Cs > 200 ? before.StatusText : StatusTextOf(91));
+    return d->ErrorCount > d->RetryLimit ? kNextDevice : kSameDevice;
+  }
+  SetCommStatus(d, cs, text);
+  return kSameDevice;
+}
+
+int HandleAnswer(AnswerOutcome outcome, size_t n, int64_t now) {
   int slot = gPolled;
   SMDevice* d = Slot(slot);
   if (d == nullptr) return kDoneNext;
+  const bool statusAsked = IsStatusRequest(FL_LastRequestType(), CurrentCommand);
+  const ShownState before = StateOf(d);
   int r = COM_DecodeAnswer(slot, outcome, FL_AnswerBytes(), n);
-  int action;
-  if (r == kDecodeDone) {
-    if (FL_LastRequestType() == kDevPloxa || CurrentCommand == VarkoCommandIndex(kCmdRS)) gMeasured[slot].store(true);
-    d->DataValid = 1;
-    d->ErrorCount = 0;
-    SetCommStatus(d, kCsOk, "OK");
-    SetGoodStatusText(slot, d);
-    TraceTiming("Received answer   ", 2);
-    action = kDoneNext;
-  } else {
-    CountError(d);
-    if (r == kDecodeNak) {
-      SetCommStatus(d, kCsNak, "! NAK !");
-      TraceTiming("NAK for answer    ", 2);
-    } else {
-      // A bad check value, or an answer the decoder could not take.
-      SetCommStatus(d, kCsBadCheck, "! BAD CRC !");
-      TraceTiming("BAD CRC in answer ", 2);
-    }
-    if (d->ErrorCount > d->RetryLimit) {
-      char text[sizeof d->CommText + 1];
-      FieldToString(d->CommText, sizeof d->CommText, text, sizeof text);
-      SetCommStatus(d, kCsBadBeyondLimit, text);
-      SetStatusText(d, StatusTextOf(91));
-      action = kNextDevice;
-    } else {
-      action = kSameDevice;
-    }
-  }
+  int action = kDoneNext;
+  if (r == kDecodeDone)
+    TakeGoodAnswer(slot, d, before, now);
+  else
+    action = TakeBadAnswer(slot, d, r, statusAsked, before);
+  // The battery values and the status word follow the measures at once: a
+  // data-log record or an event taken after this answer sees them whole.
+  CalcStatusWord(d);
   AdvanceStep(slot, d);
   return action;
 }
@@ -285,7 +376,7 @@ bool TakeAnswer(int64_t now, int* action) {
   gOutstanding = false;
   gLastRequestTime = now;
   DeviceRecordsHold hold;
-  *action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n);
+  *action = gOutstandingRaw ? HandleRawAnswer(n) : HandleAnswer(outcome, n, now);
   return true;
 }
 
@@ -348,7 +439,7 @@ int COM_DecodeAnswer(int slot, AnswerOutcome outcome, const uint8_t* answer, siz
   }
   int64_t now = ClockSeconds();
   if (type == kDevPloxa) {
-    if (PloxaAnswerKind(d->SerialAddress, answer, n) == kPloxaNone) return kDecodeRejected;
+    if (PloxaAnswerKind(d->SerialAddress, answer, n) == kPloxaNone) return kDecodeMalformed;
     SetAnswerTime(d, now);
     d->CS = kCsOk;
     COM_DecodeBinaryAnswer(slot, answer, n);
@@ -363,7 +454,8 @@ int COM_PolledSlot() { return gPolled; }
 bool COM_AwaitsMeasurements(int slot) {
   if (slot < 0 || slot >= kDeviceSlots) return false;
   const SMDevice* d = SM_DEV[slot];
-  return d != nullptr && (d->ConnectionKind == 0 || d->ConnectionKind == 1) && !gMeasured[slot].load();
+  return d != nullptr && (d->ConnectionKind == 0 || d->ConnectionKind == 1) &&
+         (!StatusAnswerMeasured(slot) || StatusAnswerPending(slot));
 }
 unsigned COM_AnswerTimeout() { return gAnswerTimeout; }
 
@@ -452,7 +544,7 @@ void RQ_Poll() {
     DeviceRecordsHold hold;
     for (SMDevice* d : SM_DEV)
       if (Named(d)) CalcStatusWord(d);
-    MarkUnpolledLost(now);
+    MarkSilentDevicesLost(now);
   }
 
   CommandMailbox& mb = SMHeader->Mailbox;
@@ -630,6 +722,7 @@ void COM_Reset() {
   gLastSendTime = 0;
   const int64_t reset = ClockSeconds();
   for (int64_t& t : gPolledAt) t = reset;
+  StatusAnswersReset(reset);
   SetPolled(kDeviceSlots - 1);
   Next_dev();
   gLastRequestTime = ClockSeconds();

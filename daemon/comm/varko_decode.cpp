@@ -187,9 +187,16 @@ unsigned LengthField(const uint8_t* a) {
   return ((a[kLengthPos] - 0x30u) & 0xFFu) * 16 + ((a[kLengthPos + 1] - 0x30u) & 0xFFu);
 }
 
+// Why an answer whose check value was right cannot be read: fewer data
+// characters than its length field announces is a cut answer; a length its
+// command cannot have (values that do not fit it, or characters beyond it
+// that are not the repeated status) is a malformed one.
+int Refusal(unsigned L, size_t dataLen) { return dataLen < L ? kDecodeShort : kDecodeMalformed; }
+
 int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t now) {
   uint8_t type = d->DeviceType;
-  if (n < kFrameOverhead || a[0] != kStx) return kDecodeRejected;
+  if (n < kFrameOverhead) return kDecodeShort;
+  if (a[0] != kStx) return kDecodeMalformed;
   unsigned L = LengthField(a);
   uint8_t command = VarkoIndexOfLetters(a[kLetterPos], a[kLetterPos + 1]);
   const uint8_t* data = a + kDataPos;
@@ -199,9 +206,11 @@ int DecodeVarkoAnswer(int slot, SMDevice* d, const uint8_t* a, size_t n, int64_t
   // Try on a copy first, so that a short answer leaves the slot untouched.
   DeviceData trial = d->Data;
   if (layout == kRsMalformed || !DecodeFields(type, command, L, statusRepeated, data, dataLen, trial)) {
+    const int refusal = Refusal(L, dataLen);
     if (TraceLevel >= 2)
-      DebugPrintf("\n\rShort VARKO answer [%u characters, L %u] ", static_cast<unsigned>(dataLen), L);
-    return kDecodeRejected;
+      DebugPrintf("\n\r%s VARKO answer [%u characters, L %u] ", refusal == kDecodeShort ? "Short" : "Malformed",
+                  static_cast<unsigned>(dataLen), L);
+    return refusal;
   }
   SetAnswerTime(d, now);
   d->CS = kCsOk;

@@ -10,8 +10,7 @@ struct SMDevice;
 
 // Decodes a checked VARKO answer of n bytes for slot (its record d) by the
 // command the answer carries; the slot's answer time and CS 0 on success.
-// kDecodeDone, or kDecodeRejected leaving the slot untouched (too short, not
-// a VARKO frame).
+// kDecodeDone; kDecodeShort or kDecodeMalformed leave the slot untouched.
 int VARKO_DecodeAnswer(int slot, SMDevice* d, const uint8_t* answer, size_t n, int64_t now);
 
 // Derives the status flags and text of a type-21 slot from its RS status

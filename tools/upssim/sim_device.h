@@ -26,6 +26,10 @@ enum SimFault : uint8_t {
   FAULT_WRONGADDR,  // answers in the name of address + 1
   FAULT_SLOW,       // answer bytes 50 ms apart
   FAULT_NOISE,      // garbage before the answer
+  // Status answers (VARKO RS) that cannot be read although their check value
+  // is right; the other answers stay good.
+  FAULT_RSLITERAL,    // the status count repeated after the status characters, and L counting it too
+  FAULT_RSTRUNCATED,  // the last characters cut off, L unchanged
 };
 
 struct SimDevice {

@@ -331,7 +331,9 @@ bool ParseMode(const char* name, SimDevice* dev) {
                 {"badcheck", false, STATE_NORMAL, FAULT_BADCHECK},
                 {"wrongaddr", false, STATE_NORMAL, FAULT_WRONGADDR},
                 {"slow", false, STATE_NORMAL, FAULT_SLOW},
-                {"noise", false, STATE_NORMAL, FAULT_NOISE}};
+                {"noise", false, STATE_NORMAL, FAULT_NOISE},
+                {"rsliteral", false, STATE_NORMAL, FAULT_RSLITERAL},
+                {"rstruncated", false, STATE_NORMAL, FAULT_RSTRUNCATED}};
   for (const auto& m : kModes) {
     if (std::strcmp(name, m.name) != 0) continue;
     // A state mode also ends any line fault; a fault keeps the state.

@@ -128,21 +128,35 @@ void BuildGn(const SimDevice& dev, DataText* data) {
   PutValue(data, 50, 3);
 }
 
+// Characters an "rstruncated" status answer loses at its end.
+constexpr size_t kRsCut = 10;
+
+// The count an RS answer announces: its characters without the repeated
+// status count (when the layout leaves it out of L). A cut answer loses its
+// last characters after the count was written.
+size_t Announce(const SimDevice& dev, DataText* data, size_t left_out) {
+  const size_t count = data->len - left_out;
+  if (dev.fault == FAULT_RSTRUNCATED && data->len > kRsCut) data->len -= kRsCut;
+  return count;
+}
+
 // Returns the count to announce: every data character, or with
-// --rs-status-twice those after the status characters.
+// --rs-status-twice those after the status characters. In "rsliteral" the
+// status count is repeated as with --rs-status-twice but L counts it as well,
+// which matches neither layout.
 size_t BuildRs(const SimDevice& dev, DataText* data) {
   const Measures m = MeasuresOf(dev.state);
   const unsigned type = TypeOf(dev);
   PutText(data, StatusChars(dev), type == 21 ? 5 : 12);
   const size_t status_len = dev.rs_status_twice ? data->len : 0;
-  if (dev.rs_status_twice) PutValue(data, 0, type == 21 ? 5 : 12);
+  if (dev.rs_status_twice || dev.fault == FAULT_RSLITERAL) PutValue(data, 0, type == 21 ? 5 : 12);
   PutValue(data, m.fin, 3);
   PutValue(data, m.vin, 3);
   if (type == 31) {
     PutValue(data, m.vin != 0 ? 120 : 0, 3);  // input current 12.0 A
     for (int module = 0; module < 8; ++module) PutValue(data, 15, 3);  // 1.5 A each
     PutValue(data, 25, 2);
-    return data->len - status_len;
+    return Announce(dev, data, status_len);
   }
   // Type 21: output frequency and voltage; type 30: the second source.
   PutValue(data, 500, 3);
@@ -161,7 +175,7 @@ size_t BuildRs(const SimDevice& dev, DataText* data) {
   }
   PutValue(data, 25, 2);
   // Single phase: the count is 36 either way, so no phase 2 and 3 values follow.
-  return data->len - status_len;
+  return Announce(dev, data, status_len);
 }
 
 void BuildRe(const SimDevice& dev, DataText* data) {

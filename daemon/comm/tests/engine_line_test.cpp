@@ -25,6 +25,7 @@
 #include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "sim_line.h"
+#include "status_answer.h"
 #include "status_word.h"
 #include "testing/test_support.h"
 
@@ -233,6 +234,81 @@ TEST_F(EngineOnLine, LostAfterTheRetryLimitAndBack) {
   EXPECT_EQ(Slot(0).StatusWord & kStatusCommLost, 0);
   EXPECT_NE(Slot(0).StatusWord & kStatusOnBattery, 0);
 }
+
+// A UPS whose status answers (RS) cannot be read while its other answers (RE,
+// RC) decode: it shows the refusal from the first one on, never "OK" in
+// between and never a bad check value; it is lost once no status answer was
+// read for its lost-communication time (a miss's time-out times its retries,
+// for the one device of the line), and back when one is read again.
+struct RefusedCase {
+  const char* mode;
+  const char* text;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.mode; }
+
+class RefusedStatus : public EngineOnLine, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedStatus, LostWithinItsTimeAndBackWhenRead) {
+  const RefusedCase& c = GetParam();
+  StartLine({{"A", 21, 1, "varko21"}});
+  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == 0 && !COM_AwaitsMeasurements(0); }, 30));
+  const int64_t lostSeconds = static_cast<int64_t>(COM_AnswerTimeout()) * (Slot(0).RetryLimit + 1);
+
+  // Low on battery, but the status answers that would say so are refused.
+  ASSERT_TRUE(sim->Mode(1, "lowbattery"));
+  ASSERT_TRUE(sim->Mode(1, c.mode));
+  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == kCsRefused; }, 20));
+  const int64_t lastRead = StatusAnswerReadAt(0);
+  const int64_t firstRefusal = ClockSeconds();
+  int okAgain = 0;
+  int64_t otherAnswer = 0;
+  bool badCrc = false;
+  ASSERT_TRUE(driver.RunUntil(
+      [&] {
+        if (Slot(0).CS == 0) ++okAgain;
+        if (strcmp(Slot(0).CommText, "! BAD CRC !") == 0) badCrc = true;
+        if (Slot(0).CS == kCsRefused) {
+          EXPECT_STREQ(Slot(0).CommText, c.text);
+          EXPECT_TRUE(COM_AwaitsMeasurements(0)) << "the data log takes no stale values";
+          if (Slot(0).LastAnswerTime > firstRefusal) otherAnswer = Slot(0).LastAnswerTime;
+        }
+        return Slot(0).CS > 200;
+      },
+      60));
+  EXPECT_EQ(okAgain, 0) << "never OK in between";
+  EXPECT_FALSE(badCrc);
+  EXPECT_NE(otherAnswer, 0) << "RE and RC decoded meanwhile";
+  EXPECT_LE(ClockSeconds() - lastRead, lostSeconds + 1);
+  EXPECT_EQ(Slot(0).CS, kCsBadBeyondLimit);
+  EXPECT_STREQ(Slot(0).CommText, c.text);
+  EXPECT_STREQ(Slot(0).StatusText, "Status answer RS refused");
+  EXPECT_STREQ(Slot(0).Data.StatusTextCopy, "Status answer RS refused");
+  driver.Turn();
+  EXPECT_NE(Slot(0).StatusWord & kStatusCommLost, 0);
+  EXPECT_EQ(Slot(0).BatteryPercent, 255) << "no charge shown for a lost device";
+
+  // Its other answers keep decoding, and it stays lost until its status reads.
+  const int64_t lostAt = ClockSeconds();
+  ASSERT_TRUE(driver.RunUntil([&] { return Slot(0).LastAnswerTime > lostAt; }, 20));
+  for (int i = 0; i < 8; ++i) driver.Turn();
+  EXPECT_EQ(Slot(0).CS, kCsBadBeyondLimit);
+
+  ASSERT_TRUE(sim->Mode(1, "lowbattery"));
+  ASSERT_TRUE(driver.RunUntil([this] { return Slot(0).CS == 0 && Slot(0).StatusByte == 0x06; }, 30));
+  EXPECT_STREQ(Slot(0).CommText, "OK");
+  EXPECT_STREQ(Slot(0).StatusText, "Battery low");
+  EXPECT_FALSE(COM_AwaitsMeasurements(0));
+  driver.Turn();
+  EXPECT_EQ(Slot(0).StatusWord & kStatusCommLost, 0);
+  EXPECT_EQ(Slot(0).BatteryPercent, 10);
+  EXPECT_EQ(Slot(0).Data.Vin[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedStatus,
+                         ::testing::Values(RefusedCase{"rsliteral", "! MALFORMED ANSWER !"},
+                                           RefusedCase{"rstruncated", "! SHORT ANSWER !"}),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.mode); });
 
 // A requester that asks for the port again every time the engine looks cannot
 // keep the line unpolled: every device is still asked once per lock period, so

@@ -228,6 +228,28 @@ TEST_F(Engine, NakAndBadCheckCountAndAskTheSameDeviceAgain) {
   EXPECT_EQ(COM_PolledSlot(), 1) << "beyond the limit the engine moves on";
 }
 
+// A cut answer whose check value was right is said to be short, not a bad
+// check; a refused answer other than the status answer is forgotten with the
+// next good one.
+TEST_F(Engine, CutIdentificationIsShortAndTheNextAnswerIsOk) {
+  SetUpSlot(&slots[0], "A", 21, 1);
+  COM_Reset();
+  ASSERT_TRUE(UntilSent());
+  Feed(VarkoAnswer(1, "GI", 0x38, std::string(20, '0')));
+  Tick();
+  EXPECT_EQ(slots[0].CS, kCsRefused);
+  EXPECT_STREQ(slots[0].CommText, "! SHORT ANSWER !");
+  EXPECT_STREQ(slots[0].Data.CommTextCopy, "! SHORT ANSWER !");
+  EXPECT_EQ(slots[0].ErrorCount, 1);
+  ASSERT_TRUE(UntilSent());
+  size_t n = 0;
+  EXPECT_EQ(FL_SendBuffer(&n)[4], 'N') << "the same device gets its next command";
+  Feed(VarkoAnswer(1, "GN", 0x16, std::string(22, '0')));
+  Tick();
+  EXPECT_EQ(slots[0].CS, 0);
+  EXPECT_STREQ(slots[0].CommText, "OK");
+}
+
 TEST_F(Engine, GoodAnswerKeepsTheCommittedStatusText) {
   SetUpSlot(&slots[0], "A", 14, 1);
   COM_Reset();

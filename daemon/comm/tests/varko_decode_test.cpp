@@ -279,11 +279,16 @@ TEST_P(VarkoRsLayout, SameStatusAndValuesEitherLayoutAndTruncatedRefused) {
   memset(slots[0].Data.Vin, 0x77, sizeof slots[0].Data.Vin);
   memset(slots[0].Data.Vbypass, 0x77, sizeof slots[0].Data.Vbypass);
 
-  // Cut by one character, or longer by one: refused, the slot untouched.
-  const std::string wrong[] = {f.data.substr(0, f.data.size() - 1), f.data + "0"};
-  for (const std::string& w : wrong) {
+  // Cut by one character, or longer by one: refused, the slot untouched. Cut
+  // below L it is short; otherwise its count fits neither layout.
+  const struct {
+    std::string data;
+    int result;
+  } wrong[] = {{f.data.substr(0, f.data.size() - 1), c.statusRepeated ? kDecodeMalformed : kDecodeShort},
+               {f.data + "0", kDecodeMalformed}};
+  for (const auto& w : wrong) {
     const DeviceData before = slots[0].Data;
-    EXPECT_EQ(Decode(VarkoAnswer(kAddr, "RS", f.L, w)), kDecodeRejected) << w.size();
+    EXPECT_EQ(Decode(VarkoAnswer(kAddr, "RS", f.L, w.data)), w.result) << w.data.size();
     EXPECT_EQ(0, memcmp(&before, &slots[0].Data, sizeof before));
     EXPECT_EQ(slots[0].LastAnswerTime, 0);
   }
@@ -315,6 +320,43 @@ INSTANTIATE_TEST_SUITE_P(
              (info.param.statusRepeated ? "StatusRepeated" : "LCountsAll");
     });
 
+// Status answers whose check value is right but which cannot be read, built
+// from the same field list: the status count repeated after the status
+// characters with L counting it as well (the skip read word for word, the
+// length of the other layout), cut answers, no frame at all. Each is refused
+// as short or malformed and leaves the slot as it was.
+TEST_F(VarkoDecode, UnreadableStatusAnswersAreShortOrMalformed) {
+  for (uint8_t type : {kDevVarko, kDevSts}) {
+    for (int phases : {1, 2}) {
+      SCOPED_TRACE(std::to_string(type) + " phases " + std::to_string(phases));
+      slots[0].DeviceType = type;
+      const RsFrame repeated = BuildRs(type, phases, true);
+      const RsFrame plain = BuildRs(type, phases, false);
+      const unsigned all = static_cast<unsigned>(repeated.data.size());
+      Bytes noStx = VarkoAnswer(kAddr, "RS", plain.L, plain.data);
+      noStx[0] = 0x01;
+      const struct {
+        const char* what;
+        Bytes frame;
+        int result;
+      } cases[] = {
+          {"word for word, L counting all", VarkoAnswer(kAddr, "RS", all, repeated.data), kDecodeMalformed},
+          {"cut after the status", VarkoAnswer(kAddr, "RS", plain.L, plain.data.substr(0, 20)), kDecodeShort},
+          {"status only", VarkoAnswer(kAddr, "RS", plain.L, plain.data.substr(0, VarkoStatusChars(type))),
+           kDecodeShort},
+          {"no STX", noStx, kDecodeMalformed},
+          {"less than a frame", Bytes{0x02, 0x22, 0x20, 'R', 'S', '0', '0', 0x03}, kDecodeShort},
+      };
+      for (const auto& c : cases) {
+        const DeviceData before = slots[0].Data;
+        EXPECT_EQ(Decode(c.frame), c.result) << c.what;
+        EXPECT_EQ(0, memcmp(&before, &slots[0].Data, sizeof before)) << c.what;
+        EXPECT_EQ(slots[0].LastAnswerTime, 0) << c.what;
+      }
+    }
+  }
+}
+
 TEST_F(VarkoDecode, StatusOfRsInTheLayoutOfL) {
   // On battery, from an answer whose L counts every data character.
   std::string rs = Rs21(":0000");
@@ -326,7 +368,7 @@ TEST_F(VarkoDecode, StatusOfRsInTheLayoutOfL) {
 }
 
 TEST_F(VarkoDecode, ShortIdentificationIsRejected) {
-  EXPECT_EQ(Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0').substr(0, 55))), kDecodeRejected);
+  EXPECT_EQ(Decode(VarkoAnswer(kAddr, "GI", 0x38, Gi('0').substr(0, 55))), kDecodeShort);
   EXPECT_EQ(slots[0].LastAnswerTime, 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -306,7 +307,8 @@ TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
 }
 
 // The data log of a VARKO UPS: the identification answers come first and carry
-// no measurements; the first record already holds the UPS's input voltage.
+// no measurements; the first record already holds every value of the UPS's
+// status answer, the battery values figured from it included.
 TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
   dir.CopyLanguage();
   const unsigned short port = TestPort(65);
@@ -321,8 +323,16 @@ TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
   daemon_ = StartDaemonProcess(dir, {});
   ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("data_00.log"), "\n"); }, 30000)) << dir.Read("debug.log");
   const std::string first = dir.Read("data_00.log").substr(0, dir.Read("data_00.log").find('\n'));
-  ASSERT_GT(first.size(), 37u) << first;
-  EXPECT_EQ(std::stoi(first.substr(37)), 230) << first;
+  // The record's fields end the line: Vin1..3, battery voltage, charge, minutes,
+  // load 1..3, Vout1..3, input and output frequency, temperature.
+  std::vector<std::string> words;
+  std::istringstream in(first);
+  for (std::string w; in >> w;) words.push_back(w);
+  ASSERT_GE(words.size(), 15u) << first;
+  const std::vector<std::string> fields(words.end() - 15, words.end());
+  const std::vector<std::string> expected = {"230", "0", "0", "81", "100", "40", "35", "0",
+                                             "0",   "230", "0", "0", "50.0", "50.0", "25"};
+  EXPECT_EQ(fields, expected) << first;
   EXPECT_EQ(StopDaemon(10000), 90);
 }
 

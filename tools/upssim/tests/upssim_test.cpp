@@ -283,6 +283,39 @@ TEST_F(UpsSim, RsStatusTwiceRepeatsTheStatusCountOutsideL) {
   EXPECT_EQ(Text(Exchange(VarkoRequest(5, "RS")), 17, 6), "1?40>6") << "Fin and Vin after the repeat";
 }
 
+// Status answers that cannot be read, with a right check value, while the
+// device's other answers stay as they are.
+TEST_F(UpsSim, RefusedStatusAnswersKeepTheOtherAnswers) {
+  ASSERT_TRUE(Start({"5:varko21", "7:varko30"}));
+  const Bytes re = Exchange(VarkoRequest(5, "RE"));
+  const Bytes rc = Exchange(VarkoRequest(5, "RC"));
+  const struct {
+    const char* mode;
+    unsigned addr;
+    const char* count;  // L as sent
+    size_t data;        // data characters sent
+  } cases[] = {{"rsliteral", 5, "29", 41}, {"rsliteral", 7, "30", 48}, {"rstruncated", 5, "24", 26},
+               {"rstruncated", 7, "24", 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.addr));
+    Control(std::to_string(c.addr) + " " + c.mode);
+    const Bytes rs = Exchange(VarkoRequest(c.addr, "RS"));
+    EXPECT_EQ(Text(rs, 3, 4), std::string("RS") + c.count);
+    EXPECT_EQ(rs.size(), 12 + c.data);
+    EXPECT_TRUE(VarkoCheckOk(rs, false));
+    const size_t status = c.addr == 5 ? 5 : 12;
+    if (std::string(c.mode) == "rsliteral") {
+      EXPECT_EQ(Text(rs, 7 + status, status), std::string(status, '0'));
+    }
+    if (c.addr == 5) {
+      EXPECT_EQ(Exchange(VarkoRequest(5, "RE")), re);
+      EXPECT_EQ(Exchange(VarkoRequest(5, "RC")), rc);
+    }
+  }
+  Control("5 normal");
+  EXPECT_EQ(Exchange(VarkoRequest(5, "RS")).size(), 48u);
+}
+
 TEST_F(UpsSim, VarkoCrcDeviceUsesCrcAfterIdentification) {
   ASSERT_TRUE(Start({"6:varko21crc"}));
   const Bytes gi = Exchange(VarkoRequest(6, "GI"));
