@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,7 +139,47 @@ bool ProgramIn(pid_t pid, const std::vector<std::string>& dirs) {
   return false;
 }
 
+// The program pid runs, "" when it is gone.
+std::string ExeOf(const char* procExe) {
+  char exe[4096];
+  ssize_t n = readlink(procExe, exe, sizeof exe - 1);
+  if (n <= 0) return std::string();
+  exe[n] = '\0';
+  return exe;
+}
+
+// Whether pid's caught-signal mask (SigCgt in /proc/pid/status) holds sig;
+// false while unknown.
+bool Catches(pid_t pid, int sig) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  FILE* f = fopen(path, "r");
+  if (f == nullptr) return false;
+  char line[256];
+  unsigned long long mask = 0;
+  bool found = false;
+  while (!found && fgets(line, sizeof line, f) != nullptr)
+    found = sscanf(line, "SigCgt: %llx", &mask) == 1;
+  fclose(f);
+  return found && sig >= 1 && sig <= 64 && (mask >> (sig - 1) & 1ULL) != 0;
+}
+
 }  // namespace
+
+int SignalOnceCaught(pid_t pid, int sig, int timeoutMs) {
+  // Before exec the child still has this program's handlers: only the
+  // program it became counts.
+  const std::string self = ExeOf("/proc/self/exe");
+  char procExe[64];
+  snprintf(procExe, sizeof procExe, "/proc/%d/exe", static_cast<int>(pid));
+  for (int waited = 0; waited < timeoutMs; waited += 5) {
+    const std::string exe = ExeOf(procExe);
+    if (exe.empty()) break;  // gone, or a zombie: the signal changes nothing
+    if (exe != self && Catches(pid, sig)) break;
+    usleep(5000);
+  }
+  return kill(pid, sig);
+}
 
 pid_t ForkChild() {
   std::call_once(gSetUp, SetUp);

@@ -19,6 +19,13 @@ pid_t ForkChild();
 // The child's pid, or -1.
 pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& outputFile, const char* cwd = nullptr);
 
+// Sends sig to pid once pid runs a program of its own (it has called exec)
+// and has a handler for sig in place: a signal sent in the first milliseconds
+// of a start meets the default action instead (a daemon stopped that way ends
+// with 128+sig and leaves its segment behind). After timeoutMs it is sent
+// anyway, so a program that never takes sig still gets it. kill()'s result.
+int SignalOnceCaught(pid_t pid, int sig, int timeoutMs = 60000);
+
 // A child reaped by the caller: its group is no longer ended at exit.
 void ForgetChild(pid_t pid);
 

@@ -44,7 +44,7 @@ bool DaemonProcessTest::Simulate(const std::string& line) {
 }
 
 int DaemonProcessTest::StopDaemon(int timeoutMs) {
-  kill(daemon_, SIGTERM);
+  SignalOnceCaught(daemon_, SIGTERM);
   int status = WaitExit(daemon_, timeoutMs);
   daemon_ = -1;
   return status;

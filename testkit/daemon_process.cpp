@@ -27,6 +27,34 @@ int DravelSectionNamed(const std::string& name) {
   return -1;
 }
 
+// Under the sanitizers a program runs several times slower, more so on a
+// loaded machine: the bounds of waits for an event or an exit grow alike (a
+// wait still ends as soon as its event comes).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kWaitScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kWaitScale = 4;
+#else
+constexpr int kWaitScale = 1;
+#endif
+#else
+constexpr int kWaitScale = 1;
+#endif
+
+// A segment that a stopped daemon left at the test's key (a test view was
+// attached when it stopped) would show that daemon's values as this one's
+// until it writes its own: a wait for "running" or "answered" would pass at
+// once. Nobody holds such a segment; one still attached is left alone.
+void RemoveLeftoverSegment(const TempProgramDir& dir) {
+  auto image = std::make_unique<IniStructure>();
+  if (ReadIniFile(*image, kIniDravel, dir.file("dravel.ini").c_str()) != 0) return;
+  const int id = shmget(EffectivePort(*image), 0, 0);
+  shmid_ds ds{};
+  if (id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0 && ds.shm_perm.uid == geteuid())
+    shmctl(id, IPC_RMID, nullptr);
+}
+
 }  // namespace
 
 bool EditDaemonIni(const TempProgramDir& dir, const std::vector<IniEdit>& edits) {
@@ -68,6 +96,7 @@ unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt) {
 }
 
 pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::string>& args) {
+  RemoveLeftoverSegment(dir);
   // The daemon finds its directory from its own executable: it runs from there.
   std::string argv0 = dir.PlaceProgram(KORVANIX_BIN, "Korvanix");
   std::string out = dir.file("stdout.txt");
@@ -78,6 +107,7 @@ pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::strin
 }
 
 int WaitExit(pid_t pid, int timeoutMs) {
+  timeoutMs *= kWaitScale;
   for (int waited = 0; waited <= timeoutMs; waited += 20) {
     int status = 0;
     pid_t r = waitpid(pid, &status, WNOHANG);
@@ -98,6 +128,7 @@ int RunDaemon(const TempProgramDir& dir, const std::vector<std::string>& args, i
 }
 
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
+  timeoutMs *= kWaitScale;
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
     if (cond()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -32,11 +32,13 @@ unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt);
 pid_t StartDaemonProcess(const TempProgramDir& dir, const std::vector<std::string>& args);
 
 // Waits for the process to end; returns its exit status, or -1 after timeoutMs
-// (the process is then killed).
+// (the process is then killed). Under the sanitizers every bound here is
+// four times as long.
 int WaitExit(pid_t pid, int timeoutMs);
 
 // Runs the daemon to its end.
 int RunDaemon(const TempProgramDir& dir, const std::vector<std::string>& args, int timeoutMs = 15000);
 
-// Polls cond every 50 ms for up to timeoutMs.
+// Polls cond every 50 ms for up to timeoutMs (four times that under the
+// sanitizers).
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs);

@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -29,9 +30,17 @@ struct SegmentView {
     if (h == nullptr || i < 0 || i >= kDeviceSlots) return nullptr;
     return reinterpret_cast<SMDevice*>(reinterpret_cast<uint8_t*>(h) + sizeof(SM_HEADER)) + i;
   }
+  // A segment nobody holds any more is removed: a daemon leaves its segment
+  // in place while a viewer (here: the test) is attached, and one left over
+  // would be taken by a later test on the same key for its own daemon's.
   void Detach() {
-    if (header != nullptr) shmdt(header);
+    if (header == nullptr) return;
+    shmdt(header);
     header = nullptr;
+    const int id = shmget(key, 0, 0);
+    shmid_ds ds{};
+    if (id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0 && ds.shm_perm.uid == geteuid())
+      shmctl(id, IPC_RMID, nullptr);
   }
   bool Exists() const { return shmget(key, 0, 0) >= 0; }
 

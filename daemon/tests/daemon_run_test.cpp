@@ -99,7 +99,7 @@ TEST(DaemonRun, StartedThroughPathUsesItsOwnDirectory) {
   EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->StatusWord & 0x8000; }, 5000));
   EXPECT_STREQ(view.Slot(0)->StatusText, "Communication lost");
   view.Detach();
-  kill(pid, SIGTERM);
+  SignalOnceCaught(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid, 10000), 90);
   EXPECT_NE(dir.Read("event.log").find(Text(25)), std::string::npos);
   EXPECT_FALSE(elsewhere.Exists("event.log"));
@@ -143,7 +143,7 @@ TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
   EXPECT_EQ(view.header->Running, 1);  // the first one's segment stays
 
   view.Detach();  // no viewer attached: the daemon's stop removes the segment
-  ASSERT_EQ(kill(first, SIGTERM), 0);
+  ASSERT_EQ(SignalOnceCaught(first, SIGTERM), 0);
   EXPECT_EQ(WaitExit(first, 10000), 90);
   std::string log = dir.Read("event.log");
   size_t start = log.find(Text(1));
@@ -174,7 +174,7 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return h->Heartbeat > time(nullptr) - 3 && h->Heartbeat <= time(nullptr); }, 10000))
         << beat;
-    kill(pid, SIGINT);
+    SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90);
   }
   shmdt(h);
@@ -263,7 +263,7 @@ TEST(DaemonRun, ForeignSegmentHeldAttachedIsReplaced) {
   const std::string log = dir.Read("event.log");
   EXPECT_NE(log.find(Text(250) + " key " + std::to_string(port) + ", uid 65534"), std::string::npos) << log;
   view.Detach();
-  kill(pid, SIGINT);
+  SignalOnceCaught(pid, SIGINT);
   EXPECT_EQ(WaitExit(pid, 10000), 90);
 }
 
@@ -296,7 +296,7 @@ TEST(DaemonRun, ViewerStartedFirstFollowsTheDaemonsSegment) {
   EXPECT_EQ(ds.shm_perm.uid, OtherUser::kNobody);
   pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
   EXPECT_EQ(viewer.Report(), 'S') << dir.Read("stdout.txt");
-  kill(pid, SIGINT);
+  SignalOnceCaught(pid, SIGINT);
   EXPECT_EQ(WaitExit(pid, 10000), 90);
 }
 
@@ -321,7 +321,7 @@ TEST(DaemonRun, ServerPortHeldByAnotherIsTriedAgain) {
   }
   EXPECT_TRUE(answered) << "the server port is the daemon's again";
   EXPECT_NE(dir.Read("event.log").find(Text(252) + " " + std::to_string(port)), std::string::npos);
-  kill(pid, SIGINT);
+  SignalOnceCaught(pid, SIGINT);
   EXPECT_EQ(WaitExit(pid, 10000), 90);
 }
 
@@ -350,7 +350,7 @@ TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
     }
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
-    kill(pid, SIGINT);
+    SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << c.name;
     chmod(dir.path().c_str(), 0700);
     const std::string log = dir.Read("event.log");
@@ -388,7 +388,7 @@ TEST(DaemonRun, LogsInTheConfiguredLanguage) {
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
         << name << "\n" << dir.Read("event.log");
-    kill(pid, SIGINT);
+    SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << name;
     EXPECT_EQ(dir.Read("event.log").find(Text(1)), std::string::npos) << name;
   }
@@ -445,7 +445,7 @@ TEST(DaemonRun, BecomesABackgroundProcess) {
       5000));
   ASSERT_GT(child, 0);
   view.Detach();
-  kill(child, SIGTERM);
+  SignalOnceCaught(child, SIGTERM);
   EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(5)) != std::string::npos; }, 10000));
   EXPECT_TRUE(WaitFor([&] { return !view.Exists(); }, 5000));
   // After the fork nothing more reaches the terminal the daemon was started from.

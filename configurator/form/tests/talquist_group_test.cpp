@@ -386,7 +386,7 @@ TEST(TalquistGroupPages, DaemonRaisesTheSavedGroupEvent) {
   const bool raised =
       WaitFor([&] { return p.dir.Read("event.log").find("Both on battery") != std::string::npos; }, 30000);
   const bool shutdown = WaitFor([&] { return p.dir.Exists("shut.marker"); }, 20000);
-  kill(daemon, SIGTERM);
+  SignalOnceCaught(daemon, SIGTERM);
   WaitExit(daemon, 15000);
   kill(sim, SIGTERM);
   WaitExit(sim, 5000);

@@ -238,7 +238,7 @@ TEST(TalquistUnchanged, SampleNameEditedDaemonPollsBoth) {
   pid_t daemon = StartDaemonProcess(p.dir, {});
   SegmentView view(port);
   const bool both = WaitFor([&] { return Polled(view.Slot(0)) && Polled(view.Slot(1)); }, 30000);
-  kill(daemon, SIGTERM);
+  SignalOnceCaught(daemon, SIGTERM);
   WaitExit(daemon, 15000);
   kill(sim, SIGTERM);
   WaitExit(sim, 5000);

@@ -51,7 +51,7 @@ void PrepareDaemon(const TempProgramDir& dir, uint16_t port, uint16_t password, 
 }
 
 void Stop(pid_t pid) {
-  kill(pid, SIGTERM);
+  SignalOnceCaught(pid, SIGTERM);
   WaitExit(pid, 10000);
 }
 

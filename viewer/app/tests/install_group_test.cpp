@@ -173,7 +173,7 @@ TEST(InstallGroup, MembersSeeTheDaemonsDevicesOthersAreToldWhy) {
     EXPECT_EQ(InChild([&] { return MemberSeesTheDevice(prefix, gid); }), kOk);
     EXPECT_EQ(InChild([&] { return OutsiderIsToldWhy(prefix); }), kOk);
   }
-  kill(daemon, SIGTERM);
+  SignalOnceCaught(daemon, SIGTERM);
   WaitExit(daemon, 10000);
   kill(simulator, SIGTERM);
   WaitExit(simulator, 5000);

@@ -53,7 +53,7 @@ void WriteLabFiles(const TempProgramDir& dir, uint16_t port, int passwordProtect
 void WindowTest::TearDown() {
   window.reset();  // stops the poll thread before the link state goes
   if (daemon > 0) {
-    kill(daemon, SIGTERM);
+    SignalOnceCaught(daemon, SIGTERM);
     WaitExit(daemon, 10000);
   }
   if (sim > 0) {

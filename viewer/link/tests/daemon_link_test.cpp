@@ -82,7 +82,7 @@ class WithDaemon : public LinkTest {
 
   void StopDaemon() {
     if (daemon_ <= 0) return;
-    kill(daemon_, SIGTERM);
+    SignalOnceCaught(daemon_, SIGTERM);
     WaitExit(daemon_, 10000);
     daemon_ = -1;
   }

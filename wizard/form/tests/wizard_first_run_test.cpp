@@ -32,7 +32,7 @@ struct Children {
   std::vector<pid_t> pids;
   ~Children() {
     for (pid_t pid : pids) {
-      kill(pid, SIGTERM);
+      SignalOnceCaught(pid, SIGTERM);
       WaitExit(pid, 15000);
     }
   }

@@ -174,7 +174,7 @@ TEST(WizardWindow, FirstRunSavesItsKeysAndTheDaemonStartsOnThem) {
   pid_t daemon = StartDaemonProcess(wd.dir, {});
   bool polled = WaitFor([&] { return wd.dir.Exists("frames.log") && !wd.dir.Read("frames.log").empty(); }, 20000);
   bool running = waitpid(daemon, nullptr, WNOHANG) == 0;
-  kill(daemon, SIGTERM);
+  SignalOnceCaught(daemon, SIGTERM);
   WaitExit(daemon, 15000);
   kill(sim, SIGTERM);
   waitpid(sim, nullptr, 0);
