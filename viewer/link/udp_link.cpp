@@ -469,7 +469,10 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     const AnswerVerdict v =
         TakeAnswer(gAsked, kAskedByCheck, h, bytes, n, from, scratch->Password, arrivalNs, nowMs);
     if (v == kAnswerWrongPassword) {
+      // Not taken: the check waits on for an answer that fits, and only
+      // when none comes does it report the password as not fitting.
       NetTrace(2, "Bad UDP password: answer dropped");
+      scratch->ErrorCount = kCheckSawOtherPassword;
       return;
     }
     if (v == kAnswerRefused) {

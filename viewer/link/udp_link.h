@@ -72,6 +72,9 @@ void pollTick();
 bool TakeSocketForCheck();
 void ReturnSocketAfterCheck();
 int CheckReceive(SMDevice* scratch, const LinkTarget& scratchTarget);
+// The check's scratch record's error count after an answer to the check whose
+// password did not fit (dropped, not taken).
+constexpr uint8_t kCheckSawOtherPassword = 254;
 int CheckSend(uint16_t type, const char* address, uint16_t number, uint16_t password, LinkTarget* sentTo);
 
 // Applies one received datagram (exposed for the tests' fuzz-like tables).
