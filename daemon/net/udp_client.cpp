@@ -14,7 +14,6 @@
 #include "clock.h"
 #include "ini/ini_image.h"
 #include "lang.h"
-#include "lang_format.h"
 #include "logs/event_log.h"
 #include "net/asked_requests.h"
 #include "net/net_trace.h"
@@ -95,7 +94,7 @@ void MarkWrongPassword(SMDevice* s) {
 constexpr int kTextPasswordRefused = 241;
 // Answers carrying a password value the peer never sends: forged on the path.
 constexpr int kTextForeignPassword = 316;
-// "Answers from %s for device %s can be forged by anyone on the path ..."
+// "Answers can be forged by anyone on the path, the device is polled without a UDP password"
 constexpr int kTextNoPassword = 315;
 
 // An episode lasts until no such answer came for kWrongEpisodeQuietMs: true
@@ -106,12 +105,16 @@ bool NewEpisode(int64_t& lastMs, int64_t nowMs) {
   return fresh;
 }
 
-// One event-log line per episode for a slot.
-void LogSlotEpisode(int textNumber, const char* name, const sockaddr_in& from) {
+// One event-log line (and trace line) about a slot and its peer's address.
+void LogSlotLine(int textNumber, const char* name, const char* address) {
   char text[kLanguageTextSize + 64];
-  snprintf(text, sizeof text, "%s: %s [%s]", LangText(textNumber), name, IP_ToText(from.sin_addr));
+  snprintf(text, sizeof text, "%s: %s [%s]", LangText(textNumber), name, address);
   DebugPrintf("\n\r%s ", text);
   WriteEventLog(text, 99, 0);
+}
+
+void LogSlotEpisode(int textNumber, const char* name, const sockaddr_in& from) {
+  LogSlotLine(textNumber, name, IP_ToText(from.sin_addr));
 }
 
 void LocalTimeText(int64_t now, char* out, size_t size) {
@@ -514,12 +517,7 @@ void NET_StartRemoteSlots() {
     gLastPollMs = 0;
   }
   // Without a password anyone who sees the requests can answer them.
-  for (int k = 0; k < open; ++k) {
-    char text[kLanguageTextSize + 64];
-    LangFormat(text, sizeof text, kTextNoPassword, addresses[k], names[k]);
-    DebugPrintf("\n\r%s ", text);
-    WriteEventLog(text, 99, 0);
-  }
+  for (int k = 0; k < open; ++k) LogSlotLine(kTextNoPassword, names[k], addresses[k]);
 }
 
 uint32_t NET_WrongPasswordDrops(int index) { return WrongPasswordDrops(gAsked, index); }
