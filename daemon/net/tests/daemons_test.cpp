@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "daemon_process.h"
+#include "forger.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 #include "string_sum.h"
@@ -150,41 +151,6 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   EXPECT_STREQ(viewA.Slot(0)->StatusText, "TCPIP timeout !");
   Stop(a);
 }
-
-// Sends UDP datagrams with a source address and port of its choosing, as an
-// off-path forger does (needs CAP_NET_RAW).
-class Forger {
- public:
-  Forger() : fd_(socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
-  ~Forger() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-  void Send(uint16_t fromPort, uint16_t toPort, const Bytes& payload) {
-    Bytes packet(28 + payload.size(), 0);
-    packet[0] = 0x45;
-    packet[2] = static_cast<uint8_t>(packet.size() >> 8);
-    packet[3] = static_cast<uint8_t>(packet.size());
-    packet[8] = 64;
-    packet[9] = IPPROTO_UDP;
-    const uint8_t loopback[4] = {127, 0, 0, 1};
-    memcpy(&packet[12], loopback, 4);
-    memcpy(&packet[16], loopback, 4);
-    const size_t udpLength = 8 + payload.size();
-    const uint8_t udp[8] = {static_cast<uint8_t>(fromPort >> 8), static_cast<uint8_t>(fromPort),
-                            static_cast<uint8_t>(toPort >> 8),   static_cast<uint8_t>(toPort),
-                            static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength), 0, 0};
-    memcpy(&packet[20], udp, 8);
-    memcpy(&packet[28], payload.data(), payload.size());
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  }
-
- private:
-  int fd_;
-};
 
 // Daemon A polls a device through daemon B while a forger sends A's client
 // port (read from A's segment: it is the kernel's choice) answers "from" B's
