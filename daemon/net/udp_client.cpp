@@ -178,7 +178,7 @@ void ApplyError(SMDevice* s, const uint8_t* payload) {
   NetTrace(2, "RS UDP ERROR [%u] : %s", code, UdpErrorText(code));
   s->LastAnswerTime = ClockSeconds();
   if (code == kUdpWrongPassword) {
-    MarkWrongPassword(s);  // the dispatch lets it through only after refusals in a row
+    MarkWrongPassword(s);  // not from the dispatch, which counts refusals in a row itself
   } else if (s->CS < 200) {
     SetSlotComm(s, 255, "TCPIP Error", LangText(91));
   }

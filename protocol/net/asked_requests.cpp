@@ -58,7 +58,7 @@ AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header
       return kAnswerWrongPassword;
     }
     if (AnswerIsPasswordRefusal(header, bytes, n)) {
-      if (!r.refused && OwnerCounted(owner) && book.refusalsInRow[owner] < kRefusalsInRow * 100)
+      if (!r.refused && OwnerCounted(owner) && book.refusalsInRow[owner] < 255)
         ++book.refusalsInRow[owner];
       r.refused = true;
       return kAnswerRefused;
