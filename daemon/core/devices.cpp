@@ -194,7 +194,7 @@ int InitDevices() {
   DebugMessage("\n\r");
   uint16_t port = EffectivePort(INI);
   SMHeader->PassivePort = port;
-  SMHeader->ActivePort = Connections.network > 0 ? static_cast<uint16_t>(port + 2) : 0;
+  SMHeader->ActivePort = 0;  // the network layer puts the client port it bound here
   // Without a UDP layer in this program, network devices have no channel.
   int net = Steps.openNetwork ? Steps.openNetwork() : (Connections.network > 0 ? 1 : 0);
   if (net != 0) {

@@ -7,7 +7,7 @@ namespace {
 // Touched only by the receive path, which one thread runs at a time. Each
 // source keeps the times of its last 64 larger answers, so the limit holds in
 // every second, not only in whole seconds of a counter.
-constexpr int kSources = 128;
+constexpr int kSources = 128;  // the last one: the shared budget of strangers beyond the table
 
 struct Source {
   uint32_t address;  // network order; lastUse 0: free
@@ -19,20 +19,37 @@ struct Source {
 
 Source gSources[kSources];
 
-// The source's entry; a new one takes a free entry or the longest unused.
+// Whether the entry still limits its source: an answer within the last
+// second or a browse within the browse spacing. Such an entry is never taken
+// over, or a round-robin over more sources than entries would start each of
+// them afresh.
+bool Live(const Source& s, int64_t nowMs) {
+  if (s.lastUse == 0) return false;
+  if (s.lastBrowse != 0 && nowMs - s.lastBrowse < kBrowseSpacingMs && nowMs >= s.lastBrowse) return true;
+  const int64_t newest = s.sent[(s.next + kLargerAnswersPerSecond - 1) % kLargerAnswersPerSecond];
+  return newest != 0 && nowMs - newest < 1000 && nowMs >= newest;
+}
+
+// The source's entry; a new one takes an entry no longer live. With every
+// entry live, the strangers beyond them share one budget, the last entry's.
 Source& Find(uint32_t address, int64_t nowMs) {
-  Source* oldest = &gSources[0];
+  Source* free = nullptr;
+  Source& shared = gSources[kSources - 1];
   for (Source& s : gSources) {
-    if (s.lastUse != 0 && s.address == address) {
+    if (s.lastUse != 0 && s.address == address && &s != &shared) {
       s.lastUse = nowMs;
       return s;
     }
-    if (s.lastUse < oldest->lastUse) oldest = &s;
+    if (free == nullptr && &s != &shared && !Live(s, nowMs)) free = &s;
   }
-  memset(oldest, 0, sizeof *oldest);
-  oldest->address = address;
-  oldest->lastUse = nowMs != 0 ? nowMs : 1;
-  return *oldest;
+  if (free == nullptr) {
+    shared.lastUse = nowMs != 0 ? nowMs : 1;
+    return shared;
+  }
+  memset(free, 0, sizeof *free);
+  free->address = address;
+  free->lastUse = nowMs != 0 ? nowMs : 1;
+  return *free;
 }
 
 }  // namespace

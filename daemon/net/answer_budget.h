@@ -2,7 +2,9 @@
 // source address at most kLargerAnswersPerSecond times in any second, and the
 // browse answers (one datagram per device) once per source in
 // kBrowseSpacingMs. Beyond that the request is dropped unanswered, so a forged
-// source address cannot turn the daemon into a multiplier against it.
+// source address cannot turn the daemon into a multiplier against it. Sources
+// beyond the table's size share one budget; a source's limit is never
+// forgotten while it still holds.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -35,13 +35,23 @@ constexpr int kDroppedPerWake = 1000;
 // socket even under an old one's number.
 std::atomic<unsigned> gSocketsGeneration{0};
 
-constexpr int64_t kServerRetryMs = 10000;
-constexpr int kTextServerPortRetry = 251;
-constexpr int kTextServerPortOpen = 252;
+constexpr int64_t kPortRetryMs = 10000;
 
-// When the server port could not be bound (someone else holds it), the time
-// of the next try, 0 while there is nothing to retry. Network thread only.
-int64_t gServerRetryAt = 0;
+// One of the two sockets: opened at start-up on its own, and while it cannot
+// be had tried again every 10 s, with one event-log line when it fails first
+// and one when it opens at last. Network thread only, after start-up.
+struct PortState {
+  int* socket;
+  const char* which;  // for the trace
+  int textRetry;      // "Cannot open the UDP ... port, trying again every 10 s:"
+  int textOpen;       // "UDP ... port open:"
+  int64_t retryAt;    // the next try, 0 while there is nothing to retry
+};
+
+// The server port is [Network] Port, which someone else may hold; the client
+// port is one the kernel picks, so an off-path forger cannot aim answers at it.
+PortState gServer{&PassiveSocket, "passive", 251, 252, 0};
+PortState gClient{&ActiveSocket, "active", 317, 318, 0};
 
 int OpenOne(int* socket, uint16_t port, const char* which, int* err = nullptr) {
   ++gSocketsGeneration;
@@ -57,8 +67,8 @@ int OpenOne(int* socket, uint16_t port, const char* which, int* err = nullptr) {
   return 0;
 }
 
-void ServerPortLine(int text, uint16_t port, int err) {
-  char line[256];
+void PortLine(int text, uint16_t port, int err) {
+  char line[kLanguageTextSize + 96];
   if (err != 0)
     snprintf(line, sizeof line, "%s %u (%s)", LangText(text), static_cast<unsigned>(port), strerror(err));
   else
@@ -66,23 +76,26 @@ void ServerPortLine(int text, uint16_t port, int err) {
   WriteEventLog(line, 99, 0);
 }
 
-// The server port: a daemon whose port someone else holds would leave its
-// viewers and peers to whoever holds it. It says so once and tries again
-// every 10 s until it has the port.
-void OpenServerPort(bool first) {
-  const uint16_t port = SMHeader != nullptr ? SMHeader->PassivePort : 0;
+void OpenPort(PortState& p, bool first) {
+  const bool client = &p == &gClient;
+  const uint16_t port = client ? 0 : (SMHeader != nullptr ? SMHeader->PassivePort : 0);
   int err = 0;
-  if (OpenOne(&PassiveSocket, port, "passive", &err) == 0) {
-    if (!first) ServerPortLine(kTextServerPortOpen, port, 0);
-    gServerRetryAt = 0;
+  if (OpenOne(p.socket, port, p.which, &err) == 0) {
+    const uint16_t bound = UDP_BoundPort(*p.socket);
+    // The client port in use, for whoever needs to know it (traces, tests).
+    if (client && SMHeader != nullptr) __atomic_store_n(&SMHeader->ActivePort, bound, __ATOMIC_RELEASE);
+    if (client) DebugPrintf("\n\rTCP/IP active port [%u] ", static_cast<unsigned>(bound));
+    if (!first) PortLine(p.textOpen, bound, 0);
+    p.retryAt = 0;
     return;
   }
-  if (first) ServerPortLine(kTextServerPortRetry, port, err != 0 ? err : EADDRINUSE);
-  gServerRetryAt = ClockMilliseconds() + kServerRetryMs;
+  if (first) PortLine(p.textRetry, port, err != 0 ? err : EADDRINUSE);
+  p.retryAt = ClockMilliseconds() + kPortRetryMs;
 }
 
-void RetryServerPortWhenDue() {
-  if (gServerRetryAt != 0 && PassiveSocket == 0 && ClockMilliseconds() >= gServerRetryAt) OpenServerPort(false);
+void RetryPortsWhenDue() {
+  for (PortState* p : {&gServer, &gClient})
+    if (p->retryAt != 0 && *p->socket == 0 && ClockMilliseconds() >= p->retryAt) OpenPort(*p, false);
 }
 
 // Reads what waits on the socket: up to six requests carried out (and, on
@@ -110,11 +123,9 @@ bool ReceiveBurst(int socket, const char* mark) {
 int NET_OpenPorts() {
   if (Connections.network == 0) DebugMessage("\n\rDevice(s) have only passive TCP/IP connection !");
   NET_StartRemoteSlots();
-  uint16_t active = SMHeader != nullptr ? SMHeader->ActivePort : 0;
-  if (ActiveSocket == 0 && active != 0 &&
-      OpenOne(&ActiveSocket, active, "active") != 0)
-    return 1;
-  if (PassiveSocket == 0 && INI.Network.Server != 0) OpenServerPort(true);
+  // Each on its own: one that cannot be had does not keep the other closed.
+  if (ActiveSocket == 0 && Connections.network > 0) OpenPort(gClient, true);
+  if (PassiveSocket == 0 && INI.Network.Server != 0) OpenPort(gServer, true);
   if (TraceLevel == 0) NetTraceLevel = 0;
   return 0;
 }
@@ -122,7 +133,7 @@ int NET_OpenPorts() {
 void NET_ClosePorts() {}
 
 void NET_Step() {
-  RetryServerPortWhenDue();
+  RetryPortsWhenDue();
   if (PassiveSocket > 0) ReceiveBurst(PassiveSocket, "@");
   if (ActiveSocket > 0) ReceiveBurst(ActiveSocket, "#");
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm) NET_PollRemote();
@@ -165,17 +176,20 @@ void NET_ServeReady() {
 }
 
 void NET_ThreadStep() {
-  RetryServerPortWhenDue();
+  RetryPortsWhenDue();
   NET_ServeReady();
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm && NET_PollDueMs() == 0) NET_PollRemote();
 }
 
 int NET_DueMs() {
-  const int poll = NET_PollDueMs();
-  if (gServerRetryAt == 0) return poll;
-  const int64_t left = gServerRetryAt - ClockMilliseconds();
-  const int retry = left <= 0 ? 0 : static_cast<int>(left);
-  return poll < 0 || retry < poll ? retry : poll;
+  int due = NET_PollDueMs();
+  for (const PortState* p : {&gServer, &gClient}) {
+    if (p->retryAt == 0) continue;
+    const int64_t left = p->retryAt - ClockMilliseconds();
+    const int retry = left <= 0 ? 0 : static_cast<int>(left);
+    if (due < 0 || retry < due) due = retry;
+  }
+  return due;
 }
 
 void NET_WaitServing(int ms) {
@@ -199,6 +213,8 @@ void NET_Shutdown() {
   UDP_Close(ActiveSocket);
   PassiveSocket = 0;
   ActiveSocket = 0;
-  gServerRetryAt = 0;
+  gServer.retryAt = 0;
+  gClient.retryAt = 0;
+  if (SMHeader != nullptr) __atomic_store_n(&SMHeader->ActivePort, static_cast<uint16_t>(0), __ATOMIC_RELEASE);
   NET_ResetGroup();
 }

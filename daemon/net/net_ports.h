@@ -3,9 +3,11 @@
 
 #include "net/udp_socket.h"  // PassiveSocket, ActiveSocket
 
-// Opens the sockets at start-up: 0, or 1 when the client socket could not be
-// opened. A server port someone else holds is an event-log line, and the
-// network steps try it again every 10 s.
+// Opens the sockets at start-up, each on its own: the server socket at
+// [Network] Port, the client socket (with network devices only) at a port the
+// kernel picks, kept in ActivePort of the header. A socket that cannot be
+// opened is an event-log line, and the network steps try it again every 10 s
+// (one more line when it opens). Returns 0.
 int NET_OpenPorts();
 // Nothing to do at the stop: the sockets end with the process.
 void NET_ClosePorts();

@@ -15,18 +15,23 @@ namespace {
 constexpr int kTextPasswordBackoff = 54;
 
 // Touched only by the receive path, which one thread runs at a time.
-constexpr int kNamedSources = 8;  // addresses named in the episode's line
+constexpr int kNamedSources = 8;  // addresses named in a spray's line
 constexpr int kKnownPeers = 16;
+// Sources counted one by one; when all are in use, further strangers share
+// the last row's budget, and no row in use is ever taken over.
+constexpr int kSourceRows = 64;
 
-struct Guard {
+struct Budget {
   int64_t windowStart;  // first wrong try of the current window
-  int tries;            // wrong tries in the window, every source together
-  int64_t heldUntil;    // wrong and unknown requests dropped until then
-  uint32_t seen[kNamedSources];  // distinct sources of the window (network order)
-  int seenCount;
+  int tries;            // wrong tries in the window
+  int64_t heldUntil;    // held back until then
 };
-// Every try of a window is counted before the back-off, so all its sources fit.
-static_assert(kPasswordFreeTries + 1 <= kNamedSources, "the episode's line names every source");
+
+struct Source {
+  uint32_t address;  // network order; lastUse 0: free
+  int64_t lastUse;
+  Budget budget;
+};
 
 struct Peer {
   uint32_t address;  // network order; 0 with port 0 = free entry
@@ -34,21 +39,53 @@ struct Peer {
   int64_t lastUse;
 };
 
-Guard gGuard;
+Source gSources[kSourceRows];
+Budget gSpray;  // every source together: a spray holds back strangers
+uint32_t gSpraySeen[kNamedSources];
+int gSpraySeenCount = 0;
 Peer gKnown[kKnownPeers];
 
-void NoteSource(uint32_t address) {
-  for (int i = 0; i < gGuard.seenCount; ++i)
-    if (gGuard.seen[i] == address) return;
-  if (gGuard.seenCount < kNamedSources) gGuard.seen[gGuard.seenCount++] = address;
+bool Held(const Budget& b, int64_t now) { return now < b.heldUntil; }
+
+// A row is in use while its window or its back-off lasts.
+bool InUse(const Source& s, int64_t now) {
+  return s.lastUse != 0 && (Held(s.budget, now) || now - s.budget.windowStart < kPasswordWindowSeconds);
 }
 
-void LogEpisode() {
+Source& FindSource(uint32_t address, int64_t now) {
+  Source* free = nullptr;
+  for (Source& s : gSources) {
+    if (s.lastUse != 0 && s.address == address) return s;
+    if (free == nullptr && !InUse(s, now) && &s != &gSources[kSourceRows - 1]) free = &s;
+  }
+  if (free == nullptr) return gSources[kSourceRows - 1];  // shared by the strangers beyond the table
+  *free = Source{address, now != 0 ? now : 1, Budget{}};
+  return *free;
+}
+
+// Counts one wrong try against the budget: true when it is spent now.
+bool Spend(Budget& b, int limit, int64_t now) {
+  if (now - b.windowStart >= kPasswordWindowSeconds || (b.heldUntil != 0 && !Held(b, now))) {
+    b = Budget{};
+    b.windowStart = now;
+  }
+  if (++b.tries <= limit) return false;
+  b.heldUntil = now + kPasswordBackoffSeconds;
+  return true;
+}
+
+void NoteSpraySource(uint32_t address) {
+  for (int i = 0; i < gSpraySeenCount; ++i)
+    if (gSpraySeen[i] == address) return;
+  if (gSpraySeenCount < kNamedSources) gSpraySeen[gSpraySeenCount++] = address;
+}
+
+void LogEpisode(const uint32_t* addresses, int count) {
   char sources[kNamedSources * 18] = "";
   size_t used = 0;
-  for (int i = 0; i < gGuard.seenCount && used < sizeof sources; ++i) {
+  for (int i = 0; i < count && used < sizeof sources; ++i) {
     in_addr a{};
-    a.s_addr = gGuard.seen[i];
+    a.s_addr = addresses[i];
     int n = snprintf(sources + used, sizeof sources - used, "%s%s", i > 0 ? ", " : "", IP_ToText(a));
     if (n < 0) break;
     used += static_cast<size_t>(n);
@@ -84,33 +121,45 @@ void RememberKnown(const sockaddr_in& source, int64_t now) {
 }  // namespace
 
 bool PasswordFailed(const sockaddr_in& source, int64_t now) {
-  // A wrong password ends the standing of a known peer: it may be someone
-  // else on that address and port now.
-  if (Peer* p = FindKnown(source, now)) *p = Peer{};
-  if (now < gGuard.heldUntil) return true;
-  if (now - gGuard.windowStart >= kPasswordWindowSeconds || gGuard.heldUntil != 0) {
-    gGuard = Guard{};
-    gGuard.windowStart = now;
-  }
-  NoteSource(source.sin_addr.s_addr);
-  if (++gGuard.tries <= kPasswordFreeTries) return false;
-  gGuard.heldUntil = now + kPasswordBackoffSeconds;
-  LogEpisode();
-  return true;
-}
-
-bool PasswordAccepted(const sockaddr_in& source, int64_t now) {
-  if (now < gGuard.heldUntil) {
-    Peer* p = FindKnown(source, now);
-    if (p == nullptr) return false;
-    p->lastUse = now;
+  Source& s = FindSource(source.sin_addr.s_addr, now);
+  s.lastUse = now != 0 ? now : 1;
+  const bool known = FindKnown(source, now) != nullptr;
+  // Held back already: silence, whatever was sent.
+  if (Held(s.budget, now) || (!known && Held(gSpray, now))) return true;
+  if (Spend(s.budget, kPasswordFreeTries, now)) {
+    LogEpisode(&source.sin_addr.s_addr, 1);
     return true;
   }
+  // A spray below every source's own budget: strangers wait, known peers not.
+  if (gSpray.tries == 0 || now - gSpray.windowStart >= kPasswordWindowSeconds) gSpraySeenCount = 0;
+  NoteSpraySource(source.sin_addr.s_addr);
+  if (Spend(gSpray, kPasswordSprayTries, now)) {
+    LogEpisode(gSpraySeen, gSpraySeenCount);
+    gSpraySeenCount = 0;
+    return !known;
+  }
+  return false;
+}
+
+bool PasswordAccepted(const sockaddr_in& source, int64_t now, bool commanding) {
+  Peer* known = FindKnown(source, now);
+  Source* s = nullptr;
+  for (Source& row : gSources)
+    if (row.lastUse != 0 && row.address == source.sin_addr.s_addr) s = &row;
+  const bool sourceHeld = s != nullptr && Held(s->budget, now);
+  if (known != nullptr) {
+    known->lastUse = now;
+    // Its address guessed beyond its budget: answers still, acts not.
+    return !(sourceHeld && commanding);
+  }
+  if (sourceHeld || Held(gSpray, now)) return false;
   RememberKnown(source, now);
   return true;
 }
 
 void PasswordGuardReset() {
-  gGuard = Guard{};
+  memset(gSources, 0, sizeof gSources);
+  gSpray = Budget{};
+  gSpraySeenCount = 0;
   memset(gKnown, 0, sizeof gKnown);
 }

@@ -1,27 +1,30 @@
-// Guessing the UDP password is bounded for all sources together: beyond a
-// small budget of wrong passwords a minute, counted over every source, the
-// requests that need the password are dropped for a while, and each such
-// episode is one event-log line naming the sources seen. During the back-off
-// a right password is still answered to a peer that had presented it before
-// the episode (address and port) within the last ten minutes and sent no
-// wrong one since; anyone else gets silence whatever they sent, so a spray
-// learns nothing from which guesses are answered, and a peer new to the
-// daemon waits until the back-off ends. The wire format stays as it is.
+// Guessing the UDP password is slowed where it comes from. Wrong passwords are
+// counted per source address: a source beyond a small budget a minute is held
+// back for a while (its requests that need the password are dropped unheard),
+// and only that source. A spray from many sources together, beyond a larger
+// budget, holds back strangers, never a known peer: one that presented the
+// right password (address and port) within the last ten minutes. A wrong
+// password ends no standing, so one forged datagram locks no peer out; while
+// a known peer's own address is held back it is still answered when its
+// password is right, but no command of it is carried out, so blind guesses
+// under its forged source can do nothing. Each episode is one event-log line
+// naming the sources seen. The wire format stays as it is.
 #pragma once
 #include <netinet/in.h>
 
 #include <cstdint>
 
-constexpr int kPasswordFreeTries = 5;  // wrong-password answers per window, all sources together
+constexpr int kPasswordFreeTries = 5;         // wrong passwords a source may send per window
+constexpr int kPasswordSprayTries = 20;       // ... and all sources together
 constexpr int64_t kPasswordWindowSeconds = 60;
 constexpr int64_t kPasswordBackoffSeconds = 60;
 constexpr int64_t kKnownPeerSeconds = 600;  // a known peer unused this long is forgotten
 
 // A wrong password from the source: true when its request is dropped unanswered
-// (during a back-off, and from the try that spends the budget on).
+// (while the source is held back, and from the try that spends a budget on).
 bool PasswordFailed(const sockaddr_in& source, int64_t now);
-// The right password from the source: true when it is answered (outside a
-// back-off always, during one only for a peer that presented it before).
-bool PasswordAccepted(const sockaddr_in& source, int64_t now);
-// Forgets every source and ends a back-off (start-up, tests).
+// The right password from the source: true when it is answered. commanding:
+// the request would act (a UPS command, a raw request).
+bool PasswordAccepted(const sockaddr_in& source, int64_t now, bool commanding);
+// Forgets every source and ends every back-off (start-up, tests).
 void PasswordGuardReset();

@@ -41,6 +41,7 @@ AskedRequests gAsked;
 constexpr int64_t kWrongEpisodeQuietMs = 600000;
 bool gWrongPassword[kDeviceSlots];
 int64_t gWrongLastMs[kDeviceSlots];
+int64_t gDroppedLastMs[kDeviceSlots];
 std::atomic<uint64_t> gRelayDest{0};
 std::atomic<uint16_t> gRelayDev{0};
 // The outcome of the relayed request in flight: -1 while it waits. Kept here
@@ -88,12 +89,32 @@ void MarkWrongPassword(SMDevice* s) {
   CalcStatusWord(s);
 }
 
-// One event-log line per episode of wrong-password answers for a slot.
-void LogWrongPasswordEpisode(const char* name, const sockaddr_in& from) {
-  char text[160];
-  snprintf(text, sizeof text, "%s: %s [%s]", LangText(241), name, IP_ToText(from.sin_addr));
+// "Answers with a wrong UDP password for device": the peer refused the
+// password in several exchanges in a row.
+constexpr int kTextPasswordRefused = 241;
+// Answers carrying a password value the peer never sends: forged on the path.
+constexpr int kTextForeignPassword = 316;
+// "Answers can be forged by anyone on the path, the device is polled without a UDP password"
+constexpr int kTextNoPassword = 315;
+
+// An episode lasts until no such answer came for kWrongEpisodeQuietMs: true
+// when this one starts a new episode.
+bool NewEpisode(int64_t& lastMs, int64_t nowMs) {
+  const bool fresh = lastMs == 0 || nowMs - lastMs >= kWrongEpisodeQuietMs;
+  lastMs = nowMs != 0 ? nowMs : 1;
+  return fresh;
+}
+
+// One event-log line (and trace line) about a slot and its peer's address.
+void LogSlotLine(int textNumber, const char* name, const char* address) {
+  char text[kLanguageTextSize + 64];
+  snprintf(text, sizeof text, "%s: %s [%s]", LangText(textNumber), name, address);
   DebugPrintf("\n\r%s ", text);
   WriteEventLog(text, 99, 0);
+}
+
+void LogSlotEpisode(int textNumber, const char* name, const sockaddr_in& from) {
+  LogSlotLine(textNumber, name, IP_ToText(from.sin_addr));
 }
 
 void LocalTimeText(int64_t now, char* out, size_t size) {
@@ -157,7 +178,7 @@ void ApplyError(SMDevice* s, const uint8_t* payload) {
   NetTrace(2, "RS UDP ERROR [%u] : %s", code, UdpErrorText(code));
   s->LastAnswerTime = ClockSeconds();
   if (code == kUdpWrongPassword) {
-    MarkWrongPassword(s);
+    MarkWrongPassword(s);  // not from the dispatch, which counts refusals in a row itself
   } else if (s->CS < 200) {
     SetSlotComm(s, 255, "TCPIP Error", LangText(91));
   }
@@ -168,9 +189,25 @@ void ApplyError(SMDevice* s, const uint8_t* payload) {
 
 bool IsNetworkKind(uint8_t kind) { return kind >= 3 && kind <= 5; }
 
-int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t number,
-                    const uint8_t* payload, size_t length, uint8_t kind, uint16_t password,
-                    sockaddr_in* sentTo) {
+int UDP_RequestDestination(const char* address, uint16_t number, uint8_t kind, sockaddr_in* to) {
+  *to = sockaddr_in{};
+  to->sin_family = AF_INET;
+  if (address == nullptr || ResolveAddressText(address, &to->sin_addr) != 0) {
+    NetTrace(2, "ERROR  : Bad request IP address [%s] for device [%u] ", address ? address : "", number);
+    return 1;
+  }
+  uint16_t base = BasePort();
+  switch (kind) {
+    case 3: to->sin_port = htons(base); break;
+    case 4: to->sin_port = htons(static_cast<uint16_t>(base - 2)); break;
+    case 5: to->sin_port = htons(static_cast<uint16_t>(base - 4)); break;
+    default: return 1;
+  }
+  return 0;
+}
+
+int UDP_SendRequestTo(int socket, uint16_t type, const sockaddr_in& to, uint16_t number, const uint8_t* payload,
+                      size_t length, uint16_t password) {
   if (socket <= 0) return 9;
   uint8_t datagram[kUdpHeaderSize + sizeof(RQRequest)];
   if (payload == nullptr) {
@@ -182,43 +219,38 @@ int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t num
   UDP_SwapHeader(&h);
   memcpy(datagram, &h, sizeof h);
   if (length > 0) memcpy(datagram + kUdpHeaderSize, payload, length);
-
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  if (address == nullptr || ResolveAddressText(address, &to.sin_addr) != 0) {
-    NetTrace(2, "ERROR  : Bad request IP address [%s] for device [%u] ", address ? address : "", number);
-    return 1;
-  }
-  uint16_t base = BasePort();
-  switch (kind) {
-    case 3: to.sin_port = htons(base); break;
-    case 4: to.sin_port = htons(static_cast<uint16_t>(base - 2)); break;
-    case 5: to.sin_port = htons(static_cast<uint16_t>(base - 4)); break;
-    default: return 1;
-  }
-  if (sentTo != nullptr) *sentTo = to;
   if (NetTraceOn(2)) NetTrace(2, "UDP  : Send REQUEST packet type %u to [%s] ... OK ", type, IP_ToText(to.sin_addr));
   size_t n = kUdpHeaderSize + length;
   if (NetTraceOn(3)) NetTrace(3, "sent %d bytes to %s: \n", static_cast<int>(n), IP_ToText(to.sin_addr));
   NetTraceBytes("", datagram, n);
-  if (sendto(socket, datagram, n, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0)
+  if (sendto(socket, datagram, n, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
     NetTrace(4, " Function: sendto Error: %u ", static_cast<unsigned>(errno));
   return 0;
+}
+
+int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t number,
+                    const uint8_t* payload, size_t length, uint8_t kind, uint16_t password,
+                    sockaddr_in* sentTo) {
+  if (socket <= 0) return 9;
+  sockaddr_in to{};
+  if (UDP_RequestDestination(address, number, kind, &to) != 0) return 1;
+  if (sentTo != nullptr) *sentTo = to;
+  return UDP_SendRequestTo(socket, type, to, number, payload, length, password);
 }
 
 int NET_SendToSlot(int index, uint16_t type, const uint8_t* payload, size_t length, sockaddr_in* sentTo) {
   SMDevice* s = Slot(index);
   if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) return 1;
+  if (ActiveSocket <= 0) return 9;
   char address[sizeof s->AddressText + 1];
   FIELD_TO_STRING(s->AddressText, address);
   sockaddr_in to{};
-  int rc = UDP_SendRequest(ActiveSocket, type, address, s->RemoteDevice, payload, length, s->ConnectionKind,
-                           s->Password, &to);
-  if (rc == 0) {
-    NoteAsked(gAsked, index, type, to, s->RemoteDevice, ClockMilliseconds());
-    if (sentTo != nullptr) *sentTo = to;
-  }
-  return rc;
+  if (UDP_RequestDestination(address, s->RemoteDevice, s->ConnectionKind, &to) != 0) return 1;
+  // Noted before it leaves: an answer may come back before the send returns,
+  // and nothing that arrived earlier may pass for it.
+  NoteAsked(gAsked, index, type, to, s->RemoteDevice, ClockMilliseconds());
+  if (sentTo != nullptr) *sentTo = to;
+  return UDP_SendRequestTo(ActiveSocket, type, to, s->RemoteDevice, payload, length, s->Password);
 }
 
 int NET_SendUpsShutdown(int index, uint16_t delay, uint16_t restart) {
@@ -321,7 +353,8 @@ int NET_PollDueMs() {
   return static_cast<int>(ms);
 }
 
-void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, const sockaddr_in& from) {
+void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, const sockaddr_in& from,
+                          int64_t arrivalNs) {
   if (NetTraceOn(2)) NetTrace(2, "UDP  : Receive RESPONSE from [%s] ... OK ", IP_ToText(from.sin_addr));
   NetTrace(4, "*A  UDP:  Ident=%u  Device=%u  RecvBuffer=%p ", h.Ident, h.Dev, static_cast<const void*>(bytes));
   NetTrace(4, "*C");
@@ -332,37 +365,49 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
   const int64_t nowMs = ClockMilliseconds();
   bool matched = false;
   bool relayAnswered = false;  // the relayed raw request's answer was taken
-  bool relayRefused = false;   // ... or it was refused, or refused the password
-  int newEpisodes = 0;
-  char names[kDeviceSlots][21];
+  bool relayRefused = false;   // ... or an error answer other than a refused password
+  int refusedEpisodes = 0, droppedEpisodes = 0;
+  char refusedNames[kDeviceSlots][21];
+  char droppedNames[kDeviceSlots][21];
   {
     DeviceRecordsHold hold;  // the answers update the slots; nothing is sent meanwhile
     for (int i = 0; i < kDeviceSlots; ++i) {
       SMDevice* s = SM_DEV[i];
       if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
       if (s->RemoteDevice != h.Dev) continue;
-      const AnswerVerdict v = TakeAnswer(gAsked, i, h, bytes, n, from, s->Password, nowMs);
+      const AnswerVerdict v = TakeAnswer(gAsked, i, h, bytes, n, from, s->Password, arrivalNs, nowMs);
       if (v == kAnswerUnasked) continue;
       NetTrace(4, "*D");
       matched = true;
-      const bool forRelay = AnsweredType(h, bytes, n) == SET_RQ;
       if (v == kAnswerWrongPassword) {
-        // Ends the request unanswered: counted as a miss, shown once the
-        // device counts as lost, never applied.
-        NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u ", h.Ident, h.Dev, static_cast<unsigned>(i));
-        gWrongPassword[i] = true;
-        if (gWrongLastMs[i] == 0 || nowMs - gWrongLastMs[i] >= kWrongEpisodeQuietMs) SlotName(s, names[newEpisodes++]);
-        gWrongLastMs[i] = nowMs != 0 ? nowMs : 1;
-        if (forRelay) relayRefused = true;
+        // Not the peer's (it answers with its own value or an error): dropped,
+        // counted, one line per episode; the request waits for the real answer.
+        NetTrace(2, "Bad UDP password - Ident=%u  Device= %u  Index=%u  dropped: %u ", h.Ident, h.Dev,
+                 static_cast<unsigned>(i), static_cast<unsigned>(WrongPasswordDrops(gAsked, i)));
+        if (NewEpisode(gDroppedLastMs[i], nowMs)) SlotName(s, droppedNames[droppedEpisodes++]);
+        continue;
+      }
+      if (v == kAnswerRefused) {
+        // The peer refuses the password: only in several exchanges in a row
+        // does the slot show it, so one forged refusal changes nothing.
+        const int inRow = RefusalsInRow(gAsked, i);
+        NetTrace(2, "RS UDP ERROR [%u] : %s (%d in a row)", kUdpWrongPassword, UdpErrorText(kUdpWrongPassword), inRow);
+        if (inRow >= kRefusalsInRow) {
+          gWrongPassword[i] = true;
+          s->ErrorCount = 255;
+          SetSlotComm(s, 251, LangText(116), LangText(116));
+          if (NewEpisode(gWrongLastMs[i], nowMs)) SlotName(s, refusedNames[refusedEpisodes++]);
+        }
         continue;
       }
       gWrongPassword[i] = false;
-      if (forRelay) (h.Ident == SET_RQ ? relayAnswered : relayRefused) = true;
+      if (AnsweredType(h, bytes, n) == SET_RQ) (h.Ident == SET_RQ ? relayAnswered : relayRefused) = true;
       UDP_HandleResponse(bytes, n, i, h);
     }
   }
   if (!matched) NetTrace(2, " answer not asked for: dropped ");
-  for (int k = 0; k < newEpisodes; ++k) LogWrongPasswordEpisode(names[k], from);
+  for (int k = 0; k < refusedEpisodes; ++k) LogSlotEpisode(kTextPasswordRefused, refusedNames[k], from);
+  for (int k = 0; k < droppedEpisodes; ++k) LogSlotEpisode(kTextForeignPassword, droppedNames[k], from);
 
   // The answer to the relayed raw request, or its refusal.
   if (gRelayDest.load() != DestKey(from) || gRelayDev.load() != h.Dev || SMHeader == nullptr) return;
@@ -448,19 +493,34 @@ void NET_EndRelay() {
 
 void NET_StartRemoteSlots() {
   ForgetAsked(gAsked, -1);
-  DeviceRecordsHold hold;
-  for (int i = 0; i < kDeviceSlots; ++i) {
-    gWrongPassword[i] = false;
-    gWrongLastMs[i] = 0;
-    SMDevice* s = SM_DEV[i];
-    if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
-    s->LastRequestTime = 0;
-    s->LastAnswerTime = 0;
-    s->ErrorCount = 0;
+  int open = 0;
+  char names[kDeviceSlots][21];
+  char addresses[kDeviceSlots][sizeof(SMDevice::AddressText) + 1];
+  {
+    DeviceRecordsHold hold;
+    for (int i = 0; i < kDeviceSlots; ++i) {
+      gWrongPassword[i] = false;
+      gWrongLastMs[i] = 0;
+      gDroppedLastMs[i] = 0;
+      SMDevice* s = SM_DEV[i];
+      if (!Configured(s) || !IsNetworkKind(s->ConnectionKind)) continue;
+      s->LastRequestTime = 0;
+      s->LastAnswerTime = 0;
+      s->ErrorCount = 0;
+      if (s->Password == 0) {
+        SlotName(s, names[open]);
+        FIELD_TO_STRING(s->AddressText, addresses[open]);
+        ++open;
+      }
+    }
+    gLastPolled = kDeviceSlots - 1;
+    gLastPollMs = 0;
   }
-  gLastPolled = kDeviceSlots - 1;
-  gLastPollMs = 0;
+  // Without a password anyone who sees the requests can answer them.
+  for (int k = 0; k < open; ++k) LogSlotLine(kTextNoPassword, names[k], addresses[k]);
 }
+
+uint32_t NET_WrongPasswordDrops(int index) { return WrongPasswordDrops(gAsked, index); }
 
 void NET_ResetClient() {
   gPolling.store(false);
@@ -476,13 +536,14 @@ int NET_PumpAnswers(int socket, int waitMs) {
   // Bounded, so a flood cannot keep the waiting thread here.
   for (; read < 16; ++read) {
     sockaddr_in from{};
-    ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from);
+    int64_t arrivalNs = 0;
+    ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from, &arrivalNs);
     if (n < 0) break;
     if (!UDP_UsableDatagram(n, sizeof buf, from) || static_cast<size_t>(n) < kUdpHeaderSize) continue;
     UDPHeader h;
     memcpy(&h, buf, sizeof h);
     UDP_SwapHeader(&h);
-    if (h.RR == kUdpResponse) UDP_DispatchResponse(buf, static_cast<size_t>(n), h, from);
+    if (h.RR == kUdpResponse) UDP_DispatchResponse(buf, static_cast<size_t>(n), h, from, arrivalNs);
   }
   return read;
 }

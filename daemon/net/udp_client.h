@@ -19,6 +19,11 @@ bool IsNetworkKind(uint8_t kind);
 int UDP_SendRequest(int socket, uint16_t type, const char* address, uint16_t number,
                     const uint8_t* payload, size_t length, uint8_t kind, uint16_t password,
                     sockaddr_in* sentTo = nullptr);
+// Its two halves: the destination of a request (0, or 1 for a bad address or
+// kind) and the send to it (0, 1 payload too long, 9 no socket).
+int UDP_RequestDestination(const char* address, uint16_t number, uint8_t kind, sockaddr_in* to);
+int UDP_SendRequestTo(int socket, uint16_t type, const sockaddr_in& to, uint16_t number, const uint8_t* payload,
+                      size_t length, uint16_t password);
 // A request from the active socket to the daemon serving slot index, with the
 // slot's address, remote device number, kind and password value. Answers are
 // applied only when they come back from where this went.
@@ -43,10 +48,11 @@ int NET_PollRemote();
 // (0: now); -1 without network devices or active socket.
 int NET_PollDueMs();
 
-// An answer (RR 1) of n bytes received from a peer: applied to the slots whose
-// request went to that peer, for the device it names.
+// An answer (RR 1) of n bytes received from a peer at arrivalNs (its arrival
+// stamp, 0 unknown): applied to the slots whose request went to that peer, for
+// the device it names, after that request was sent.
 void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& header,
-                          const sockaddr_in& from);
+                          const sockaddr_in& from, int64_t arrivalNs = 0);
 // Applies one answer to slot index.
 void UDP_HandleResponse(const uint8_t* bytes, size_t n, int index, const UDPHeader& header);
 // Stores a SET_RQ answer in the RemoteMailbox, ending the relay's wait.
@@ -62,8 +68,11 @@ void NET_BeginRelay(const sockaddr_in& dest, uint16_t dev);
 int NET_RelayOutcome();
 void NET_EndRelay();
 
-// Starts every network slot with no request sent (device set-up).
+// Starts every network slot with no request sent (device set-up); a slot
+// polled without a password is one line in the trace and the event log.
 void NET_StartRemoteSlots();
+// Answers dropped for slot index because their password did not fit.
+uint32_t NET_WrongPasswordDrops(int index);
 // Forgets the destinations and the polling position; clears the re-entry flag.
 void NET_ResetClient();
 

@@ -44,7 +44,8 @@ int UDP_Receive(int socket) {
   if (gInside.exchange(true)) return kUdpAlreadyInside;
   uint8_t buf[kUdpReceiveMax];
   sockaddr_in from{};
-  ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from);
+  int64_t arrivalNs = 0;
+  ssize_t n = UDP_ReadDatagram(socket, buf, sizeof buf, &from, &arrivalNs);
   int result = kUdpHandled;
   if (n < 0) {
     result = errno == EAGAIN || errno == EWOULDBLOCK ? kUdpNothing : kUdpReceiveFailed;
@@ -55,14 +56,14 @@ int UDP_Receive(int socket) {
     if (UDP_UsableDatagram(n, sizeof buf, from)) {
       if (NetTraceOn(3)) NetTrace(3, "received %d bytes from %s: \n", static_cast<int>(n), IP_ToText(from.sin_addr));
       NetTraceBytes("", buf, static_cast<size_t>(n));
-      result = UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from);
+      result = UDP_ProcessDatagram(socket, buf, static_cast<size_t>(n), from, arrivalNs);
     }
   }
   gInside.store(false);
   return result;
 }
 
-int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from) {
+int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from, int64_t arrivalNs) {
   if (bytes == nullptr || n < kUdpHeaderSize) {
     NetTrace(2, " short datagram dropped ");
     return kUdpDropped;
@@ -71,7 +72,7 @@ int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockad
   memcpy(&h, bytes, sizeof h);
   UDP_SwapHeader(&h);
   if (h.RR == kUdpResponse) {
-    UDP_DispatchResponse(bytes, n, h, from);
+    UDP_DispatchResponse(bytes, n, h, from, arrivalNs);
     return kUdpAnswerRead;
   }
   if (h.RR != kUdpRequest || n < UDP_MinRequestSize(h.Ident)) {

@@ -25,8 +25,9 @@ int UDP_Receive(int socket);
 // The dispatch of one received datagram of n bytes: a request is answered
 // through the socket, an answer is applied to the device slots. Anything
 // malformed (short, wrong direction) is dropped without effect. Returns
-// kUdpHandled, kUdpDropped or kUdpAnswerRead as UDP_Receive does.
-int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from);
+// kUdpHandled, kUdpDropped or kUdpAnswerRead as UDP_Receive does. arrivalNs:
+// the datagram's arrival stamp (0 unknown).
+int UDP_ProcessDatagram(int socket, const uint8_t* bytes, size_t n, const sockaddr_in& from, int64_t arrivalNs = 0);
 
 // Lets a restarted network thread into the receive path again.
 void NET_ClearReceiveFlag();

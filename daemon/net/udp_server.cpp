@@ -297,8 +297,9 @@ int UDP_HandleRequest(UdpExchange& x) {
   } else if (checkPassword && in.Password != own) {
     if (PasswordFailed(x.from, ClockSeconds())) return 0;  // guessing: nothing for a while
     SendError(x, kUdpWrongPassword);
-  } else if (checkPassword && !PasswordAccepted(x.from, ClockSeconds())) {
-    return 0;  // during a back-off only known peers learn that a password is right
+  } else if (checkPassword &&
+             !PasswordAccepted(x.from, ClockSeconds(), row != nullptr && row->refuseIgnoring != nullptr)) {
+    return 0;  // held back: only known peers learn that a password is right
   } else if (row == nullptr) {
     NetTrace(4, "*3 ");
     ReportUnknownRequest(x);

@@ -86,7 +86,7 @@ TEST_F(Devices, SlotsFromTheConfiguration) {
   EXPECT_EQ(INI.Serial.CheckRate, 1);
   EXPECT_EQ(INI.Serial.Bits, 8);
   EXPECT_EQ(SMHeader->ShutdownConfigured, 1);
-  EXPECT_EQ(SMHeader->ActivePort, INI.Network.Port + 2);
+  EXPECT_EQ(SMHeader->ActivePort, 0);  // no UDP layer bound a client port
   EXPECT_EQ(SMHeader->PassivePort, INI.Network.Port);
   EXPECT_EQ(Connections.local, 2);
   EXPECT_EQ(Connections.network, 1);

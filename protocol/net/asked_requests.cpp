@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "net/udp_socket.h"
+
 namespace {
 
 bool Live(const AskedRequest& r, int64_t nowMs) { return r.open && nowMs - r.sentMs < kAskedOpenMs && nowMs >= r.sentMs; }
+
+bool OwnerCounted(int owner) { return owner >= 0 && owner < kAskedOwners; }
 
 }  // namespace
 
@@ -14,16 +18,15 @@ uint16_t AnsweredType(const UDPHeader& header, const uint8_t* bytes, size_t n) {
   return bytes[kUdpHeaderSize];
 }
 
-bool AnswerRefusesPassword(const UDPHeader& header, const uint8_t* bytes, size_t n, uint16_t heldPassword) {
-  if (header.Ident == UDP_ERROR && bytes != nullptr && n >= kErrorAnswerSize) {
-    ErrorRecord e;
-    memcpy(&e, bytes + kUdpHeaderSize, sizeof e);
-    if (LeWord(e.Code) == kUdpWrongPassword) return true;
-  }
-  return !AnswerPasswordFits(header.Ident, header.Password, heldPassword);
+bool AnswerIsPasswordRefusal(const UDPHeader& header, const uint8_t* bytes, size_t n) {
+  if (header.Ident != UDP_ERROR || bytes == nullptr || n < kErrorAnswerSize) return false;
+  ErrorRecord e;
+  memcpy(&e, bytes + kUdpHeaderSize, sizeof e);
+  return LeWord(e.Code) == kUdpWrongPassword;
 }
 
 void NoteAsked(AskedRequests& book, int owner, uint16_t type, const sockaddr_in& to, uint16_t dev, int64_t nowMs) {
+  const int64_t stamp = UDP_StampNowNs();
   std::lock_guard<std::mutex> hold(book.lock);
   AskedRequest* slot = nullptr;
   for (AskedRequest& r : book.rows)
@@ -37,21 +40,44 @@ void NoteAsked(AskedRequests& book, int owner, uint16_t type, const sockaddr_in&
     for (AskedRequest& r : book.rows)
       if (r.sentMs < slot->sentMs) slot = &r;
   }
-  *slot = AskedRequest{true, owner, type, to.sin_addr.s_addr, to.sin_port, dev, nowMs != 0 ? nowMs : 1};
+  *slot = AskedRequest{true, false, owner, type, to.sin_addr.s_addr, to.sin_port, dev, nowMs != 0 ? nowMs : 1, stamp};
 }
 
 AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header, const uint8_t* bytes, size_t n,
-                         const sockaddr_in& from, uint16_t heldPassword, int64_t nowMs) {
+                         const sockaddr_in& from, uint16_t heldPassword, int64_t arrivalNs, int64_t nowMs) {
   const uint16_t type = AnsweredType(header, bytes, n);
   std::lock_guard<std::mutex> hold(book.lock);
   for (AskedRequest& r : book.rows) {
     if (!Live(r, nowMs) || r.owner != owner || r.type != type || r.dev != header.Dev ||
         r.address != from.sin_addr.s_addr || r.port != from.sin_port)
       continue;
-    r.open = false;  // the first answer ends it, whatever it says
-    return AnswerRefusesPassword(header, bytes, n, heldPassword) ? kAnswerWrongPassword : kAnswerTaken;
+    // Queued before the request went out: whoever sent it could not know it.
+    if (arrivalNs != 0 && arrivalNs < r.sentStampNs) return kAnswerUnasked;
+    if (!AnswerPasswordFits(header.Ident, header.Password, heldPassword)) {
+      if (OwnerCounted(owner)) ++book.wrongPasswordDrops[owner];
+      return kAnswerWrongPassword;
+    }
+    if (AnswerIsPasswordRefusal(header, bytes, n)) {
+      if (!r.refused && OwnerCounted(owner) && book.refusalsInRow[owner] < 255)
+        ++book.refusalsInRow[owner];
+      r.refused = true;
+      return kAnswerRefused;
+    }
+    r.open = false;  // the first answer that fits ends it
+    if (OwnerCounted(owner)) book.refusalsInRow[owner] = 0;
+    return kAnswerTaken;
   }
   return kAnswerUnasked;
+}
+
+int RefusalsInRow(AskedRequests& book, int owner) {
+  std::lock_guard<std::mutex> hold(book.lock);
+  return OwnerCounted(owner) ? book.refusalsInRow[owner] : 0;
+}
+
+uint32_t WrongPasswordDrops(AskedRequests& book, int owner) {
+  std::lock_guard<std::mutex> hold(book.lock);
+  return OwnerCounted(owner) ? book.wrongPasswordDrops[owner] : 0;
 }
 
 bool IsAsked(AskedRequests& book, int owner, uint16_t type, int64_t nowMs) {
@@ -65,4 +91,9 @@ void ForgetAsked(AskedRequests& book, int owner) {
   std::lock_guard<std::mutex> hold(book.lock);
   for (AskedRequest& r : book.rows)
     if (owner < 0 || r.owner == owner) r = AskedRequest{};
+  for (int o = 0; o < kAskedOwners; ++o)
+    if (owner < 0 || o == owner) {
+      book.refusalsInRow[o] = 0;
+      book.wrongPasswordDrops[o] = 0;
+    }
 }

@@ -1,9 +1,13 @@
 // Which answers a client takes: only the first answer to a request it sent,
 // from the address and port it went to, for the device it named, of its type
-// (or the error answer naming that type), while the request is still open.
-// An answer whose password does not fit ends its request as unanswered, so a
-// forger gets one guess per request, not one per datagram. The daemon's
-// client and the viewer's link keep their requests here.
+// (or the error answer naming that type), while the request is still open and
+// only when it arrived after the request was sent (a datagram that waited in
+// the socket before cannot be its answer). An answer whose password does not
+// fit is dropped and counted and ends nothing, so a forger cannot use it to
+// spoil the peer's answer. A refusal counts only when the peer says so itself
+// (error answer 4), and only in kRefusalsInRow exchanges in a row is the
+// password taken as refused. The daemon's client and the viewer's link keep
+// their requests here.
 #pragma once
 #include <netinet/in.h>
 
@@ -17,15 +21,19 @@
 // Longer than the longest wait for an answer (the relayed raw request's).
 constexpr int64_t kAskedOpenMs = 16000;
 constexpr int kAskedRows = 64;
+constexpr int kAskedOwners = 32;  // owner numbers 0..31 keep refusal and drop counts
+constexpr int kRefusalsInRow = 3;
 
 struct AskedRequest {
   bool open;
+  bool refused;      // the peer refused this exchange's password (counted once)
   int owner;         // the caller's own number: a device slot, a poll, a check
   uint16_t type;     // the request's packet type
   uint32_t address;  // network order
   uint16_t port;     // network order
   uint16_t dev;
   int64_t sentMs;
+  int64_t sentStampNs;  // real time just before the send (UDP_StampNowNs)
 };
 
 // One client's open requests; its own lock, so senders on any thread and the
@@ -33,28 +41,37 @@ struct AskedRequest {
 struct AskedRequests {
   std::mutex lock;
   AskedRequest rows[kAskedRows] = {};
+  int refusalsInRow[kAskedOwners] = {};        // exchanges in a row the peer refused
+  uint32_t wrongPasswordDrops[kAskedOwners] = {};  // answers dropped for their password
 };
 
 enum AnswerVerdict {
   kAnswerUnasked = 0,        // no open request fits: dropped without effect
   kAnswerTaken = 1,          // the first answer to an open request: apply it
-  kAnswerWrongPassword = 2,  // fits a request, but not its password: the request ends unanswered
+  kAnswerWrongPassword = 2,  // fits a request, but not its password: dropped and counted, the request stays open
+  kAnswerRefused = 3,        // the peer's error answer 4: counted once per exchange, the request stays open
 };
 
 // The request type an answer answers: its own type, or for an error answer the
 // type named in its payload (low byte). n is the whole datagram's length.
 uint16_t AnsweredType(const UDPHeader& header, const uint8_t* bytes, size_t n);
-// Whether the answer says the password was wrong: an error answer with code 4,
-// or an answer whose password value is not the one held.
-bool AnswerRefusesPassword(const UDPHeader& header, const uint8_t* bytes, size_t n, uint16_t heldPassword);
+// Whether the answer is the peer's own refusal of the password (error answer 4).
+bool AnswerIsPasswordRefusal(const UDPHeader& header, const uint8_t* bytes, size_t n);
 
-// A request of type from owner went to (address, port) for dev: it replaces
-// the owner's open request of that type.
+// A request of type from owner is about to go to (address, port) for dev: it
+// replaces the owner's open request of that type. Call it before the send, so
+// that only datagrams arriving afterwards can answer it.
 void NoteAsked(AskedRequests& book, int owner, uint16_t type, const sockaddr_in& to, uint16_t dev, int64_t nowMs);
-// Judges an answer for owner and closes the request it fits (taken or refused).
+// Judges an answer for owner that arrived at arrivalNs (the socket's stamp in
+// real time, 0 when unknown) and closes the request it answers when taken.
 AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header, const uint8_t* bytes, size_t n,
-                         const sockaddr_in& from, uint16_t heldPassword, int64_t nowMs);
+                         const sockaddr_in& from, uint16_t heldPassword, int64_t arrivalNs, int64_t nowMs);
+// The exchanges in a row that the peer refused for owner (reset by a taken answer).
+int RefusalsInRow(AskedRequests& book, int owner);
+// Answers dropped for owner because their password did not fit.
+uint32_t WrongPasswordDrops(AskedRequests& book, int owner);
 // Whether owner has an open request of type (nowMs: expired ones are not open).
 bool IsAsked(AskedRequests& book, int owner, uint16_t type, int64_t nowMs);
-// Closes every request of owner (a new selection, a reset), or all with owner -1.
+// Closes every request of owner and forgets its counts (a new selection, a
+// reset), or all with owner -1.
 void ForgetAsked(AskedRequests& book, int owner);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "bounded_text.h"
 #include "net/net_trace.h"
@@ -31,8 +32,11 @@ int UDP_Open(uint16_t port) {
   }
   int on = 1;
   int flags = fcntl(s, F_GETFL, 0);
+  // The arrival stamps tell an answer from a datagram that waited before its
+  // request was sent.
   if (flags < 0 || fcntl(s, F_SETFL, flags | O_NONBLOCK) != 0 ||
-      setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+      setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+      setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
     perror("UDP socket");
     close(s);
     return 0;
@@ -138,10 +142,42 @@ void UDP_DumpTestHeader() {
   for (uint8_t b : bytes) DebugPrintf(" %02X", b);
 }
 
-ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from) {
-  socklen_t len = sizeof *from;
+uint16_t UDP_BoundPort(int socket) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (socket <= 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
+    return 0;
+  return ntohs(a.sin_port);
+}
+
+int64_t UDP_StampNowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from, int64_t* arrivalNs) {
   memset(from, 0, sizeof *from);
-  return recvfrom(socket, buf, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(from), &len);
+  if (arrivalNs != nullptr) *arrivalNs = 0;
+  iovec io{buf, size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec)) + 64];
+  msghdr m{};
+  m.msg_name = from;
+  m.msg_namelen = sizeof *from;
+  m.msg_iov = &io;
+  m.msg_iovlen = 1;
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  const ssize_t n = recvmsg(socket, &m, MSG_DONTWAIT | MSG_TRUNC);
+  if (n < 0 || arrivalNs == nullptr) return n;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS || c->cmsg_len < CMSG_LEN(sizeof(timespec)))
+      continue;
+    timespec t;
+    memcpy(&t, CMSG_DATA(c), sizeof t);
+    *arrivalNs = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+  return n;
 }
 
 bool UDP_UsableDatagram(ssize_t n, size_t size, const sockaddr_in& from) {

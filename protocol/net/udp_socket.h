@@ -10,8 +10,14 @@
 #include "net/udp_wire.h"
 
 // A non-blocking, broadcast-capable UDP socket bound to all interfaces at the
-// port; 0 on failure. Also learns the computer's own address text.
+// port (0: one the kernel picks); 0 on failure. Datagrams are stamped with
+// their arrival time (UDP_ReadDatagram). Also learns the computer's own
+// address text.
 int UDP_Open(uint16_t port);
+// The port a socket is bound to (host order), 0 when unknown.
+uint16_t UDP_BoundPort(int socket);
+// Real time in nanoseconds, the clock of the arrival stamps.
+int64_t UDP_StampNowNs();
 void UDP_Close(int socket);
 
 // Resolves a host name. 1 (none) for a text of digits and dots only, which the
@@ -37,11 +43,12 @@ void UDP_DumpTestHeader();
 // The daemon's two sockets; 0 while not open. Opened once at start-up (by
 // net_ports) and kept until the process ends.
 extern int PassiveSocket;  // serves requests, at [Network] Port (only when Server is set)
-extern int ActiveSocket;   // polls network devices, at Port + 2 (only when there are some)
+extern int ActiveSocket;   // polls network devices, at a port the kernel picks (only when there are some)
 
 // Reads one datagram without waiting. Returns its real length (which may
-// exceed the buffer), or -1 with errno set.
-ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from);
+// exceed the buffer), or -1 with errno set. arrivalNs (optional) receives the
+// kernel's arrival stamp (UDP_StampNowNs's clock), 0 when there is none.
+ssize_t UDP_ReadDatagram(int socket, uint8_t* buf, size_t size, sockaddr_in* from, int64_t* arrivalNs = nullptr);
 // Empty and oversize datagrams are read and dropped, never left waiting: false
 // for them (traced).
 bool UDP_UsableDatagram(ssize_t n, size_t size, const sockaddr_in& from);

@@ -28,9 +28,6 @@ std::atomic<uint16_t> ViewerPort{0};
 
 namespace {
 
-constexpr int kPortTries = 20;
-// The daemon's passive socket is on Port, its active one on Port + 2.
-constexpr uint16_t kFirstViewerPortOffset = 3;
 constexpr int64_t kAnswerWaitSeconds = 4;
 constexpr int kTimeoutsForLost = 2;  // more than this many: communication lost
 constexpr uint8_t kCsLost = 254;     // communication lost (above 200)
@@ -207,6 +204,8 @@ void PollRemote(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (rc == 0 && SelectedDevice == kSelectRemote && RemoteDeviceNumber == number &&
         strcmp(RemoteHost, host) == 0) {
+      // A new selection starts its refusals and drops from nothing.
+      if (!PollTarget.valid) ForgetAsked(gAsked, kAskedByPoll);
       PollTarget = target;
       if (!PollOutstanding) {
         PollOutstanding = true;
@@ -269,14 +268,14 @@ int ReceiveOne(int socket, SMDevice* scratch, const LinkTarget* scratchTarget) {
   if (socket <= 0) return kLinkNoSocket;
   uint8_t buffer[kUdpReceiveMax];
   sockaddr_in from{};
-  socklen_t fromLength = sizeof from;
+  int64_t arrivalNs = 0;
   ssize_t n;
   {
     std::unique_lock<std::mutex> lock(SocketMutex, std::try_to_lock);
     if (!lock.owns_lock()) return kLinkBusy;
-    // MSG_TRUNC tells the whole length, so an oversized datagram is seen as such.
-    n = recvfrom(socket, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
-                 &fromLength);
+    // The whole length, so an oversized datagram is seen as such, and the
+    // arrival stamp, so a datagram older than its request is not its answer.
+    n = UDP_ReadDatagram(socket, buffer, sizeof buffer, &from, &arrivalNs);
   }
   if (n < 0) return (errno == EAGAIN || errno == EWOULDBLOCK) ? kLinkNothing : kLinkReadError;
   NetTrace(2, "*");
@@ -284,7 +283,7 @@ int ReceiveOne(int socket, SMDevice* scratch, const LinkTarget* scratchTarget) {
     NetTrace(2, " oversized datagram (%ld bytes) dropped ", static_cast<long>(n));
     return kLinkHandled;
   }
-  LinkApplyDatagram(buffer, static_cast<size_t>(n), from, scratch, scratchTarget);
+  LinkApplyDatagram(buffer, static_cast<size_t>(n), from, scratch, scratchTarget, arrivalNs);
   return kLinkHandled;
 }
 
@@ -306,26 +305,22 @@ int openUdpLink() {
   DebugMessage("\nOpen TCP/IP socket ... ");
   DebugMessage("\n");
   const uint16_t base = EffectivePort(INI);
-  if (SMHeader != nullptr) {
-    StoreHeaderPort(&SMHeader->PassivePort, base);
-    StoreHeaderPort(&SMHeader->ActivePort, static_cast<uint16_t>(base + 2));
-  }
+  if (SMHeader != nullptr) StoreHeaderPort(&SMHeader->PassivePort, base);
   if (ViewerSocket.load() != 0) return 0;
-  uint16_t port = static_cast<uint16_t>(base + kFirstViewerPortOffset);
-  for (int i = 0; i < kPortTries; ++i, ++port) {
-    if (port == 0) continue;
-    if (TraceLevel != 0) DebugPrintf("\nOpen TCP/IP active port [%u] ... ", port);
-    int s = UDP_Open(port);
-    if (s > 0) {
-      std::lock_guard<std::mutex> lock(SocketMutex);
-      ViewerSocket.store(s);
-      ViewerPort.store(port);
-      if (SMHeader != nullptr) StoreHeaderPort(&SMHeader->ActivePort, port);
-      if (TraceLevel != 0) DebugPrintf("OK \n\nSet UDP port parameters !\n Active port : %u \n\n", port);
-      return 0;
-    }
-    if (TraceLevel != 0) DebugMessage("ERROR !\n");
+  // A port the kernel picks: answers cannot be aimed at it from off the path.
+  // The header's ActivePort is the daemon's own client port and stays its.
+  if (TraceLevel != 0) DebugMessage("\nOpen TCP/IP active port [0] ... ");
+  int s = UDP_Open(0);
+  const uint16_t port = s > 0 ? UDP_BoundPort(s) : 0;
+  if (s > 0 && port != 0) {
+    std::lock_guard<std::mutex> lock(SocketMutex);
+    ViewerSocket.store(s);
+    ViewerPort.store(port);
+    if (TraceLevel != 0) DebugPrintf("OK \n\nSet UDP port parameters !\n Active port : %u \n\n", port);
+    return 0;
   }
+  UDP_Close(s);
+  if (TraceLevel != 0) DebugMessage("ERROR !\n");
   DebugMessage("\nNot free UDP port !");
   return 1;
 }
@@ -409,7 +404,7 @@ int UDP_SendRequestIfOpen(uint16_t type, const char* address, uint16_t number, c
 }
 
 void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, SMDevice* scratch,
-                       const LinkTarget* scratchTarget) {
+                       const LinkTarget* scratchTarget, int64_t arrivalNs) {
   char sender[INET_ADDRSTRLEN];
   AddressText(from.sin_addr, sender);
   if (bytes == nullptr || n < kUdpHeaderSize) {
@@ -460,7 +455,8 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   }
   if (h.Ident == SET_UPSSHUTDOWN || h.Ident == SET_UPSCOMMAND) {
     // Only traced: the viewer waits for no acknowledgment.
-    if (TakeAnswer(gAsked, kAskedByCommand, h, bytes, n, from, h.Password, ClockMilliseconds()) != kAnswerTaken)
+    if (TakeAnswer(gAsked, kAskedByCommand, h, bytes, n, from, h.Password, arrivalNs, ClockMilliseconds()) !=
+        kAnswerTaken)
       NetTrace(2, " acknowledgment not asked for: dropped ");
     else
       NetTrace(2, h.Ident == SET_UPSSHUTDOWN ? "Receive RS UDP SET_UPSSHUTDOWN packet ... "
@@ -470,11 +466,21 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   const int64_t now = ClockSeconds();
   const int64_t nowMs = ClockMilliseconds();
   if (scratch != nullptr && scratchTarget != nullptr) {
-    const AnswerVerdict v = TakeAnswer(gAsked, kAskedByCheck, h, bytes, n, from, scratch->Password, nowMs);
+    const AnswerVerdict v =
+        TakeAnswer(gAsked, kAskedByCheck, h, bytes, n, from, scratch->Password, arrivalNs, nowMs);
     if (v == kAnswerWrongPassword) {
-      NetTrace(2, "Bad UDP password");
+      // Not taken: the check waits on for an answer that fits, and only
+      // when none comes does it report the password as not fitting.
+      NetTrace(2, "Bad UDP password: answer dropped");
+      scratch->ErrorCount = kCheckSawOtherPassword;
+      return;
+    }
+    if (v == kAnswerRefused) {
+      // The one exchange of the check: the peer's refusal is its answer.
+      NetTrace(2, "RS UDP ERROR [%u] : %s", kUdpWrongPassword, UdpErrorText(kUdpWrongPassword));
       scratch->CS = 251;
       scratch->ErrorCount = 255;
+      scratch->LastAnswerTime = now;
       return;
     }
     if (v == kAnswerTaken) {
@@ -493,15 +499,28 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   const AnswerVerdict v = WorkingDevice == nullptr || SelectedDevice != kSelectRemote ||
                                   !Matches(PollTarget, from, h.Dev)
                               ? kAnswerUnasked
-                              : TakeAnswer(gAsked, kAskedByPoll, h, bytes, n, from, WorkingDevice->Password, nowMs);
+                              : TakeAnswer(gAsked, kAskedByPoll, h, bytes, n, from, WorkingDevice->Password,
+                                           arrivalNs, nowMs);
   if (v == kAnswerUnasked) {
     NetTrace(2, " answer from [%s:%u] for device %u not asked for: dropped ", sender, port, h.Dev);
     return;
   }
   if (v == kAnswerWrongPassword) {
-    // The request ends unanswered, and polling rests until a password is entered.
-    NetTrace(2, "Bad UDP password: polling stops until a password is entered");
-    PollRefused = true;
+    // Not the daemon's (it answers with its own value or an error): dropped
+    // and counted; the request waits for the real answer.
+    NetTrace(2, "Bad UDP password: answer dropped (%u so far)",
+             static_cast<unsigned>(WrongPasswordDrops(gAsked, kAskedByPoll)));
+    return;
+  }
+  if (v == kAnswerRefused) {
+    // Only the daemon's refusal in several exchanges in a row rests the poll:
+    // each further try would spend its budget of wrong passwords.
+    const int inRow = RefusalsInRow(gAsked, kAskedByPoll);
+    NetTrace(2, "RS UDP ERROR [%u] : %s (%d in a row)", kUdpWrongPassword, UdpErrorText(kUdpWrongPassword), inRow);
+    if (inRow >= kRefusalsInRow) {
+      NetTrace(2, " polling stops until a password is entered");
+      PollRefused = true;
+    }
     return;
   }
   ApplyToRecord(WorkingDevice, h, payload, sender, true, now);

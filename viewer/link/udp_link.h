@@ -29,8 +29,8 @@ enum LinkResult {
   kLinkBusy = 200,      // another receive is running
 };
 
-// Opens the socket past the daemon's passive and active ports (Port + 3 on,
-// 20 tries) and writes the ports into the header. 0 opened, 1 no free port.
+// Opens the socket at a port the kernel picks (ViewerPort) and writes the
+// daemon's port into the header's PassivePort. 0 opened, 1 no socket.
 int openUdpLink();
 void closeUdpLink();
 
@@ -72,17 +72,22 @@ void pollTick();
 bool TakeSocketForCheck();
 void ReturnSocketAfterCheck();
 int CheckReceive(SMDevice* scratch, const LinkTarget& scratchTarget);
+// The check's scratch record's error count after an answer to the check whose
+// password did not fit (dropped, not taken).
+constexpr uint8_t kCheckSawOtherPassword = 254;
 int CheckSend(uint16_t type, const char* address, uint16_t number, uint16_t password, LinkTarget* sentTo);
 
 // Applies one received datagram (exposed for the tests' fuzz-like tables).
 // scratch, when given with a target, takes the answers to the password check.
+// arrivalNs: the datagram's arrival stamp (0 unknown).
 void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, SMDevice* scratch,
-                       const LinkTarget* scratchTarget);
+                       const LinkTarget* scratchTarget, int64_t arrivalNs = 0);
 
 // Whether the last poll request is still unanswered.
 bool PollRequestOutstanding();
-// Whether the remote device refused the password it was polled with: polling
-// rests until a device is selected again (with a password entered).
+// Whether the remote device refused the password it was polled with (its own
+// error answer in three exchanges in a row): polling rests until a device is
+// selected again (with a password entered).
 bool PollPasswordRefused();
 
 // The status-word rule of the viewer's build, timed against now.

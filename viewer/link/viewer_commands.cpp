@@ -242,7 +242,12 @@ int UDP_CheckPassword(const char* address, uint16_t number, uint16_t password) {
   DebugMessage("\nCheck UDP Password - end loop ... ");
   if (taken) ReturnSocketAfterCheck();
   int result;
-  if (scratch->CS == 251 && scratch->Data.CommStatusCopy != 251) {
+  // An answer carrying another password value (an open daemon's 0 among them)
+  // and none that fits: the password is not the daemon's.
+  if (scratch->CS == 255 && scratch->ErrorCount == kCheckSawOtherPassword) {
+    DebugMessage("\nCheck UDP Password - answered with another password ");
+    result = kPasswordRefused;
+  } else if (scratch->CS == 251 && scratch->Data.CommStatusCopy != 251) {
     DebugMessage("\nCheck UDP Password - bad password ");
     result = kPasswordRefused;
   } else {

@@ -18,6 +18,16 @@ namespace {
 
 using Client = NetFixture;
 
+// The port the daemon's client socket is bound to: the kernel's choice, not
+// one a forger can work out from the configuration.
+uint16_t ClientPort() {
+  const uint16_t p = SMHeader->ActivePort;
+  EXPECT_NE(p, 0);
+  EXPECT_EQ(p, UDP_BoundPort(ActiveSocket));
+  EXPECT_NE(p, static_cast<uint16_t>(INI.Network.Port + 2));
+  return p;
+}
+
 // A device-data block as a peer sends it.
 Bytes DeviceDataBytes(uint16_t vin, const char* model, uint8_t cs = 0, const char* comm = "OK",
                       const char* status = "On line", uint8_t statusByte = 0x11) {
@@ -117,9 +127,9 @@ TEST_F(Client, LostAfterFiveMissedPeriodsAndRecovers) {
   EXPECT_EQ(s.StatusWord & kStatusCommLost, 0);
 }
 
-// A request ended by an answer that refuses the password counts as missed; a
-// device whose last requests ended so shows the wrong password once lost, and
-// an honest error answer is applied as before.
+// An answer with a password the peer never sends is dropped and a single
+// refusal changes nothing; the peer's own refusal in three exchanges in a row
+// shows the wrong password, and an honest error answer is applied as before.
 TEST_F(Client, PasswordsAndErrorAnswers) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = 77;
   Peer peer(static_cast<uint16_t>(port - 4));
@@ -154,12 +164,25 @@ TEST_F(Client, PasswordsAndErrorAnswers) {
     }
     EXPECT_EQ(std::string(s.Data.Model) == "GOOD", c.applied);
   }
-  // Refused requests in a row: after the misses the device shows why it is lost.
+  // Answers with another password, however many, only time out.
   s.CS = 0;
-  for (int64_t t = 1000; s.CS == 0 && t < 1100; t += 1) {
-    FakeClock::Set(t);
+  int64_t t = 1000;
+  for (int k = 0; k < 4; ++k) {
+    FakeClock::Set(++t);
     NET_Step();
-    if (!peer.Receive(300).empty()) peer.Reply(Answer(4, 1, 78, good));
+    if (!peer.Receive(300).empty())
+      for (int copy = 0; copy < 3; ++copy) peer.Reply(Answer(4, 1, 78, good));
+    Steps(30);
+  }
+  EXPECT_EQ(s.CS, 0);
+  EXPECT_GE(NET_WrongPasswordDrops(0), 12u);
+  // Refusals in a row: the third shows why no data comes.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(s.CS, 0) << k << " refusals";
+    FakeClock::Set(++t);
+    NET_Step();
+    ASSERT_FALSE(peer.Receive(300).empty());
+    peer.Reply(Answer(250, 1, 0, {4, 4, 0}));
     Steps(30);
   }
   EXPECT_EQ(s.CS, 251);
@@ -190,7 +213,7 @@ TEST_F(Client, ForgedAnswersTakenOnlyForAnOpenRequest) {
   const Bytes real = Answer(4, 1, 77, DeviceDataBytes(230, "REAL"));
   Bytes idPayload(127, 0);
   PutText(idPayload, 0, 20, "FORGED");
-  enum Before { kNoRequest, kRequest, kRequestExpired };
+  enum Before { kNoRequest, kRequest, kRequestExpired, kQueuedBefore };
   struct Case {
     const char* what;
     Before before;
@@ -203,8 +226,11 @@ TEST_F(Client, ForgedAnswersTakenOnlyForAnOpenRequest) {
       {"another device", kRequest, {Answer(4, 2, 77, DeviceDataBytes(1, "FORGED"))}, "REAL"},
       {"another type", kRequest, {Answer(1, 1, 77, idPayload), Answer(3, 1, 77, Bytes(81, 0))}, "REAL"},
       {"an error answer for another type", kRequest, {Answer(250, 1, 0, {1, 2, 0})}, "REAL"},
-      {"a wrong password ends the request", kRequest, {Answer(4, 1, 78, DeviceDataBytes(1, "FORGED"))}, ""},
-      {"a password refusal ends the request", kRequest, {Answer(250, 1, 0, {4, 4, 0})}, ""},
+      // Neither spoils the request: the peer's answer after them is taken.
+      {"a wrong password ends nothing", kRequest, {Answer(4, 1, 78, DeviceDataBytes(1, "FORGED"))}, "REAL"},
+      {"one password refusal ends nothing", kRequest, {Answer(250, 1, 0, {4, 4, 0})}, "REAL"},
+      // Waiting in the socket before the request went out.
+      {"queued before the request", kQueuedBefore, {forged}, "REAL"},
   };
   int64_t t = 1000;
   for (const Case& c : cases) {
@@ -216,13 +242,18 @@ TEST_F(Client, ForgedAnswersTakenOnlyForAnOpenRequest) {
     s.ErrorCount = 0;
     s.LastAnswerTime = t;
     if (c.before == kNoRequest) s.LastRequestTime = t;  // no poll due
-    const uint16_t active = static_cast<uint16_t>(port + 2);
-    if (c.before != kNoRequest) {
+    const uint16_t active = ClientPort();
+    if (c.before == kQueuedBefore) {
+      for (const Bytes& b : c.first) peer.SendTo(active, b);
+      ASSERT_EQ(NET_PollRemote(), 1);  // the request goes out with them unread
+      ASSERT_FALSE(peer.Receive(500).empty());
+    } else if (c.before != kNoRequest) {
       NET_Step();
       ASSERT_FALSE(peer.Receive(500).empty());
     }
     if (c.before == kRequestExpired) FakeClock::Set(t + kAskedOpenMs / 1000 + 1);
-    for (const Bytes& b : c.first) peer.SendTo(active, b);
+    if (c.before != kQueuedBefore)
+      for (const Bytes& b : c.first) peer.SendTo(active, b);
     Steps(60);
     if (c.first[0] != real) {
       EXPECT_STRNE(s.Data.Model, "FORGED");
@@ -237,55 +268,63 @@ TEST_F(Client, ForgedAnswersTakenOnlyForAnOpenRequest) {
   }
   // An acknowledgment no command asked for leaves the waiting mailbox alone.
   SMHeader->Remote.Status = 254;
-  peer.SendTo(static_cast<uint16_t>(port + 2), Answer(15, 1, 77, {0}));
+  peer.SendTo(ClientPort(), Answer(15, 1, 77, {0}));
   Steps(60);
   EXPECT_EQ(SMHeader->Remote.Status, 254);
 }
 
-// 65,536 forged answers with every password value, in bursts after each
-// request: one guess per request is judged, nothing forged is applied, no
-// command goes to the peer, and the run of wrong passwords is one event-log
-// line.
+// 65,536 forged answers with every password value, from the peer's address
+// and port: a quarter of each burst waiting in the socket before the request goes
+// out, a few wrong ones between the request and the peer's answer, the rest
+// after it. Nothing forged is applied, no command goes to the peer, the
+// peer's answers are all taken, and the dropped wrong passwords are one
+// event-log line.
 TEST_F(Client, PasswordSweepChangesNothing) {
   INI.System.EventLog = 2;
-  const uint16_t secret = 0x4321;  // not the first value of a burst below
+  const uint16_t secret = 0x4321;
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = secret;
   Peer peer(static_cast<uint16_t>(port - 4));
   FakeClock::Install(1000);
   Start();
   SMDevice& s = Slot(0);
-  NET_Step();
-  ASSERT_FALSE(peer.Receive(500).empty());
-  peer.Reply(Answer(4, 1, secret, DeviceDataBytes(230, "REAL")));
-  Steps(60);
-  ASSERT_STREQ(s.Data.Model, "REAL");
-  const uint16_t active = static_cast<uint16_t>(port + 2);
+  const uint16_t active = ClientPort();
   const Bytes payload = DeviceDataBytes(111, "FORGED", 0, "OK", "Battery low", 0x44);
-  constexpr int kBurst = 1024;
+  constexpr int kBurst = 256;
   int requests = 0;
+  int64_t t = 1000;
   for (int base = 0; base < 65536; base += kBurst) {
-    NET_Step();
+    auto forge = [&](int from, int to) {
+      for (int k = from; k < to; ++k) peer.SendTo(active, Answer(4, 1, static_cast<uint16_t>(base + k), payload));
+    };
+    FakeClock::Set(++t);
+    forge(0, kBurst / 4);  // what the socket holds beside the peer's answer
+    ASSERT_EQ(NET_PollRemote(), 1);
     Bytes asked = peer.Receive(500);
     ASSERT_EQ(U16(asked, 0), GET_DEVDATA);
     ++requests;
-    for (int k = 0; k < kBurst; ++k) peer.SendTo(active, Answer(4, 1, static_cast<uint16_t>(base + k), payload));
+    for (uint16_t wrong : {uint16_t(secret + 1), uint16_t(secret - 1)}) peer.SendTo(active, Answer(4, 1, wrong, payload));
+    peer.Reply(Answer(4, 1, secret, DeviceDataBytes(static_cast<uint16_t>(200 + requests % 50), "REAL")));
+    forge(kBurst / 4, kBurst);
     // Reads the burst (what the socket kept of it) without polling again.
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < 20; ++k) {
       NET_WaitReady(1);
       NET_ServeReady();
     }
-    EXPECT_STREQ(s.Data.Model, "REAL") << "after the burst from " << base;
+    ASSERT_STREQ(s.Data.Model, "REAL") << "after the burst from " << base;
   }
   Steps(100);
   EXPECT_STREQ(s.Data.Model, "REAL");
-  EXPECT_EQ(s.Data.Vin[0], 230);
+  EXPECT_NE(s.Data.Vin[0], 111);
   EXPECT_EQ(s.CS, 0);
   for (const Bytes& b : peer.ReceiveAll(100)) EXPECT_EQ(U16(b, 0), GET_DEVDATA) << "only polls went out";
   EXPECT_EQ(requests, 65536 / kBurst);
+  EXPECT_GE(NET_WrongPasswordDrops(0), static_cast<uint32_t>(requests));
   const std::string log = dir.Read("event.log");
-  const size_t first = log.find(LangText(241));
+  const std::string line = std::string(LangText(316)) + ": Remote [127.0.0.1]";
+  const size_t first = log.find(line);
   EXPECT_NE(first, std::string::npos) << log;
-  EXPECT_EQ(log.find(LangText(241), first + 1), std::string::npos) << "one line for the run\n" << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "one line for the run\n" << log;
+  EXPECT_EQ(log.find(LangText(241)), std::string::npos) << "the peer never refused\n" << log;
 }
 
 TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
@@ -293,7 +332,7 @@ TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
   Peer peer(static_cast<uint16_t>(port - 4)), stranger;
   Start();
   SMDevice& s = Slot(0);
-  const uint16_t active = static_cast<uint16_t>(port + 2);
+  const uint16_t active = ClientPort();
   stranger.SendTo(active, Answer(4, 1, 0, DeviceDataBytes(1, "EARLY")));  // before any request
   Steps(50);
   while (!peer.Receive(50).empty()) {

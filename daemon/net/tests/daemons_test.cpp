@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "daemon_process.h"
+#include "forger.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 #include "string_sum.h"
@@ -150,45 +152,12 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   Stop(a);
 }
 
-// Sends UDP datagrams with a source address and port of its choosing, as an
-// off-path forger does (needs CAP_NET_RAW).
-class Forger {
- public:
-  Forger() : fd_(socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
-  ~Forger() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-  void Send(uint16_t fromPort, uint16_t toPort, const Bytes& payload) {
-    Bytes packet(28 + payload.size(), 0);
-    packet[0] = 0x45;
-    packet[2] = static_cast<uint8_t>(packet.size() >> 8);
-    packet[3] = static_cast<uint8_t>(packet.size());
-    packet[8] = 64;
-    packet[9] = IPPROTO_UDP;
-    const uint8_t loopback[4] = {127, 0, 0, 1};
-    memcpy(&packet[12], loopback, 4);
-    memcpy(&packet[16], loopback, 4);
-    const size_t udpLength = 8 + payload.size();
-    const uint8_t udp[8] = {static_cast<uint8_t>(fromPort >> 8), static_cast<uint8_t>(fromPort),
-                            static_cast<uint8_t>(toPort >> 8),   static_cast<uint8_t>(toPort),
-                            static_cast<uint8_t>(udpLength >> 8), static_cast<uint8_t>(udpLength), 0, 0};
-    memcpy(&packet[20], udp, 8);
-    memcpy(&packet[28], payload.data(), payload.size());
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  }
-
- private:
-  int fd_;
-};
-
-// Daemon A polls a device through daemon B while a forger sends A answers
-// "from" B's address and port with every password value, "battery low": A
-// never applies one, logs no mains failure and no shutdown, and sends B no
-// UPS command.
+// Daemon A polls a device through daemon B while a forger sends A's client
+// port (read from A's segment: it is the kernel's choice) answers "from" B's
+// address and port with every password value, "battery low", then, while A
+// is stopped, queues such answers with B's very password value in front of
+// A's next request: A never applies one, logs no mains failure and no
+// shutdown, sends B no UPS command, and keeps taking B's answers.
 TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   Forger forger;
   if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
@@ -204,6 +173,9 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   SegmentView viewA(portA);
   ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
       << dirA.Read("stdout.txt");
+  const uint16_t clientA = viewA.Header()->ActivePort;
+  ASSERT_NE(clientA, 0);
+  EXPECT_NE(clientA, static_cast<uint16_t>(portA + 2));
 
   Bytes battery(676, 0);
   battery[1] = 0xFF;  // every status bit, on battery among them
@@ -221,10 +193,17 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   // Every value once, over about 20 s.
   const auto begin = std::chrono::steady_clock::now();
   for (int password = 0; password < 65536; ++password) {
-    forger.Send(portB, static_cast<uint16_t>(portA + 2), Answer(4, 1, static_cast<uint16_t>(password), battery));
+    forger.Send(portB, clientA, Answer(4, 1, static_cast<uint16_t>(password), battery));
     if (password % 32 == 31) std::this_thread::sleep_until(begin + std::chrono::microseconds(305LL * password));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // Queued while A cannot read, with the value B itself sends: A's next
+  // requests go out with them still waiting.
+  const int64_t before = viewA.Slot(0)->LastAnswerTime;
+  kill(a, SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  for (int k = 0; k < 100; ++k) forger.Send(portB, clientA, Answer(4, 1, secretB, battery));
+  kill(a, SIGCONT);
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 5000)) << "B's answers taken";
   stop.store(true);
   watch.join();
   Stop(a);
@@ -234,10 +213,44 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
   EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
   EXPECT_EQ(far.upsCommands.load(), 0);
-  // The forgery did arrive: some of it beat B's answers and was refused.
-  const size_t refused = log.find("Answers with a wrong UDP password for device: Via-B");
-  EXPECT_NE(refused, std::string::npos) << log;
-  EXPECT_EQ(log.find("Answers with a wrong UDP password", refused + 1), std::string::npos) << "one line per episode";
+  EXPECT_EQ(log.find("Answers with a wrong UDP password"), std::string::npos) << "B never refused\n" << log;
+  // Forged values that met an open request were dropped: at most one line.
+  const size_t dropped = log.find(": Via-B [127.0.0.1]");
+  if (dropped != std::string::npos) {
+    EXPECT_EQ(log.find(": Via-B [127.0.0.1]", dropped + 1), std::string::npos) << "one line per episode\n" << log;
+  }
+}
+
+// Someone holds Port + 2 when the daemon starts, as a local user can: the
+// server answers throughout, and the remote device is polled from the start
+// and after the port is let go.
+TEST(Daemons, HeldOldClientPortChangesNothing) {
+  const uint16_t portA = TestPort(75);
+  auto squatter = std::make_unique<Peer>(static_cast<uint16_t>(portA + 2));
+  FarDevice far(static_cast<uint16_t>(portA - 4));
+  TempProgramDir dirA;
+  PrepareDaemon(dirA, portA, 0, Section(0, "Far", "PLOXA 10kVA-01", 5, 1, 0));
+  pid_t a = StartDaemonProcess(dirA, {});
+  SegmentView viewA(portA);
+  Peer client;
+  auto serverAnswers = [&] {
+    for (int i = 0; i < 10; ++i) {
+      client.SendTo(portA, Request(3, 1, 0));
+      if (client.Receive(300).size() == 97) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 10000))
+      << dirA.Read("stdout.txt");
+  EXPECT_TRUE(serverAnswers());
+  squatter.reset();
+  const int64_t released = viewA.Slot(0)->LastAnswerTime;
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime >= released + 2; }, 10000));
+  EXPECT_TRUE(serverAnswers());
+  Stop(a);
+  const std::string log = dirA.Read("event.log");
+  EXPECT_EQ(log.find("UDP"), std::string::npos) << "no port line\n" << log;
+  EXPECT_NE(log.find(": Far [127.0.0.1]"), std::string::npos) << "the slot without a password is named\n" << log;
 }
 
 // A daemon with one device on an idle line, started and asked by client until

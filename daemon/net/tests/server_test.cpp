@@ -1,13 +1,18 @@
 // The daemon answering requests, read by a client that knows only the bytes.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "bounded_text.h"
 #include "lang.h"
@@ -494,6 +499,33 @@ TEST(AnswerBudget, PerSourceRates) {
   EXPECT_TRUE(BrowseWithinBudget(browser, 1000 + kBrowseSpacingMs));
 }
 
+// 200 sources round-robin, more than the table holds, each asking far more
+// than its budget: no source gets more than 64 larger answers in any second
+// and no more than one browse in ten seconds; the strangers beyond the table
+// share one budget rather than each getting a fresh one.
+TEST(AnswerBudget, RoundRobinBeyondTheTable) {
+  AnswerBudgetReset();
+  constexpr int kSources = 200;
+  std::vector<std::vector<int64_t>> times(kSources);
+  std::vector<int> browses(kSources, 0);
+  for (int round = 0; round < 3000; ++round) {
+    const int64_t at = 10000 + round;  // a round a millisecond, three seconds
+    for (int i = 0; i < kSources; ++i) {
+      const uint32_t address = htonl(0x7F000100u + static_cast<uint32_t>(i));
+      if (AnswerWithinBudget(address, 22, 692, at)) times[i].push_back(at);
+      if (round % 100 == 0 && BrowseWithinBudget(address, at)) ++browses[i];
+    }
+  }
+  size_t total = 0;
+  for (int i = 0; i < kSources; ++i) {
+    total += times[i].size();
+    for (size_t k = 0; k + 64 < times[i].size(); ++k)
+      ASSERT_GE(times[i][k + 64] - times[i][k], 1000) << "source " << i << " answers " << k << " to " << k + 64;
+    EXPECT_LE(browses[i], 1) << "source " << i;
+  }
+  EXPECT_LE(total, static_cast<size_t>(3 * 64 * 128)) << "the table's sources and one shared budget";
+}
+
 TEST_F(Server, SocketsByConfiguration) {
   INI.Network.Server = 0;
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
@@ -503,15 +535,46 @@ TEST_F(Server, SocketsByConfiguration) {
   EXPECT_EQ(SMHeader->ActivePort, 0);
 }
 
-TEST_F(Server, PortInUseMarksTheNetworkDevices) {
-  Peer squatter(static_cast<uint16_t>(port + 2));  // the active port
+// The two sockets open on their own: a port someone holds at Port + 2 is
+// nothing to the client socket, whose port the kernel picks; a held server
+// port is tried again every 10 s while the client polls on, with one
+// event-log line each way.
+TEST_F(Server, PortsOpenOnTheirOwnAndAreTriedAgain) {
+  INI.System.EventLog = 2;
+  Peer oldClientPort(static_cast<uint16_t>(port + 2));
+  auto squatter = std::make_unique<Peer>(port);
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
-  Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
+  Peer far(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
   Start();
-  EXPECT_EQ(ActiveSocket, 0);
-  EXPECT_EQ(PassiveSocket, 0);  // not tried after the active one failed
-  EXPECT_EQ(Slot(0).CS, 255);
-  EXPECT_STREQ(Slot(0).CommText, "! General error !");
+  ASSERT_GT(ActiveSocket, 0);
+  EXPECT_EQ(PassiveSocket, 0);
+  const uint16_t clientPort = SMHeader->ActivePort;
+  EXPECT_EQ(clientPort, UDP_BoundPort(ActiveSocket));
+  EXPECT_NE(clientPort, static_cast<uint16_t>(port + 2));
+  // Polled while the server port is held.
+  NET_Step();
+  EXPECT_EQ(U16(far.Receive(500), 0), GET_DEVDATA);
+  const std::string held = std::string(LangText(251)) + " " + std::to_string(port);
+  EXPECT_NE(dir.Read("event.log").find(held), std::string::npos) << dir.Read("event.log");
+  FakeClock::Set(1005);
+  NET_Step();
+  EXPECT_EQ(PassiveSocket, 0);
+  squatter.reset();
+  FakeClock::Set(1009);
+  NET_Step();
+  EXPECT_EQ(PassiveSocket, 0) << "tried again only after 10 s";
+  EXPECT_LE(NET_DueMs(), 1000);
+  FakeClock::Set(1010);
+  NET_Step();
+  ASSERT_GT(PassiveSocket, 0);
+  Peer client;
+  EXPECT_EQ(Ask(client, Request(3, 1, 0)).size(), 97u);
+  const std::string log = dir.Read("event.log");
+  const size_t opened = log.find(std::string(LangText(252)) + " " + std::to_string(port));
+  EXPECT_NE(opened, std::string::npos) << log;
+  EXPECT_EQ(log.find(held, log.find(held) + 1), std::string::npos) << "one line while it is held\n" << log;
+  EXPECT_EQ(log.find(LangText(252), opened + 1), std::string::npos) << log;
 }
 
 // Without the server role nothing is answered, also not on the active port
@@ -531,7 +594,7 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   const Bytes requests[] = {Request(3, 1, 0), Request(16, 0xFFFF, 0), Request(15, 1, 0, command),
                             Request(5, 1, 0, RqPayload(0, 14, 3002, {0xB1, 0x06, 0x78, 0x00, 0x2F}))};
   for (const Bytes& request : requests) {
-    client.SendTo(static_cast<uint16_t>(port + 2), request);
+    client.SendTo(SMHeader->ActivePort, request);
     Steps(200);
     EXPECT_TRUE(client.ReceiveAll(100).empty()) << "request type " << U16(request, 0);
   }
@@ -540,13 +603,14 @@ TEST_F(Server, WithoutTheServerRoleNothingIsAnswered) {
   EXPECT_EQ(engine.served.load(), 0) << "nothing reached the line";
 }
 
-// A password spray from 200 loopback addresses: a small budget of wrong
-// tries a minute is answered for all of them together, then every guess is
-// dropped and the episode is one event-log line naming the sources. A right
-// password from a new source is not told apart from a wrong one during the
-// back-off (so no guessed UPS command gets through), while a peer known from
-// before keeps being served; after the back-off a new source is answered.
-TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
+// A password spray from 200 loopback addresses, one guess each: every
+// source stays within its own budget, but beyond the budget of all sources
+// together the strangers are held back and the episode is one event-log line
+// naming the sources. A right password from a new source is not told apart
+// from a wrong one meanwhile (so no guessed UPS command gets through), while
+// a peer known from before keeps being served, also when it errs; after the
+// back-off a new source is answered.
+TEST_F(Server, PasswordSprayHoldsBackStrangersOnly) {
   const uint16_t secret = StringSum("secret");
   INI.System.PasswordProtection = secret;
   INI.System.EventLog = 2;
@@ -573,7 +637,7 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
     EXPECT_EQ(U16(b, 0), 250) << host;
     EXPECT_EQ(U16(b, 17), 4) << host;
   }
-  EXPECT_EQ(answered, kPasswordFreeTries);
+  EXPECT_EQ(answered, kPasswordSprayTries);
   EXPECT_EQ(gCommand.index, -1) << "a guessed UPS command was carried out";
 
   const std::string log = dir.Read("event.log");
@@ -582,7 +646,8 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
   EXPECT_EQ(log.find("Wrong UDP passwords", first + 1), std::string::npos) << "one line for the episode";
 
   EXPECT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3) << "a known peer with the right password is served";
-  EXPECT_TRUE(Ask(known, Request(3, 1, static_cast<uint16_t>(secret + 1)), 100).empty()) << "wrong is dropped";
+  EXPECT_EQ(U16(Ask(known, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "and told when it errs";
+  EXPECT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3) << "one wrong password ends no standing";
   Peer late(0, "127.0.1.1");
   EXPECT_TRUE(Ask(late, Request(3, 1, secret), 100).empty()) << "a new source learns nothing during the back-off";
   FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
@@ -590,44 +655,79 @@ TEST_F(Server, PasswordSprayIsBoundedOverAllSources) {
   EXPECT_EQ(U16(Ask(late, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "a new budget";
 }
 
-// A known peer's address and port is no key: a wrong password from it counts
-// in the budget and ends its standing, and an entry unused for ten minutes is
-// forgotten. During a back-off a sweep of every SET_UPSCOMMAND password from
-// a once-known address and port reaches nothing.
-TEST_F(Server, KnownPeerStandingEndsByAWrongPasswordOrAge) {
+// Wrong passwords count per source: the one that spends its budget is held
+// back, and only it. A known peer whose own address and port are used for
+// guessing is still answered when its password is right, but carries out no
+// command while held back, so a blind sweep of every SET_UPSCOMMAND password
+// under its forged source reaches nothing. A known peer unused for ten
+// minutes is forgotten.
+TEST_F(Server, BackOffHoldsBackOnlyTheSourceThatSpentItsBudget) {
   const uint16_t secret = StringSum("secret");
   INI.System.PasswordProtection = secret;
+  INI.System.EventLog = 2;
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
   gOff = gCommand = Call{-1, 0, 0};
   NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
   FakeClock::Install(1000);
-  Peer known(0, "127.0.0.1"), idle(0, "127.0.0.1"), fresh(0, "127.0.0.1");
+  Peer known(0, "127.0.0.1"), idle(0, "127.0.0.1");
   ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
   ASSERT_EQ(U16(Ask(idle, Request(3, 1, secret)), 0), 3);
-  FakeClock::Set(1000 + kKnownPeerSeconds - 5);
-  ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
-  ASSERT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3);
-  FakeClock::Set(1000 + kKnownPeerSeconds + 1);
-  // The budget spent by others: a back-off begins.
-  for (int i = 0; i <= kPasswordFreeTries; ++i) {
-    Peer sprayer(0, ("127.0.0." + std::to_string(2 + i)).c_str());
-    Ask(sprayer, Request(3, 1, static_cast<uint16_t>(secret + 1)), 30);
-  }
-  EXPECT_TRUE(Ask(idle, Request(3, 1, secret), 100).empty()) << "unused for ten minutes: forgotten";
-  EXPECT_EQ(U16(Ask(fresh, Request(3, 1, secret)), 0), 3) << "recently known: served";
 
+  Peer guesser(0, "127.0.0.4"), stranger(0, "127.0.0.9");
+  for (int i = 0; i < kPasswordFreeTries; ++i)
+    EXPECT_EQ(U16(Ask(guesser, Request(3, 1, static_cast<uint16_t>(secret + 1 + i))), 17), 4);
+  EXPECT_TRUE(Ask(guesser, Request(3, 1, static_cast<uint16_t>(secret + 9)), 100).empty()) << "its budget spent";
+  EXPECT_TRUE(Ask(guesser, Request(3, 1, secret), 100).empty()) << "held back whatever it sends";
+  EXPECT_EQ(U16(Ask(stranger, Request(3, 1, secret)), 0), 3) << "another source is not held back";
+  EXPECT_NE(dir.Read("event.log").find("Wrong UDP passwords from 127.0.0.4 "), std::string::npos);
+
+  // The known peer's address and port spend their budget: polls still
+  // answered, no command carried out.
   Bytes command(4, 0);
   Put16(command, 0, 4);
-  EXPECT_TRUE(Ask(known, Request(15, 1, static_cast<uint16_t>(secret + 7), command), 100).empty());
   for (int base = 0; base < 65536; base += 512) {
     for (int k = 0; k < 512; ++k) known.SendTo(port, Request(15, 1, static_cast<uint16_t>(base + k), command));
     Steps(15);
   }
   Steps(100);
-  EXPECT_TRUE(known.ReceiveAll(100).empty()) << "nothing answered to the sweep";
-  EXPECT_TRUE(Ask(known, Request(15, 1, secret, command), 100).empty()) << "the right one neither";
+  known.ReceiveAll(100);
   EXPECT_EQ(gCommand.index, -1) << "a swept UPS command was carried out";
+  EXPECT_EQ(U16(Ask(known, Request(4, 1, secret)), 0), 4) << "its polls are still answered";
+  EXPECT_TRUE(Ask(known, Request(15, 1, secret, command), 100).empty()) << "its commands wait for the back-off";
+  EXPECT_EQ(gCommand.index, -1);
+
+  FakeClock::Set(1000 + kKnownPeerSeconds + 1);
+  for (int i = 0; i <= kPasswordSprayTries; ++i) {
+    Peer sprayer(0, ("127.0.2." + std::to_string(2 + i)).c_str());
+    Ask(sprayer, Request(3, 1, static_cast<uint16_t>(secret + 1)), 30);
+  }
+  EXPECT_TRUE(Ask(idle, Request(3, 1, secret), 100).empty()) << "unused for ten minutes: forgotten";
+}
+
+// Each minute six wrong passwords from one source and one forged from the
+// honest peer's own address and port, for three minutes, while the peer polls
+// once a second: it gets at least 90 % of its answers.
+TEST_F(Server, HonestPeerServedThroughMinutesOfGuessing) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  FakeClock::Install(1000);
+  Peer honest(0, "127.0.0.1"), guesser(0, "127.0.0.4");
+  int polls = 0, answered = 0;
+  for (int second = 0; second < 180; ++second) {
+    FakeClock::Set(1000 + second);
+    if (second % 60 == 0) {
+      for (int i = 0; i < 6; ++i) guesser.SendTo(port, Request(3, 1, static_cast<uint16_t>(secret + 1 + i)));
+      honest.SendTo(port, Request(3, 1, static_cast<uint16_t>(secret + 1)));  // as a forger sends it
+      Steps(20);
+      honest.ReceiveAll(20);
+    }
+    ++polls;
+    if (U16(Ask(honest, Request(4, 1, secret), 300), 0) == 4) ++answered;
+  }
+  EXPECT_GE(answered * 10, polls * 9) << answered << " of " << polls;
 }
 
 }  // namespace

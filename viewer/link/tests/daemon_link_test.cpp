@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "browse_table.h"
 #include "daemon_process.h"
 #include "fake_daemon.h"
+#include "forger.h"
 #include "lang.h"
 #include "link_fixture.h"
 #include "clock.h"
@@ -280,6 +282,54 @@ TEST_F(WithDaemon, PasswordCheckAgainstAProtectedThenAStoppedDaemon) {
   StopDaemon();
   UseFakeClock();
   EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, StringSum("secret")), kPasswordNoAnswer);
+}
+
+// A forger floods the viewer's port (the kernel's choice, read here as a
+// local user could) with "battery low" answers from the daemon's own address
+// and port, with every password value but the daemon's, and with refusals:
+// nothing forged is shown and the poll goes on taking the daemon's answers.
+TEST_F(WithDaemon, ForgedFloodLeavesThePollGoing) {
+  REQUIRE_PRIVATE_NETWORK();
+  Forger forger;
+  if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
+  const uint16_t secret = StringSum("secret");
+  StartAll(secret, 35);
+  SelectRemoteDevice("127.0.0.1", 1, secret);
+  ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == 0 && Snap().record.DataValid == 1; }, 10000));
+  Bytes battery(676, 0);
+  battery[1] = 0xFF;
+  PutText(battery, 66, 30, "Battery low");
+  Put16(battery, 250, 111);
+  std::atomic<bool> stop{false};
+  std::thread flood([&] {
+    const uint16_t to = ViewerPort.load();
+    for (int password = 0; password < 65536 && !stop.load(); ++password) {
+      if (password == secret) continue;
+      forger.Send(port, to, Answer(GET_DEVDATA, 1, static_cast<uint16_t>(password), battery));
+      if (password % 8 == 0) forger.Send(port, to, Answer(UDP_ERROR, 1, 0, {4, 4, 0}));
+      if (password % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  bool forgedShown = false;
+  int64_t lastAnswer = Snap().record.LastAnswerTime;
+  int advanced = 0;
+  for (int tick = 0; tick < 25; ++tick) {
+    pollTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const WorkingSnapshot s = Snap();
+    if (s.record.Data.Vin[0] == 111) forgedShown = true;
+    if (s.record.LastAnswerTime > lastAnswer) {
+      ++advanced;
+      lastAnswer = s.record.LastAnswerTime;
+    }
+  }
+  stop.store(true);
+  flood.join();
+  EXPECT_FALSE(forgedShown);
+  EXPECT_FALSE(PollPasswordRefused());
+  EXPECT_GE(advanced, 3) << "the daemon's answers kept being taken";
+  pollTick();
+  EXPECT_EQ(Snap().record.CS, 0);
 }
 
 // A viewer showing a protected device without its password for five minutes

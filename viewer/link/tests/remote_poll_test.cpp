@@ -1,5 +1,7 @@
 // Polling a remote device over UDP against fake daemons: what is applied, what
 // is dropped, time-outs, error answers, password values, the password check.
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "link_threads.h"
 #include "net/asked_requests.h"
 #include "net/ident_block.h"
+#include "net/udp_socket.h"
 #include "shm/shm.h"
 #include "fake_daemon.h"
 #include "lang.h"
@@ -168,7 +171,9 @@ TEST_F(RemotePoll, MalformedOrForeignDatagramsAreDropped) {
 
 // Answers from the polled daemon's very address and port, as a forger sends
 // them: only the first answer of the asked type, for the asked device, while
-// the request is open, is applied; one refusing the password ends the request.
+// the request is open and only when it arrived after the request went out, is
+// applied; an answer with another password or one refusal spoils nothing and
+// does not stop the poll.
 TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
   REQUIRE_PRIVATE_NETWORK();
   Start(0, 77);
@@ -187,7 +192,7 @@ TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
   const Bytes forged = Answer(GET_IDENTIF, 1, 77, identif("FORGED"));
   Bytes data(676, 0);
   Put16(data, 250, 111);
-  enum Before { kNoRequest, kRequest, kRequestExpired };
+  enum Before { kNoRequest, kRequest, kRequestExpired, kQueuedBefore };
   struct Case {
     const char* what;
     Before before;
@@ -200,8 +205,9 @@ TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
       {"another device", kRequest, {Answer(GET_IDENTIF, 2, 77, identif("FORGED"))}, "REAL"},
       {"another type", kRequest, {Answer(GET_DEVDATA, 1, 77, data)}, "REAL"},
       {"an error answer for another type", kRequest, {Answer(UDP_ERROR, 1, 0, {4, 2, 0})}, "REAL"},
-      {"a wrong password ends the request", kRequest, {Answer(GET_IDENTIF, 1, 78, identif("FORGED"))}, ""},
-      {"a password refusal ends the request", kRequest, {Answer(UDP_ERROR, 1, 0, {1, 4, 0})}, ""},
+      {"a wrong password ends nothing", kRequest, {Answer(GET_IDENTIF, 1, 78, identif("FORGED"))}, "REAL"},
+      {"one refusal ends nothing", kRequest, {Answer(UDP_ERROR, 1, 0, {1, 4, 0})}, "REAL"},
+      {"waiting before the request went out", kQueuedBefore, {forged}, "REAL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,13 +216,26 @@ TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
       ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
     }
     if (c.before == kRequestExpired) AdvanceFakeClock(kAskedOpenMs / 1000 + 1);
-    for (const Bytes& b : c.first) Deliver(fake, b);
+    if (c.before == kQueuedBefore) {
+      // Read only after the request went out, stamped with its arrival before.
+      const int64_t arrived = UDP_StampNowNs();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_TRUE(OpenRequest(fake, GET_IDENTIF));
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      from.sin_port = htons(port);
+      for (const Bytes& b : c.first) LinkApplyDatagram(b.data(), b.size(), from, nullptr, nullptr, arrived);
+      EXPECT_STRNE(Snap().record.Name, "FORGED");
+    } else {
+      for (const Bytes& b : c.first) Deliver(fake, b);
+    }
     if (c.first[0] != real) Deliver(fake, real);
     WorkingSnapshot s = Snap();
     EXPECT_STREQ(s.record.Name, c.name);
     EXPECT_NE(s.record.Data.Vin[0], 111);
     EXPECT_NE(s.record.CS, 255);
-    EXPECT_EQ(PollPasswordRefused(), std::string(c.what).find("password") != std::string::npos);
+    EXPECT_FALSE(PollPasswordRefused());
   }
 }
 
@@ -247,33 +266,67 @@ TEST_F(RemotePoll, ErrorAnswersByCode) {
   }
 }
 
-// Another value, or none at all (whoever took the port of a stopped daemon):
-// the answer is not applied, polling rests and the record says why, and the
-// refused value is not sent again until a device is selected anew.
-TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsRefused) {
+// Answers carrying another value, or none at all (whoever took the port of a
+// stopped daemon): never applied, and the poll goes on; the device is lost
+// as a silent one is.
+TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsDropped) {
   REQUIRE_PRIVATE_NETWORK();
   for (uint16_t carried : {4321, 0}) {
     SCOPED_TRACE(carried);
     ResetViewer();
     Start(0, 1234);
+    UseFakeClock();
     FakeDaemonOptions o;
     o.port = port;
     o.password = carried;
     FakeDaemon fake(o);
-    ASSERT_TRUE(PollUntil([&] { return Snap().record.CS == 251; }, 5000));
-    pollTick();
+    for (int seconds = 0; seconds < 20 && Snap().record.CS != 254; ++seconds) {
+      AdvanceFakeClock(1);
+      SettleAndPoll();
+    }
     WorkingSnapshot s = Snap();
-    EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answer applied
-    EXPECT_EQ(std::string(s.record.StatusText), Shown(753));
-    EXPECT_EQ(s.commLost, 1);
-    // The requests carried the value the viewer holds.
+    EXPECT_EQ(s.record.CS, 254);
+    EXPECT_EQ(s.record.DeviceType, 0);  // nothing of the answers applied
+    EXPECT_EQ(std::string(s.record.StatusText), Shown(379));
+    EXPECT_FALSE(PollPasswordRefused());
+    // The requests carried the value the viewer holds, and keep going out.
     ASSERT_FALSE(fake.Requests().empty());
     EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
     const size_t sent = fake.Requests().size();
-    for (int i = 0; i < 5; ++i) SettleAndPoll();
-    EXPECT_EQ(fake.Requests().size(), sent) << "a refused password is not sent again";
-    EXPECT_TRUE(PollPasswordRefused());
+    for (int i = 0; i < 3; ++i) SettleAndPoll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(fake.Requests().size(), sent);
   }
+}
+
+// The daemon's own refusal (error answer 4) in three exchanges in a row rests
+// the poll and says so, and the refused value is not sent again until a
+// device is selected anew; a refusal between answers that fit rests nothing.
+TEST_F(RemotePoll, RefusedInThreeExchangesInARow) {
+  REQUIRE_PRIVATE_NETWORK();
+  Start(0, 1234);
+  FakeDaemonOptions o;
+  o.port = port;
+  o.requiredPassword = 777;
+  FakeDaemon fake(o);
+  int exchanges = 0;
+  for (; !PollPasswordRefused() && exchanges < 10; ++exchanges) {
+    const size_t before = fake.Requests().size();
+    pollTick();
+    for (int waited = 0; fake.Requests().size() == before && waited < 2000; waited += 5)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drainUdpReplies();
+  }
+  EXPECT_EQ(exchanges, kRefusalsInRow);
+  pollTick();
+  WorkingSnapshot s = Snap();
+  EXPECT_EQ(s.record.CS, 251);
+  EXPECT_EQ(std::string(s.record.StatusText), Shown(753));
+  EXPECT_EQ(s.commLost, 1);
+  const size_t sent = fake.Requests().size();
+  for (int i = 0; i < 5; ++i) SettleAndPoll();
+  EXPECT_EQ(fake.Requests().size(), sent) << "a refused password is not sent again";
 }
 
 // About 15 s of silence make the device lost; a slow CheckRate with a device
@@ -337,7 +390,7 @@ TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
   {
     FakeDaemonOptions o;
     o.port = port;
-    o.password = 555;  // answers, but carrying another value
+    o.password = 555;  // answers, but carrying another value: none fits in the wait
     FakeDaemon other(o);
     EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 777), kPasswordRefused);
     EXPECT_EQ(UDP_CheckPassword("127.0.0.1", 1, 555), kPasswordAccepted);
@@ -347,8 +400,10 @@ TEST_F(RemotePoll, PasswordCheckAgainstFakes) {
   EXPECT_EQ(UDP_CheckPassword("no-such-host.invalid", 1, 777), kPasswordNoAnswer);
 }
 
-// The socket keeps clear of the daemon's ports and of ports in use.
-TEST_F(LinkTest, SocketSearchSkipsTheDaemonsAndBusyPorts) {
+// The socket is at a port the kernel picks, whatever holds the ports next
+// to the daemon's: none a forger could work out from the configuration. The
+// header's ports stay the daemon's.
+TEST_F(LinkTest, SocketAtAPortTheKernelPicks) {
   REQUIRE_PRIVATE_NETWORK();
   TempProgramDir dir;
   const uint16_t port = TestPort(21);
@@ -357,13 +412,13 @@ TEST_F(LinkTest, SocketSearchSkipsTheDaemonsAndBusyPorts) {
   EXPECT_EQ(UDP_SendRequestIfOpen(GET_IDENTIF, "127.0.0.1", 1, nullptr, 0, 3, 0), kLinkNoSocket);
   EXPECT_EQ(UDP_ReceiveIfOpen(), kLinkNoSocket);
   std::vector<std::unique_ptr<Peer>> busy;
-  for (int k = 3; k < 23; ++k) busy.push_back(std::make_unique<Peer>(static_cast<uint16_t>(port + k)));
-  EXPECT_EQ(openUdpLink(), 1);  // 20 ports in use
-  EXPECT_EQ(ViewerSocket.load(), 0);
-  busy.erase(busy.begin() + 5);  // port + 8 becomes free
+  for (int k = 2; k < 23; ++k) busy.push_back(std::make_unique<Peer>(static_cast<uint16_t>(port + k)));
   EXPECT_EQ(openUdpLink(), 0);
-  EXPECT_EQ(ViewerPort.load(), port + 8);
-  EXPECT_EQ(SMHeader->ActivePort, port + 8);
+  ASSERT_GT(ViewerSocket.load(), 0);
+  const uint16_t bound = ViewerPort.load();
+  EXPECT_EQ(bound, UDP_BoundPort(ViewerSocket.load()));
+  EXPECT_TRUE(bound < port || bound > port + 22) << bound;
+  EXPECT_EQ(SMHeader->ActivePort, 0);
   EXPECT_EQ(SMHeader->PassivePort, port);
 }
 
