@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lang.h"
 #include "lang_format.h"
+#include "prog_dir.h"
 
 namespace {
 
@@ -89,4 +91,23 @@ void DescribeScriptProblem(const ScriptCheck& check, const ScriptProblemTexts& t
   }
   const char* values[] = {strerror(check.err)};
   FillTextValues(out, outSize, "%s", values, 1);
+}
+
+int ShutdownScriptStateLine(const ScriptStateTexts& texts, char* out, size_t outSize) {
+  if (out == nullptr || outSize == 0) return kScriptMissing;
+  out[0] = '\0';
+  char path[kProgramDirSize + 32];
+  if (ProgramFilePath(path, sizeof path, kShutdownScriptFile) != 0) return kScriptMissing;
+  ScriptCheck check{};
+  const int state = CheckScript(path, &check);
+  if (state == kScriptReady) {
+    LangFormat(out, outSize, texts.ready, path);
+  } else if (state == kScriptMissing && check.err == ENOENT) {
+    LangFormat(out, outSize, texts.missing, path);
+  } else {
+    char why[kLanguageTextSize + kInterpreterSize + 64];
+    DescribeScriptProblem(check, texts.problems, why, sizeof why);
+    LangFormat(out, outSize, texts.cannotStart, path, why);
+  }
+  return state;
 }

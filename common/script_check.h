@@ -4,6 +4,9 @@
 #pragma once
 #include <cstddef>
 
+// The shutdown script's name in the program directory.
+constexpr const char* kShutdownScriptFile = "ups_shut.scr";
+
 enum ScriptState {
   kScriptReady = 0,
   kScriptMissing = 1,         // err: why stat failed (ENOENT ...)
@@ -39,3 +42,16 @@ struct ScriptProblemTexts {
 // The reason of a state other than ready, in words: one of texts, or the
 // system's wording of err. Empty for kScriptReady.
 void DescribeScriptProblem(const ScriptCheck& check, const ScriptProblemTexts& texts, char* out, size_t outSize);
+
+// One program's texts for the line saying where the shutdown script is and
+// whether it can run: ready ("%s" the path), missing ("%s" the path), cannot
+// be started ("%s" the path, "%s" the reason), and the reasons.
+struct ScriptStateTexts {
+  int ready;
+  int missing;
+  int cannotStart;
+  ScriptProblemTexts problems;
+};
+
+// That line for the program directory's ups_shut.scr; returns its state.
+int ShutdownScriptStateLine(const ScriptStateTexts& texts, char* out, size_t outSize);

@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "script_check.h"
+
 struct SMDevice;
 
-constexpr const char* kShutdownScriptName = "ups_shut.scr";
+constexpr const char* kShutdownScriptName = kShutdownScriptFile;
 
 enum ShutdownMode {
   kShutdownMarkedDevices = 0,  // UPS off to the devices marked for it
