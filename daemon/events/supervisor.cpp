@@ -224,6 +224,9 @@ void SupervisorWatchPass() {
   StartPass();
   Now = ClockSeconds();
   SMHeader->Heartbeat = Now;
+  // It is this second's pass: the main loop's calls after the procedure wait
+  // for the next one, so a cause that persists starts no procedure at once.
+  LastPass = Now;
   if (EvaluateDevices()) {
     StoreShutdownCountdown(Pass.CountdownMin);
     if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) CancelProcedure();

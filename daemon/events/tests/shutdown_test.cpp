@@ -66,14 +66,16 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   EXPECT_EQ(Lines("shut.marker"), (Texts{"done"}));
   EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
   EXPECT_EQ(SMHeader->Running, 0);
-  // The daemon goes on; while the cause holds, the next pass starts it again,
-  // without sending the UPS its UPS-off command a second time.
+  // The daemon goes on; while the cause holds, the pass of the next second
+  // starts it again, without sending the UPS its UPS-off command a second time.
+  Turns(1);
+  EXPECT_EQ(LogTexts().size(), 2u);  // the procedure's last second had its pass
   Turns(1);
   EXPECT_EQ(LogTexts().size(), 3u);
   EXPECT_EQ(Peer.frames.size(), 2u);
   EXPECT_EQ(Lines("shut.marker").size(), 2u);
   SetWord(0, 0);
-  Turns(1);
+  Turns(2);
   EXPECT_EQ(SMHeader->Running, 1);
   EXPECT_EQ(Countdown(), 0xFFFF);
 }
@@ -125,7 +127,7 @@ TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     }
     Start();
     SetWord(0, kOnBattery);
-    Turns(62);  // the procedure, and again in the next pass
+    Turns(63);  // the procedure, and again in the pass of the second after it
     const std::string start = "|" + kStarted + "[2-0]";
     Texts expected;
     if (c.upsOff) {
@@ -139,11 +141,27 @@ TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     EXPECT_EQ(NamedLogTexts(), expected);
     EXPECT_EQ(Peer.frames.size(), c.upsOff ? 1u : 0u);
     SetWord(0, 0);  // mains back: the shutdown is over
-    Turns(1);
+    Turns(2);
     SetWord(0, kOnBattery);
     Turns(61);
     EXPECT_EQ(Peer.frames.size(), c.upsOff ? 2u : 0u);
   }
+}
+
+// The start line names the rule of the device whose countdown ran out, not of
+// the device the pass looked at last.
+TEST_F(Shutdown, StartLineNamesTheDecidingDevicesRule) {
+  Ups();  // UPS-A: one minute on battery
+  UpsConfig& b = Device(1, "UPS-B", "PLOXA 10kVA-01");
+  b.SystemShutdown = 1;
+  b.SystemShutLeadAllow = 1;
+  b.SystemShutdownLead = 5;
+  Start();
+  SM_DEV[1]->BatteryMinutes = 100;  // 95 minutes left by its rule
+  SetWord(0, kOnBattery);
+  SetWord(1, kOnBattery);
+  Turns(61);
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff}));
 }
 
 TEST_F(Shutdown, MainsBackCancelsAStartedProcedure) {
@@ -154,7 +172,7 @@ TEST_F(Shutdown, MainsBackCancelsAStartedProcedure) {
   EXPECT_EQ(ProcedureState, 1);
   EXPECT_EQ(Countdown(), 0);
   SetWord(0, 0);
-  Turns(1);
+  Turns(2);  // the pass of the second after the procedure's last
   EXPECT_EQ(ProcedureState, 0);
   EXPECT_EQ(Countdown(), 0xFFFF);
   EXPECT_EQ(SM_DEV[0]->SendUpsOff, 0);
