@@ -1,7 +1,8 @@
 # `cmake --install build` lays out one program directory, by default
 # /opt/korvanix: the programs, lib/, the language files, html/, the shutdown
-# script template, the systemd unit, and a new machine's configuration where
-# none is installed yet (an existing configuration is never overwritten).
+# script template, the systemd unit, and a new machine's configuration and
+# shutdown script where none is installed yet (existing ones are never
+# overwritten).
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/korvanix CACHE PATH "The program directory" FORCE)
 endif()

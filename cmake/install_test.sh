@@ -1,7 +1,8 @@
 #!/bin/sh
 # cmake --install into a temporary prefix gives a program directory from which
-# the daemon starts on the new machine's configuration; a second install keeps
-# the configuration; the unit file passes systemd's check where systemd is there.
+# the daemon starts on the new machine's configuration, with a shutdown script
+# that can run; a second install keeps the configuration and an edited script;
+# the unit file passes systemd's check where systemd is there.
 # Usage: install_test.sh <build dir>
 set -eu
 build=$1
@@ -22,12 +23,23 @@ fi
 # OpenSSL only in the e-mail client's TLS module, which opens it on first use.
 ldd "$prefix/Korvanix" | grep -qE 'libssl|libcrypto' && fail "the daemon links the TLS libraries"
 grep -q '^\[UPS_00\]' "$prefix/dravel.ini" && fail "the new machine's configuration holds a device"
-[ ! -e "$prefix/ups_shut.scr" ] || fail "a shutdown script was installed"
+# The shutdown script, from the template: root's, 0750, and one the kernel
+# starts (its interpreter there, no CR in that line, valid shell). It is not
+# run here: it would shut this computer down.
+script=$prefix/ups_shut.scr
+[ -f "$script" ] && [ -x "$script" ] || fail "no runnable shutdown script installed"
+cmp -s "$script" "$prefix/ups_shut.tpl" || fail "the shutdown script is not the template"
+[ "$(stat -c %a "$script")" = 750 ] || fail "ups_shut.scr mode $(stat -c %a "$script")"
+interpreter=$(head -n 1 "$script" | sed -n 's/^#! *\([^ ]*\).*/\1/p')
+[ -n "$interpreter" ] && [ -x "$interpreter" ] || fail "ups_shut.scr names no interpreter that runs: '$interpreter'"
+head -n 1 "$script" | grep -q "$(printf '\r')" && fail "a CR in the first line of ups_shut.scr"
+"$interpreter" -n "$script" || fail "ups_shut.scr does not parse"
+[ "$(id -u)" != 0 ] || [ "$(stat -c %U "$script")" = root ] || fail "ups_shut.scr owned by $(stat -c %U "$script")"
 [ "$(stat -c %a "$prefix/dravel.ini")" = 640 ] || fail "dravel.ini mode $(stat -c %a "$prefix/dravel.ini")"
 # The operators' group holds the program directory and the configuration.
 group=$(sed -n 's/^KV_OPERATOR_GROUP:STRING=//p' "$build/CMakeCache.txt")
 if [ "$(id -u)" = 0 ] && [ -n "$group" ]; then
-  for f in "$prefix" "$prefix/dravel.ini" "$prefix/jobs.ini"; do
+  for f in "$prefix" "$prefix/dravel.ini" "$prefix/jobs.ini" "$script"; do
     [ "$(stat -c %G "$f")" = "$group" ] || fail "$f in group $(stat -c %G "$f"), not $group"
   done
   [ -g "$prefix" ] || fail "the program directory does not pass its group on"
@@ -38,11 +50,16 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   systemd-analyze verify "$prefix/korvanix.service" || fail "systemd-analyze verify"
 fi
 
-# A port of its own; a second install keeps the edited configuration.
+# A port of its own; a second install keeps the edited configuration and the
+# edited script with its mode.
 port=$((40000 + $$ % 20000))
 sed -i "s/^Port=33000$/Port=$port/" "$prefix/dravel.ini"
+echo "logger 'my own line'" >> "$script"
+chmod 700 "$script"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 grep -qx "Port=$port" "$prefix/dravel.ini" || fail "the configuration was overwritten"
+grep -qx "logger 'my own line'" "$script" || fail "the edited shutdown script was overwritten"
+[ "$(stat -c %a "$script")" = 700 ] || fail "the edited shutdown script's mode became $(stat -c %a "$script")"
 
 # The daemon started by its full path from another directory.
 cd /

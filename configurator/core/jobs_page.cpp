@@ -5,6 +5,7 @@
 #include "ini/ini_image.h"
 #include "ini/record_delete.h"
 #include "return_button.h"
+#include "script_check.h"
 #include "text_numbers.h"
 
 namespace {
@@ -77,4 +78,10 @@ int StoreJobNumber(unsigned short* field, const std::string& text) {
   if (!text.empty() && ReadDecimal(text.c_str(), 65535, &value) != kNumberRead) return kTextOutOfRange;
   *field = static_cast<unsigned short>(value);
   return 0;
+}
+
+int ShutdownScriptNote(char* out, size_t outSize) {
+  // Texts of the configurators' section: ready, missing, cannot start, reasons.
+  static constexpr ScriptStateTexts kTexts = {560, 561, 562, {563, 564, 565, 566}};
+  return ShutdownScriptStateLine(kTexts, out, outSize);
 }

@@ -30,3 +30,7 @@ JobRecord* SelectedJob(IniStructure& ini, const char* familyText, int row);
 // number from 0 to 65535 is refused with the returned text number and
 // nothing is stored.
 int StoreJobNumber(unsigned short* field, const std::string& text);
+
+// Where the shutdown script is and whether the daemon can start it (the same
+// check the daemon makes before a UPS-off): the jobs page's note. Its state.
+int ShutdownScriptNote(char* out, size_t outSize);

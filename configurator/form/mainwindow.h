@@ -140,6 +140,7 @@ class MainWindow : public QMainWindow {
   // The jobs page: the family combo, the action widgets, the selected job
   // (null with no family or no job) and the stores of its fields.
   void fillJobsDeviceTypes();
+  void showShutdownScriptNote();
   void clearJobActionWidgets();
   JobRecord *selectedJob(JobFamily *family);
   void toggleJobAction(int action);

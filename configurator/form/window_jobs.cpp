@@ -5,6 +5,7 @@
 #include "ini/ini_image.h"
 #include "jobs_page.h"
 #include "lang.h"
+#include "prog_dir.h"
 #include "mainwindow.h"
 #include "pending_action.h"
 #include "return_button.h"
@@ -65,6 +66,7 @@ JobRecord *MainWindow::selectedJob(JobFamily *family) {
 
 void MainWindow::buttonJobsClicked() {
   fillJobsDeviceTypes();
+  showShutdownScriptNote();
   ui->rotatestackedWidget->setCurrentIndex(kPageJobs);
 }
 
@@ -245,4 +247,17 @@ void MainWindow::switchDisableAllJobsToggle(bool) {
 
 void MainWindow::buttonDefaultOneClicked() { showPanel(DefaultsQuestion(pendingAction, kPendingDefaultJob)); }
 void MainWindow::buttonDefaultAllClicked() { showPanel(DefaultsQuestion(pendingAction, kPendingDefaultJobs)); }
-void MainWindow::buttonEditScriptClicked() { showPanel(ShowNotice(pendingAction, 321)); }
+// Where the shutdown script is and whether the daemon can start it, by the
+// daemon's own check: the page's note, and with the button how to edit it.
+void MainWindow::showShutdownScriptNote() {
+  char note[2 * kLanguageTextSize + kProgramDirSize];
+  ShutdownScriptNote(note, sizeof note);
+  ui->labelEditSystemShutdown->setText(QString::fromUtf8(note));
+}
+
+void MainWindow::buttonEditScriptClicked() {
+  showShutdownScriptNote();
+  PanelTexts panel = ShowNotice(pendingAction, 321);
+  panel.message = ui->labelEditSystemShutdown->text().toStdString() + "\n" + panel.message;
+  showPanel(panel);
+}

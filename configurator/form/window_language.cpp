@@ -62,6 +62,7 @@ void MainWindow::applyLanguageTexts() {
   }
   ui->toolBoxLicence->setCurrentIndex(0);
   ui->toolBoxLicence->setItemText(0, Text(kLicencePageTitle));
+  showShutdownScriptNote();
 
   // Switching tool tips off takes effect at the next start: those set stay.
   if (INI1.System.Tooltip == 0) return;

@@ -35,7 +35,7 @@ constexpr int kTextForeignSegmentRemoved = 250;
 constexpr int kTextForeignSegmentReason = 53;  // "Shared memory key %u belongs to uid %u ..."
 constexpr int kTextTestModeStarted = 57;
 constexpr int kTextNoUsbBuild = 61;
-constexpr int kTextNoGsmBuild = 62;
+constexpr int kTextSingleBuild = 62;  // what the single-threaded build leaves out
 constexpr int kTextSharedMemoryLow = 69;
 constexpr int kTextNoSegment = 70;
 constexpr int kTextNoAttach = 71;
@@ -225,8 +225,8 @@ int DaemonMain(int argc, char** argv) {
     DebugPrintf(" (%ld)", 200809L);
   }
 #else
-  // SMS still go out, from the main loop; there is no modem thread.
-  BuildNotice(LangText(kTextNoGsmBuild));
+  // Only the built-in e-mail client is left out: SMS go out from the main loop.
+  BuildNotice(LangText(kTextSingleBuild));
 #endif
   Now = ClockSeconds();
   InitDevices();

@@ -24,6 +24,7 @@ struct DaemonSteps {
   void (*gsmStep)();            // keep the GSM modem alive
   void (*stampDevices)();       // last-seen times of the devices
   void (*supervisor)();         // events and jobs of the device actual_ctrl_dev
+  void (*procedureWatch)();     // once a second of the shutdown procedure's pauses
   int (*openSerialPort)();      // 0 when the UPS port is open
   void (*closeSerialPort)();
   int (*openNetwork)();         // 0 when the UDP sockets are open

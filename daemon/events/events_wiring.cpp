@@ -11,6 +11,7 @@
 
 void InstallEventSteps() {
   Steps.supervisor = SupervisorStep;
+  Steps.procedureWatch = SupervisorWatchPass;
   Steps.initDeviceJobs = InitDeviceJobs;
   InstallDeviceGroupSeams();
 }

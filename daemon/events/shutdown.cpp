@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "core/daemon_state.h"
 #include "core/main_loop.h"
+#include "core/steps.h"
 #include "core/threads.h"
 #include "events/job_state.h"
 #include "events/supervisor_pass.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int kTextUpsOffSent = 227;
 constexpr int kTextUpsOffNotSent = 228;
 constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
+constexpr int kTextBackWithMains = 271;    // the UPS switches on again when the mains return
+constexpr int kTextStaysOff = 272;         // the UPS stays off when the mains return
 
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
 uint32_t gUpsOffSent = 0;
@@ -47,8 +50,11 @@ bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
     return false;
   }
   if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
-  char line[kLanguageTextSize + 16];
-  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
+  // What the mains' return will do matters to whoever reads the line: a UPS
+  // that stays off leaves the computer off until someone switches it on.
+  char line[2 * kLanguageTextSize + 16];
+  snprintf(line, sizeof line, "%s %u s, %s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay),
+           LangText(restart == 0xFFFF ? kTextStaysOff : kTextBackWithMains));
   LogForDevice(i, line);
   return true;
 }
@@ -94,8 +100,8 @@ void SendUpsOffToMarked(bool scriptReady) {
   }
 }
 
-// Whether ups_shut.scr can be run (there, not empty, executable); when it
-// cannot, the event log says why.
+// Whether ups_shut.scr can be started (CheckScript); when it cannot, the
+// event log says why.
 bool ShutdownScriptReady(char* path, size_t size) {
   if (ProgramFilePath(path, size, kShutdownScriptName) != 0) return false;
   return ScriptCanStart(path, true);
@@ -108,18 +114,33 @@ void RunShutdownScript(const char* path) {
   RunProgramReported(path, quoted);
 }
 
-// Back to monitoring after the computer woke up. Every event's delays and
-// once-per-activation actions start again from now; but a condition that
-// never ended (a UPS still on battery or low) keeps its state, so no return
-// event and no return job fires for it. The status stays as the device last
-// reported it until its next answer: a cleared status would read as "mains
-// back" to the first pass. What really ended during the sleep is then logged
-// as usual.
+// Back to monitoring after the computer woke up. What was active before the
+// sleep and still is stays as it was reported: nothing is logged again and no
+// action that ran runs again (repeating ones count their interval from now);
+// the delays, the time on battery and a Shutdown action's among them, run from
+// now, so the procedure comes back only by its own rules. What ended during
+// the sleep starts clean and is logged by the next pass as usual. A device's
+// status stays as it was last read until its next answer: the passes judge it
+// again only then (see AnsweredSinceResume), never on what it said before the
+// sleep.
+void ResumeTiming(uint8_t active, int64_t* firstSeen, ActionSlot slots[kJobActions]) {
+  if (!active) {
+    ResetTiming(firstSeen, slots);
+    return;
+  }
+  *firstSeen = Now;
+  for (int a = 0; a < kJobActions; ++a)
+    if (slots[a].LastRun != 0) slots[a].LastRun = a == kActShutdown ? 0 : Now.load();
+}
+
+int64_t gResumedAt = 0;
+
 void ResumeFromHibernation() {
   DebugMessage("\n\rNot exit - hibernate mode\n\r");
   WriteEventLog(LangText(kTextHibernationForced), 99, 0);
   SMHeader->Running = 1;
   Now = ClockSeconds();
+  gResumedAt = Now;
   // The long wait is not a hung thread.
   const uint8_t watchdog = Settings.watchdogOff;
   Settings.watchdogOff = 1;
@@ -129,12 +150,31 @@ void ResumeFromHibernation() {
   StoreShutdownCountdown(0xFFFF);
   for (int d = 0; d < kDeviceCount; ++d)
     for (int e = 0; e < kEventsPerDevice; ++e)
-      for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) ResetTiming(&j->FirstSeen, j->Slots);
+      for (JobState* j : {&DeviceJobState[d][e], &SystemJobState[d][e]}) ResumeTiming(j->Active, &j->FirstSeen, j->Slots);
   for (auto& group : GroupJobState)
-    for (GroupEventJob& j : group) ResetTiming(&j.FirstSeen, j.Slots);
+    for (GroupEventJob& j : group) ResumeTiming(j.Active, &j.FirstSeen, j.Slots);
   Pass.ShutdownRequest = 0;
   Pass.CountdownMin = 0xFFFF;
+  // A shutdown after the resume is a new one: its UPS get their command again.
   ForgetUpsOffSent();
+  for (SMDevice* s : SM_DEV)
+    if (s != nullptr && s->SendUpsOff == 2) s->SendUpsOff = 0;
+}
+
+// A pause of the procedure: its whole length (only a stop ends it early),
+// with the watch pass once a second so that events are logged as they come.
+bool ProcedurePause(unsigned ms, bool keepCommunication) {
+  while (ms > 0) {
+    const unsigned slice = ms < 1000 ? ms : 1000;
+    if (keepCommunication)
+      PauseKeepingCommunication(1);  // slices of whole seconds
+    else
+      PauseFor(slice);
+    if (StopRequested()) return false;
+    ms -= slice;
+    if (Steps.procedureWatch != nullptr) Steps.procedureWatch();
+  }
+  return !StopRequested();
 }
 
 }  // namespace
@@ -142,6 +182,14 @@ void ResumeFromHibernation() {
 static_assert(kDeviceCount <= 32, "one bit per device slot");
 
 void ForgetUpsOffSent() { gUpsOffSent = 0; }
+
+bool AnsweredSinceResume(const SMDevice& s) {
+  if (gResumedAt == 0 || s.LastAnswerTime >= gResumedAt || s.CS > 200) return true;
+  // A device that neither answers nor is found lost is judged again anyway.
+  return Now - gResumedAt > kResumeHoldSeconds;
+}
+
+void ForgetResume() { gResumedAt = 0; }
 
 bool ShutdownScriptCanStart() {
   char path[kProgramDirSize + 32];
@@ -196,7 +244,7 @@ int SystemShutdownProcedure(int mode) {
   DebugMessage("\n\rStart system shutdown procedure");
   char line[kLanguageTextSize + 40];
   if (ProcedureReason == 2)
-    snprintf(line, sizeof line, "%s             [%u-%u]", LangText(12), ProcedureReason, ShutdownKind);
+    snprintf(line, sizeof line, "%s             [%u-%u]", LangText(12), ProcedureReason, ProcedureKind);
   else
     snprintf(line, sizeof line, "%s             [%u]", LangText(12), ProcedureReason);
   WriteEventLog(line, 98, 0);
@@ -212,14 +260,13 @@ int SystemShutdownProcedure(int mode) {
   // status committed, a second UPS going low): the procedure runs once per
   // cause. Only a stop ends them: the script's own "shutdown" stops the
   // daemon, and the computer's halt must not wait for these pauses.
-  if (!PauseFor(3000)) return 0;
+  if (!ProcedurePause(3000, false)) return 0;
 
   if (scriptReady) RunShutdownScript(script);
   DebugMessage("\n\rWaiting 30 secs for execute shutdown script ... ");
-  PauseKeepingCommunication(30);
-  if (StopRequested()) return 0;
+  if (!ProcedurePause(30000, true)) return 0;
   DebugMessage("\n\rWait ends.");
-  if (!PauseFor(1000)) return 0;
+  if (!ProcedurePause(1000, false)) return 0;
 
   if (INI.System.HibernateSupport == 0 || SMHeader == nullptr) {
     // The daemon goes on with its main loop until the script has brought the

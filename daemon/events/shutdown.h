@@ -4,7 +4,11 @@
 #pragma once
 #include <cstdint>
 
-constexpr const char* kShutdownScriptName = "ups_shut.scr";
+#include "script_check.h"
+
+struct SMDevice;
+
+constexpr const char* kShutdownScriptName = kShutdownScriptFile;
 
 enum ShutdownMode {
   kShutdownMarkedDevices = 0,  // UPS off to the devices marked for it
@@ -18,8 +22,9 @@ enum ShutdownMode {
 // system shutdown.
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c);
 
-// Whether ups_shut.scr can be run (there, not empty, executable), without a
-// report; the procedure says why not when it starts.
+// Whether ups_shut.scr can be started (the common CheckScript: there, not
+// empty, executable, an interpreter that runs), without a report; the
+// procedure says why not when it starts.
 bool ShutdownScriptCanStart();
 
 // UPS off to device i outside the procedure (a schedule that also shuts the
@@ -34,3 +39,11 @@ int SystemShutdownProcedure(int mode);
 // is sent its UPS-off command once per shutdown, never again while it counts
 // down. Called when the shutdown is cancelled or monitoring takes up again.
 void ForgetUpsOffSent();
+
+// After a resume from hibernation, whether device s has answered since (or is
+// found lost, or has been silent for kResumeHoldSeconds): until then its status
+// is what it said before the sleep, and the passes leave it as it stands.
+constexpr int64_t kResumeHoldSeconds = 60;
+bool AnsweredSinceResume(const SMDevice& s);
+// No resume to wait for (start-up, tests).
+void ForgetResume();

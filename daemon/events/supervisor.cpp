@@ -118,15 +118,69 @@ int DeviceEvents() {
   if (due) {
     Pass.ShutdownRequest = 1;
     if (onBattery) Pass.ShutdownReason = batteryLow ? 4 : 2;
+    // The rule of this device, not of whichever device the pass ends with.
+    Pass.DecidingKind = ShutdownKind;
     Pass.DecidingDevice = static_cast<uint16_t>(d);
     Pass.CountdownMin = 0;
-    if (view.UpsShutdownDelay != 0xFFFF) s.SendUpsOff = 1;
+    // A UPS that had its command in this shutdown keeps the mark "sent".
+    if (view.UpsShutdownDelay != 0xFFFF && s.SendUpsOff != 2) s.SendUpsOff = 1;
   } else if (!UpsOffMarkedByAction(d)) {
     // A mark that a Shutdown action set in this pass stays for the procedure.
     s.SendUpsOff = 0;
   }
   return 0;
 }
+
+namespace {
+
+// The events, jobs and battery rules of every device, then the group events.
+// False when no device of a UPS kind was evaluated.
+bool EvaluateDevices() {
+  bool upsEvaluated = false;
+  for (int i = 0; i < kDeviceCount; ++i) {
+    SMDevice* s = SM_DEV[i];
+    if (s == nullptr || s->Name[0] == '\0') continue;
+    // Back from hibernation, a device is judged on its next answer, not on
+    // what it said before the sleep.
+    if (!AnsweredSinceResume(*s)) continue;
+    if (Seams.clearSensorAlarmFlag != nullptr) Seams.clearSensorAlarmFlag();
+    actual_ctrl_dev = static_cast<uint16_t>(i);
+    if (s->DeviceType == kDevSts) {
+      if (Seams.processType30 != nullptr) Seams.processType30();
+      continue;
+    }
+    if (s->DeviceType == kDevKzd) {
+      if (Seams.processType31 != nullptr) Seams.processType31();
+      continue;
+    }
+    DeviceShutdownSeconds = 0xFFFF;
+    ShutdownKind = 0;
+    DeviceEvents();
+    if (INI.System.DataLog != 0 && !(DeviceStatusWord(i) & 0x8000) && Seams.dataLogStep != nullptr)
+      Seams.dataLogStep(i);
+    s->ShutdownRequired = INI.Ups[i].SystemShutdown ? ClampSeconds16(DeviceShutdownSeconds) : 0xFFFF;
+    upsEvaluated = true;
+  }
+  if (upsEvaluated && INI.System.EnabledGroups != 0 && Seams.groupEvents != nullptr) Seams.groupEvents();
+  actual_ctrl_dev = kNone16;
+  CurrentGroup = kNone16;
+  CurrentGroupEvent = kNone16;
+  return upsEvaluated;
+}
+
+// A started shutdown whose cause has gone is over.
+void CancelProcedure() {
+  Pass.CountdownMin = 0xFFFF;
+  if (ProcedureState == 1) {
+    StoreShutdownCountdown(0xFFFF);
+    ProcedureState = 0;
+    ForgetUpsOffSent();
+  }
+}
+
+bool gWatching = false;
+
+}  // namespace
 
 int Supervisor() {
   StartPass();
@@ -141,36 +195,7 @@ int Supervisor() {
   if (sameSecond && !committed) return 0;
   LastPass = Now;
 
-  bool upsEvaluated = false;
-  for (int i = 0; i < kDeviceCount; ++i) {
-    SMDevice* s = SM_DEV[i];
-    if (s == nullptr || s->Name[0] == '\0') continue;
-    if (Seams.clearSensorAlarmFlag != nullptr) Seams.clearSensorAlarmFlag();
-    actual_ctrl_dev = static_cast<uint16_t>(i);
-    if (s->DeviceType == kDevSts) {
-      if (Seams.processType30 != nullptr) Seams.processType30();
-      continue;
-    }
-    if (s->DeviceType == kDevKzd) {
-      if (Seams.processType31 != nullptr) Seams.processType31();
-      continue;
-    }
-    DeviceShutdownSeconds = 0xFFFF;
-    DeviceEvents();
-    if (INI.System.DataLog != 0 && !(DeviceStatusWord(i) & 0x8000) && Seams.dataLogStep != nullptr)
-      Seams.dataLogStep(i);
-    s->ShutdownRequired = INI.Ups[i].SystemShutdown ? ClampSeconds16(DeviceShutdownSeconds) : 0xFFFF;
-    upsEvaluated = true;
-  }
-  if (!upsEvaluated) {
-    actual_ctrl_dev = kNone16;
-    return 0;
-  }
-
-  if (INI.System.EnabledGroups != 0 && Seams.groupEvents != nullptr) Seams.groupEvents();
-  actual_ctrl_dev = kNone16;
-  CurrentGroup = kNone16;
-  CurrentGroupEvent = kNone16;
+  if (!EvaluateDevices()) return 0;
   StoreShutdownCountdown(Pass.CountdownMin);
   if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) Pass.CancelShutdown = 1;
 
@@ -178,19 +203,13 @@ int Supervisor() {
     if (ProcedureState == 0) ForgetUpsOffSent();  // a new shutdown
     ProcedureState = 1;
     ProcedureReason = Pass.ShutdownReason;
+    ProcedureKind = Pass.DecidingKind;
     ProcedureGroup = Pass.DecidingGroup;
     const bool byGroup = Pass.DecidingDevice == kNone16 && Pass.DecidingGroup != kNone16;
     SystemShutdownProcedure(byGroup ? kShutdownGroupMembers : kShutdownMarkedDevices);
     return 1;
   }
-  if (Pass.CancelShutdown) {
-    Pass.CountdownMin = 0xFFFF;
-    if (ProcedureState == 1) {
-      StoreShutdownCountdown(0xFFFF);
-      ProcedureState = 0;
-      ForgetUpsOffSent();
-    }
-  }
+  if (Pass.CancelShutdown) CancelProcedure();
   // The pages and the scheduler keep to their second.
   if (sameSecond) return 0;
   if (Seams.updateHtml != nullptr) Seams.updateHtml();
@@ -198,11 +217,30 @@ int Supervisor() {
   return 0;
 }
 
+void SupervisorWatchPass() {
+  // A wait inside this pass (a job's command) does not start another one.
+  if (gWatching || SMHeader == nullptr) return;
+  gWatching = true;
+  StartPass();
+  Now = ClockSeconds();
+  SMHeader->Heartbeat = Now;
+  // It is this second's pass: the main loop's calls after the procedure wait
+  // for the next one, so a cause that persists starts no procedure at once.
+  LastPass = Now;
+  if (EvaluateDevices()) {
+    StoreShutdownCountdown(Pass.CountdownMin);
+    if (ProcedureState == 1 && Pass.CountdownMin == 0xFFFF) CancelProcedure();
+    if (Seams.updateHtml != nullptr) Seams.updateHtml();
+  }
+  gWatching = false;
+}
+
 void SupervisorStep() { Supervisor(); }
 
 void ResetSupervisor() {
   ResetPassState();
   ForgetUpsOffSent();
+  ForgetResume();
   ResetGroupEvents();
   ResetSmsSender();
 }

@@ -11,6 +11,12 @@
 int Supervisor();
 // The same as a main-loop step.
 void SupervisorStep();
+// The pass of a running shutdown procedure, once a second of its pauses: the
+// devices' events and jobs (a return of the mains is logged and mailed at
+// once), the countdown and the pages; it starts no procedure, runs no
+// scheduler and leaves the running flag at 0. A cause that ends cancels the
+// shutdown as a pass would; the procedure itself goes on to its end.
+void SupervisorWatchPass();
 
 // Events of device actual_ctrl_dev: 0; 1 for a group member whose own jobs are
 // off (DeviceActions); 2 for a group member without single-UPS shutdown.

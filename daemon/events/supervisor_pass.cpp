@@ -12,6 +12,7 @@ uint8_t ShutdownKind = 0;
 uint8_t ProcedureState = 0;
 uint8_t ProcedureReason = 98;
 uint16_t ProcedureGroup = kNone16;
+uint8_t ProcedureKind = 0;
 int64_t LastPass = 0;
 uint16_t CurrentGroupEvent = kNone16;
 
@@ -20,7 +21,7 @@ namespace {
 // Devices whose UPS-off mark a Shutdown action set in the current pass.
 uint16_t gMarkedByAction = 0;
 
-constexpr SupervisorPass kPassStart = {0, 98, kNone16, kNone16, kNone16, 0};
+constexpr SupervisorPass kPassStart = {0, 98, kNone16, kNone16, kNone16, 0, 0};
 
 
 }  // namespace
@@ -68,6 +69,7 @@ void ResetPassState() {
   ProcedureState = 0;
   ProcedureReason = 98;
   ProcedureGroup = kNone16;
+  ProcedureKind = 0;
   LastPass = 0;
   CurrentGroupEvent = kNone16;
 }

@@ -11,6 +11,7 @@ struct SupervisorPass {
   uint16_t DecidingGroup;   // group whose rule or action asked for it
   uint16_t CountdownMin;    // seconds before the system shutdown; 0xFFFF none
   uint8_t CancelShutdown;
+  uint8_t DecidingKind;     // ShutdownKind of the deciding device's battery rule
 };
 extern SupervisorPass Pass;
 
@@ -25,6 +26,8 @@ extern uint8_t ShutdownKind;
 extern uint8_t ProcedureState;
 extern uint8_t ProcedureReason;
 extern uint16_t ProcedureGroup;
+// The battery rule that decided a shutdown of reason 2, for its log line.
+extern uint8_t ProcedureKind;
 
 extern int64_t LastPass;
 extern uint16_t CurrentGroupEvent;

@@ -15,11 +15,15 @@
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
+#include "script_check.h"
 #include "trace.h"
 
 namespace {
 
 constexpr int kTextMessageFileNotWritten = 64;  // "Message file %s not written: %s"
+// Reasons a script cannot be started that the system has no words for (the
+// empty file has a line of its own).
+constexpr ScriptProblemTexts kScriptProblemTexts = {kTextEmptyProgram, 268, 269, 270};
 constexpr size_t kPathSize = kProgramDirSize + 32;
 // A quoted path can be up to four times as long as the path itself.
 constexpr size_t kQuotedPathSize = 4 * kPathSize + 2;
@@ -104,20 +108,17 @@ void ReportProgramFailure(const char* program, int text, const char* value) {
 }
 
 bool ScriptCanStart(const char* path, bool report) {
-  struct stat st {};
-  int text = kTextCannotStart;
-  const char* why = nullptr;
-  if (path == nullptr || stat(path, &st) != 0)
-    why = strerror(path == nullptr ? ENOENT : errno);
-  else if (!S_ISREG(st.st_mode))
-    why = strerror(S_ISDIR(st.st_mode) ? EISDIR : ENOEXEC);
-  else if (st.st_size == 0)
-    text = kTextEmptyProgram;
-  else if (access(path, X_OK) != 0)
-    why = strerror(errno);
-  else
-    return true;
-  if (report) ReportProgramFailure(path != nullptr ? path : "", text, why);
+  ScriptCheck check{};
+  if (CheckScript(path, &check) == kScriptReady) return true;
+  if (!report) return false;
+  if (path == nullptr) path = "";
+  if (check.state == kScriptEmpty) {
+    ReportProgramFailure(path, kTextEmptyProgram, nullptr);
+    return false;
+  }
+  char why[kLanguageTextSize + kInterpreterSize + 64];
+  DescribeScriptProblem(check, kScriptProblemTexts, why, sizeof why);
+  ReportProgramFailure(path, kTextCannotStart, why);
   return false;
 }
 

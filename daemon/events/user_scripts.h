@@ -29,8 +29,10 @@ int RunCommand(const char* commandLine);
 // program and the reason, also on standard error and in the trace, so a
 // shutdown that cannot go ahead is never silent. Exit status, or -1.
 int RunProgramReported(const char* program, const char* commandLine);
-// Whether a script can be started: a regular file, not empty, executable.
-// When not and report is set, the event log says why.
+// Whether a script can be started: a regular file, not empty, executable,
+// its "#!" line naming an interpreter that can run (no CR in that line) or
+// else a program the kernel runs. When not and report is set, the event log
+// says why.
 bool ScriptCanStart(const char* path, bool report);
 // The report of RunProgramReported: language text `text` filled with the
 // program and value (a reason or a number).

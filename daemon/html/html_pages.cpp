@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kTextHtmlFolder = 63;  // "Cannot use the HTML folder %s: %s"
+constexpr int kTextProcedureStarted = 12;  // "System shutdown procedure started"
 
 constexpr const char* kGreen = "00FF00";
 constexpr const char* kYellow = "FFFF00";
@@ -40,6 +41,7 @@ constexpr const char* kStaticFiles[] = {"log2_02.png", "pointg.gif", "undef.htm"
 DeviceData gKept[kDeviceSlots];
 bool gFirstUpdate = true;
 int64_t gLastUpdate = 0;
+bool gProcedureShown = false;  // the pages were last written during a shutdown procedure
 bool gFolderReported = false;  // a missing folder is reported once, until it is back
 // The templates and static files last refused (a link, or others may change
 // them): each refusal is one event-log line, until the file is fine again.
@@ -61,6 +63,19 @@ std::string Fmt(const char* format, ...) {
 template <size_t N>
 std::string Text(const char (&field)[N]) {
   return std::string(field, FieldLength(field, N));
+}
+
+// A system shutdown under way: the procedure runs (the running flag is down)
+// or is due (the countdown is 0). The pages then say so beside every status.
+bool ProcedureUnderWay() {
+  return SMHeader != nullptr && (SMHeader->Running == 0 || LoadShutdownCountdown() == 0);
+}
+
+// A device's status text as the pages show it, escaped.
+std::string StatusShown(const SMDevice& s) {
+  std::string text = Text(s.StatusText);
+  if (ProcedureUnderWay()) text += std::string(" - ") + LangText(kTextProcedureStarted);
+  return HtmlEscape(text);
 }
 
 bool Configured(int d) {
@@ -104,7 +119,7 @@ std::string ParameterValue(int n) {
       case 1: return Connection(d);
       default: {
         SMDevice s;
-        return Configured(d) && CopyDeviceRecord(d, &s) ? HtmlEscape(Text(s.StatusText)) : "";
+        return Configured(d) && CopyDeviceRecord(d, &s) ? StatusShown(s) : "";
       }
     }
   }
@@ -124,7 +139,7 @@ std::string MonitorDeviceValue(int d, int k) {
       // Lost first: the bits of a silent device are old.
       if (s.StatusWord & kStatusCommLost) return "lost";
       return (s.StatusWord & kStatusOnBattery) ? "battery" : "normal";
-    case 3: return HtmlEscape(Text(s.StatusText));
+    case 3: return StatusShown(s);
     default: return s.BatteryPercent <= 254 ? Fmt("%u", s.BatteryPercent) : "?";
   }
 }
@@ -168,7 +183,7 @@ std::string DeviceValue(int i, int n) {
     case 1: return HtmlEscape(Text(s.SerialNumber));
     case 2: return HtmlEscape(Text(s.PRTK));
     case 3: return Connection(i);
-    case 4: return HtmlEscape(Text(s.StatusText));
+    case 4: return StatusShown(s);
     case 20: return Fmt("%u", d.Vin[0]);
     case 21: case 25: case 28: case 32: case 36: case 39: case 43: return "pointg.gif";
     case 22: return Fmt("%d", Percent(d.Vin[0], 150, 150));
@@ -372,15 +387,19 @@ int UpdateHtmlPages() {
     return 0;
   }
   bool anyPage = false;
+  // The start and the end of a shutdown procedure change every page.
+  const bool procedure = ProcedureUnderWay();
+  const bool all = gFirstUpdate || procedure != gProcedureShown;
+  gProcedureShown = procedure;
   for (int d = 0; d < kDeviceSlots; ++d) {
     SMDevice s;
     if (!Configured(d) || !CopyDeviceRecord(d, &s)) continue;
-    if (!gFirstUpdate && memcmp(&gKept[d], &s.Data, sizeof(DeviceData)) == 0) continue;
+    if (!all && memcmp(&gKept[d], &s.Data, sizeof(DeviceData)) == 0) continue;
     HtmlData(d);
     memcpy(&gKept[d], &s.Data, sizeof(DeviceData));
     anyPage = true;
   }
-  if (gFirstUpdate || anyPage) {
+  if (all || anyPage) {
     HtmlData(kPageOverview);
     HtmlData(kPageParameters);
     HtmlData(kPageMonitor);
@@ -394,6 +413,7 @@ void ResetHtmlPages() {
   memset(gKept, 0, sizeof gKept);
   gFirstUpdate = true;
   gLastUpdate = 0;
+  gProcedureShown = false;
   gFolderReported = false;
   memset(gSourceRefused, 0, sizeof gSourceRefused);
 }

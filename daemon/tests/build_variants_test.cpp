@@ -24,7 +24,8 @@
 namespace {
 
 constexpr uint16_t kServerPassword = 4321;
-const char* kGsmNotice = "GSM modem support is not included in the single-threaded version of Korvanix";
+// The single build names what it leaves out, and only that: SMS still go out.
+const char* kSingleNotice = "The single-threaded version of Korvanix has no built-in e-mail client: e-mail goes to ups_eml.scr";
 const char* kUsbNotice = "USB support not included in this version of Korvanix";
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -79,7 +80,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   EXPECT_TRUE(Contains(out, "\n GSM support: Yes")) << "SMS work in every build";
   EXPECT_EQ(Contains(out, "Start threads:"), kBuildHasThreads);
   EXPECT_EQ(Contains(out, "POSIX version"), kBuildHasThreads);
-  EXPECT_EQ(Contains(out, kGsmNotice), !kBuildHasThreads);
+  EXPECT_EQ(Contains(out, kSingleNotice), !kBuildHasThreads);
   EXPECT_FALSE(Contains(out, kUsbNotice));
 
   // A raw request for the PLOXA device and a UPS command for the VARKO
@@ -116,7 +117,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   EXPECT_EQ(StopDaemon(), 90);
   std::string log = Log();
   size_t start = log.find("Korvanix UPS monitoring started");
-  size_t gsm = log.find(kGsmNotice);
+  size_t gsm = log.find(kSingleNotice);
   size_t stop = log.find("Korvanix UPS monitoring stopped");
   ASSERT_NE(start, std::string::npos);
   EXPECT_NE(stop, std::string::npos);

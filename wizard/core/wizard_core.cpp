@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "config_trace.h"
+#include "script_check.h"
 #include "ini/device_type.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -285,4 +286,11 @@ int StartConfigurator(const char* dir) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return 1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? 1 : 0;
+}
+
+int WizardScriptNote(char* out, size_t outSize) {
+  static constexpr ScriptStateTexts kTexts = {
+      kTextScriptReady, kTextScriptMissing, kTextScriptCannotStart,
+      {kTextScriptEmpty, kTextScriptCrLine, kTextScriptInterpreter, kTextScriptFormat}};
+  return ShutdownScriptStateLine(kTexts, out, outSize);
 }

@@ -89,6 +89,10 @@ struct ShutdownPage {
 int CheckShutdownPage(const ShutdownPage& page);
 void StoreShutdownPage(IniStructure& ini, const ShutdownPage& page);
 
+// Where the shutdown script is and whether the daemon can start it (the
+// daemon's own check): the last page's line. Its state (ScriptState).
+int WizardScriptNote(char* out, size_t outSize);
+
 // Starts the configurator "Talquist" from dir (the program directory) without
 // a shell and waits for it. 0 when it ran, 1 when it is missing or could not
 // be started.

@@ -63,6 +63,15 @@ enum WizardText : int {
   kTextTypedPort = 76,   // the label of the typed port
   kTextNewUpsName = 77,  // the name offered for a new UPS
   kTextWithError = 78,   // "%s [Error: %u]"
+  // The last page's line on the shutdown script: ready, missing, cannot be
+  // started (with the reason), and the reasons.
+  kTextScriptReady = 79,
+  kTextScriptMissing = 80,
+  kTextScriptCannotStart = 81,
+  kTextScriptEmpty = 82,
+  kTextScriptCrLine = 83,
+  kTextScriptInterpreter = 84,
+  kTextScriptFormat = 85,
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -77,4 +86,6 @@ constexpr WizardText kWizardTexts[] = {
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
     kTextSaveBeforeConfigurator,
     kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
+    kTextScriptReady, kTextScriptMissing, kTextScriptCannotStart, kTextScriptEmpty, kTextScriptCrLine,
+    kTextScriptInterpreter, kTextScriptFormat,
 };

@@ -147,6 +147,7 @@ void MainWindow::setTexts() {
   ui->label3Page4->setText(three(kTextClosing1, kTextSetupName));
   ui->label4Page4->setText(Text(kTextClosing2));
   ui->labelFooterPage4->setText(footer);
+  showScriptNote();
 
   if (INI1.System.Tooltip == 0) return;
   struct Tip {
@@ -496,5 +497,16 @@ void MainWindow::storeShutdownPage(int page) {
   ui->rotatestackedWidget->setCurrentIndex(page);
 }
 
-void MainWindow::buttonNext_3Clicked() { storeShutdownPage(3); }
+void MainWindow::buttonNext_3Clicked() {
+  showScriptNote();
+  storeShutdownPage(3);
+}
+
+// The last page says where the shutdown script is and whether the daemon can
+// start it: without one, the policy just set would shut nothing down.
+void MainWindow::showScriptNote() {
+  char note[2 * kLanguageTextSize + kProgramDirSize];
+  WizardScriptNote(note, sizeof note);
+  ui->labelScriptPage4->setText(QString::fromUtf8(note));
+}
 void MainWindow::buttonPrevious_3Clicked() { storeShutdownPage(1); }

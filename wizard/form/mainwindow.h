@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow {
   void updateShutdownWidgets(int which);
   void storeUpsPage(int page);
   void storeShutdownPage(int page);
+  void showScriptNote();
 
   Ui_MainWindow *ui;
   int confirmStep;

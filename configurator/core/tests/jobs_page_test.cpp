@@ -1,7 +1,11 @@
 // The jobs page's families, event classes, selected job and typed numbers.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ini/ini_image.h"
 #include "jobs_page.h"
 #include "lang.h"
+#include "script_check.h"
 #include "core_fixture.h"
 #include "text_numbers.h"
 
@@ -75,3 +79,45 @@ TEST_F(TalquistJobFamilies, TypedNumbersInFullWidth) {
 }
 
 }  // namespace
+
+// The jobs page's note says where the shutdown script is and whether the
+// daemon can start it, by the daemon's own check.
+TEST_F(TalquistJobFamilies, ShutdownScriptNoteSaysWhetherItCanRun) {
+  const std::string path = dir.file("ups_shut.scr");
+  const struct {
+    const char* what;
+    const char* body;  // nullptr: no script
+    mode_t mode;
+    std::string note;
+    int state;
+  } cases[] = {
+      {"missing", nullptr, 0,
+       "Shutdown script " + path + ": missing. Until it exists, no UPS is switched off and the computer is not shut down.",
+       kScriptMissing},
+      {"CRLF", "#!/bin/sh\r\nexit 0\r\n", 0750,
+       "Shutdown script " + path +
+           " cannot be started: its first line ends in a CR (line ends of another system). Until it can, no UPS is "
+           "switched off.",
+       kScriptCrInFirstLine},
+      {"no interpreter", "#!/bin/no-such-shell\nexit 0\n", 0750,
+       "Shutdown script " + path +
+           " cannot be started: its interpreter /bin/no-such-shell cannot be run: No such file or directory. Until it "
+           "can, no UPS is switched off.",
+       kScriptNoInterpreter},
+      {"not executable", "#!/bin/sh\nexit 0\n", 0640,
+       "Shutdown script " + path + " cannot be started: Permission denied. Until it can, no UPS is switched off.",
+       kScriptNotStartable},
+      {"ready", "#!/bin/sh\nexit 0\n", 0750, "Shutdown script " + path + ": ready.", kScriptReady},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(path.c_str());
+    if (c.body != nullptr) {
+      dir.Write("ups_shut.scr", c.body);
+      chmod(path.c_str(), c.mode);
+    }
+    char note[512];
+    EXPECT_EQ(ShutdownScriptNote(note, sizeof note), c.state);
+    EXPECT_EQ(std::string(note), c.note);
+  }
+}

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +82,39 @@ TEST(TalquistLanguage, KoreaFlagShowsKoreanAndSavesTheChoice) {
   Click(ui->buttonConfirm);
   EXPECT_EQ(ui->labelMessageError->text(), U("구성이 저장되었습니다."));
   EXPECT_NE(p.dir.Read("dravel.ini").find("Language=7"), std::string::npos);
+}
+
+// The jobs page says where the shutdown script is and whether the daemon can
+// start it, in the language chosen, and follows a script made meanwhile.
+TEST(TalquistLanguage, JobsPageNamesTheShutdownScript) {
+  Program p({0, 2, 6});
+  ASSERT_EQ(startupState, kStartupOk);
+  Ui_MainWindow *ui = p.ui;
+  const QString path = QString::fromStdString(p.dir.file("ups_shut.scr"));
+  Click(ui->buttonMainJobs);
+  EXPECT_EQ(ui->labelEditSystemShutdown->text(),
+            "Shutdown script " + path + ": missing. Until it exists, no UPS is switched off and the computer is not "
+                                        "shut down.");
+  p.dir.Write("ups_shut.scr", "#!/bin/sh\r\n/sbin/shutdown -h now\r\n");
+  ASSERT_EQ(chmod(p.dir.file("ups_shut.scr").c_str(), 0750), 0);
+  Click(ui->buttonEditScript);
+  EXPECT_TRUE(ui->labelMessageError->text().startsWith("Shutdown script " + path +
+                                                        " cannot be started: its first line ends in a CR"))
+      << ui->labelMessageError->text().toStdString();
+  Click(ui->buttonConfirm);
+  const QString shots = qEnvironmentVariable("TALQUIST_PNG_DIR");
+  for (const auto &[flag, name] : {std::pair{ui->buttonGreatBritain, "en"}, {ui->buttonGermany, "de"}, {ui->buttonChina, "zh"}}) {
+    Click(ui->buttonJobsReturn);
+    Click(ui->buttonMainLanguage);
+    Click(flag);
+    Click(ui->buttonLanguageReturn);
+    Click(ui->buttonMainJobs);
+    EXPECT_TRUE(ui->labelEditSystemShutdown->text().contains(path)) << name;
+    if (!shots.isEmpty()) {
+      QDir().mkpath(shots);
+      EXPECT_TRUE(p.window->grab().save(shots + "/talquist_jobs_" + name + ".png"));
+    }
+  }
 }
 
 // Each flag loads its own shipped file: the title and the main page's caption

@@ -266,18 +266,23 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
 }
 
 // The UPS is switched off only when the computer can go down: on the line,
-// the UPS-off command goes out for an executable script alone, and each case
-// has its event-log line.
+// the UPS-off command goes out for a script the kernel can start alone (not
+// for CRLF line ends or an interpreter that is not there), and each case has
+// its event-log line.
 TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
   const struct {
     const char* what;
     const char* body;  // nullptr: no script
     mode_t mode;
     const char* line;
-  } cases[] = {{"missing", nullptr, 0, "UPS off not sent: the shutdown script cannot be started"},
-               {"empty", "", 0750, "UPS off not sent: the shutdown script cannot be started"},
-               {"mode 0644", "#!/bin/sh\nexit 0\n", 0644, "UPS off not sent: the shutdown script cannot be started"},
-               {"mode 0750", "#!/bin/sh\nexit 0\n", 0750, "UPS off command sent - delay: 120 s"}};
+    bool sent;
+  } cases[] = {{"missing", nullptr, 0, "UPS off not sent: the shutdown script cannot be started", false},
+               {"empty", "", 0750, "UPS off not sent: the shutdown script cannot be started", false},
+               {"mode 0644", "#!/bin/sh\nexit 0\n", 0644, "UPS off not sent: the shutdown script cannot be started", false},
+               {"CRLF line ends", "#!/bin/sh\r\nexit 0\r\n", 0750, "its first line ends in a CR", false},
+               {"missing interpreter", "#!/usr/bin/no-such-shell\nexit 0\n", 0750,
+                "its interpreter /usr/bin/no-such-shell cannot be run: No such file or directory", false},
+               {"mode 0750", "#!/bin/sh\nexit 0\n", 0750, "UPS off command sent - delay: 120 s", true}};
   dir.CopyLanguage();
   StartSimulator();
   for (const auto& c : cases) {
@@ -294,12 +299,14 @@ TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
     Control("1 lowbattery");
     ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), c.line); }, 20000)) << dir.Read("event.log");
-    const bool sent = c.mode == 0750 && c.body != nullptr && c.body[0] != '\0';
+    const bool sent = c.sent;
     if (sent) {
       EXPECT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
                           10000));
     } else {
       EXPECT_TRUE(Contains(dir.Read("event.log"), "Cannot start " + dir.file("ups_shut.scr")));
+      EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "UPS off not sent: the shutdown script cannot be started"); },
+                          5000));
     }
     EXPECT_EQ(StopDaemon(10000), 90);
     EXPECT_EQ(dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos, sent);

@@ -9,6 +9,7 @@
 #include "bounded_text.h"
 #include "clock.h"
 #include "ini/ini_image.h"
+#include "shm/device_lock.h"
 #include "shm/shm.h"
 #include "testing/test_support.h"
 
@@ -19,6 +20,9 @@ class HtmlFixture : public ::testing::Test {
     INI.Network.Port = TestPort(41);
     SM_Remove(INI.Network.Port);
     ASSERT_EQ(SM_Open(), kSmOk);
+    // As the supervisor leaves them before the pages: running, no shutdown due.
+    SMHeader->Running = 1;
+    StoreShutdownCountdown(0xFFFF);
     mkdir((dir.path() + "html").c_str(), 0755);
     for (const char* f : {"maindef.htm", "paramdef.htm", "dravdef.htm", "upsdef.htm", "undef.htm",
                           "log2_02.png", "pointg.gif", "style.css"}) {

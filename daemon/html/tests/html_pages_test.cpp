@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "lang.h"
 #include "html/html_pages.h"
 #include "lang.h"
 #include "html_fixture.h"
@@ -173,6 +172,25 @@ TEST_F(HtmlPages, RewrittenOnlyOnChangeAtMostEveryFiveSeconds) {
   EXPECT_TRUE(dir.Exists("ups_01.htm"));
   EXPECT_FALSE(dir.Exists("ups_02.htm"));
   EXPECT_TRUE(dir.Exists("main.htm"));
+
+  // A shutdown procedure that starts changes every page: each status says so,
+  // and its end changes them back.
+  dir.CopyLanguage();
+  ASSERT_EQ(AllocLanguageStrings(), 0);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, 0), 0);
+  StoreField(a.StatusText, sizeof a.StatusText, "Normal operation");
+  const std::string shown = "Normal operation - System shutdown procedure started";
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "after the procedure" : "during the procedure");
+    for (const char* f : {"ups_01.htm", "ups_02.htm", "main.htm", "param.htm", "dravel.htm"}) unlink(dir.file(f).c_str());
+    SMHeader->Running = running ? 1 : 0;
+    Now += 5;
+    UpdateHtmlPages();
+    for (const char* f : {"ups_01.htm", "ups_02.htm", "param.htm", "dravel.htm"}) EXPECT_TRUE(dir.Exists(f)) << f;
+    EXPECT_EQ(dir.Read("ups_01.htm").find(shown) != std::string::npos, !running);
+    EXPECT_EQ(dir.Read("param.htm").find(shown) != std::string::npos, !running);
+  }
+  FreeLanguageStrings();
 }
 
 // A folder the pages need that is missing is one event-log line, not one per

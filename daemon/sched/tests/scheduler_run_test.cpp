@@ -103,7 +103,7 @@ TEST_F(SchedulerRun, UpsOffWithRestartAlwaysShutsTheComputerDown) {
   EXPECT_EQ(Lines("shut.marker"), (std::vector<std::string>{"done"}));
   std::vector<std::string> log = LogTexts();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[0], "UPS off command sent - delay: 120 s");
+  EXPECT_EQ(log[0], "UPS off command sent - delay: 120 s, the UPS switches on again when the mains return");
   EXPECT_EQ(log[1], Text(101, 102));
 
   // Without a shutdown script that can run, the computer would not go down:

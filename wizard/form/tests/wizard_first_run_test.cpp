@@ -89,6 +89,9 @@ TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
     ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 2) << ui.labelMessageError->text().toStdString();
     ui.buttonNext_3->click();
     ASSERT_EQ(ui.rotatestackedWidget->currentIndex(), 3) << ui.labelMessageError->text().toStdString();
+    // The install laid the shutdown script, and the last page says so.
+    EXPECT_EQ(ui.labelScriptPage4->text().toStdString(),
+              "Shutdown script " + prefix + "/ups_shut.scr: ready.");
     ui.buttonSave->click();
     EXPECT_EQ(ui.buttonConfirm->text().toStdString(), LangText(kTipSave));
     ui.buttonConfirm->click();
@@ -102,7 +105,10 @@ TEST(WizardFirstRun, FreshInstallMonitorsTheSimulatedUps) {
   EXPECT_NE(saved.find("\nEventLog=1\n"), std::string::npos);
 
   // The installed daemon, started by its path from another directory, on the
-  // simulated UPS at address 0.
+  // simulated UPS at address 0. The installed script would shut this
+  // computer down: here it only notes that it ran.
+  std::ofstream(prefix + "/ups_shut.scr", std::ios::binary | std::ios::trunc)
+      << "#!/bin/sh\ndate >> \"$(dirname \"$0\")/shut.marker\"\n";
   Children children;
   children.pids.push_back(SpawnProgram({UPSSIM_FILE, "--link", prefix + "/ups-link", "--control", prefix + "/ctl", "0:varko21"},
                                        top.file("sim.txt"), "/"));

@@ -677,6 +677,8 @@ TEST(WizardWindow, Screenshots) {
     shown.ui.lineEditUPSName->setText("UPS-B");
     shown.ui.buttonNext_2->click();
     shown.ui.buttonNext_3->click();
+    // The last page with its line on the shutdown script (none here).
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-page-3.png").arg(language)));
     shown.ui.buttonSave->click();
     EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion));
     EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save.png").arg(language)));
