@@ -25,7 +25,6 @@
 namespace {
 
 // Language texts of the UPS-off lines.
-constexpr int kTextUpsOffSent = 227;
 constexpr int kTextUpsOffNotSent = 228;
 constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
 
@@ -41,16 +40,13 @@ void LogForDevice(int i, const char* text) {
 }
 
 // UPS off to device i, or its line saying why not.
-bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
+bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady, const CommandSource& source) {
   if (!scriptReady) {
     LogForDevice(i, LangText(kTextUpsOffNotSent));
     return false;
   }
-  if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
-  char line[kLanguageTextSize + 16];
-  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
-  LogForDevice(i, line);
-  return true;
+  // The command's own line names the UPS, the delay and the procedure.
+  return TarvinUPSOFF(i, delay, restart, source) == kCommandSent;
 }
 
 // Sends UPS off to device i unless it already had it in this shutdown. A UPS
@@ -61,7 +57,7 @@ bool UpsOffOnce(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
     DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
     return true;
   }
-  if (!UpsOffLogged(i, delay, restart, scriptReady)) return false;
+  if (!UpsOffLogged(i, delay, restart, scriptReady, SourceOf(kFromShutdown))) return false;
   gUpsOffSent |= 1u << i;
   PauseFor(500);
   return true;
@@ -148,8 +144,8 @@ bool ShutdownScriptCanStart() {
   return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, false);
 }
 
-bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart) {
-  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart());
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart, const CommandSource& source) {
+  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart(), source);
 }
 
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {

@@ -255,7 +255,6 @@ bool PollLocal(uint16_t selected) {
   // polling: its devices stay shown until the heartbeat stops.
   const int64_t beat = HeaderHeartbeat();
   if (JudgeLocalDaemon(true, HeaderRunning(), beat, PollTime) == kDaemonAbsent) {
-    if (PollTime - beat > kHeartbeatAge) HeaderClearRunning();
     r.DataValid = 0;
     // The copy of a stopped daemon's slot is lost like a silent remote
     // device: its last values must not be shown as live.
@@ -306,9 +305,11 @@ int openUdpLink() {
   DebugMessage("\nOpen TCP/IP socket ... ");
   DebugMessage("\n");
   const uint16_t base = EffectivePort(INI);
-  if (SMHeader != nullptr) {
-    StoreHeaderPort(&SMHeader->PassivePort, base);
-    StoreHeaderPort(&SMHeader->ActivePort, static_cast<uint16_t>(base + 2));
+  // The device data is the daemon's alone: the viewer's ports go into the
+  // operators' segment.
+  if (OperatorArea* ops = SMOperator) {
+    StoreHeaderPort(&ops->PassivePort, base);
+    StoreHeaderPort(&ops->ActivePort, static_cast<uint16_t>(base + 2));
   }
   if (ViewerSocket.load() != 0) return 0;
   uint16_t port = static_cast<uint16_t>(base + kFirstViewerPortOffset);
@@ -320,7 +321,7 @@ int openUdpLink() {
       std::lock_guard<std::mutex> lock(SocketMutex);
       ViewerSocket.store(s);
       ViewerPort.store(port);
-      if (SMHeader != nullptr) StoreHeaderPort(&SMHeader->ActivePort, port);
+      if (OperatorArea* ops = SMOperator) StoreHeaderPort(&ops->ActivePort, port);
       if (TraceLevel != 0) DebugPrintf("OK \n\nSet UDP port parameters !\n Active port : %u \n\n", port);
       return 0;
     }

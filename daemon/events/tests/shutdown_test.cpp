@@ -24,6 +24,8 @@ using Frame = std::vector<uint8_t>;
 constexpr uint16_t kOnBattery = 0x0004;
 const std::string kStarted = "System shutdown procedure started             ";
 const std::string kUpsOffSent = "UPS off command sent - delay: ";
+const std::string kFromProcedure = " - from the shutdown procedure";
+const std::string kRestart1 = ", restart after 1 min";
 const std::string kUpsOffNotSent = "UPS off not sent: the shutdown script cannot be started";
 
 class Shutdown : public EventsFixture {
@@ -54,7 +56,7 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   const int64_t before = Seconds();
   Turns(1);
   EXPECT_GE(Seconds() - before, 34);  // the procedure's own 33 s, and the turn
-  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s"}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kRestart1 + kFromProcedure}));
   // UPS off with restart: the restart time first (1 minute), then the delay.
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x02, 0x01, 0x00, 0xB4}, {0xB1, 0x01, 0x78, 0x00, 0x2A}}));
   EXPECT_EQ(Peer.running, (std::vector<uint8_t>{0, 0}));
@@ -88,7 +90,7 @@ TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     bool upsOff;
   };
   const std::string script = dir.file("ups_shut.scr");
-  const std::string sent = "UPS-A|" + kUpsOffSent + "120 s";
+  const std::string sent = "UPS-A|" + kUpsOffSent + "120 s" + kFromProcedure;
   const std::string held = "UPS-A|" + kUpsOffNotSent;
   const Case cases[] = {
       {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory", false},
@@ -159,7 +161,7 @@ TEST_F(Shutdown, ShutdownActionOfAnEvent) {
   Turns(10);
   EXPECT_EQ(Countdown(), 10);
   Turns(10);
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]", kUpsOffSent + "120 s"}));
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]", kUpsOffSent + "120 s" + kFromProcedure}));
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x06, 0x78, 0x00, 0x2F}}));
 }
 
@@ -196,7 +198,7 @@ TEST_F(Shutdown, GroupModeSendsToTheMembers) {
   ProcedureReason = 202;
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB2, 0x06, 0x1E, 0x00, 0xD6}, {0xB1, 0x06, 0x1E, 0x00, 0xD5}}));
-  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[202]", "B|" + kUpsOffSent + "30 s", "A|" + kUpsOffSent + "30 s"}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[202]", "B|" + kUpsOffSent + "30 s" + kFromProcedure, "A|" + kUpsOffSent + "30 s" + kFromProcedure}));
   ProcedureGroup = 10;  // out of range: no command, no crash
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames.size(), 2u);
@@ -259,7 +261,7 @@ TEST_F(Shutdown, CommunicationLostDuringTheCountdown) {
   EXPECT_EQ(Countdown(), 39);
   Turns(39);
   EXPECT_EQ(LogTexts(),
-            (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]", kUpsOffSent + "120 s"}));
+            (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]", kUpsOffSent + "120 s" + kFromProcedure}));
 
   INI.Ups[0].SystemShutDelayAllow = 0;
   INI.Ups[0].SystemShutLeadAllow = 1;
