@@ -277,9 +277,15 @@ int Follow(Segment& seg, bool readOnly) {
     return 0;
   }
   if (seg.retired != nullptr) shmdt(seg.retired);
+  // The count of the one left behind goes with it; a reader counts nowhere.
+  if (seg.counted)
+    __atomic_fetch_sub(AttachCountWord(reinterpret_cast<SM_HEADER*>(seg.base)), 1, __ATOMIC_SEQ_CST);
+  seg.counted = !readOnly && &seg == &gData;
   seg.retired = seg.base;
   seg.id = id;
   seg.base = static_cast<unsigned char*>(addr);
+  if (seg.counted)
+    __atomic_fetch_add(AttachCountWord(reinterpret_cast<SM_HEADER*>(seg.base)), 1, __ATOMIC_SEQ_CST);
   return 1;
 }
 

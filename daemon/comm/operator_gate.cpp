@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kTextViewerFrameRefused = 312;
 constexpr uint16_t kValueLimit = 0xF000;
+// The command page switches a UPS off (with or without restart) one second
+// after the command: no other delay is one of its frames.
+constexpr uint16_t kViewerDelay = 1;
 
 // The relay under way: the daemon's own mailbox holds a request taken from
 // the operators' mailbox. Only the request step touches these.
@@ -31,7 +34,7 @@ bool RecognizePloxa(const SMDevice& slot, const uint8_t* f, size_t n, UpsCommand
   switch (f[1]) {
     case 0x06:  // UPS off, no restart
     case 0x01:  // UPS off, restart at the time set before
-      if (value == 0 || value > kValueLimit) return false;
+      if (value != kViewerDelay) return false;
       *what = UpsCommandDesc{kUpsOffCommand, value, 0xFFFF};
       return true;
     case 0x02:
@@ -92,7 +95,7 @@ bool RecognizeVarko(const SMDevice& slot, const uint8_t* f, size_t n, UpsCommand
     *what = UpsCommandDesc{kNumberedCommand, command, 0xFFFF};
     return true;
   }
-  if (delay == 0 || delay > kValueLimit) return false;
+  if (delay != kViewerDelay) return false;
   *what = UpsCommandDesc{kUpsOffCommand, delay, restart};
   return true;
 }

@@ -12,8 +12,9 @@
 
 // Which command a raw request is for the device in slot (the daemon's own
 // record): true with *what filled when it is one the viewer builds for it
-// (UPS off with or without restart, the restart time, battery test, cancel,
-// bypass, inverter), false for any other frame, type or device.
+// (UPS off one second on, with or without restart, the restart time, battery
+// test, cancel, bypass, inverter), false for any other frame, value, type or
+// device.
 bool RecognizeViewerFrame(const SMDevice& slot, uint8_t mailboxType, uint16_t command, const uint8_t* bytes,
                           size_t length, UpsCommandDesc* what);
 

@@ -363,8 +363,9 @@ TEST_F(LinkTest, SocketSearchSkipsTheDaemonsAndBusyPorts) {
   busy.erase(busy.begin() + 5);  // port + 8 becomes free
   EXPECT_EQ(openUdpLink(), 0);
   EXPECT_EQ(ViewerPort.load(), port + 8);
-  EXPECT_EQ(SMHeader->ActivePort, port + 8);
-  EXPECT_EQ(SMHeader->PassivePort, port);
+  // The device data is the daemon's: the viewer's ports are not written there.
+  EXPECT_EQ(SMHeader->ActivePort, 0);
+  EXPECT_EQ(SMHeader->PassivePort, 0);
 }
 
 // A shutdown countdown from the identification counts down once per poll
