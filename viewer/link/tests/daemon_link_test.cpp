@@ -95,13 +95,7 @@ class WithDaemon : public LinkTest {
   }
 
   // The event log's lines that hold text.
-  std::string LogLineWith(const std::string& text) {
-    std::istringstream in(ddir.Read("event.log"));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.find(text) != std::string::npos) return line;
-    return std::string();
-  }
+  std::string LogLineWith(const std::string& text) { return LineWith(ddir.Read("event.log"), text); }
 
   TempProgramDir ddir, vdir;
   uint16_t port = 0;

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <sstream>
 #include <string>
 
 #include "daemon_process.h"
@@ -64,13 +63,7 @@ class Member : public LinkTest {
     LinkTest::TearDown();
   }
 
-  std::string LogLineWith(const std::string& text) {
-    std::istringstream in(ddir.Read("event.log"));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.find(text) != std::string::npos) return line;
-    return std::string();
-  }
+  std::string LogLineWith(const std::string& text) { return LineWith(ddir.Read("event.log"), text); }
 
   TempProgramDir ddir, vdir;
   pid_t daemon_ = -1, sim_ = -1;
