@@ -17,10 +17,15 @@ enum SmResult {
 
 extern SM_HEADER* SMHeader;             // nullptr while not attached
 extern SMDevice* SM_DEV[kDeviceSlots];  // the 16 slots inside the segment
+// The operators' segment (nullptr while not attached): the command mailboxes
+// the viewer writes. Beside the device data, never inside it.
+extern OperatorArea* SMOperator;
 
-// Creates or attaches the segment whose key is the [Network] Port of INI (33000
-// when 0). The creator gives it mode 0660 and the group of the program
-// directory, so operators of that group can use it and others cannot.
+// Creates or attaches the two segments: the device data, whose key is the
+// [Network] Port of INI (33000 when 0), and the operators' mailboxes at
+// kOperatorKeyBase + Port. The creator gives them the group of the program
+// directory: mode 0640 for the device data, which only the daemon writes and
+// operators read, 0660 for the mailboxes, the one place operators write.
 int SM_Open();
 // The same for the daemon, which must control the segment it runs on: an
 // existing segment that another user created or owns, or that is open wider
@@ -33,12 +38,14 @@ bool SM_ReplacedForeign(char* out, size_t outSize);
 // The same for the other programs, which must use only the daemon's segment:
 // an existing one made or owned by a user other than root, their own user or
 // the owner of the program directory, or open wider than 0660, is refused with
-// kSmForeign and left alone.
+// kSmForeign and left alone. The device data is attached read-only; the
+// operators' segment is taken only when it is there (never made here).
 int SM_OpenTrusted();
-// For the viewer, once per poll: when the daemon removed the segment it is
-// attached to, attaches to the one now at the key (if trusted, as
-// SM_OpenTrusted). 1 when it attached anew, else 0. The old mapping stays
-// readable until the next change or the close.
+// For the viewer, once per poll: when the daemon removed a segment it is
+// attached to (or the operators' segment has appeared), attaches to the one
+// now at the key (if trusted, as SM_OpenTrusted). 1 when it attached anew to
+// the device data, else 0. The old mapping stays readable until the next
+// change or the close.
 int SM_Reattach();
 // Why the last segment was refused with kSmForeign: pattern (a language text;
 // nullptr: English) filled with key, owner, creator and mode.

@@ -9,6 +9,10 @@
 
 constexpr int kDeviceSlots = 16;
 constexpr int64_t kSegmentSize = 21168;
+constexpr int64_t kOperatorSegmentSize = 1168;
+// The operators' segment sits at a key of its own beside the port's: above
+// every port number, so no port's device-data key can be it.
+constexpr uint32_t kOperatorKeyBase = 0x4B560000u;
 constexpr size_t kMailboxBytes = 270;
 
 // Packed so that no padding can creep in, and aligned so that every field
@@ -124,6 +128,19 @@ struct __attribute__((aligned(8))) SMDevice {
   uint8_t ViewerArea[156];        // 1076, used only by the viewer's working copy
 };
 
+// The operators' segment: the only shared memory members of the operators'
+// group may write. The mailboxes sit at the offsets they have in SM_HEADER,
+// so a request is written there as it always was; the daemon takes from it
+// only the command frames the viewer builds, and copies them into its own.
+struct __attribute__((aligned(8))) OperatorArea {
+  int64_t SegmentSize;    // 0: kOperatorSegmentSize
+  uint16_t ActivePort;    // 8: the viewer's client port
+  uint16_t PassivePort;   // 10: the server port the viewer asks
+  uint8_t Reserved12[4];
+  CommandMailbox Mailbox;  // 16
+  RemoteMailbox Remote;    // 584: the viewer's own; the daemon never reads it
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(CommandMailbox) == 568, "CommandMailbox size");
@@ -161,4 +178,7 @@ static_assert(offsetof(SMDevice, SendUpsOff) == 1074, "SMDevice layout");
 static_assert(offsetof(SMDevice, ViewerArea) == 1076, "SMDevice layout");
 static_assert(sizeof(SM_HEADER) + kDeviceSlots * sizeof(SMDevice) == kSegmentSize,
               "segment size");
+static_assert(sizeof(OperatorArea) == kOperatorSegmentSize, "OperatorArea size");
+static_assert(offsetof(OperatorArea, Mailbox) == offsetof(SM_HEADER, Mailbox), "OperatorArea layout");
+static_assert(offsetof(OperatorArea, Remote) == offsetof(SM_HEADER, Remote), "OperatorArea layout");
 static_assert(alignof(SMDevice) == 8 && alignof(SM_HEADER) == 8, "slot alignment");

@@ -68,9 +68,18 @@ TEST_F(Shm, TwoProcessesShareAndTheLastRemoves) {
 
 TEST_F(Shm, CreatedWithOperatorAccessOnly) {
   ASSERT_EQ(SM_Open(), kSmOk);
+  // The device data: operators read it; the mailboxes beside it: they write them.
   shmid_ds ds{};
   ASSERT_EQ(shmctl(shmget(INI.Network.Port, 0, 0), IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.mode & 0777, 0640);
+  ASSERT_NE(SMOperator, nullptr);
+  const int ops = shmget(static_cast<key_t>(kOperatorKeyBase + INI.Network.Port), 0, 0);
+  ASSERT_EQ(shmctl(ops, IPC_STAT, &ds), 0);
   EXPECT_EQ(ds.shm_perm.mode & 0777, 0660);
+  EXPECT_EQ(ds.shm_segsz, static_cast<size_t>(kOperatorSegmentSize));
+  EXPECT_EQ(SMOperator->SegmentSize, kOperatorSegmentSize);
+  SM_Close();
+  EXPECT_LT(shmget(static_cast<key_t>(kOperatorKeyBase + INI.Network.Port), 0, 0), 0);  // removed with the last close
 }
 
 TEST_F(Shm, ForeignLayoutIsRefused) {

@@ -11,6 +11,7 @@
 #include "comm_codes.h"
 #include "frame_layer.h"
 #include "ini/ini_image.h"
+#include "operator_gate.h"
 #include "ploxa_decode.h"
 #include "serial_port.h"
 #include "serial_trace.h"
@@ -593,6 +594,9 @@ void RQ_Poll() {
 void COM_StepBody() {
   {
     EngineHold engine;
+    // The operators' requests reach the engine only through the daemon's
+    // own mailbox, once checked.
+    OperatorGateStep();
     RQ_Poll();
   }
   int64_t now = ClockSeconds();
@@ -642,7 +646,8 @@ int COM_RequestDueMs() {
   if (gOutstanding) consider(gLastRequestTime + gAnswerTimeout + 1);  // its time-out
   // A requester holds the port or waits: its lock and request are looked at each second.
   const CommandMailbox& mb = SMHeader->Mailbox;
-  if (MailboxLoadLock(mb) != kMailboxLockFree || MailboxLoadStatus(mb) == kMailboxWaiting) consider(now + 1);
+  if (MailboxLoadLock(mb) != kMailboxLockFree || MailboxLoadStatus(mb) == kMailboxWaiting || OperatorGatePending())
+    consider(now + 1);
   const int64_t ms = MsUntilSecond(due);
   const int64_t most = rate * 1000 + 10;
   return static_cast<int>(ms < most ? ms : most);
@@ -693,6 +698,7 @@ void COM_StampDevices() {
 
 void COM_ResetAfterRestart() {
   EngineHold engine;
+  OperatorGateReset();
   gOutstanding = false;
   gOutstandingRaw = false;
   FL_EndExchange();

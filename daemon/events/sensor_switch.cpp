@@ -43,7 +43,7 @@ void SensorCommandSwitch() {
       gSwitched |= 1u << s;
     else
       gSwitched &= ~(1u << s);
-    SendUpsCommand(d, kSensorSwitchCommand, value);
+    SendUpsCommand(d, kSensorSwitchCommand, value, SourceOf(kFromSensorSwitch));
   }
 }
 

@@ -26,11 +26,8 @@
 namespace {
 
 // Language texts of the UPS-off lines.
-constexpr int kTextUpsOffSent = 227;
 constexpr int kTextUpsOffNotSent = 228;
 constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
-constexpr int kTextBackWithMains = 271;    // the UPS switches on again when the mains return
-constexpr int kTextStaysOff = 272;         // the UPS stays off when the mains return
 
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
 uint32_t gUpsOffSent = 0;
@@ -44,19 +41,13 @@ void LogForDevice(int i, const char* text) {
 }
 
 // UPS off to device i, or its line saying why not.
-bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
+bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady, const CommandSource& source) {
   if (!scriptReady) {
     LogForDevice(i, LangText(kTextUpsOffNotSent));
     return false;
   }
-  if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
-  // What the mains' return will do matters to whoever reads the line: a UPS
-  // that stays off leaves the computer off until someone switches it on.
-  char line[2 * kLanguageTextSize + 16];
-  snprintf(line, sizeof line, "%s %u s, %s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay),
-           LangText(restart == 0xFFFF ? kTextStaysOff : kTextBackWithMains));
-  LogForDevice(i, line);
-  return true;
+  // The command's own line names the UPS, the delay and the procedure.
+  return TarvinUPSOFF(i, delay, restart, source) == kCommandSent;
 }
 
 // Sends UPS off to device i unless it already had it in this shutdown. A UPS
@@ -67,7 +58,7 @@ bool UpsOffOnce(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
     DebugPrintf("\n\rUPS off already sent ... Device:%i", i);
     return true;
   }
-  if (!UpsOffLogged(i, delay, restart, scriptReady)) return false;
+  if (!UpsOffLogged(i, delay, restart, scriptReady, SourceOf(kFromShutdown))) return false;
   gUpsOffSent |= 1u << i;
   PauseFor(500);
   return true;
@@ -196,8 +187,8 @@ bool ShutdownScriptCanStart() {
   return ProgramFilePath(path, sizeof path, kShutdownScriptName) == 0 && ScriptCanStart(path, false);
 }
 
-bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart) {
-  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart());
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart, const CommandSource& source) {
+  return UpsOffLogged(i, delay, restart, ShutdownScriptCanStart(), source);
 }
 
 int64_t CalculateShutdownTime(int64_t* a, int64_t* b, int64_t* c) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "script_check.h"
+#include "ups_command_log.h"
 
 struct SMDevice;
 
@@ -30,7 +31,7 @@ bool ShutdownScriptCanStart();
 // UPS off to device i outside the procedure (a schedule that also shuts the
 // computer down): sent with its event-log line only when the shutdown script
 // can run, else held back with a line saying so. True when it went out.
-bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart);
+bool UpsOffBeforeShutdown(int i, uint16_t delay, uint16_t restart, const CommandSource& source);
 
 // The procedure; always 0. Blocks for at least 33 seconds of the clock.
 int SystemShutdownProcedure(int mode);

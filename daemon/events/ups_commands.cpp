@@ -144,7 +144,7 @@ void WaitCommandDone() {
   MailboxWaitFinal(m.RQStatus, WaitStep, kWaitLimitMs, StopRequested);
 }
 
-int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
+int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart, const CommandSource& source) {
   if (delay == 0 || delay == 0xFFFF) return kCommandRefused;
   SMDevice* slot = ConfiguredSlot(index);
   if (slot == nullptr) return kCommandRefused;
@@ -166,6 +166,7 @@ int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
       }
       SendUdpUpsShutdown(index, delay, restart);
       MailboxStoreByte(SMHeader->Remote.Status, kMailboxAnswered);
+      LogUpsCommand(index, UpsCommandDesc{kUpsOffCommand, delay, restart}, source);
       return kCommandSent;
     case kChannelSerial: break;
   }
@@ -195,11 +196,14 @@ int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart) {
     size_t length = BuildVarkoCommand(s.SerialAddress, letters, data, UsesCrc(s), frame, sizeof frame);
     if (length != 0) frames[count++] = Frame(index, kDevVarko, frame, length);
   }
+  if (count == 0) return kCommandSent;
+  LogUpsCommand(index, UpsCommandDesc{kUpsOffCommand, Limit(delay), restart == 0xFFFF ? restart : Limit(restart)},
+                source);
   MailboxSubmit(SMHeader->Mailbox, frames, count, kPace);
   return kCommandSent;
 }
 
-int SendUpsCommand(int index, uint16_t command, uint16_t value) {
+int SendUpsCommand(int index, uint16_t command, uint16_t value, const CommandSource& source) {
   SMDevice* slot = ConfiguredSlot(index);
   if (slot == nullptr) return kCommandRefused;
   const SMDevice& s = *slot;
@@ -212,6 +216,7 @@ int SendUpsCommand(int index, uint16_t command, uint16_t value) {
       }
       SendUdpUpsCommand(index, command, value);
       MailboxStoreByte(SMHeader->Remote.Status, kMailboxAnswered);
+      LogUpsCommand(index, UpsCommandDesc{kNumberedCommand, command, 0xFFFF}, source);
       return kCommandSent;
     case kChannelSerial: break;
   }
@@ -232,6 +237,7 @@ int SendUpsCommand(int index, uint16_t command, uint16_t value) {
     }
   }
   if (length == 0) return kCommandSent;  // no frame for this family
+  LogUpsCommand(index, UpsCommandDesc{kNumberedCommand, command, 0xFFFF}, source);
   const MailboxFrame request = Frame(index, type, frame, length);
   MailboxSubmit(SMHeader->Mailbox, &request, 1, kPace);
   return kCommandSent;

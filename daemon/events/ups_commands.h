@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ups_command_log.h"
+
 enum UpsCommandResult { kCommandSent = 0, kCommandRefused = 1 };
 
 // UDP layer: send SET_UPSSHUTDOWN (delay, restart) or SET_UPSCOMMAND
@@ -19,11 +21,13 @@ extern int (*SendUdpRawRequest)(int device);
 
 // Shutdown of device i's output after delay seconds, restart after restart
 // minutes (0xFFFF none). Refused for delay 0 or 0xFFFF, an index above 15, and
-// devices without a command channel of ours.
-int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart);
+// devices without a command channel of ours. A command that goes out is one
+// event-log line naming the UPS, the command and its source.
+int TarvinUPSOFF(int index, uint16_t delay, uint16_t restart, const CommandSource& source);
 // UPS command of device i; value is carried only by the UDP path. A command
-// without a frame for the device's family sends nothing (result 0).
-int SendUpsCommand(int index, uint16_t command, uint16_t value);
+// without a frame for the device's family sends nothing (result 0). Logged as
+// TarvinUPSOFF.
+int SendUpsCommand(int index, uint16_t command, uint16_t value, const CommandSource& source);
 
 // The caller filled the command mailbox and holds its port lock: marks the
 // request waiting and waits until the polling engine finished it (the main

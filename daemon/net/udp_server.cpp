@@ -1,5 +1,7 @@
 #include "net/udp_server.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -112,12 +114,12 @@ int RemoteUpsCommand(UdpExchange& x) {
       NetTrace(2, " UPS SHUTDOWN DELAY: %u sec     REBOOT:  %u min \n\r", first, second);
     else
       NetTrace(2, " UPS COMMAND : %u     Delay:  %u sec \n", first, second);
-    int (*off)(int, uint16_t, uint16_t) = NetUpsCommands.upsOff;
-    int (*command)(int, uint16_t, uint16_t) = NetUpsCommands.upsCommand;
-    if (shutdown && off != nullptr) {
-      result = off(static_cast<int>(index), first, second) == 0 ? 0 : 1;
-    } else if (!shutdown && command != nullptr) {
-      result = command(static_cast<int>(index), first, second) == 0 ? 0 : 1;
+    const NetUpsCommandHooks hooks = NetUpsCommands;
+    const CommandSource source = PeerSource(x.from.sin_addr.s_addr, ntohs(x.from.sin_port));
+    if (shutdown && hooks.upsOff != nullptr) {
+      result = hooks.upsOff(static_cast<int>(index), first, second, source) == 0 ? 0 : 1;
+    } else if (!shutdown && hooks.upsCommand != nullptr) {
+      result = hooks.upsCommand(static_cast<int>(index), first, second, source) == 0 ? 0 : 1;
     }
   }
   PutUpsCommandResult(x, result);

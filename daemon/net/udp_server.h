@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ups_command_log.h"
+
 struct UdpExchange;
 
 // One row per request type: what the server checks before the handler runs.
@@ -37,9 +39,10 @@ int UDP_GetBrowseData(UdpExchange& x);
 // Where remote UPS commands are carried out (the daemon's UPS command senders);
 // nullptr = not built into this program, the command is refused. Each returns
 // 0 when it took the command, 1 when it refused it.
+// source names the requester for the command's event-log line.
 struct NetUpsCommandHooks {
-  int (*upsOff)(int index, uint16_t delay, uint16_t restart);
-  int (*upsCommand)(int index, uint16_t command, uint16_t value);
+  int (*upsOff)(int index, uint16_t delay, uint16_t restart, const CommandSource& source);
+  int (*upsCommand)(int index, uint16_t command, uint16_t value, const CommandSource& source);
 };
 extern NetUpsCommandHooks NetUpsCommands;
 

@@ -101,17 +101,17 @@ int Scheduler(int64_t t) {
         uint16_t minutes = MinutesToSwitchOn(t, device);
         if (DM && minutes != 0xFFFF) text += " [" + std::to_string(minutes) + "]";
         if (entry.Action == kScheduleUpsOff) {
-          TarvinUPSOFF(device, 1, minutes);
+          TarvinUPSOFF(device, 1, minutes, SourceOf(kFromSchedule));
         } else {
           // Followed by the computer's shutdown: held back, as in the
           // procedure, when the shutdown script cannot run.
-          UpsOffBeforeShutdown(device, SM_DEV[u]->UpsShutdownDelay, minutes);
+          UpsOffBeforeShutdown(device, SM_DEV[u]->UpsShutdownDelay, minutes, SourceOf(kFromSchedule));
         }
         break;
       }
-      case kScheduleCommand3: SendUpsCommand(device, 3, 1); break;
-      case kScheduleCommand4: SendUpsCommand(device, 4, 1); break;
-      case kScheduleCommand5: SendUpsCommand(device, 5, 1); break;
+      case kScheduleCommand3: SendUpsCommand(device, 3, 1, SourceOf(kFromSchedule)); break;
+      case kScheduleCommand4: SendUpsCommand(device, 4, 1, SourceOf(kFromSchedule)); break;
+      case kScheduleCommand5: SendUpsCommand(device, 5, 1, SourceOf(kFromSchedule)); break;
       case kScheduleSystemShutdown:
         ProcedureReason = 96;
         SystemShutdownProcedure(kShutdownMarkedDevices);

@@ -160,7 +160,7 @@ TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
 TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   TempProgramDir dir;
   unsigned short port = PrepareDaemonDir(dir, 4);
-  int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0660);
+  int id = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0640);  // the daemon's own mode
   ASSERT_GE(id, 0);
   auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
   h->SegmentSize = kSegmentSize;
@@ -253,7 +253,7 @@ TEST(DaemonRun, ForeignSegmentHeldAttachedIsReplaced) {
   EXPECT_TRUE(WaitRunning(view)) << dir.Read("stdout.txt");
   shmid_ds ds{};
   ASSERT_EQ(shmctl(now, IPC_STAT, &ds), 0);
-  EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u);
+  EXPECT_EQ(ds.shm_perm.mode & 0777, 0640u);
   EXPECT_EQ(ds.shm_perm.uid, 0u);
   ASSERT_NE(view.Slot(0), nullptr);
   EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->Name[0] != '\0'; }, 10000));

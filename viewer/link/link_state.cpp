@@ -74,10 +74,6 @@ int64_t HeaderHeartbeat() {
 
 uint8_t HeaderRunning() { return SMHeader != nullptr ? __atomic_load_n(&SMHeader->Running, __ATOMIC_ACQUIRE) : 0; }
 
-void HeaderClearRunning() {
-  if (SMHeader != nullptr) __atomic_store_n(&SMHeader->Running, static_cast<uint8_t>(0), __ATOMIC_RELEASE);
-}
-
 LocalDaemon JudgeLocalDaemon(bool attached, uint8_t running, int64_t heartbeat, int64_t now) {
   if (!attached || heartbeat == 0) return kDaemonAbsent;
   const int64_t age = now - heartbeat;

@@ -68,10 +68,10 @@ void SelectLocalDevice(uint16_t slot);
 void SelectRemoteDevice(const char* host, uint16_t number, uint16_t password);
 void ClearSelection();
 
-// The shared header's fields that both programs write, read and written whole.
+// The daemon's liveness fields of the shared header, read whole (the viewer
+// never writes the device data).
 int64_t HeaderHeartbeat();
 uint8_t HeaderRunning();
-void HeaderClearRunning();
 
 // The local daemon as the segment shows it. Its heartbeat says whether it
 // lives (at most kHeartbeatAge seconds from now, either way: a beat in the

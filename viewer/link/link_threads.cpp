@@ -28,7 +28,7 @@ bool Pause(const std::atomic<bool>& stop, unsigned ms) {
 
 }  // namespace
 
-void PollCycleAfterPause(int64_t t) {
+void PollCycleAfterPause(int64_t) {
   // A daemon started after us takes its key back: follow it to its segment.
   SM_Reattach();
   pollTick();
@@ -44,8 +44,6 @@ void PollCycleAfterPause(int64_t t) {
       }
     }
   }
-  // A daemon that has not written its heartbeat for so long counts as stopped.
-  if (t - HeaderHeartbeat() > kHeartbeatAge) HeaderClearRunning();
 }
 
 int PollThread::Start() {

@@ -254,7 +254,6 @@ bool PollLocal(uint16_t selected) {
   // polling: its devices stay shown until the heartbeat stops.
   const int64_t beat = HeaderHeartbeat();
   if (JudgeLocalDaemon(true, HeaderRunning(), beat, PollTime) == kDaemonAbsent) {
-    if (PollTime - beat > kHeartbeatAge) HeaderClearRunning();
     r.DataValid = 0;
     // The copy of a stopped daemon's slot is lost like a silent remote
     // device: its last values must not be shown as live.
@@ -305,10 +304,11 @@ int openUdpLink() {
   DebugMessage("\nOpen TCP/IP socket ... ");
   DebugMessage("\n");
   const uint16_t base = EffectivePort(INI);
-  if (SMHeader != nullptr) StoreHeaderPort(&SMHeader->PassivePort, base);
+  // The device data is the daemon's alone: the viewer's ports go into the
+  // operators' segment.
+  if (OperatorArea* ops = SMOperator) StoreHeaderPort(&ops->PassivePort, base);
   if (ViewerSocket.load() != 0) return 0;
   // A port the kernel picks: answers cannot be aimed at it from off the path.
-  // The header's ActivePort is the daemon's own client port and stays its.
   if (TraceLevel != 0) DebugMessage("\nOpen TCP/IP active port [0] ... ");
   int s = UDP_Open(0);
   const uint16_t port = s > 0 ? UDP_BoundPort(s) : 0;
@@ -316,6 +316,7 @@ int openUdpLink() {
     std::lock_guard<std::mutex> lock(SocketMutex);
     ViewerSocket.store(s);
     ViewerPort.store(port);
+    if (OperatorArea* ops = SMOperator) StoreHeaderPort(&ops->ActivePort, port);
     if (TraceLevel != 0) DebugPrintf("OK \n\nSet UDP port parameters !\n Active port : %u \n\n", port);
     return 0;
   }

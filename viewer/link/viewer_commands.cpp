@@ -90,8 +90,12 @@ int SendUdp(const SMDevice& s, uint16_t type, uint16_t first, uint16_t second) {
   return kViewerCommandDone;
 }
 
+// The command mailbox is in the operators' segment: the device data is the
+// daemon's alone. Without it (no daemon made it yet) nothing is sent.
 uint8_t Submit(uint16_t index, uint8_t type, const MailboxFrame* frames, size_t count) {
-  CommandMailbox& m = SMHeader->Mailbox;
+  OperatorArea* ops = SMOperator;
+  if (ops == nullptr) return kMailboxTimeout;
+  CommandMailbox& m = ops->Mailbox;
   MailboxAcquire(m);
   uint8_t status = kMailboxTimeout;
   for (size_t i = 0; i < count; ++i) {
@@ -120,9 +124,10 @@ int COM_WriteCheck(uint8_t* frame, size_t frameSize, size_t position) {
 }
 
 void WaitCommandDone() {
-  if (SMHeader == nullptr) return;
-  MailboxStoreStatus(SMHeader->Mailbox, kMailboxWaiting);
-  MailboxWaitDone(SMHeader->Mailbox);
+  OperatorArea* ops = SMOperator;
+  if (ops == nullptr) return;
+  MailboxStoreStatus(ops->Mailbox, kMailboxWaiting);
+  MailboxWaitDone(ops->Mailbox);
 }
 
 int TarvinUPSOFF(uint16_t index, uint16_t delay, uint16_t restart) {

@@ -44,6 +44,17 @@ DaemonSegment::DaemonSegment(uint16_t key) : key_(key) {
   header_->SegmentSize = kSegmentSize;
   header_->ShutdownCountdown = 0xFFFF;
   header_->AttachCount = 1;
+  // The operators' mailboxes beside it, as the daemon makes them.
+  const key_t opsKey = static_cast<key_t>(kOperatorKeyBase + key);
+  const int oldOps = shmget(opsKey, 0, 0);
+  if (oldOps >= 0) shmctl(oldOps, IPC_RMID, nullptr);
+  opsId_ = shmget(opsKey, static_cast<size_t>(kOperatorSegmentSize), IPC_CREAT | IPC_EXCL | 0600);
+  void* ops = opsId_ >= 0 ? shmat(opsId_, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (ops != reinterpret_cast<void*>(-1)) {
+    memset(ops, 0, static_cast<size_t>(kOperatorSegmentSize));
+    operators_ = static_cast<OperatorArea*>(ops);
+    operators_->SegmentSize = kOperatorSegmentSize;
+  }
   Beat();
   beat_ = std::thread([this] {
     while (!stop_.load()) {
@@ -58,6 +69,8 @@ DaemonSegment::~DaemonSegment() {
   if (beat_.joinable()) beat_.join();
   if (header_ != nullptr) shmdt(header_);
   if (id_ >= 0) shmctl(id_, IPC_RMID, nullptr);
+  if (operators_ != nullptr) shmdt(operators_);
+  if (opsId_ >= 0) shmctl(opsId_, IPC_RMID, nullptr);
 }
 
 void DaemonSegment::Beat() {

@@ -30,6 +30,8 @@ class DaemonSegment {
   bool ok() const { return header_ != nullptr; }
   uint16_t key() const { return key_; }
   SM_HEADER* header() { return header_; }
+  // The operators' segment, where the viewer writes its commands.
+  OperatorArea* operators() { return operators_; }
   SMDevice* slot(int index);  // nullptr outside 0..15 or without a segment
 
   // Puts a whole record into a slot in one copy (the viewer never sees a
@@ -53,6 +55,8 @@ class DaemonSegment {
   uint16_t key_;
   int id_ = -1;
   SM_HEADER* header_ = nullptr;
+  int opsId_ = -1;
+  OperatorArea* operators_ = nullptr;
   std::atomic<bool> running_{true};
   std::atomic<bool> crashed_{false};
   std::atomic<bool> procedure_{false};

@@ -28,6 +28,8 @@ const std::string kUpsOffSent = "UPS off command sent - delay: ";
 // What the UPS does when the mains return, after the delay.
 const std::string kBackOn = ", the UPS switches on again when the mains return";
 const std::string kStaysOff = ", the UPS stays off when the mains return";
+const std::string kFromProcedure = " - from the shutdown procedure";
+const std::string kRestart1 = ", restart after 1 min";
 const std::string kUpsOffNotSent = "UPS off not sent: the shutdown script cannot be started";
 
 class Shutdown : public EventsFixture {
@@ -58,7 +60,7 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   const int64_t before = Seconds();
   Turns(1);
   EXPECT_GE(Seconds() - before, 34);  // the procedure's own 33 s, and the turn
-  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kBackOn}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kBackOn + kRestart1 + kFromProcedure}));
   // UPS off with restart: the restart time first (1 minute), then the delay.
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x02, 0x01, 0x00, 0xB4}, {0xB1, 0x01, 0x78, 0x00, 0x2A}}));
   EXPECT_EQ(Peer.running, (std::vector<uint8_t>{0, 0}));
@@ -95,7 +97,7 @@ TEST_F(Shutdown, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     bool upsOff;
   };
   const std::string script = dir.file("ups_shut.scr");
-  const std::string sent = "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff;
+  const std::string sent = "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure;
   const std::string held = "UPS-A|" + kUpsOffNotSent;
   const Case cases[] = {
       {"missing", 0, nullptr, "Cannot start " + script + ": No such file or directory", false},
@@ -192,7 +194,7 @@ TEST_F(Shutdown, ShutdownActionOfAnEvent) {
   Turns(10);
   EXPECT_EQ(Countdown(), 10);
   Turns(10);
-  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]", kUpsOffSent + "120 s" + kStaysOff}));
+  EXPECT_EQ(LogTexts(), (Texts{kStarted + "[0]", kUpsOffSent + "120 s" + kStaysOff + kFromProcedure}));
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x06, 0x78, 0x00, 0x2F}}));
 }
 
@@ -229,8 +231,8 @@ TEST_F(Shutdown, GroupModeSendsToTheMembers) {
   ProcedureReason = 202;
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB2, 0x06, 0x1E, 0x00, 0xD6}, {0xB1, 0x06, 0x1E, 0x00, 0xD5}}));
-  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[202]", "B|" + kUpsOffSent + "30 s" + kStaysOff,
-                                     "A|" + kUpsOffSent + "30 s" + kStaysOff}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[202]", "B|" + kUpsOffSent + "30 s" + kStaysOff + kFromProcedure,
+                                     "A|" + kUpsOffSent + "30 s" + kStaysOff + kFromProcedure}));
   ProcedureGroup = 10;  // out of range: no command, no crash
   SystemShutdownProcedure(kShutdownGroupMembers);
   EXPECT_EQ(Peer.frames.size(), 2u);
@@ -345,7 +347,7 @@ TEST_F(Shutdown, CommunicationLostDuringTheCountdown) {
   EXPECT_EQ(Countdown(), 39);
   Turns(39);
   EXPECT_EQ(LogTexts(),
-            (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]", kUpsOffSent + "120 s" + kStaysOff}));
+            (Texts{"00 Communication with the UPS lost [S]", kStarted + "[2-0]", kUpsOffSent + "120 s" + kStaysOff + kFromProcedure}));
 
   INI.Ups[0].SystemShutDelayAllow = 0;
   INI.Ups[0].SystemShutLeadAllow = 1;

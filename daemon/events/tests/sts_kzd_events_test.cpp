@@ -157,7 +157,7 @@ TEST_F(SwitchesAndModules, ShutdownActionOfAModuleEvent) {
   EXPECT_TRUE(LogTexts().empty());
   Turns(1);
   EXPECT_EQ(LogTexts(),
-            (Texts{"System shutdown procedure started             [6]", "UPS off command sent - delay: 300 s, the UPS stays off when the mains return"}));
+            (Texts{"System shutdown procedure started             [6]", "UPS off command sent - delay: 300 s, the UPS stays off when the mains return - from the shutdown procedure"}));
   ASSERT_EQ(Peer.frames.size(), 1u);
   const std::vector<uint8_t>& f = Peer.frames[0];
   // STX, 0x20, address 2 + 0x21, "CS", four data characters: 300 s = 0x012C.

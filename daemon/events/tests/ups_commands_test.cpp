@@ -12,6 +12,9 @@
 
 namespace {
 
+const CommandSource kSource = SourceOf(kFromSchedule);
+
+
 using Frame = std::vector<uint8_t>;
 
 // A VARKO frame from its text between STX and the check characters.
@@ -67,7 +70,7 @@ TEST_F(UpsCommands, ShutdownFrames) {
   };
   for (const Case& c : cases) {
     Peer = MailboxPeer{};
-    EXPECT_EQ(TarvinUPSOFF(c.device, c.delay, c.restart), kCommandSent);
+    EXPECT_EQ(TarvinUPSOFF(c.device, c.delay, c.restart, kSource), kCommandSent);
     EXPECT_EQ(Peer.frames, c.frames) << c.device << " " << c.delay << " " << c.restart;
     for (uint8_t type : Peer.types) EXPECT_EQ(type, SM_DEV[c.device]->DeviceType == 14 ? 14 : 21);
     EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
@@ -81,11 +84,11 @@ TEST_F(UpsCommands, RestartOnBatteryAndCheckKind) {
   // On battery the restart is dropped, except on the one firmware that keeps it.
   SM_DEV[0]->Data.StatusByteCopy = 0x04;
   SM_DEV[1]->Data.StatusByteCopy = 0x04;
-  TarvinUPSOFF(0, 300, 5);
-  TarvinUPSOFF(1, 300, 5);
+  TarvinUPSOFF(0, 300, 5, kSource);
+  TarvinUPSOFF(1, 300, 5, kSource);
   memcpy(SM_DEV[1]->Data.SoftwareVersion, "ZRT048", 6);
   SM_DEV[1]->Data.GiChars[4] = '1';  // the device announced the CRC check
-  TarvinUPSOFF(1, 300, 5);
+  TarvinUPSOFF(1, 300, 5, kSource);
   EXPECT_EQ(Peer.frames, (std::vector<Frame>{{0xB1, 0x06, 0x2C, 0x01, 0xE4},
                                              Varko(" #CS04012<", false),
                                              Varko(" #CR08012<0005", true)}));
@@ -111,7 +114,7 @@ TEST_F(UpsCommands, CommandFrames) {
   for (const Case& c : cases) {
     Peer = MailboxPeer{};
     SMHeader->Mailbox.PortLock = 0;
-    EXPECT_EQ(SendUpsCommand(c.device, c.command, 1), kCommandSent);
+    EXPECT_EQ(SendUpsCommand(c.device, c.command, 1, kSource), kCommandSent);
     EXPECT_EQ(Peer.frames, c.frames) << c.device << "/" << c.command;
     EXPECT_EQ(SMHeader->Mailbox.PortLock, 0);
   }
@@ -120,33 +123,33 @@ TEST_F(UpsCommands, CommandFrames) {
 TEST_F(UpsCommands, Refusals) {
   SMHeader->Mailbox.PortLock = 55;  // anything that waits for the lock would take 14 s
   const int64_t start = Seconds();
-  EXPECT_EQ(TarvinUPSOFF(0, 0, 5), kCommandRefused);
-  EXPECT_EQ(TarvinUPSOFF(0, 0xFFFF, 5), kCommandRefused);
-  EXPECT_EQ(TarvinUPSOFF(16, 300, 5), kCommandRefused);
-  EXPECT_EQ(TarvinUPSOFF(-1, 300, 5), kCommandRefused);
-  EXPECT_EQ(SendUpsCommand(16, 4, 0), kCommandRefused);
-  EXPECT_EQ(SendUpsCommand(-3, 4, 0), kCommandRefused);
+  EXPECT_EQ(TarvinUPSOFF(0, 0, 5, kSource), kCommandRefused);
+  EXPECT_EQ(TarvinUPSOFF(0, 0xFFFF, 5, kSource), kCommandRefused);
+  EXPECT_EQ(TarvinUPSOFF(16, 300, 5, kSource), kCommandRefused);
+  EXPECT_EQ(TarvinUPSOFF(-1, 300, 5, kSource), kCommandRefused);
+  EXPECT_EQ(SendUpsCommand(16, 4, 0, kSource), kCommandRefused);
+  EXPECT_EQ(SendUpsCommand(-3, 4, 0, kSource), kCommandRefused);
   for (int device : {4, 6, 7}) {  // SNMP, listen-only, unknown connection kinds
-    EXPECT_EQ(TarvinUPSOFF(device, 300, 5), kCommandRefused) << device;
-    EXPECT_EQ(SendUpsCommand(device, 4, 0), kCommandRefused) << device;
+    EXPECT_EQ(TarvinUPSOFF(device, 300, 5, kSource), kCommandRefused) << device;
+    EXPECT_EQ(SendUpsCommand(device, 4, 0, kSource), kCommandRefused) << device;
   }
-  EXPECT_EQ(TarvinUPSOFF(3, 300, 5), kCommandSent);  // modular system: nothing to send
-  EXPECT_EQ(TarvinUPSOFF(9, 300, 5), kCommandRefused);  // a free slot
+  EXPECT_EQ(TarvinUPSOFF(3, 300, 5, kSource), kCommandSent);  // modular system: nothing to send
+  EXPECT_EQ(TarvinUPSOFF(9, 300, 5, kSource), kCommandRefused);  // a free slot
   EXPECT_TRUE(Peer.frames.empty());
   EXPECT_EQ(SMHeader->Mailbox.PortLock, 55);
   EXPECT_EQ(Seconds(), start);
 }
 
 TEST_F(UpsCommands, NetworkDevicesGoThroughTheUdpLayer) {
-  EXPECT_EQ(TarvinUPSOFF(5, 300, 5), kCommandRefused);  // no UDP layer in this program
-  EXPECT_EQ(SendUpsCommand(5, 15, 0x0101), kCommandRefused);
+  EXPECT_EQ(TarvinUPSOFF(5, 300, 5, kSource), kCommandRefused);  // no UDP layer in this program
+  EXPECT_EQ(SendUpsCommand(5, 15, 0x0101, kSource), kCommandRefused);
   gUdp.clear();
   SendUdpUpsShutdown = [](int d, uint16_t delay, uint16_t restart) { return gUdp.push_back({d, delay, restart}), 0; };
   SendUdpUpsCommand = [](int d, uint16_t command, uint16_t value) { return gUdp.push_back({d, command, value}), 0; };
   SMHeader->Remote.Status = 77;
-  EXPECT_EQ(TarvinUPSOFF(5, 300, 5), kCommandSent);
+  EXPECT_EQ(TarvinUPSOFF(5, 300, 5, kSource), kCommandSent);
   EXPECT_EQ(SMHeader->Remote.Status, 0);
-  EXPECT_EQ(SendUpsCommand(5, 15, 0x0101), kCommandSent);
+  EXPECT_EQ(SendUpsCommand(5, 15, 0x0101, kSource), kCommandSent);
   ASSERT_EQ(gUdp.size(), 2u);
   EXPECT_EQ(gUdp[0].device, 5);
   EXPECT_EQ(gUdp[0].a, 300);
@@ -161,7 +164,7 @@ TEST_F(UpsCommands, WaitsEndAfterFourteenSeconds) {
   // while the main loop's heartbeat goes on.
   Peer.answers = false;
   int64_t start = Seconds();
-  EXPECT_EQ(SendUpsCommand(0, 4, 0), kCommandSent);
+  EXPECT_EQ(SendUpsCommand(0, 4, 0, kSource), kCommandSent);
   EXPECT_EQ(SMHeader->Mailbox.RQStatus, 3);
   EXPECT_GE(Seconds() - start, 15);
   EXPECT_LE(Seconds() - start, 20);
@@ -172,7 +175,7 @@ TEST_F(UpsCommands, WaitsEndAfterFourteenSeconds) {
   Peer.answers = true;
   SMHeader->Mailbox.PortLock = 100;
   start = Seconds();
-  EXPECT_EQ(SendUpsCommand(0, 4, 0), kCommandSent);
+  EXPECT_EQ(SendUpsCommand(0, 4, 0, kSource), kCommandSent);
   EXPECT_EQ(Peer.frames.size(), 1u);
   EXPECT_GE(Seconds() - start, 14);
   EXPECT_EQ(SMHeader->Mailbox.RQStatus, 0);

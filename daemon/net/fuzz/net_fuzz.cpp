@@ -78,8 +78,8 @@ void Setup() {
   gPeer.sin_port = htons(static_cast<uint16_t>(port - 4));
   NET_PollRemote();  // the slots now expect answers from the peer
   NET_PollRemote();
-  NetUpsCommands.upsOff = [](int, uint16_t, uint16_t) { return ++gActs, 0; };
-  NetUpsCommands.upsCommand = [](int, uint16_t, uint16_t) { return ++gActs, 0; };
+  NetUpsCommands.upsOff = [](int, uint16_t, uint16_t, const CommandSource&) { return ++gActs, 0; };
+  NetUpsCommands.upsCommand = [](int, uint16_t, uint16_t, const CommandSource&) { return ++gActs, 0; };
   atexit([] {
     SM_Close();
     SM_Remove(INI.Network.Port);

@@ -285,8 +285,8 @@ Call gOff{-1, 0, 0}, gCommand{-1, 0, 0};
 // Remote UPS commands land in gOff and gCommand instead of on a line.
 void RecordUpsCommands() {
   gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r, const CommandSource&) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v, const CommandSource&) { gCommand = {i, c, v}; return 0; };
 }
 
 TEST_F(Server, RemoteUpsCommands) {
@@ -294,8 +294,8 @@ TEST_F(Server, RemoteUpsCommands) {
   Device(1, "UPS-B", "PLOXA 10kVA-01", 0);
   INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
   Start();
-  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r) { gOff = {i, d, r}; return 0; };
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  NetUpsCommands.upsOff = [](int i, uint16_t d, uint16_t r, const CommandSource&) { gOff = {i, d, r}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v, const CommandSource&) { gCommand = {i, c, v}; return 0; };
   Peer client;
   auto payload = [](uint16_t a, uint16_t b) {
     Bytes p(4);
@@ -617,7 +617,7 @@ TEST_F(Server, PasswordSprayHoldsBackStrangersOnly) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
   gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v, const CommandSource&) { gCommand = {i, c, v}; return 0; };
   FakeClock::Install(1000);
   Peer known(0, "127.0.0.1");
   ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);
@@ -668,7 +668,7 @@ TEST_F(Server, BackOffHoldsBackOnlyTheSourceThatSpentItsBudget) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   Start();
   gOff = gCommand = Call{-1, 0, 0};
-  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v) { gCommand = {i, c, v}; return 0; };
+  NetUpsCommands.upsCommand = [](int i, uint16_t c, uint16_t v, const CommandSource&) { gCommand = {i, c, v}; return 0; };
   FakeClock::Install(1000);
   Peer known(0, "127.0.0.1"), idle(0, "127.0.0.1");
   ASSERT_EQ(U16(Ask(known, Request(3, 1, secret)), 0), 3);

@@ -59,7 +59,9 @@ TEST_F(SchedulerRun, TwoEntriesInOneMinuteSendTheirFrames) {
   EXPECT_EQ(Peer.frames[0], (Frame{0xB1, 0x04, 0x00, 0x00, 0xB5}));
   // Byte sum after STX: 0x013E as four nibble characters.
   EXPECT_EQ(Peer.frames[1], (Frame{0x02, 0x20, 0x23, 'T', 'G', '0', '0', '0', '1', '3', '>', 0x03}));
-  EXPECT_EQ(LogTexts(), (std::vector<std::string>{Text(101, 106), Text(101, 105)}));
+  // Each command its own line with the schedule as its source, then the entry's.
+  EXPECT_EQ(LogTexts(), (std::vector<std::string>{"UPS command sent: battery test - from the schedule", Text(101, 106),
+                                                  "UPS command sent: command 3 - from the schedule", Text(101, 105)}));
   // The later tests of the same minute find them done; the next minute is not theirs.
   Scheduler(minute + 20);
   Scheduler(minute + 60);
@@ -103,7 +105,7 @@ TEST_F(SchedulerRun, UpsOffWithRestartAlwaysShutsTheComputerDown) {
   EXPECT_EQ(Lines("shut.marker"), (std::vector<std::string>{"done"}));
   std::vector<std::string> log = LogTexts();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[0], "UPS off command sent - delay: 120 s, the UPS switches on again when the mains return");
+  EXPECT_EQ(log[0], "UPS off command sent - delay: 120 s, the UPS switches on again when the mains return, restart after 510 min - from the schedule");
   EXPECT_EQ(log[1], Text(101, 102));
 
   // Without a shutdown script that can run, the computer would not go down:

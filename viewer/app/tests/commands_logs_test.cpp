@@ -44,11 +44,12 @@ struct Captured {
   Bytes frame;
 };
 
-// The daemon's polling engine as far as the mailbox goes: every request marked
-// waiting is taken (device, type, length and frame) and answered at once.
+// The daemon's polling engine as far as the operators' mailbox goes: every
+// request marked waiting is taken (device, type, length and frame) and
+// answered at once.
 class FakeEngine {
  public:
-  explicit FakeEngine(SM_HEADER* header) : header_(header), thread_([this] { Run(); }) {}
+  explicit FakeEngine(OperatorArea* area) : header_(area), thread_([this] { Run(); }) {}
   ~FakeEngine() {
     stop_ = true;
     thread_.join();
@@ -73,7 +74,7 @@ class FakeEngine {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  SM_HEADER* header_;
+  OperatorArea* header_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<Captured> taken_;
@@ -163,7 +164,7 @@ class CommandsAndLogs : public LinkTest {
 };
 
 TEST_F(CommandsAndLogs, CommandsGoToTheSlotOfTheChosenEntryByteForByte) {
-  FakeEngine engine(daemon->header());
+  FakeEngine engine(daemon->operators());
   window->show();
   window->viewState = 2;
   window->buttonCommandClicked();

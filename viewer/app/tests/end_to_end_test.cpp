@@ -100,7 +100,12 @@ TEST_F(WindowTest, BatteryEventLogAndAConfirmedShutdownReachTheLine) {
   ASSERT_TRUE(WaitInWindow([this] { return ddir.Read("record.txt").find("1 B1 06 01 00 B8\n") != std::string::npos; },
                            5000))
       << ddir.Read("record.txt");
-  EXPECT_EQ(MailboxLoadLock(SMHeader->Mailbox), 0);
+  ASSERT_NE(SMOperator, nullptr);
+  EXPECT_EQ(MailboxLoadLock(SMOperator->Mailbox), 0);
+  // The command is the daemon's event-log line, named after the UPS and the viewer.
+  EXPECT_NE(ddir.Read("event.log").find("Line-PLOXA          UPS off command sent - delay: 1 s - from the viewer"),
+            std::string::npos)
+      << ddir.Read("event.log");
 }
 
 

@@ -169,7 +169,10 @@ TEST(InstallGroup, MembersSeeTheDaemonsDevicesOthersAreToldWhy) {
     shmid_ds ds{};
     ASSERT_EQ(shmctl(shmget(port, 0, 0), IPC_STAT, &ds), 0);
     EXPECT_EQ(ds.shm_perm.gid, gid);
-    EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u);
+    EXPECT_EQ(ds.shm_perm.mode & 0777, 0640u);  // members read the device data, only the daemon writes it
+    ASSERT_EQ(shmctl(shmget(static_cast<key_t>(kOperatorKeyBase + port), 0, 0), IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.shm_perm.gid, gid);
+    EXPECT_EQ(ds.shm_perm.mode & 0777, 0660u);  // the mailboxes they write
     EXPECT_EQ(InChild([&] { return MemberSeesTheDevice(prefix, gid); }), kOk);
     EXPECT_EQ(InChild([&] { return OutsiderIsToldWhy(prefix); }), kOk);
   }

@@ -49,7 +49,8 @@ class WithDaemon : public LinkTest {
     ddir.CopyLanguage();
     const std::string link = ddir.file("ups-link");
     ddir.Write("dravel.ini",
-               "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=" + std::to_string(eventLog) + "\nNodemon=1\nIgnoreRemoteUPSCommands=1\n"
+               "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=" + std::to_string(eventLog) + "\nNodemon=1\nIgnoreRemoteUPSCommands=" +
+                   std::to_string(ignoreRemote) + "\n"
                "PasswordProtection=" + std::to_string(password) +
                "\n[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=1\nServer=1\nPort=" +
                std::to_string(port) +
@@ -95,9 +96,13 @@ class WithDaemon : public LinkTest {
     return s;
   }
 
+  // The event log's lines that hold text.
+  std::string LogLineWith(const std::string& text) { return LineWith(ddir.Read("event.log"), text); }
+
   TempProgramDir ddir, vdir;
   uint16_t port = 0;
   pid_t daemon_ = -1, sim_ = -1;
+  int ignoreRemote = 1;
 };
 
 std::string Hex(const std::vector<uint8_t>& bytes) {
@@ -168,7 +173,7 @@ TEST_F(WithDaemon, DirectIpPollRunsTheRequestCycleAndMirrorsTheSlot) {
 
 TEST_F(WithDaemon, CommandsReachTheLineThroughTheMailboxAndFarDevicesOverUdp) {
   REQUIRE_PRIVATE_NETWORK();
-  StartAll(0, 31);
+  StartAll(0, 31, 2);
   // The local slots: the poll copies them, the daemon's liveness is watched.
   SelectLocalDevice(1);
   pollTick();
@@ -191,7 +196,14 @@ TEST_F(WithDaemon, CommandsReachTheLineThroughTheMailboxAndFarDevicesOverUdp) {
   const std::string record = ddir.Read("record.txt");
   EXPECT_NE(record.find("1 B1 06 01 00 B8\n"), std::string::npos) << record;
   EXPECT_NE(record.find("2" + Hex(cr) + "\n"), std::string::npos) << record;
-  EXPECT_EQ(MailboxLoadLock(SMHeader->Mailbox), 0);
+  ASSERT_NE(SMOperator, nullptr);
+  EXPECT_EQ(MailboxLoadLock(SMOperator->Mailbox), 0);
+  // Each is one event-log line naming the UPS, the command and the viewer.
+  const std::string off = LogLineWith("Line-PLOXA");
+  EXPECT_NE(off.find("UPS off command sent - delay: 1 s - from the viewer"), std::string::npos) << off;
+  const std::string reboot = LogLineWith("Line-VARKO");
+  EXPECT_NE(reboot.find("UPS off command sent - delay: 1 s, restart after 5 min - from the viewer"), std::string::npos)
+      << reboot;
 
   // A device of another daemon: the UDP request with its number and password value.
   FakeDaemonOptions far;
@@ -220,6 +232,26 @@ TEST_F(WithDaemon, CommandsReachTheLineThroughTheMailboxAndFarDevicesOverUdp) {
   pollTick();
   EXPECT_EQ(Snap().record.DataValid, 0);
   EXPECT_EQ(std::string(Snap().record.StatusText), Shown(378));
+}
+
+// A peer's remote UPS off with the server's password: the frame on the line,
+// and the line names the UPS and the sender.
+TEST_F(WithDaemon, RemoteUpsOffIsLoggedWithItsSender) {
+  REQUIRE_PRIVATE_NETWORK();
+  ignoreRemote = 0;
+  StartAll(StringSum("secret"), 33, 2);
+  Peer peer;
+  Bytes payload(4, 0);
+  Put16(payload, 0, 1);
+  Put16(payload, 2, 0xFFFF);
+  peer.SendTo(port, Request(SET_UPSSHUTDOWN, 1, StringSum("secret"), payload));
+  const std::string from = "from the network peer 127.0.0.1:" + std::to_string(peer.port());
+  ASSERT_TRUE(WaitFor([&] { return !LogLineWith(from).empty(); }, 20000)) << ddir.Read("event.log");
+  const std::string line = LogLineWith(from);
+  EXPECT_NE(line.find("Line-PLOXA"), std::string::npos) << line;
+  EXPECT_NE(line.find("UPS off command sent - delay: 1 s"), std::string::npos) << line;
+  EXPECT_TRUE(WaitFor([&] { return ddir.Read("record.txt").find("1 B1 06 01 00 B8\n") != std::string::npos; }, 20000))
+      << ddir.Read("record.txt");
 }
 
 // One browse while the poll thread runs: the real daemon and two fakes at

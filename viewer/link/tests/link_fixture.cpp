@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "browse_table.h"
@@ -100,4 +101,12 @@ int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return pid;  // the caller's wait for the daemon's data shows the failure
+}
+
+std::string LineWith(const std::string& text, const std::string& part) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(part) != std::string::npos) return line;
+  return std::string();
 }

@@ -46,5 +46,8 @@ std::string Shown(int n);
 // returns its process id once it is ready, or -1.
 int StartUpssim(const TempProgramDir& dir, std::vector<std::string> args);
 
+// The first line of text that holds part ("" when none): a line of a log.
+std::string LineWith(const std::string& text, const std::string& part);
+
 // Waits up to timeoutMs (real time) for cond, running pollTick between looks.
 bool PollUntil(const std::function<bool()>& cond, int timeoutMs);

@@ -418,8 +418,9 @@ TEST_F(LinkTest, SocketAtAPortTheKernelPicks) {
   const uint16_t bound = ViewerPort.load();
   EXPECT_EQ(bound, UDP_BoundPort(ViewerSocket.load()));
   EXPECT_TRUE(bound < port || bound > port + 22) << bound;
+  // The device data is the daemon's: the viewer's ports are not written there.
   EXPECT_EQ(SMHeader->ActivePort, 0);
-  EXPECT_EQ(SMHeader->PassivePort, port);
+  EXPECT_EQ(SMHeader->PassivePort, 0);
 }
 
 // A shutdown countdown from the identification counts down once per poll

@@ -206,7 +206,8 @@ TEST_F(LinkTest, SegmentRemovedByTheDaemonIsFollowed) {
   WorkingSnapshot s;
   TakeWorkingSnapshot(&s);
   EXPECT_EQ(std::string(s.record.Name, 10), "Daemon-UPS");
-  EXPECT_EQ(h->AttachCount, 1);
+  // The viewer follows it read-only: it writes nothing there, not even the count.
+  EXPECT_EQ(h->AttachCount, 0);
   ResetViewer();
   shmdt(h);
   shmctl(daemons, IPC_RMID, nullptr);
