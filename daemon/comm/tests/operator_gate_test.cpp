@@ -151,7 +151,7 @@ TEST(OperatorGate, RelaysTheViewersFrameAndRefusesAnyOther) {
   EXPECT_EQ(MailboxLoadStatus(ops), kMailboxTimeout);
   EXPECT_EQ(MailboxLoadStatus(own), kMailboxAnswered);  // untouched
   const std::string log = dir.Read("event.log");
-  EXPECT_NE(log.find("Line-UPS            UPS off command sent - delay: 1 s - from the viewer"), std::string::npos) << log;
+  EXPECT_NE(log.find("Line-UPS            UPS off command sent - delay: 1 s, the UPS stays off when the mains return - from the viewer"), std::string::npos) << log;
   EXPECT_NE(log.find("Line-UPS            UPS command from the viewer refused"), std::string::npos) << log;
   SM_Close();
   SM_Remove(INI.Network.Port);

@@ -103,7 +103,7 @@ TEST_F(WindowTest, BatteryEventLogAndAConfirmedShutdownReachTheLine) {
   ASSERT_NE(SMOperator, nullptr);
   EXPECT_EQ(MailboxLoadLock(SMOperator->Mailbox), 0);
   // The command is the daemon's event-log line, named after the UPS and the viewer.
-  EXPECT_NE(ddir.Read("event.log").find("Line-PLOXA          UPS off command sent - delay: 1 s - from the viewer"),
+  EXPECT_NE(ddir.Read("event.log").find("Line-PLOXA          UPS off command sent - delay: 1 s, the UPS stays off when the mains return - from the viewer"),
             std::string::npos)
       << ddir.Read("event.log");
 }

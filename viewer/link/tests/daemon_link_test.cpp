@@ -200,9 +200,9 @@ TEST_F(WithDaemon, CommandsReachTheLineThroughTheMailboxAndFarDevicesOverUdp) {
   EXPECT_EQ(MailboxLoadLock(SMOperator->Mailbox), 0);
   // Each is one event-log line naming the UPS, the command and the viewer.
   const std::string off = LogLineWith("Line-PLOXA");
-  EXPECT_NE(off.find("UPS off command sent - delay: 1 s - from the viewer"), std::string::npos) << off;
+  EXPECT_NE(off.find("UPS off command sent - delay: 1 s, the UPS stays off when the mains return - from the viewer"), std::string::npos) << off;
   const std::string reboot = LogLineWith("Line-VARKO");
-  EXPECT_NE(reboot.find("UPS off command sent - delay: 1 s, restart after 5 min - from the viewer"), std::string::npos)
+  EXPECT_NE(reboot.find("UPS off command sent - delay: 1 s, the UPS switches on again when the mains return, restart after 5 min - from the viewer"), std::string::npos)
       << reboot;
 
   // A device of another daemon: the UDP request with its number and password value.

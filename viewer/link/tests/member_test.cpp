@@ -103,7 +103,7 @@ TEST_F(Member, ReadsTheDeviceDataAndCommandsOnlyThroughTheMailbox) {
   EXPECT_NE(record.find("1 B1 06 01 00 B8\n"), std::string::npos) << record;
   EXPECT_EQ(record.find("B1 06 78 00 2F"), std::string::npos) << record;
   const std::string log = ddir.Read("event.log");
-  EXPECT_NE(LogLineWith("UPS off command sent - delay: 1 s - from the viewer").find("Line-PLOXA"), std::string::npos)
+  EXPECT_NE(LogLineWith("UPS off command sent - delay: 1 s, the UPS stays off when the mains return - from the viewer").find("Line-PLOXA"), std::string::npos)
       << log;
   EXPECT_NE(LogLineWith("UPS command from the viewer refused").find("Line-PLOXA"), std::string::npos) << log;
   EXPECT_EQ(SM_DEV[0]->CS, 0);
