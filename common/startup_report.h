@@ -11,6 +11,9 @@ struct BuildOptions {
   bool gsm;
   bool threads;
   bool usb;
+  // The viewer's report: its build also lists the modem and WAP lines, and
+  // the byte-order line stands at every trace level.
+  bool viewer;
 };
 
 // "Unix S:%s H:%s R:%s V:%s" of the running system (at most 121 characters), or "Unix".
