@@ -4,6 +4,8 @@
 #include <cstddef>
 
 constexpr const char* kSuiteVersion = "Version 6.1.2";
+// The number alone, for the programs' "Version %s" of their language.
+constexpr const char* kSuiteVersionNumber = "6.1.2";
 
 struct BuildOptions {
   bool snmp;

@@ -15,6 +15,7 @@
 #include "events/user_scripts.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "prog_dir.h"
 #include "shm/device_lock.h"
@@ -27,6 +28,7 @@ namespace {
 // Language texts of the UPS-off lines.
 constexpr int kTextUpsOffSent = 227;
 constexpr int kTextUpsOffNotSent = 228;
+constexpr int kTextSeconds = 341;  // "%s s": a number of seconds
 constexpr int kTextHibernationForced = 55;  // "Hibernation state forced"
 
 // Devices (bit i = slot i) sent UPS off in the current shutdown.
@@ -47,8 +49,12 @@ bool UpsOffLogged(int i, uint16_t delay, uint16_t restart, bool scriptReady) {
     return false;
   }
   if (TarvinUPSOFF(i, delay, restart) != kCommandSent) return false;
-  char line[kLanguageTextSize + 16];
-  snprintf(line, sizeof line, "%s %u s", LangText(kTextUpsOffSent), static_cast<unsigned>(delay));
+  char number[8];
+  snprintf(number, sizeof number, "%u", static_cast<unsigned>(delay));
+  char seconds[kLanguageTextSize];
+  LangFormat(seconds, sizeof seconds, kTextSeconds, number);
+  char line[2 * kLanguageTextSize];
+  snprintf(line, sizeof line, "%s %s", LangText(kTextUpsOffSent), seconds);
   LogForDevice(i, line);
   return true;
 }
