@@ -35,6 +35,7 @@ void MainWindow::applyLanguageTexts() {
   if (LanguageStrings[0] == nullptr) return;
   ui->labelTitle->setText(QString::fromStdString(TitleLine(NeutralBranding())));
   ui->labelVersion->setText(QString::fromStdString(VersionLine()));
+  ui->lineEditSoftwareVersion->setText(QString::fromStdString(VersionLine()));
 
   // A group box takes its text as its title, a label or radio button as its text.
   for (int i = 0; i < kCaptionTextCount; ++i) {
