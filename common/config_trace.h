@@ -15,6 +15,7 @@ void ConfigTraceStart(uint8_t echo, uint8_t toFile);
 void WriteDebugFile(const char* text);
 
 // The test e-mail's protocol trace: echoed when the echo switch is on, and
-// always appended to "debugmail.log". The SMTP client masks the credential
-// lines before they get here.
+// always appended to "debugmail.log", each line beginning with its local time
+// ("dd.mm.yyyy hh:mm:ss "). The SMTP client masks the credential lines before
+// they get here.
 void WriteMailLog(const char* text);

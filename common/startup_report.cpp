@@ -62,11 +62,14 @@ int StartupReport(const BuildOptions& build) {
                 static_cast<int>(sizeof(long)));
     DebugPrintf("\n DWORD size: %i By   Pointer size: %i By", static_cast<int>(sizeof(uint32_t)),
                 static_cast<int>(sizeof(void*)));
-    DebugMessage(IsBigEndian() ? "\n Byte order : BIG ENDIAN \n" : "\n Byte order : LITTLE ENDIAN \n");
   }
+  if (TraceLevel > 2 || build.viewer)
+    DebugMessage(IsBigEndian() ? "\n Byte order : BIG ENDIAN \n" : "\n Byte order : LITTLE ENDIAN \n");
+  if (build.viewer) DebugPrintf("\n Modem support:%s", YesNo(true));
   DebugPrintf("\n SNMP support:%s", YesNo(build.snmp));
   DebugPrintf("\n HTTP support:%s", YesNo(build.http));
   DebugPrintf("\n GSM support:%s", YesNo(build.gsm));
+  if (build.viewer) DebugPrintf("\n WAP support:%s", YesNo(true));
   DebugPrintf("\n Thread support:%s", YesNo(build.threads));
   DebugPrintf("\n USB support:%s", YesNo(build.usb));
   DebugPrintf("\n Type of serial port control:%s", " Standard UNIX");

@@ -4,6 +4,8 @@
 #include <cstddef>
 
 constexpr const char* kSuiteVersion = "Version 6.1.2";
+// The number alone, for the programs' "Version %s" of their language.
+constexpr const char* kSuiteVersionNumber = "6.1.2";
 
 struct BuildOptions {
   bool snmp;
@@ -11,6 +13,9 @@ struct BuildOptions {
   bool gsm;
   bool threads;
   bool usb;
+  // The viewer's report: its build also lists the modem and WAP lines, and
+  // the byte-order line stands at every trace level.
+  bool viewer;
 };
 
 // "Unix S:%s H:%s R:%s V:%s" of the running system (at most 121 characters), or "Unix".

@@ -8,7 +8,7 @@
 #include "net/net_wiring.h"
 #include "events/event_seams.h"
 #include "events/events_wiring.h"
-#include "gsm/gsm_modem.h"
+#include "gsm_modem.h"
 #include "core/build_switches.h"
 #if KV_WITH_THREADS
 #include "mail/smtp_client.h"

@@ -7,6 +7,7 @@
 #include "ini/ini_keys.h"
 #include "ini/ini_store.h"
 #include "ini/schedule_codec.h"
+#include "bounded_text.h"
 #include "line_reader.h"
 #include "prog_dir.h"
 
@@ -75,7 +76,17 @@ int ReadIniFile(IniStructure& ini, int kind, const char* path, int group) {
   return 0;
 }
 
-int LoadDravelIni() { return LoadFile(kIniDravel, "dravel.ini"); }
+int LoadDravelIni() {
+  int rc = LoadFile(kIniDravel, "dravel.ini");
+  // Earlier writers stored this word for an empty subject; it stands for none,
+  // so such a file gets the subject made from the computer and the event.
+  static const char kOldEmptySubject[] = "Dravel";
+  char* subject = INI.EmailConfig.Subject;
+  if (rc == 0 && FieldLength(subject, sizeof INI.EmailConfig.Subject) == sizeof kOldEmptySubject - 1 &&
+      memcmp(subject, kOldEmptySubject, sizeof kOldEmptySubject - 1) == 0)
+    memset(subject, 0, sizeof INI.EmailConfig.Subject);
+  return rc;
+}
 int LoadJobsIni() { return LoadFile(kIniJobs, "jobs.ini"); }
 int LoadJobsSTSIni() { return LoadFile(kIniJobsSTS, "jobsSTS.ini"); }
 int LoadSensorIni() { return LoadFile(kIniSensor, "sensor.ini"); }

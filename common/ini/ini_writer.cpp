@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kDefaultSerialDevice = "AUTO";
 constexpr uint16_t kDefaultEmailPort = 25;
 constexpr uint8_t kDefaultEmailTimeout = 5;
-constexpr const char* kDefaultSubject = "Dravel";
 
 // The file being written, so a failed save can name it.
 char gCurrentFile[kProgramDirSize + 32] = "";
@@ -52,18 +51,13 @@ size_t WritableLength(const char* text, size_t width) {
   return n;
 }
 
-void WriteKey(AtomicFile* af, IniStructure& ini, int kind, int section, int group, int slot,
-              const char* emptyText) {
+void WriteKey(AtomicFile* af, IniStructure& ini, int kind, int section, int group, int slot) {
   IniField field{};
   if (!GetIniField(ini, kind, section, slot, group, &field)) return;
   const char* name = IniSectionKeys(kind, section).keys[slot].name;
   if (field.isText) {
     const char* text = reinterpret_cast<const char*>(field.data);
     size_t len = WritableLength(text, field.width);
-    if (emptyText != nullptr && FieldLength(text, field.width) == 0) {
-      text = emptyText;
-      len = strlen(emptyText);
-    }
     AtomicPrintf(af, "%s=\"%.*s\"\n", name, static_cast<int>(len), text);
     return;
   }
@@ -78,13 +72,13 @@ void WriteKey(AtomicFile* af, IniStructure& ini, int kind, int section, int grou
 
 // A section: its header with the printed name, the keys of the record that
 // section (an index of the name tables) selects, in table order, and an empty
-// line. emptySlot/emptyText give the text written for one key when it is empty.
+// line.
 void WriteSection(AtomicFile* af, IniStructure& ini, int kind, int section, const char* name,
-                  int group = 0, int emptySlot = -1, const char* emptyText = nullptr) {
+                  int group = 0) {
   AtomicPrintf(af, "[%s]\n", name);
   int keys = IniSectionKeys(kind, section).count;
   for (int slot = 0; slot < keys; ++slot)
-    WriteKey(af, ini, kind, section, group, slot, slot == emptySlot ? emptyText : nullptr);
+    WriteKey(af, ini, kind, section, group, slot);
   AtomicPrintf(af, "\n");
 }
 
@@ -160,12 +154,8 @@ int SaveDravelINI() {
   if (ini.EmailConfig.Port == 0) ini.EmailConfig.Port = kDefaultEmailPort;
   if (ini.EmailConfig.Timeout == 0) ini.EmailConfig.Timeout = kDefaultEmailTimeout;
 
-  for (int s = kSecSystem; s <= kSecModemConfig; ++s) {
-    int emptySlot =
-        s == kSecEmailConfig ? IniKeySlot(kIniDravel, s, "Subject", strlen("Subject")) : -1;
-    WriteSection(&af, ini, kIniDravel, s, IniSectionName(kIniDravel, s), 0, emptySlot,
-                 kDefaultSubject);
-  }
+  for (int s = kSecSystem; s <= kSecModemConfig; ++s)
+    WriteSection(&af, ini, kIniDravel, s, IniSectionName(kIniDravel, s));
   for (const DravelFamily& family : kDravelFamilies) {
     int written = 0;
     for (int r = 0; r < family.records; ++r) {

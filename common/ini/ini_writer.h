@@ -21,7 +21,8 @@ int SaveAllINI(int options = kSaveEncodeSchedules);
 const char* IniSaveFailedFile();
 
 // dravel.ini; sets the defaults [Serial] Device "AUTO", [EmailConfig] Port 25
-// and Timeout 5 in INI when empty, and writes an empty Subject as "Dravel".
+// and Timeout 5 in INI when empty. An empty Subject is written empty: the mail
+// client then makes one from the computer and the event.
 // The file holds the e-mail password, so it gets no access beyond 0640.
 int SaveDravelINI();
 int SaveJobsINI();

@@ -14,10 +14,16 @@
 #include "path_report.h"
 #include "prog_dir.h"
 
-void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth) {
+void FormatLogTime(char* out, size_t outSize, int64_t when) {
   time_t t = static_cast<time_t>(when);
   struct tm lt {};
   localtime_r(&t, &lt);
+  snprintf(out, outSize, "%02u.%02u.%04u %02u:%02u:%02u", static_cast<unsigned>(lt.tm_mday),
+           static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_year + 1900),
+           static_cast<unsigned>(lt.tm_hour), static_cast<unsigned>(lt.tm_min), static_cast<unsigned>(lt.tm_sec));
+}
+
+void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth) {
   char field[kLogNameWidth + 1];
   size_t n = name ? FieldLength(name, nameWidth < kLogNameWidth ? nameWidth : kLogNameWidth) : 0;
   memset(field, 0, sizeof field);
@@ -27,10 +33,9 @@ void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, 
   BlankControlChars(field);
   const size_t shown = strlen(field);
   memset(field + shown, ' ', kLogNameWidth - shown);
-  snprintf(out, outSize, "%02u.%02u.%04u %02u:%02u:%02u %s", static_cast<unsigned>(lt.tm_mday),
-           static_cast<unsigned>(lt.tm_mon + 1), static_cast<unsigned>(lt.tm_year + 1900),
-           static_cast<unsigned>(lt.tm_hour), static_cast<unsigned>(lt.tm_min),
-           static_cast<unsigned>(lt.tm_sec), field);
+  char stamp[kLogTimeSize];
+  FormatLogTime(stamp, sizeof stamp, when);
+  snprintf(out, outSize, "%s %s", stamp, field);
 }
 
 int LogFilePath(char* out, size_t outSize, const char* name) {

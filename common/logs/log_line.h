@@ -7,6 +7,10 @@
 constexpr size_t kLogNameWidth = 16;
 constexpr size_t kLogPrefixSize = 64;
 
+// "dd.mm.yyyy hh:mm:ss" of when, in local time (20 bytes with the terminator).
+constexpr size_t kLogTimeSize = 20;
+void FormatLogTime(char* out, size_t outSize, int64_t when);
+
 // "dd.mm.yyyy hh:mm:ss " followed by name cut or padded to 16 characters.
 // name may be nullptr (blank field); nameWidth bounds a fixed-width field.
 void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth);

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "lang.h"
 #include "prog_dir.h"
@@ -106,6 +108,45 @@ std::string ShippedLanguageText(int language, const std::string& section, int n)
     }
   }
   return "";
+}
+
+std::vector<std::string> LatinWordsOutsideLanguage(const std::string& shown, int language,
+                                                   const std::vector<std::string>& names) {
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      const char c = i < text.size() ? text[i] : ' ';
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        word += c;
+      } else {
+        if (word.size() >= 2) out.push_back(word);
+        word.clear();
+      }
+    }
+    return out;
+  };
+  std::string rest = shown;
+  for (const std::string& name : names) {
+    for (size_t at; !name.empty() && (at = rest.find(name)) != std::string::npos;) rest.replace(at, name.size(), " ");
+  }
+  char file[32];
+  snprintf(file, sizeof file, "/langnew_%02d.ini", language);
+  std::ifstream in(DataDir() + file, std::ios::binary);
+  std::set<std::string> given;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t quote = line.find('"');
+    if (line.rfind("String", 0) != 0 || quote == std::string::npos) continue;
+    // Conversions ("%s") are no words of the text.
+    std::string text = line.substr(quote);
+    for (size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 2, " ");
+    for (const std::string& w : words(text)) given.insert(w);
+  }
+  std::vector<std::string> foreign;
+  for (const std::string& w : words(rest))
+    if (given.count(w) == 0) foreign.push_back(w);
+  return foreign;
 }
 
 void TempProgramDir::Write(const std::string& name, const std::string& content) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 class TempProgramDir {
  public:
@@ -51,6 +52,13 @@ bool LoadShippedTexts(const TempProgramDir& dir, int program, int language);
 // Text number n of section ("[Quorvell]", ...) in the shipped langnew_NN.ini,
 // read straight from the file; "" when absent.
 std::string ShippedLanguageText(int language, const std::string& section, int n);
+
+// The Latin words (two letters or more) of shown that are neither one of names
+// (device names and the like, taken out first) nor a word of the shipped
+// langnew_NN.ini of language: the English a screen in another script shows
+// that its language file does not give it. Empty when there is none.
+std::vector<std::string> LatinWordsOutsideLanguage(const std::string& shown, int language,
+                                                   const std::vector<std::string>& names = {});
 
 // While it lives, no file of this process may grow past bytes (as on a full
 // disk, without root): writes beyond it fail with EFBIG instead of raising

@@ -96,12 +96,26 @@ TEST(IniWriter, DefaultsForEmptyValues) {
   std::string mail = Section(file, "EmailConfig");
   EXPECT_NE(mail.find("\nPort=25\n"), std::string::npos) << mail;
   EXPECT_NE(mail.find("\nTimeout=5\n"), std::string::npos) << mail;
-  EXPECT_NE(mail.find("\nSubject=\"Dravel\"\n"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("\nSubject=\"\"\n"), std::string::npos) << mail;
   // The image takes the three defaults, the subject stays empty.
   EXPECT_EQ(F(INI.Serial.Device), "AUTO");
   EXPECT_EQ(INI.EmailConfig.Port, 25);
   EXPECT_EQ(INI.EmailConfig.Timeout, 5);
   EXPECT_EQ(F(INI.EmailConfig.Subject), "");
+
+  // Earlier writers stored "Dravel" for an empty subject: such a file reads as
+  // none; any other subject is kept as written.
+  for (const char* stored : {"Dravel", "Dravel alarm"}) {
+    std::string old = dir.Read("dravel.ini");
+    const size_t at = old.find("\nSubject=\"\"\n");
+    ASSERT_NE(at, std::string::npos);
+    old.replace(at, 12, std::string("\nSubject=\"") + stored + "\"\n");
+    dir.Write("dravel.ini", old);
+    ASSERT_EQ(LoadIniFiles(), 0);
+    EXPECT_EQ(F(INI.EmailConfig.Subject), stored == std::string("Dravel") ? "" : stored);
+    SET(INI.EmailConfig.Subject, "");
+    ASSERT_EQ(SaveDravelINI(), 0);
+  }
 }
 
 TEST(IniWriter, NumberedSectionsCountWithoutGaps) {

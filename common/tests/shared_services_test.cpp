@@ -120,7 +120,7 @@ TEST_F(TraceFile, UnwritableTraceFileIsSilent) {
 TEST_F(TraceFile, StartupReportRecordsTraceSettings) {
   DL = 0;
   TraceLevel = 0;
-  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, true}), 1);  // no header
+  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, true, false}), 1);  // no header
   EXPECT_STREQ(ProgramTitle, "DRAVEL - Version 6.1.2");
   EXPECT_EQ(std::string(SystemText).rfind("Unix S:", 0), 0u);
 
@@ -132,7 +132,7 @@ TEST_F(TraceFile, StartupReportRecordsTraceSettings) {
   INI.System.DebugLog = 1;
   DM = 1;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, false}), 0);
+  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, true, false, false}), 0);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(DL, 1);
   EXPECT_EQ(SMHeader->DL, 1);
@@ -140,6 +140,21 @@ TEST_F(TraceFile, StartupReportRecordsTraceSettings) {
   EXPECT_NE(out.find("Dir: " + dir.path() + " \n"), std::string::npos);
   EXPECT_NE(out.find("\n USB support: No"), std::string::npos);
   EXPECT_NE(out.find("\n Thread support: Yes"), std::string::npos);
+  // The daemon's report at trace level 0 (DM set 4 into the header only).
+  for (const char* absent : {"Modem support", "WAP support", "Byte order"})
+    EXPECT_EQ(out.find(absent), std::string::npos) << absent;
+
+  // The viewer's: every build line in its order and the byte order at level 0.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartupReport(BuildOptions{true, true, true, false, false, true}), 0);
+  out = testing::internal::GetCapturedStdout();
+  const std::string order = IsBigEndian() ? "BIG ENDIAN" : "LITTLE ENDIAN";
+  EXPECT_NE(out.find("\n Byte order : " + order + " \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n Modem support: Yes\n SNMP support: Yes\n HTTP support: Yes\n GSM support: Yes"
+                     "\n WAP support: Yes\n Thread support: No\n USB support: No"
+                     "\n Type of serial port control: Standard UNIX\n USLEEP used: Yes\n"),
+            std::string::npos)
+      << out;
   DM = 0;
   INI.System = SystemBlock{};
   SM_Close();

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "lang.h"
+#include "lang_format.h"
+#include "startup_report.h"
 
 namespace {
 
@@ -475,6 +477,12 @@ const char* const kElidedCaptions[] = {
     "labelThresholdAutonomyParallelGroup",
 };
 const int kElidedCaptionCount = static_cast<int>(sizeof kElidedCaptions / sizeof kElidedCaptions[0]);
+
+std::string VersionLine() {
+  char line[kLanguageTextSize];
+  LangFormat(line, sizeof line, kVersionLineText, kSuiteVersionNumber);
+  return line;
+}
 
 std::string TitleLine(bool neutralBranding) {
   char line[300];

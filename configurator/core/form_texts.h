@@ -46,7 +46,9 @@ extern const int kElidedCaptionCount;
 
 // The licence tool box shows page 0 with this title.
 constexpr int kLicencePageTitle = 482;
-constexpr const char* kVersionText = "Version 6.1.2";
+// "Version 6.1.2" in the language shown (text 627, "Version %s").
+constexpr int kVersionLineText = 627;
+std::string VersionLine();
 
 // The status bar's title line: "DRAVEL" (neutral branding) or the maker's
 // family name with a superscript three, a blank, and text 0.

@@ -17,6 +17,8 @@
 #include "mail/smtp_client.h"
 #include "mail/smtp_settings.h"
 #include "mail/smtp_text.h"
+#include "lang.h"
+#include "lang_format.h"
 #include "talquist_core.h"
 #include "text_numbers.h"
 
@@ -219,8 +221,9 @@ std::string SmsRowText(const IniStructure& ini, int index) {
 void UseWorkingCopyForMessages() {
   // traceEverything 1, retryConnection 1 (a failed connection is tried again
   // every 10 s, so a test after a fix works), the configurator's code 25.
-  static const SmtpOptions kProfile{&INI1.EmailConfig, INI1.EmailRecipients, WriteMailLog, 1, 1,
-                                    kSmtpNotAllowedConfigurator, kTextMailSenderDefault, kTextMailSubjectDefault};
+  static const SmtpOptions kProfile{&INI1.EmailConfig,        INI1.EmailRecipients,    WriteMailLog, 1, 1,
+                                    kSmtpNotAllowedConfigurator, kTextMailSenderDefault, kTextMailSubjectDefault,
+                                    kTextMailBodyHead,           &INI1.System};
   if (!SmtpThreadRunning()) SmtpConfigure(&kProfile);
   GSM_SelectBuild(kGsmConfiguratorBuild, &INI1.SMSConfig);
 }
@@ -240,6 +243,19 @@ int PollTestEmail(int64_t startedMs, int64_t nowMs, unsigned timeoutSeconds) {
   // Only the codes the client sets have a text of their own.
   if (status > kSmtpNotAllowedConfigurator) status = 0;
   return kTextTestMailResult + status;
+}
+
+std::string TestEmailResultMessage(int text) {
+  std::string message = LangText(text);
+  const int code = text - kTextTestMailResult;
+  if (code != kSmtpNoSocket && code != kSmtpNoAddress && code != kSmtpConnectFailed) return message;
+  MailSettings tried;
+  TakeMailSettings(&tried);
+  char port[8];
+  snprintf(port, sizeof port, "%u", static_cast<unsigned>(tried.port));
+  char where[kLanguageTextSize + sizeof tried.server + 8];
+  LangFormat(where, sizeof where, kTextMailServerPort, tried.server, port);
+  return message + " " + where;
 }
 
 int GSM_OpenForTest() {

@@ -80,6 +80,9 @@ int StartTestEmail(const std::string& text);
 // 0 while the result is still open, else the language text to show (455 plus
 // the status; 455 alone when timeoutSeconds passed without a result).
 int PollTestEmail(int64_t startedMs, int64_t nowMs, unsigned timeoutSeconds);
+// The text to show for PollTestEmail's result: a failed connection also names
+// the server and the port it tried.
+std::string TestEmailResultMessage(int text);
 
 // The GSM modem for the test SMS: 99 when SMS is off in INI1, else the result
 // of opening and initialising it (0 ready).

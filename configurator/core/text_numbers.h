@@ -28,6 +28,8 @@ enum CoreText {
   kTextLeaveQuestion = 517,
   kTextMailSenderDefault = 551,    // sender name of a configuration that leaves it empty
   kTextMailSubjectDefault = 552,   // subject of a configuration that leaves it empty
+  kTextMailBodyHead = 625,         // the body's first line: computer and time
+  kTextMailServerPort = 626,       // the server and port a failed connection tried
   kTextOpenFile = 553,             // caption of the open-file dialogs
   kTextAllFiles = 554,             // their filter
   kTextNewGroupName = 555,         // "Parallel Group %02u"

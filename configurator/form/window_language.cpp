@@ -34,7 +34,8 @@ void MainWindow::applyLanguageTexts() {
   // A tool that builds the window without loading texts keeps the form's own.
   if (LanguageStrings[0] == nullptr) return;
   ui->labelTitle->setText(QString::fromStdString(TitleLine(NeutralBranding())));
-  ui->labelVersion->setText(QString::fromLatin1(kVersionText));
+  ui->labelVersion->setText(QString::fromStdString(VersionLine()));
+  ui->lineEditSoftwareVersion->setText(QString::fromStdString(VersionLine()));
 
   // A group box takes its text as its title, a label or radio button as its text.
   for (int i = 0; i < kCaptionTextCount; ++i) {
@@ -99,7 +100,7 @@ void MainWindow::initFromConfig() {
   passwordSwitchArmed = 0;
   ui->switchPasswordProtection->setChecked(PasswordSwitchOn(INI1));
   passwordSwitchArmed = 1;
-  ui->lineEditSoftwareVersion->setText(QString::fromLatin1(kVersionText));
+  ui->lineEditSoftwareVersion->setText(QString::fromStdString(VersionLine()));
   ui->lineEditLanguageVersion->setText(QString::fromUtf8(LanguageVersion));
 }
 

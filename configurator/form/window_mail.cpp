@@ -271,7 +271,9 @@ void MainWindow::pollTestEmail() {
     return;
   }
   testMailTimer->stop();
-  showPanel(ShowNotice(pendingAction, text));
+  PanelTexts panel = ShowNotice(pendingAction, text);
+  panel.message = TestEmailResultMessage(text);
+  showPanel(panel);
 }
 
 // The modem's waits run on a thread of their own; the question stays, with

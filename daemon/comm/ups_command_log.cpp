@@ -17,6 +17,7 @@ namespace {
 constexpr int kTextUpsOffSent = 227;     // "UPS off command sent - delay:"
 constexpr int kTextBackWithMains = 271;  // "the UPS switches on again when the mains return"
 constexpr int kTextStaysOff = 272;       // "the UPS stays off when the mains return"
+constexpr int kTextSeconds = 341;        // "%s s": a number and its unit
 constexpr int kTextRestartAfter = 300;   // "restart after %s min"
 constexpr int kTextCommandSent = 301;    // "UPS command sent: %s"
 constexpr int kTextRestartTime = 302;    // "UPS restart time set: %s min"
@@ -70,8 +71,10 @@ size_t UpsCommandText(const UpsCommandDesc& what, const CommandSource& source, c
   size_t n = 0;
   switch (what.kind) {
     case kUpsOffCommand:
-      snprintf(part, sizeof part, "%s %s s", LangText(kTextUpsOffSent), number);
-      n = Append(out, outSize, 0, part);
+      n = Append(out, outSize, 0, LangText(kTextUpsOffSent));
+      n = Append(out, outSize, n, " ");
+      LangFormat(part, sizeof part, kTextSeconds, number);
+      n = Append(out, outSize, n, part);
       // What the mains' return will do matters to whoever reads the line: a
       // UPS that stays off leaves the computer off until someone switches it on.
       n = Append(out, outSize, n, ", ");

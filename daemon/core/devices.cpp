@@ -152,7 +152,7 @@ uint16_t LineSpeedFromType(const UpsConfig& ups) {
 
 int InitDevices() {
   // SMS work in every build (from the main loop in the single-threaded one).
-  StartupReport(BuildOptions{false, true, true, KV_WITH_THREADS != 0, KV_WITH_USB != 0});
+  StartupReport(BuildOptions{false, true, true, KV_WITH_THREADS != 0, KV_WITH_USB != 0, false});
   StartGate.store(false);
   Connections = ConnectionCounts{0, 0, 0};
   SMHeader->ShutdownCountdown = 0xFFFF;

@@ -4,7 +4,7 @@ from the language files.
 
 Usage: literals.py SOURCE_DIR
 
-Scans the C++ sources of daemon/, viewer/, configurator/, wizard/ and console/
+Scans the C++ sources of daemon/, mail/, gsm/, viewer/, configurator/, wizard/ and console/
 (tests, test helpers and picture tools left out). A string literal is a
 user-visible text when it stands in a call that shows, prints or logs text
 (the event log, a message panel, a widget's caption, a dialog, the console's
@@ -19,7 +19,7 @@ import os
 import re
 import sys
 
-FOLDERS = ('daemon', 'viewer', 'configurator', 'wizard', 'console')
+FOLDERS = ('daemon', 'mail', 'gsm', 'viewer', 'configurator', 'wizard', 'console')
 SKIPPED_PARTS = {'tests', 'testing', 'pictures', 'fuzz'}
 
 # Calls whose arguments a person reads.

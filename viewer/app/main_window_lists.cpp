@@ -97,7 +97,7 @@ void MainWindow::startViewer() {
     if (auto *stack = Find<RotateStackedWidget>(this, name)) stack->animationEnabled = true;
 
   if (TraceLevel != 0) DebugMessage("\nSetup main window ... ");
-  StartupReport(BuildOptions{true, true, true, false, false});
+  StartupReport(BuildOptions{true, true, true, false, false, true});
   // The viewer's directory stays out of the shared header: the daemon forms
   // its paths and commands from that field.
   const bool noPort = openUdpLink() != 0;

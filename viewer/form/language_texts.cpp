@@ -2,6 +2,10 @@
 
 #include "caption_check.h"
 #include "lang.h"
+#include "lang_format.h"
+#include "metrocirclerate.h"
+#include "startup_report.h"
+#include "value_text.h"
 #include "log_table_model.h"
 #include "ui_mainwindow.h"
 
@@ -213,6 +217,11 @@ const DatalogColumn kDatalogColumns[] = {
 const int kEventlogHeaders[] = {705, 706, 707, 708, 709};
 
 constexpr int kTitleText = 0;
+constexpr int kVersionText = 1184;  // "Version %s"
+constexpr int kBatteryWord = 1181;  // "BAT"
+const char *const kBatteryGauges[] = {"circleStandardBatteryChargeOnLine", "circleStandardBatteryChargeOffLine",
+                                      "circleJQWBatteryCharge", "circleParallelBatteryCharge",
+                                      "circleDetailBatteryCharge"};
 constexpr int kTitleMaxChars = 199;
 
 // Sets one property; false when the widget is not of a class that has it.
@@ -262,7 +271,26 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
   ui.labelTitle->setText(title);
   // The title bar shows the program's title too, rather than the form's class name.
   window->setWindowTitle(title);
-  ui.labelVersion->setText(QStringLiteral("Version 6.1.2"));
+  char version[kLanguageTextSize];
+  LangFormat(version, sizeof version, kVersionText, kSuiteVersionNumber);
+  ui.labelVersion->setText(QString::fromUtf8(version));
+  // The single UPS page's input-voltage captions: a number and its unit in the
+  // language's form (the off-line page has the first phase only).
+  for (const char *page : {"OnLine", "OffLine"}) {
+    for (int phase = 1; phase <= 3; ++phase) {
+      for (const char *kind : {"Graph", ""}) {
+        const QString name = QStringLiteral("labelStandardVin%1%2%3").arg(phase).arg(QLatin1String(kind), QLatin1String(page));
+        if (auto *caption = window->findChild<QLabel *>(name)) caption->setText(InputVoltsCaption(phase));
+      }
+    }
+  }
+  // The battery gauges' short word.
+  for (const char *name : kBatteryGauges) {
+    if (auto *gauge = window->findChild<MetroCirclerate *>(QLatin1String(name)))
+      gauge->setLabel(LanguageText(kBatteryWord));
+    else
+      missing << QLatin1String(name);
+  }
 
   for (const LanguageTextRow &row : kRows) {
     QWidget *w = window->findChild<QWidget *>(QLatin1String(row.widget));
@@ -307,7 +335,7 @@ QStringList ApplyLanguageTexts(QMainWindow *window, Ui_MainWindow &ui, bool neut
 }
 
 std::vector<int> LanguageTextNumbers() {
-  std::vector<int> v = {kTitleText};
+  std::vector<int> v = {kTitleText, kVersionText, kBatteryWord};
   for (const LanguageTextRow &row : kRows) v.push_back(row.text);
   for (int n : kEventlogHeaders) v.push_back(n);
   for (const DatalogColumn &c : kDatalogColumns) v.push_back(c.text);

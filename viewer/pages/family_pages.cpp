@@ -217,14 +217,14 @@ void ShowSource(const SourceWidgets &s, const SMDevice &device) {
   const DeviceData &d = device.Data;
   if (SinglePhase(device)) {
     SetBar(s.bars[0], DataWord(d, s.voltages[0]));
-    s.graphCaptions[0]->setText(QStringLiteral("Vin(V)"));
-    s.figureCaption->setText(QStringLiteral("Vin(V)"));
+    s.graphCaptions[0]->setText(InputVoltsCaption(0));
+    s.figureCaption->setText(InputVoltsCaption(0));
   } else {
     for (int p = 0; p < 3; ++p) {
       SetBar(s.bars[p], DataWord(d, s.voltages[p]));
-      s.graphCaptions[p]->setText(QString::asprintf("Vin%d(V)", p + 1));
+      s.graphCaptions[p]->setText(InputVoltsCaption(p + 1));
     }
-    s.figureCaption->setText(QStringLiteral("Vin1(V)"));
+    s.figureCaption->setText(InputVoltsCaption(1));
   }
   for (int p = 0; p < 3; ++p) s.figures[p]->setText(WholeText(DataWord(d, s.voltages[p])));
   s.frequency->setText(TenthsText(DataWord(d, s.frequencyOffset)));

@@ -1,12 +1,33 @@
 #include "value_text.h"
 
+#include <cstdio>
+
+#include "lang.h"
+#include "lang_format.h"
 #include "shm/device_data.h"
 
 QString WholeText(uint16_t value) { return QString::number(value); }
 
 QString TenthsText(uint16_t value) { return QString::asprintf("%.1f", value / 10.0); }
 
-QString AutonomyText(uint16_t minutes) { return QString::asprintf("%dh %dm", minutes / 60, minutes % 60); }
+QString AutonomyText(uint16_t minutes) {
+  char hours[8];
+  char rest[8];
+  snprintf(hours, sizeof hours, "%d", minutes / 60);
+  snprintf(rest, sizeof rest, "%d", minutes % 60);
+  char text[kLanguageTextSize];
+  LangFormat(text, sizeof text, kTextHoursMinutes, hours, rest);
+  return QString::fromUtf8(text);
+}
+
+QString InputVoltsCaption(int phase) {
+  if (phase <= 0) return QString::fromUtf8(LangText(kTextInputVolts));
+  char number[8];
+  snprintf(number, sizeof number, "%d", phase);
+  char text[kLanguageTextSize];
+  LangFormat(text, sizeof text, kTextPhaseInputVolts, number);
+  return QString::fromUtf8(text);
+}
 
 QString BatteryVoltageText(int deviceType, uint16_t vbat) {
   return deviceType == 14 ? WholeText(vbat) : TenthsText(vbat);

@@ -9,7 +9,14 @@
 
 QString WholeText(uint16_t value);    // "%d"
 QString TenthsText(uint16_t value);   // "%.1f" of value / 10
-QString AutonomyText(uint16_t minutes);  // "2h 5m"
+// Language texts of a number with its unit: the language says how hours and
+// minutes, and an input voltage's caption, are written.
+constexpr int kTextHoursMinutes = 1180;  // "%sh %sm"
+constexpr int kTextInputVolts = 1182;    // "Vin(V)"
+constexpr int kTextPhaseInputVolts = 1183;  // "Vin%s(V)"
+QString AutonomyText(uint16_t minutes);  // "2h 5m" in English
+// The caption of the input voltage: phase 0 the single phase, else phase 1..3.
+QString InputVoltsCaption(int phase);
 QString BatteryVoltageText(int deviceType, uint16_t vbat);
 // Battery current; false when the device type shows none.
 bool BatteryCurrentText(int deviceType, uint16_t ibat, uint8_t signField, QString *text);

@@ -72,6 +72,7 @@ enum WizardText : int {
   kTextScriptCrLine = 83,
   kTextScriptInterpreter = 84,
   kTextScriptFormat = 85,
+  kTextVersion = 129,    // "Version %s"
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -87,5 +88,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveBeforeConfigurator,
     kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
     kTextScriptReady, kTextScriptMissing, kTextScriptCannotStart, kTextScriptEmpty, kTextScriptCrLine,
-    kTextScriptInterpreter, kTextScriptFormat,
+    kTextScriptInterpreter, kTextScriptFormat, kTextVersion,
 };

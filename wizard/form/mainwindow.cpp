@@ -17,6 +17,7 @@
 #include "lang_format.h"
 #include "language_flags.h"
 #include "prog_dir.h"
+#include "startup_report.h"
 #include "ui_mainwindow.h"
 #include "wizard_core.h"
 #include "wizard_texts.h"
@@ -30,7 +31,6 @@ constexpr int kHighlightOffset = 5;
 const char *const kProduct = "DRAVEL";
 // The suite's name in the texts follows the branding: neutral names no maker.
 const char *SuiteName() { return NeutralBranding() ? kProduct : "STORMWARDEN"; }
-const char *const kVersion = "Version 6.1.2";
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
 
@@ -97,12 +97,15 @@ void MainWindow::notice(int text) {
 
 void MainWindow::setTexts() {
   // The footer's second part is the wizard's title, in the language shown.
-  const QString footer = QStringLiteral("%1 - %2").arg(QLatin1String(kVersion), Text(kTextTitle));
+  char versionLine[kLanguageTextSize];
+  LangFormat(versionLine, sizeof versionLine, kTextVersion, kSuiteVersionNumber);
+  const QString version = QString::fromUtf8(versionLine);
+  const QString footer = QStringLiteral("%1 - %2").arg(version, Text(kTextTitle));
   const QString suite = QString::fromUtf8(SuiteName());
   auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
 
   ui->labelTitle->setText(QStringLiteral("%1 %2").arg(QLatin1String(kProduct), Text(kTextTitle)));
-  ui->labelVersion->setText(QLatin1String(kVersion));
+  ui->labelVersion->setText(version);
 
   ui->label1Page1->setText(Text(kTextWelcome1));
   ui->label2Page1->setText(three(kTextWelcome2, kTextSetupName));
@@ -222,10 +225,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void MainWindow::languageClicked(int language) {
+  // The name offered for a new UPS follows the language until it is typed over.
+  const bool offeredName = INI1.Ups[0].Name[0] == '\0' && ui->lineEditUPSName->text() == Text(kTextNewUpsName);
   if (SwitchWizardLanguage(INI1, language) != 0) {
     notice(kTextLanguageFailed);
     return;
   }
+  if (offeredName) ui->lineEditUPSName->setText(Text(kTextNewUpsName));
   setTexts();
   placeHighlight(language);
 }

@@ -106,10 +106,16 @@ TEST_F(TestMessages, TestEmailOverStartTlsWithLogin) {
 // server that now listens, is delivered; e-mail off cannot start.
 TEST_F(TestMessages, RefusedConnectionThenASecondTest) {
   SetClockHooks(nullptr, nullptr, FastSleep);  // the client's 10 s pause between attempts
-  MailTo(FreeTcpPort(), 0, false);
+  const auto refused = FreeTcpPort();
+  MailTo(refused, 0, false);
   ASSERT_EQ(StartTestEmail(TestMessageText(ClockSeconds())), 0);
   int text = WaitLikeTheWindow(20);
   EXPECT_EQ(text, kTextTestMailResult + 12);
+  // What the panel shows names the server and the port that were tried.
+  const std::string shown = TestEmailResultMessage(text);
+  EXPECT_EQ(shown.rfind(LangText(text), 0), 0u) << shown;
+  EXPECT_NE(shown.find("localhost"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" " + std::to_string(refused)), std::string::npos) << shown;
   int pendingAction = kPendingTestEmail;
   PanelTexts panel = ShowNotice(pendingAction, text);
   EXPECT_FALSE(panel.confirmCaption.empty());  // the way out

@@ -224,9 +224,9 @@ TEST(TalquistWindow, SyntheticLanguageDrivesEveryCaption) {
     for (int e = 0; e < combo->count(); ++e) EXPECT_EQ(combo->itemText(e).toStdString(), entries[e]) << name;
   }
   EXPECT_TRUE(p.ui->labelTitle->text().endsWith(" T000"));
-  EXPECT_EQ(p.ui->labelVersion->text(), "Version 6.1.2");
+  EXPECT_EQ(p.ui->labelVersion->text(), T(kVersionLineText));  // "Version %s" of the language
   EXPECT_EQ(p.ui->toolBoxLicence->itemText(0), T(482));
-  EXPECT_EQ(p.ui->lineEditSoftwareVersion->text(), "Version 6.1.2");
+  EXPECT_EQ(p.ui->lineEditSoftwareVersion->text(), T(kVersionLineText));
   EXPECT_EQ(p.ui->transpButtonHighlightLanguage->pos(), p.ui->buttonCatalunya->pos() - QPoint(5, 5));
 
   QComboBox event;

@@ -15,6 +15,7 @@
 #include "events/shutdown.h"
 #include "events/supervisor.h"
 #include "events_fixture.h"
+#include "lang.h"
 #include "status_word.h"
 
 namespace {
@@ -81,6 +82,32 @@ TEST_F(Shutdown, ProcedureAfterTheCountdown) {
   EXPECT_EQ(SMHeader->Running, 1);
   EXPECT_EQ(Countdown(), 0xFFFF);
 }
+
+// The UPS-off line in Russian and Chinese: the delay's unit is the language's,
+// and no English word is left in the line.
+class ShutdownLanguage : public Shutdown, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShutdownLanguage, UpsOffLineSpeaksTheLanguage) {
+  const int language = GetParam();
+  dir.CopyLanguage(language);
+  ASSERT_EQ(LoadLanguageStrings(kLangDaemon, language), 0);
+  Ups();
+  Script("ups_shut.scr", "exit 0");
+  Start();
+  SetWord(0, kOnBattery);
+  Turns(61);
+  std::string seconds = ShippedLanguageText(language, "[KORVanix]", 341);
+  ASSERT_NE(seconds.find("%s"), std::string::npos);
+  seconds.replace(seconds.find("%s"), 2, "120");
+  const std::string expected = "UPS-A|" + ShippedLanguageText(language, "[KORVanix]", 227) + " " + seconds;
+  const Texts lines = NamedLogTexts();
+  ASSERT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  for (const std::string& line : lines)
+    EXPECT_EQ(LatinWordsOutsideLanguage(line, language, {"UPS-A"}), Texts{}) << line;
+}
+
+// Russian, Chinese.
+INSTANTIATE_TEST_SUITE_P(RussianChinese, ShutdownLanguage, ::testing::Values(8, 6));
 
 // A shutdown script that is missing, cannot run or fails is an event-log line
 // naming it and the reason. A UPS is switched off only when the script can

@@ -8,8 +8,10 @@
 #include "lang.h"
 #include "language_texts.h"
 #include "mainwindow.h"
+#include "metrocirclerate.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
+#include "value_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -139,7 +141,7 @@ TEST_F(ViewerLanguage, EveryCaptionToolTipAndHeaderComesFromItsNumber) {
   EXPECT_EQ(ApplyLanguageTexts(&window, *window.ui, true), QStringList());  // every widget reached
   EXPECT_EQ(window.ui->labelTitle->text(), "DRAVEL T000");
   EXPECT_EQ(window.windowTitle(), "DRAVEL T000");
-  EXPECT_EQ(window.ui->labelVersion->text(), "Version 6.1.2");
+  EXPECT_EQ(window.ui->labelVersion->text(), "T1184");
 
   // One text may serve a caption and a tool tip; the info page's home button
   // shares the return buttons' tool tip, the other home buttons have their own.
@@ -235,6 +237,34 @@ std::vector<int> TextNumbersInSources() {
     for (auto m = call.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) numbers.push_back(m.next().captured(1).toInt());
   }
   return numbers;
+}
+
+// Russian and Chinese device pages: the version line, the battery gauges'
+// word, the runtime and the input-voltage captions come from the language
+// file, and no text the language sets shows English the file does not give.
+TEST_F(ViewerLanguage, RussianAndChineseShowNoEnglish) {
+  for (int language : {8, 6}) {
+    SCOPED_TRACE(language);
+    dir.CopyLanguage(language);
+    ASSERT_EQ(LoadLanguageStrings(kLangViewer, language), 0);
+    MainWindow window;
+    EXPECT_EQ(ApplyLanguageTexts(&window, *window.ui, true), QStringList());
+    QStringList shown = {window.ui->labelVersion->text(), AutonomyText(40), InputVoltsCaption(0),
+                         InputVoltsCaption(1)};
+    for (MetroCirclerate *gauge : window.findChildren<MetroCirclerate *>()) shown << gauge->getLabel();
+    // What the language texts set (values and the pages' own lines come with a device).
+    int count = 0;
+    const LanguageTextRow *rows = LanguageTextRows(&count);
+    for (int i = 0; i < count; ++i) {
+      if (QWidget *w = window.findChild<QWidget *>(rows[i].widget)) shown << Shown(w, rows[i].target);
+    }
+    for (int phase = 1; phase <= 3; ++phase)
+      shown << window.findChild<QLabel *>(QStringLiteral("labelStandardVin%1GraphOnLine").arg(phase))->text();
+    for (const QString &text : shown)
+      EXPECT_EQ(LatinWordsOutsideLanguage(text.toStdString(), language, {"DRAVEL"}), std::vector<std::string>{})
+          << text.toStdString();
+    EXPECT_TRUE(window.ui->labelVersion->text().endsWith(QStringLiteral(" 6.1.2")));
+  }
 }
 
 // The English file carries every text the viewer uses, with no gap in its

@@ -8,6 +8,7 @@
 #include "standard_page.h"
 #include "status_colours.h"
 #include "system_page.h"
+#include "value_text.h"
 
 #include "device_entry.h"
 #include "fluxframes.h"
@@ -36,6 +37,10 @@ namespace {
 void MarkTexts() {
   ASSERT_EQ(AllocLanguageStrings(), 0);
   for (int n = 1; n < kLanguageTexts; ++n) snprintf(LanguageStrings[n], kLanguageTextSize, "T%d", n);
+  // A number and its unit keep the English form, so the values read as shown.
+  snprintf(LanguageStrings[kTextHoursMinutes], kLanguageTextSize, "%%sh %%sm");
+  snprintf(LanguageStrings[kTextInputVolts], kLanguageTextSize, "Vin(V)");
+  snprintf(LanguageStrings[kTextPhaseInputVolts], kLanguageTextSize, "Vin%%s(V)");
 }
 
 QColor TextColour(QWidget *w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lang.h"
+#include "testing/test_support.h"
+
 #include <string>
 
 using namespace status_colour;
@@ -124,8 +127,17 @@ TEST(StandardStatus, ChargeAndAutonomyThresholds) {
 }
 
 TEST(ValueText, MeasurementStrings) {
+  TempProgramDir texts;
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangViewer, 0));
   EXPECT_EQ(AutonomyText(125), "2h 5m");
   EXPECT_EQ(AutonomyText(0xFFFF), "1092h 15m");
+  EXPECT_EQ(InputVoltsCaption(0), "Vin(V)");
+  EXPECT_EQ(InputVoltsCaption(2), "Vin2(V)");
+  // A number and its unit are one text of the language.
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangViewer, 8));
+  EXPECT_EQ(AutonomyText(40), QString::fromUtf8("0 ч 40 мин"));
+  EXPECT_EQ(InputVoltsCaption(1), QString::fromUtf8("Вх1(В)"));
+  ASSERT_TRUE(LoadShippedTexts(texts, kLangViewer, 0));
   EXPECT_EQ(TenthsText(123), "12.3");
   EXPECT_EQ(TenthsText(0xFFFF), "6553.5");
   EXPECT_EQ(WholeText(0xFFFF), "65535");

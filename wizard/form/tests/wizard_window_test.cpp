@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+
 
 #include <cstring>
 #include <map>
@@ -652,6 +654,57 @@ TEST(WizardWindow, NeutralBrandingNamesNoMaker) {
     EXPECT_TRUE(win.ui.label2Page1->text().contains("DRAVEL")) << win.ui.label2Page1->text().toStdString();
     WizardFinish();
   }
+}
+
+// Every caption of every page in Russian and Chinese comes from the language
+// file: no English word it does not give (names of the product, ports and
+// models aside). The offered name follows a language chosen on the first
+// page. Pictures of the pages in English, German, Russian and Chinese
+// (build/wizard/form/wizard-lang-N-page-M.png).
+TEST(WizardWindow, PagesInRussianAndChineseShowNoEnglish) {
+  WizardDir wd;
+  wd.FirstRun();
+  std::vector<std::string> names = {"DRAVEL"};
+  for (int i = 0; i < kWizardPortCount; ++i) names.push_back(WizardPortName(i));
+  for (const char* model : kWizardModels) names.push_back(model);
+  for (int language : {0, 2, 8, 6}) {
+    SCOPED_TRACE(language);
+    wd.dir.CopyLanguage(language);
+    wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
+    ASSERT_EQ(Start(), kWizardOk);
+    Window shown;
+    EXPECT_EQ(shown.ui.lineEditUPSName->text(), Lang(kTextNewUpsName));
+    for (int page = 0; page < 4; ++page) {
+      shown.ui.rotatestackedWidget->setCurrentIndex(page);
+      QWidget* current = shown.ui.rotatestackedWidget->currentWidget();
+      QStringList texts;
+      for (QLabel* label : current->findChildren<QLabel*>()) texts << label->text();
+      for (QAbstractButton* button : current->findChildren<QAbstractButton*>()) texts << button->text();
+      for (QGroupBox* box : current->findChildren<QGroupBox*>()) texts << box->title();
+      for (QLineEdit* edit : current->findChildren<QLineEdit*>()) texts << edit->text();
+      texts << shown.ui.labelVersion->text() << shown.ui.labelTitle->text();
+      if (language == 8 || language == 6) {
+        for (const QString& text : texts)
+          EXPECT_EQ(LatinWordsOutsideLanguage(text.toStdString(), language, names), std::vector<std::string>{})
+              << "page " << page << ": " << text.toStdString();
+      }
+      EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-lang-%1-page-%2.png").arg(language).arg(page)));
+    }
+    shown.ui.rotatestackedWidget->setCurrentIndex(0);
+    WizardFinish();
+  }
+  // English at the start, then the Russian flag: the offered name is Russian.
+  wd.dir.CopyLanguage(0);
+  wd.Rewrite([](IniStructure& ini) { ini.System.Language = 0; });
+  ASSERT_EQ(Start(), kWizardOk);
+  Window switched;
+  EXPECT_EQ(switched.ui.lineEditUPSName->text(), "UPS 01");
+  switched.ui.buttonRussia->click();
+  EXPECT_EQ(switched.ui.lineEditUPSName->text(), QString::fromUtf8("ИБП 01"));
+  switched.ui.lineEditUPSName->setText("Typed");
+  switched.ui.buttonGreatBritain->click();
+  EXPECT_EQ(switched.ui.lineEditUPSName->text(), "Typed");  // a typed name stays
+  WizardFinish();
 }
 
 // What a person sees on each page, for a look (build/wizard/form/wizard-page-N.png).

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bounded_text.h"
+#include "lang.h"
+#include "lang_format.h"
+#include "logs/log_line.h"
 #include "mail/smtp_text.h"
 
 namespace {
@@ -70,7 +74,48 @@ size_t FormatHeaderValue(char* out, size_t outSize, const char* text) {
   return used;
 }
 
-int FormatMailHeaders(char (*out)[kMailHeaderLineSize], const MailSettings& s, int64_t seconds, bool base64Body) {
+void MailSubject(char* out, size_t outSize, const MailSettings& s, const char* text) {
+  if (out == nullptr || outSize == 0) return;
+  out[0] = '\0';
+  if (s.subject[0] != '\0') {
+    CopyWholeText(out, outSize, s.subject);
+    return;
+  }
+  if (text == nullptr || text[0] == '\0') {
+    const int fallback = SmtpCurrentOptions().defaultSubjectText;
+    if (fallback > 0) CopyWholeText(out, outSize, LangText(fallback));
+    return;
+  }
+  char line[kMailBodyTextSize];
+  CopyWholeText(line, sizeof line, text);
+  line[strcspn(line, "\r\n")] = '\0';
+  size_t used = 0;
+  if (s.computer[0] != '\0') {
+    CopyWholeText(out, outSize, s.computer);
+    used = strlen(out);
+    AppendText(out, outSize, used, ": ");
+  }
+  CopyWholeText(out + used, outSize - used, line);
+}
+
+void MailBodyText(char* out, size_t outSize, const MailSettings& s, const char* text, int64_t seconds) {
+  if (out == nullptr || outSize == 0) return;
+  out[0] = '\0';
+  if (text == nullptr) text = "";
+  const int head = SmtpCurrentOptions().bodyHeadText;
+  size_t used = 0;
+  if (head > 0) {
+    char when[kLogTimeSize];
+    FormatLogTime(when, sizeof when, seconds);
+    LangFormat(out, outSize, head, s.computer, when);
+    used = strlen(out);
+    AppendText(out, outSize, used, "\n");
+  }
+  CopyWholeText(out + used, outSize - used, text);
+}
+
+int FormatMailHeaders(char (*out)[kMailHeaderLineSize], const MailSettings& s, const char* subjectText,
+                      int64_t seconds, bool base64Body) {
   int n = 0;
   FormatDateHeader(out[n++], kMailHeaderLineSize, seconds);
 
@@ -105,7 +150,7 @@ int FormatMailHeaders(char (*out)[kMailHeaderLineSize], const MailSettings& s, i
   AppendText(line, kMailHeaderLineSize, used, "\r\n");
 
   char subject[1024];
-  FormatHeaderValue(subject, sizeof subject, s.subject);
+  FormatHeaderValue(subject, sizeof subject, subjectText);
   snprintf(out[n++], kMailHeaderLineSize, "Subject: %s\r\n", subject);
   snprintf(out[n++], kMailHeaderLineSize, "MIME-Version: 1.0\r\n");
   snprintf(out[n++], kMailHeaderLineSize, "Content-Type: text/plain; charset=UTF-8\r\n");

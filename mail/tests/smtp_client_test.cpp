@@ -68,7 +68,7 @@ class SmtpClientTest : public ::testing::Test {
     ASSERT_TRUE(Certificates().made) << "openssl could not make the test certificates";
     memset(&INI.EmailConfig, 0, sizeof INI.EmailConfig);
     memset(INI.EmailRecipients, 0, sizeof INI.EmailRecipients);
-    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 0, 0};
+    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 0, 0, 0, nullptr};
     SmtpConfigure(&options);
     SmtpTestMailStatus.store(0);
     SmtpClearQueue();
@@ -455,11 +455,13 @@ TEST_F(SmtpClientTest, AsciiMailGainsOnlyTheMimeLines) {
 }
 
 // A configuration that leaves the sender's name and the subject empty gets the
-// texts of its own language for them.
+// sender of its own language and a subject of the computer and the event; the
+// body's first line names the computer and the time.
 TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
   TempProgramDir texts;
   ASSERT_TRUE(LoadShippedTexts(texts, kLangDaemon, 2));
-  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68};
+  StoreField(INI.System.Name, sizeof INI.System.Name, "Rechner 7");
+  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68, 340, nullptr};
   SmtpConfigure(&options);
   RealSmtpServer server;
   ASSERT_TRUE(server.Start(Serve("plain")));
@@ -471,8 +473,40 @@ TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
   std::vector<std::string> got = server.Messages();
   ASSERT_EQ(1u, got.size()) << Trace();
   EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "from_name"), ShippedLanguageText(2, "[KORVanix]", 67)) << got[0];
-  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "subject"), ShippedLanguageText(2, "[KORVanix]", 68)) << got[0];
+  EXPECT_EQ(RealSmtpServer::RecordValue(got[0], "subject"), "Rechner 7: UPS-A: Netzausfall") << got[0];
+  const std::string body = RealSmtpServer::RecordValue(got[0], "body");
+  EXPECT_EQ(body.rfind("Computer: Rechner 7, Zeit: ", 0), 0u) << body;
+  EXPECT_TRUE(Contains(body, "\\r\\nUPS-A: Netzausfall")) << body;
+  StoreField(INI.System.Name, sizeof INI.System.Name, "");
   FreeLanguageStrings();
+}
+
+// A server written as "host:port" is reached at that port; a connection that
+// fails names the server and the port it tried.
+TEST_F(SmtpClientTest, ServerWithItsPortAndFailuresNamingServerAndPort) {
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  MailSetup m{1};
+  const std::string withPort = "localhost:" + std::to_string(server.port());
+  m.server = withPort.c_str();
+  Configure(m);
+  SendAsAction("UPS-A: Mains failure");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
+  EXPECT_EQ(1u, server.Messages().size()) << Trace();
+  SMTP_StopThread();
+
+  // A port nobody listens on: the one the server had, after it stopped.
+  const unsigned short closed = server.port();
+  server.Stop();
+  m = MailSetup{closed};
+  m.server = "127.0.0.1";
+  Configure(m);
+  SmtpTestMailStatus.store(0);
+  SendAsAction("UPS-A: Mains failure");
+  ASSERT_TRUE(WaitStatus()) << Trace();
+  EXPECT_EQ(kSmtpConnectFailed, SmtpTestMailStatus.load()) << Trace();
+  EXPECT_TRUE(Contains(Trace(), "[127.0.0.1] port " + std::to_string(closed))) << Trace();
 }
 
 }  // namespace

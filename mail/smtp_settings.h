@@ -18,6 +18,10 @@ struct SmtpOptions {
   // its own language.
   int defaultNameText;
   int defaultSubjectText;
+  // The language text of the body's first line, which names the computer and
+  // the time ("%s" each); 0: the body is the text alone.
+  int bodyHeadText;
+  const SystemBlock* system;           // [System], its Name the computer's; nullptr: INI's
 };
 
 // nullptr restores the daemon's defaults. Call it while the thread is stopped.
@@ -43,11 +47,14 @@ struct MailSettings {
   char domain[sizeof(EmailConfigBlock::Domain) + 1];
   char name[sizeof(EmailConfigBlock::Name) + 1];
   char address[sizeof(EmailConfigBlock::Address) + 1];
-  char subject[sizeof(EmailConfigBlock::Subject) + 1];
+  char subject[sizeof(EmailConfigBlock::Subject) + 1];  // as configured, may be empty
+  char computer[sizeof(SystemBlock::Name) + 1];  // [System] Name, else the host name
   char login[sizeof(EmailConfigBlock::Login) + 1];
   char password[sizeof(EmailConfigBlock::Password) + 1];  // still in its stored form
   MailRecipient recipients[kMaxRecipients];
 };
+// A Server written as "host:port" (one colon, a port 1..65535) is taken as
+// that host at that port.
 void TakeMailSettings(MailSettings* out);
 // A recipient takes part when it has both a name and an address.
 bool RecipientComplete(const MailSettings& settings, int index);

@@ -1,5 +1,7 @@
 #include "mail/smtp_settings.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "bounded_text.h"
@@ -10,10 +12,28 @@ namespace {
 
 constexpr int kDaemonTextSenderName = 67;  // "UPS monitor"
 constexpr int kDaemonTextSubject = 68;     // "UPS event"
+constexpr int kDaemonTextBodyHead = 340;   // "Computer %s, %s"
 
 SmtpOptions DefaultOptions() {
   return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, 0, kSmtpNotAllowed,
-                     kDaemonTextSenderName, kDaemonTextSubject};
+                     kDaemonTextSenderName, kDaemonTextSubject, kDaemonTextBodyHead, &INI.System};
+}
+
+// "host:port" split into its host and port; anything else stays as it is.
+void SplitServerPort(char* server, uint16_t* port) {
+  char* colon = strchr(server, ':');
+  if (colon == nullptr || strchr(colon + 1, ':') != nullptr || colon == server) return;
+  unsigned long value = 0;
+  const char* p = colon + 1;
+  if (*p == '\0') return;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return;
+    value = value * 10 + static_cast<unsigned long>(*p - '0');
+    if (value > 65535) return;
+  }
+  if (value == 0) return;
+  *colon = '\0';
+  *port = static_cast<uint16_t>(value);
 }
 
 SmtpOptions gOptions = DefaultOptions();
@@ -31,6 +51,8 @@ void SmtpConfigure(const SmtpOptions* options) {
   gOptions.notAllowedCode = options->notAllowedCode;
   gOptions.defaultNameText = options->defaultNameText;
   gOptions.defaultSubjectText = options->defaultSubjectText;
+  gOptions.bodyHeadText = options->bodyHeadText;
+  if (options->system != nullptr) gOptions.system = options->system;
 }
 
 const SmtpOptions& SmtpCurrentOptions() { return gOptions; }
@@ -49,11 +71,15 @@ void TakeMailSettings(MailSettings* out) {
   FIELD_TO_STRING(c.Domain, out->domain);
   FIELD_TO_STRING(c.Name, out->name);
   FIELD_TO_STRING(c.Address, out->address);
+  SplitServerPort(out->server, &out->port);
   FIELD_TO_STRING(c.Subject, out->subject);
   if (out->name[0] == '\0' && gOptions.defaultNameText > 0)
     CopyWholeText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
-  if (out->subject[0] == '\0' && gOptions.defaultSubjectText > 0)
-    CopyWholeText(out->subject, sizeof out->subject, LangText(gOptions.defaultSubjectText));
+  FIELD_TO_STRING(gOptions.system->Name, out->computer);
+  if (out->computer[0] == '\0') {
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0) CopyWholeText(out->computer, sizeof out->computer, host);
+  }
   FIELD_TO_STRING(c.Login, out->login);
   FIELD_TO_STRING(c.Password, out->password);
   for (int i = 0; i < kMaxRecipients; ++i) {

@@ -119,11 +119,22 @@ bool StepReplyGood(MessageState& m, int expected) {
   return r == kReplyGood;
 }
 
+// The oldest text's body as MailBodyText gives it.
+void OldestBody(char* out, size_t size, const MailSettings& s) {
+  char text[kMailTextSize];
+  CopyOldest(text, sizeof text);
+  MailBodyText(out, size, s, text, ClockSeconds());
+}
+
 bool SendHeaders(const MailSettings& s) {
   char text[kMailTextSize];
   CopyOldest(text, sizeof text);
+  char subject[sizeof s.subject + kMailTextSize + 4];
+  MailSubject(subject, sizeof subject, s, text);
+  char body[kMailBodyTextSize];
+  OldestBody(body, sizeof body, s);
   static char lines[kMailHeaderLines][kMailHeaderLineSize];  // only the client thread sends
-  const int count = FormatMailHeaders(lines, s, ClockSeconds(), !IsAsciiText(text));
+  const int count = FormatMailHeaders(lines, s, subject, ClockSeconds(), !IsAsciiText(body));
   for (int i = 0; i < count; ++i)
     if (SMTP_SendCommand(lines[i]) == 0) return false;
   return true;
@@ -175,8 +186,8 @@ uint8_t RunStep(MessageState& m) {
     case kStepBody: {
       SmtpTrace("9");
       if (SMTP_SendCommand("\r\n") == 0) return kStepFinish;
-      char text[kMailTextSize];
-      CopyOldest(text, sizeof text);
+      char text[kMailBodyTextSize];
+      OldestBody(text, sizeof text, s);
       if (text[0] != '\0') {
         char body[kMailBodyBufferSize];
         FormatMailBody(body, sizeof body, text);

@@ -139,9 +139,12 @@ TEST_F(MailDaemon, EmailActionReachesTheServerOverStartTlsWithAuth) {
     EXPECT_TRUE(Contains(msg, "\"mail_from\": \"ups@example.org\"")) << msg;
     EXPECT_TRUE(Contains(msg, "\"rcpt_tos\": [\"operator@example.org\"]")) << msg;
     EXPECT_TRUE(Contains(msg, "Subject: UPS event\\r\\n")) << msg;
+    // The body's second line, after the one naming the computer and the time.
     size_t body = msg.find("\\r\\n\\r\\n");
     ASSERT_NE(body, std::string::npos) << msg;
-    names += msg.substr(body + 8, 7) + ";";
+    size_t second = msg.find("\\r\\n", body + 8);
+    ASSERT_NE(second, std::string::npos) << msg;
+    names += msg.substr(second + 4, 7) + ";";
   }
   EXPECT_TRUE(Contains(names, "UPS-A: ")) << names;
   EXPECT_TRUE(Contains(names, "UPS-B: ")) << names;
@@ -182,9 +185,27 @@ TEST_F(MailDaemon, ModuleOthersCouldChangeIsNotLoaded) {
   EXPECT_TRUE(server.Messages().empty());
 }
 
+// "dd.mm.yyyy hh:mm" of seconds in local time, as the mail's first line shows it.
+std::string LocalMinute(time_t seconds) {
+  struct tm lt {};
+  localtime_r(&seconds, &lt);
+  char text[32];
+  strftime(text, sizeof text, "%d.%m.%Y %H:%M", &lt);
+  return text;
+}
+
+std::string HostName() {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
 // The install's new-machine configuration in language `language`, one UPS on
 // the simulated line, the mains-failure job also sending e-mail: the event log
-// and the mail speak that language, the sender's name included.
+// and the mail speak that language, the sender's name included. The subject,
+// left empty as installed, names the computer and the event; the body's first
+// line the computer and the time. Russian names its computer in the
+// configuration, the others are named by the host name.
 class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
@@ -195,9 +216,11 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
                            "sensor.ini"})
     TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
   dir.CopyLanguage(language);
+  const std::string computer = language == 8 ? "Сервер-Север 1" : "";
   const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
   ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
                                   {"System", "Language", std::to_string(language)},
+                                  {"System", "Name", computer},
                                   {"UPS_00", "Name", "UPS-A"},
                                   {"UPS_00", "Type", "VARKO11201XX"},
                                   {"UPS_00", "Connection", "0"},
@@ -225,6 +248,7 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   ASSERT_GT(daemon_, 0);
   const std::string started = ShippedLanguageText(language, "[KORVanix]", 1);
   ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), started); }, 20000)) << dir.Read("stdout.txt");
+  const time_t before = time(nullptr);
   ASSERT_TRUE(Simulate("0 battery"));
 
   const std::string mainsFailure = ShippedLanguageText(language, "[KORVanix]", 17);
@@ -232,17 +256,28 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 " + mainsFailure); }, 40000))
       << dir.Read("event.log");
   ASSERT_TRUE(WaitFor([&] { return !server.Messages().empty(); }, 40000)) << dir.Read("event.log");
+  const time_t after = time(nullptr);
   EXPECT_EQ(StopDaemon(15000), 90);
   const std::string record = server.Messages()[0];
   EXPECT_EQ(RealSmtpServer::RecordValue(record, "from_name"), ShippedLanguageText(language, "[KORVanix]", 67)) << record;
-  // A saved configuration stores the configuration's name for an empty subject:
-  // the same word in every language.
-  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), "Dravel") << record;
-  EXPECT_TRUE(Contains(RealSmtpServer::RecordValue(record, "body"), mainsFailure)) << record;
+  const std::string named = computer.empty() ? HostName() : computer;
+  ASSERT_FALSE(named.empty());
+  EXPECT_EQ(RealSmtpServer::RecordValue(record, "subject"), named + ": UPS-A: " + mainsFailure) << record;
+  const std::string body = RealSmtpServer::RecordValue(record, "body");
+  const size_t lineEnd = body.find("\\r\\n");  // as the record escapes it
+  ASSERT_NE(lineEnd, std::string::npos) << body;
+  const std::string first = body.substr(0, lineEnd);
+  EXPECT_TRUE(Contains(first, named)) << body;
+  EXPECT_TRUE(Contains(first, LocalMinute(before)) || Contains(first, LocalMinute(after))) << body;
+  // "Computer: %s, time: %s" in the language: its words around the values.
+  const std::string head = ShippedLanguageText(language, "[KORVanix]", 340);
+  ASSERT_FALSE(head.empty());
+  EXPECT_TRUE(Contains(first, head.substr(0, head.find("%s")))) << body;
+  EXPECT_TRUE(Contains(body, mainsFailure)) << record;
   EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
 }
 
-// German, then Korean.
-INSTANTIATE_TEST_SUITE_P(GermanThenKorean, NewMachineLanguage, ::testing::Values(2, 7));
+// German, Korean and Russian.
+INSTANTIATE_TEST_SUITE_P(GermanKoreanRussian, NewMachineLanguage, ::testing::Values(2, 7, 8));
 
 }  // namespace

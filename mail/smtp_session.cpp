@@ -266,10 +266,11 @@ int SMTP_Connect() {
   if (s.settings.allowed == 0) return SmtpCurrentOptions().notAllowedCode;
 
   if (s.socket < 0) {
-    SmtpTracef("\n\rConnect to SMTP server [%s] ... ", s.settings.server);
+    SmtpTracef("\n\rConnect to SMTP server [%s] port %u ... ", s.settings.server, s.settings.port);
     s.socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s.socket < 0) {
-      SmtpTracef("\n\rSMTP ERROR [9] Cannot connect to SMTP server [%s] ! Error: %d ", s.settings.server, errno);
+      SmtpTracef("\n\rSMTP ERROR [9] Cannot connect to SMTP server [%s] port %u ! Error: %d ", s.settings.server,
+                 s.settings.port, errno);
       return kSmtpNoSocket;
     }
     s.connected = 0;
@@ -277,13 +278,15 @@ int SMTP_Connect() {
   sockaddr_in addr{};
   int error = 0;
   if (ResolveServer(s.settings.server, s.settings.port, &addr, &error) != 0) {
-    SmtpTracef("\n\rSMTP ERROR [11] Cannot connect to SMTP server [%s] ! Error: %d", s.settings.server, error);
+    SmtpTracef("\n\rSMTP ERROR [11] Cannot connect to SMTP server [%s] port %u ! Error: %d (%s)", s.settings.server,
+               s.settings.port, error, gai_strerror(error));
     return kSmtpNoAddress;
   }
   if (SMTP_IsConnected()) return kSmtpOk;
 
   if (ConnectSocket(s, addr, &error) != 0) {
-    SmtpTracef("\n\rSMTP ERROR [12] Cannot connect to SMTP server [%s] ! Error: %d ", s.settings.server, error);
+    SmtpTracef("\n\rSMTP ERROR [12] Cannot connect to SMTP server [%s] port %u ! Error: %d (%s) ", s.settings.server,
+               s.settings.port, error, strerror(error));
     return kSmtpConnectFailed;
   }
   SmtpTraceDetail("\n\rSMTP - connected to server ");
