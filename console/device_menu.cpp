@@ -7,6 +7,7 @@
 #include "choice_screens.h"
 #include "clock.h"
 #include "console_input.h"
+#include "device_name.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
 #include "menu.h"
@@ -194,10 +195,7 @@ NameResult NameEntry(int* d, int position) {
     *d = slot;
     SetNewDeviceDefaults(INI1.Ups[slot]);
   }
-  char name[sizeof INI1.Ups[*d].Name];  // at most 31 bytes and the terminator
-  CopyText(name, sizeof name, line);
-  name[Utf8CutLength(name, strlen(name))] = '\0';  // never half a character
-  StoreField(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name, name);
+  StoreDeviceName(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name, line, strlen(line));
   return kNameKept;
 }
 

@@ -119,10 +119,11 @@ size_t FormatMailBody(char* out, size_t outSize, const char* text) {
   // The text with CRLF line ends, as the reader gets it back.
   char plain[2 * kBodyTextLimit + 2];
   size_t length = 0;
-  for (size_t i = 0; i < kBodyTextLimit && text[i] != '\0'; ++i) {
+  const size_t limit = BodyTextLength(text);
+  for (size_t i = 0; i < limit; ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < kBodyTextLimit && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < limit && text[i + 1] == '\n') ++i;
       plain[length++] = '\r';
       plain[length++] = '\n';
     } else {

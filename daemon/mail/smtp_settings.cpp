@@ -51,9 +51,9 @@ void TakeMailSettings(MailSettings* out) {
   FIELD_TO_STRING(c.Address, out->address);
   FIELD_TO_STRING(c.Subject, out->subject);
   if (out->name[0] == '\0' && gOptions.defaultNameText > 0)
-    CopyWholeText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
+    CopyText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
   if (out->subject[0] == '\0' && gOptions.defaultSubjectText > 0)
-    CopyWholeText(out->subject, sizeof out->subject, LangText(gOptions.defaultSubjectText));
+    CopyText(out->subject, sizeof out->subject, LangText(gOptions.defaultSubjectText));
   FIELD_TO_STRING(c.Login, out->login);
   FIELD_TO_STRING(c.Password, out->password);
   for (int i = 0; i < kMaxRecipients; ++i) {

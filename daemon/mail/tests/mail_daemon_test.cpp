@@ -245,4 +245,75 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
 // German, then Korean.
 INSTANTIATE_TEST_SUITE_P(GermanThenKorean, NewMachineLanguage, ::testing::Values(2, 7));
 
+// A UPS whose name is longer than the slot and the log's name column keep:
+// the event-log line and the alarm mail carry whole characters only, the
+// name cut between characters where it had to be cut.
+struct LongName {
+  const char* name;  // as configured
+  size_t slotBytes;  // the whole characters of it in the 20-byte slot
+  size_t logBytes;   // ... in the 16-byte name column
+};
+
+class LongNames : public DaemonProcessTest, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LongNames, EventLogAndMailCarryWholeCharacters) {
+  const LongName c = GetParam();
+  const std::string name = c.name;
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(RealServerOptions{}));
+  for (const char* file : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "modular.ini",
+                           "sensor.ini"})
+    TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
+  dir.CopyLanguage(0);
+  const unsigned short port = TestPort(static_cast<unsigned>(83 + c.slotBytes));
+  ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
+                                  {"UPS_00", "Name", name},
+                                  {"UPS_00", "Type", "VARKO11201XX"},
+                                  {"UPS_00", "Connection", "0"},
+                                  {"UPS_00", "Port", dir.file("ups-link")},
+                                  {"UPS_00", "Address", "0"},
+                                  {"EmailConfig", "Allowed", "1"},
+                                  {"EmailConfig", "Server", "localhost"},
+                                  {"EmailConfig", "Port", std::to_string(server.port())},
+                                  {"EmailConfig", "Address", "ups@example.org"},
+                                  {"Email_00", "Name", "Operator"},
+                                  {"Email_00", "EmailAddress", "operator@example.org"}}));
+  std::string jobs = dir.Read("jobs.ini");
+  const size_t email = jobs.find("\nEmail=0\n", jobs.find("[Job_02]"));
+  ASSERT_NE(email, std::string::npos);
+  jobs.replace(email, 9, "\nEmail=1\n");
+  dir.Write("jobs.ini", jobs);
+
+  StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_GT(daemon_, 0);
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "monitoring started"); }, 20000))
+      << dir.Read("stdout.txt");
+  ASSERT_TRUE(Simulate("0 battery"));
+  const std::string column = name.substr(0, c.logBytes) + std::string(16 - c.logBytes, ' ');
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), " " + column + " 02 "); }, 40000))
+      << dir.Read("event.log");
+  ASSERT_TRUE(WaitFor([&] { return !server.Messages().empty(); }, 40000)) << dir.Read("event.log");
+  EXPECT_EQ(StopDaemon(15000), 90);
+
+  const std::string log = dir.Read("event.log");
+  EXPECT_TRUE(IsValidUtf8(log)) << log;
+  const std::string record = server.Messages()[0];
+  const std::string body = RealSmtpServer::RecordValue(record, "body");
+  EXPECT_EQ(body.substr(0, c.slotBytes + 2), name.substr(0, c.slotBytes) + ": ") << record;
+  EXPECT_TRUE(IsValidUtf8(record)) << record;
+  EXPECT_FALSE(Contains(record, "\xEF\xBF\xBD")) << record;  // no replacement character anywhere
+  EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
+}
+
+// "ИБП Серверная" (25 bytes) and seven Chinese characters (21 bytes).
+INSTANTIATE_TEST_SUITE_P(
+    CyrillicAndChinese, LongNames,
+    ::testing::Values(LongName{"\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+                               "\xD0\xBD\xD0\xB0\xD1\x8F",
+                               19, 15},
+                      LongName{"\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
+                               "\xE6\xBA\x90",
+                               18, 15}));
+
 }  // namespace
