@@ -63,6 +63,8 @@ enum WizardText : int {
   kTextTypedPort = 76,   // the label of the typed port
   kTextNewUpsName = 77,  // the name offered for a new UPS
   kTextWithError = 78,   // "%s [Error: %u]"
+  kTextNameLimit = 94,   // what the name keeps: "... at most %s bytes ..."
+  kTextNameBytes = 95,   // the name's counter: "%s/%s bytes"
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -76,5 +78,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
     kTextSaveBeforeConfigurator,
-    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
+    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError, kTextNameLimit, kTextNameBytes,
 };

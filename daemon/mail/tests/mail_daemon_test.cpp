@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(GermanThenKorean, NewMachineLanguage, ::testing::Values
 // the event-log line and the alarm mail carry whole characters only, the
 // name cut between characters where it had to be cut.
 struct LongName {
+  const char* label;
   const char* name;  // as configured
   size_t slotBytes;  // the whole characters of it in the 20-byte slot
   size_t logBytes;   // ... in the 16-byte name column
@@ -309,11 +310,12 @@ TEST_P(LongNames, EventLogAndMailCarryWholeCharacters) {
 // "ИБП Серверная" (25 bytes) and seven Chinese characters (21 bytes).
 INSTANTIATE_TEST_SUITE_P(
     CyrillicAndChinese, LongNames,
-    ::testing::Values(LongName{"\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+    ::testing::Values(LongName{"Cyrillic", "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
                                "\xD0\xBD\xD0\xB0\xD1\x8F",
                                19, 15},
-                      LongName{"\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
+                      LongName{"Chinese", "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
                                "\xE6\xBA\x90",
-                               18, 15}));
+                               18, 15}),
+    [](const ::testing::TestParamInfo<LongName>& info) { return std::string(info.param.label); });
 
 }  // namespace
