@@ -13,12 +13,19 @@ namespace {
 
 int Utf8Bytes(const QString& text) { return text.toUtf8().size(); }
 
-// Drops what was just typed or pasted (the characters before the cursor)
-// until the text fits; a text that still does not fit is cut at its end.
+// Drops control characters, then what was just typed or pasted (the
+// characters before the cursor) until the text fits; a text that still does
+// not fit is cut at its end.
 class NameFitValidator : public QValidator {
  public:
   explicit NameFitValidator(QObject* parent) : QValidator(parent) {}
   State validate(QString& input, int& pos) const override {
+    // Control characters (a pasted line end) are never stored: they take no room.
+    for (int i = input.size() - 1; i >= 0; --i) {
+      if (input.at(i).unicode() >= 0x20 && input.at(i).unicode() != 0x7F) continue;
+      input.remove(i, 1);
+      if (i < pos) --pos;
+    }
     const int limit = static_cast<int>(kDeviceNameKept);
     while (Utf8Bytes(input) > limit && pos > 0) {
       const int k = pos >= 2 && input.at(pos - 1).isLowSurrogate() && input.at(pos - 2).isHighSurrogate() ? 2 : 1;
