@@ -1,6 +1,7 @@
 // The configurator's Korea flag with the shipped Korean language file: the
 // window switches at once, Hangul intact in the title, the captions and the
-// save question, and the choice is saved. One scenario per process.
+// save question, and the choice is saved; the device name's counter of bytes
+// in each language. One scenario per process.
 #include "form_fonts.h"
 #include "lang.h"
 #include "language_flags.h"

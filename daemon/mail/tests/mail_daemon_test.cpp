@@ -182,23 +182,18 @@ TEST_F(MailDaemon, ModuleOthersCouldChangeIsNotLoaded) {
   EXPECT_TRUE(server.Messages().empty());
 }
 
-// The install's new-machine configuration in language `language`, one UPS on
-// the simulated line, the mains-failure job also sending e-mail: the event log
-// and the mail speak that language, the sender's name included.
-class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
-  const int language = GetParam();
-  RealSmtpServer server;
-  ASSERT_TRUE(server.Start(RealServerOptions{}));
+// The install's new-machine configuration in language `language`, one UPS
+// named `name` on the simulated line, the mains-failure job also sending
+// e-mail to server.
+void PrepareNewMachineMail(const TempProgramDir& dir, const RealSmtpServer& server, int language,
+                           unsigned short port, const std::string& name) {
   for (const char* file : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "modular.ini",
                            "sensor.ini"})
     TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
   dir.CopyLanguage(language);
-  const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
   ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
                                   {"System", "Language", std::to_string(language)},
-                                  {"UPS_00", "Name", "UPS-A"},
+                                  {"UPS_00", "Name", name},
                                   {"UPS_00", "Type", "VARKO11201XX"},
                                   {"UPS_00", "Connection", "0"},
                                   {"UPS_00", "Port", dir.file("ups-link")},
@@ -219,6 +214,19 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   jobs.replace(email, 9, "\nEmail=1\n");
   EXPECT_NE(jobs.find("\nMessage=\"\"\n", job), std::string::npos);
   dir.Write("jobs.ini", jobs);
+}
+
+// The install's new-machine configuration in language `language`, one UPS on
+// the simulated line, the mains-failure job also sending e-mail: the event log
+// and the mail speak that language, the sender's name included.
+class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
+  const int language = GetParam();
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(RealServerOptions{}));
+  const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
+  ASSERT_NO_FATAL_FAILURE(PrepareNewMachineMail(dir, server, language, port, "UPS-A"));
 
   StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
@@ -262,28 +270,8 @@ TEST_P(LongNames, EventLogAndMailCarryWholeCharacters) {
   const std::string name = c.name;
   RealSmtpServer server;
   ASSERT_TRUE(server.Start(RealServerOptions{}));
-  for (const char* file : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "modular.ini",
-                           "sensor.ini"})
-    TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
-  dir.CopyLanguage(0);
   const unsigned short port = TestPort(static_cast<unsigned>(83 + c.slotBytes));
-  ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
-                                  {"UPS_00", "Name", name},
-                                  {"UPS_00", "Type", "VARKO11201XX"},
-                                  {"UPS_00", "Connection", "0"},
-                                  {"UPS_00", "Port", dir.file("ups-link")},
-                                  {"UPS_00", "Address", "0"},
-                                  {"EmailConfig", "Allowed", "1"},
-                                  {"EmailConfig", "Server", "localhost"},
-                                  {"EmailConfig", "Port", std::to_string(server.port())},
-                                  {"EmailConfig", "Address", "ups@example.org"},
-                                  {"Email_00", "Name", "Operator"},
-                                  {"Email_00", "EmailAddress", "operator@example.org"}}));
-  std::string jobs = dir.Read("jobs.ini");
-  const size_t email = jobs.find("\nEmail=0\n", jobs.find("[Job_02]"));
-  ASSERT_NE(email, std::string::npos);
-  jobs.replace(email, 9, "\nEmail=1\n");
-  dir.Write("jobs.ini", jobs);
+  ASSERT_NO_FATAL_FAILURE(PrepareNewMachineMail(dir, server, 0, port, name));
 
   StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
   daemon_ = StartDaemonProcess(dir, {});

@@ -1,14 +1,17 @@
 // The wizard's Russia flag with the shipped Russian language file: the pages
 // switch at once, Cyrillic intact in the title, the welcome page, the
-// language box and the next page. One scenario per process.
+// language box and the next page; the UPS name's counter of bytes in each
+// language. One scenario per process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
+
+#include <initializer_list>
 
 #include "form_fonts.h"
 #include "ini/ini_image.h"
@@ -25,6 +28,16 @@ namespace {
 constexpr int kRussian = 8;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The wizard started on dir with the sample configuration and the shipped
+// files of languages.
+void StartWith(TempProgramDir& dir, std::initializer_list<int> languages) {
+  dir.CopySample();
+  for (int language : languages) dir.CopyLanguage(language);
+  char arg0[] = "Quorvell";
+  char* argv[] = {arg0, nullptr};
+  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+}
 
 // Types text key by key, as a keyboard (or an input method) delivers it.
 void TypeInto(QWidget* edit, const QString& text) {
@@ -99,11 +112,7 @@ TEST(WizardLanguage, EveryFlagLoadsItsShippedLanguage) {
 // language; switching keeps the list, its choice and the typed port.
 TEST(WizardLanguage, TypedPortEntryAndLabelFollowTheLanguage) {
   TempProgramDir dir;
-  dir.CopySample();
-  for (int language : {0, 2, 7}) dir.CopyLanguage(language);
-  char arg0[] = "Quorvell";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  ASSERT_NO_FATAL_FAILURE(StartWith(dir, {0, 2, 7}));
   {
     MainWindow w;
     Ui_MainWindow& ui = *w.form();
@@ -148,11 +157,7 @@ TEST(WizardLanguage, TypedPortEntryAndLabelFollowTheLanguage) {
 // between characters, a longer name shown and saved cut at a character.
 TEST(WizardLanguage, UpsNameShowsWhatFitsAndKeepsWholeCharacters) {
   TempProgramDir dir;
-  dir.CopySample();
-  for (int language : {0, 2, 6}) dir.CopyLanguage(language);
-  char arg0[] = "Quorvell";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  ASSERT_NO_FATAL_FAILURE(StartWith(dir, {0, 2, 6}));
   {
     MainWindow w;
     Ui_MainWindow& ui = *w.form();
