@@ -158,11 +158,7 @@ TEST_F(BrennetTest, LanguagesOfferedAreThoseThatLoadAndDataLogStaysInOrder) {
 
 TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Choose("5 - - not used -");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
-  Enter();
+  ASSERT_NO_FATAL_FAILURE(NewDeviceNameEntry());
   Entry("UPS-C");
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
 
@@ -237,11 +233,7 @@ TEST_F(BrennetTest, LongDeviceNameIsKeptToWholeCharactersAndSaysSo) {
                            "\xD0\xBD\xD0\xB0\xD1\x8F";
   const std::string kept = name.substr(0, 19);
   Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Choose("5 - - not used -");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
-  Enter();
+  ASSERT_NO_FATAL_FAILURE(NewDeviceNameEntry());
   ASSERT_TRUE(pane_.WaitText("The name keeps at most 20 bytes (a letter takes 1 to 4 bytes).")) << pane_.Screen();
   Entry(name);
   ASSERT_TRUE(pane_.WaitText(kept + "  19/20 bytes")) << pane_.Screen();
