@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "bounded_text.h"
 #include "lang.h"
 #include "viewer_startup.h"
 
@@ -22,12 +21,8 @@ QString RowLabel(std::initializer_list<QString> parts, int maxChars) {
 }
 
 QString FieldText(const char *field, size_t width) {
-  // UTF-8 as the configurators store it; a broken sequence shows U+FFFD. A
-  // full field that an older writer cut inside a character shows the whole
-  // characters before the cut.
-  size_t n = strnlen(field, width);
-  if (n == width) n = Utf8WholeLength(field, n);
-  return QString::fromUtf8(field, static_cast<int>(n));
+  // UTF-8 as the configurators store it; a broken sequence shows U+FFFD.
+  return QString::fromUtf8(field, static_cast<int>(strnlen(field, width)));
 }
 
 namespace {

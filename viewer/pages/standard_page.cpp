@@ -4,7 +4,6 @@
 #include "status_colours.h"
 #include "value_text.h"
 
-#include "bounded_text.h"
 #include "fluxframes.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
@@ -20,17 +19,14 @@ namespace {
 
 QString Text(int n) { return QString::fromUtf8(LangText(n)); }
 
-// A C text of a fixed field, never read past the field; a full field cut
-// inside a character by an older writer shows the whole ones before the cut.
-QString FieldText(const uint8_t *bytes, size_t n) {
-  const char *p = reinterpret_cast<const char *>(bytes);
-  size_t length = strnlen(p, n);
-  if (length == n) length = Utf8WholeLength(p, length);
-  return QString::fromUtf8(p, static_cast<int>(length));
-}
+// A C text of a fixed field, never read past the field.
 template <size_t N>
 QString FieldText(const char (&field)[N]) {
-  return FieldText(reinterpret_cast<const uint8_t *>(field), N);
+  return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
+}
+QString FieldText(const uint8_t *bytes, size_t n) {
+  const char *p = reinterpret_cast<const char *>(bytes);
+  return QString::fromUtf8(p, static_cast<int>(strnlen(p, n)));
 }
 
 const DeviceData &Data(const SMDevice &d) { return d.Data; }
