@@ -7,7 +7,9 @@ void StoreFieldN(char* field, size_t width, const char* src, size_t srcLen) {
   size_t n = 0;
   if (src != nullptr) {
     while (n < srcLen && n < width && src[n] != '\0') ++n;
-    memcpy(field, src, n);
+    // Full, and the source goes on: the field's end cuts the text.
+    if (n == width && n < srcLen && src[n] != '\0') n = Utf8WholeLength(src, n);
+    if (n > 0) memcpy(field, src, n);
   }
   memset(field + n, 0, width - n);
 }
@@ -26,7 +28,7 @@ size_t FieldLength(const char* field, size_t width) {
 void FieldToString(const char* field, size_t width, char* out, size_t outSize) {
   if (out == nullptr || outSize == 0) return;
   size_t n = FieldLength(field, width);
-  if (n > outSize - 1) n = outSize - 1;
+  if (n > outSize - 1) n = Utf8WholeLength(field, outSize - 1);
   if (n > 0) memcpy(out, field, n);
   out[n] = '\0';
 }
@@ -34,25 +36,20 @@ void FieldToString(const char* field, size_t width, char* out, size_t outSize) {
 void CopyText(char* out, size_t outSize, const char* src) {
   if (out == nullptr || outSize == 0) return;
   size_t n = src ? strnlen(src, outSize - 1) : 0;
+  if (src != nullptr && src[n] != '\0') n = Utf8WholeLength(src, n);
   if (n > 0) memcpy(out, src, n);
   out[n] = '\0';
 }
 
 size_t Utf8WholeLength(const char* text, size_t length) {
   if (text == nullptr || length == 0) return 0;
-  size_t start = length - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  const unsigned char lead = static_cast<unsigned char>(text[start]);
-  const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return length - start < need ? start : length;
-}
-
-void CopyWholeText(char* out, size_t outSize, const char* src) {
-  if (out == nullptr || outSize == 0) return;
-  size_t n = src ? strnlen(src, outSize - 1) : 0;
-  if (src != nullptr && src[n] != '\0') n = Utf8WholeLength(src, n);
-  if (n > 0) memcpy(out, src, n);
-  out[n] = '\0';
+  // Back over at most three continuation bytes to the last character's lead.
+  size_t lead = length;
+  while (lead > 0 && length - lead < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return length;  // continuation bytes only: nothing to mend
+  const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
+  const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return length - lead + 1 < need ? lead - 1 : length;
 }
 
 void BlankControlChars(char* text) {
@@ -109,16 +106,4 @@ void BlankFieldControlChars(char* field, size_t width) {
     for (size_t i = 0; i < n; ++i) field[w++] = field[r++];
   }
   for (size_t i = w; i < r; ++i) field[i] = '\0';
-}
-
-size_t Utf8CutLength(const char* text, size_t length) {
-  if (text == nullptr) return 0;
-  // Back over up to three continuation bytes to the lead byte of the last character.
-  size_t lead = length;
-  while (lead > 0 && length - lead < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead == 0) return length;  // only continuation bytes: nothing to mend
-  const unsigned char first = static_cast<unsigned char>(text[lead - 1]);
-  const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-  const size_t have = length - lead + 1;
-  return have < need ? lead - 1 : length;
 }

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstddef>
 
+// Every copy below that has to cut a text cuts it at a UTF-8 character
+// boundary: a fixed field, a terminated string or a log column never ends in
+// half a character (a byte of Latin text counts as one character).
+
 // Stores src into a fixed-width field: at most width bytes, the rest filled with
 // NUL. A text of width characters or more fills the field with no terminator.
 void StoreField(char* field, size_t width, const char* src);
@@ -14,18 +18,12 @@ size_t FieldLength(const char* field, size_t width);
 // Copies a fixed-width field into a terminated string of outSize bytes (cut to fit).
 void FieldToString(const char* field, size_t width, char* out, size_t outSize);
 
-// The length of the longest prefix of text's first length bytes that ends on
-// a UTF-8 character boundary: a cut never leaves half a character behind.
-size_t Utf8CutLength(const char* text, size_t length);
-
 // Copies a terminated string into out, always terminated, cut to outSize - 1.
 void CopyText(char* out, size_t outSize, const char* src);
 
-// Length of the first length bytes of a UTF-8 text without a character its
-// cut left incomplete.
+// The length of the longest prefix of text's first length bytes that ends on
+// a UTF-8 character boundary: a cut never leaves half a character behind.
 size_t Utf8WholeLength(const char* text, size_t length);
-// CopyText that cuts at a character boundary, never inside a UTF-8 character.
-void CopyWholeText(char* out, size_t outSize, const char* src);
 
 // Replaces control characters by blanks, so a text from outside can neither
 // start a line of its own nor drive a terminal: C0 (below 0x20) and DEL, and

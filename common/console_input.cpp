@@ -120,7 +120,7 @@ void ReadIntoField(char* field, int width, bool repeatUntilKept) {
     FILE* out = ConsoleOut();
     for (size_t i = 0; i < dropped; ++i) fputc('\a', out);
     // A line cut at the field's width ends at a whole character.
-    if (dropped > 0) line[Utf8CutLength(line, strlen(line))] = '\0';
+    if (dropped > 0) line[Utf8WholeLength(line, strlen(line))] = '\0';
     if (line[0] != '\0') {
       if (line[0] != kEsc) StoreField(field, static_cast<size_t>(width), line);
       return;

@@ -1,20 +1,25 @@
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
+#include <string>
 
 #include "bounded_text.h"
 #include "brennet.h"
 #include "choice_screens.h"
 #include "clock.h"
 #include "console_input.h"
+#include "device_name.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
+#include "lang_format.h"
 #include "menu.h"
 #include "screen.h"
 
 namespace {
 
 constexpr int kNameEntryWidth = 120;
+constexpr int kTextNameLimit = 575;  // what a device name keeps: "... at most %s bytes ..."
+constexpr int kTextNameBytes = 576;  // "%s/%s bytes"
 constexpr int kPasswordWidth = 120;
 
 bool InUse(int d) { return d >= 0 && d < kMaxDevices && INI1.Ups[d].Name[0] != '\0'; }
@@ -170,6 +175,10 @@ NameResult NameEntry(int* d, int position) {
   BeginEntry(T(68), InUse(*d) ? current : "");
   Out("\n\r%s", T(336));
   Out("\n\r%s", T(337));
+  const std::string limit = std::to_string(kDeviceNameKept);
+  char said[kNameEntryWidth * 2];
+  LangFormat(said, sizeof said, kTextNameLimit, limit.c_str());
+  Out("\n\r%s", said);
   Out("\n\r");
   char line[kNameEntryWidth];
   memset(line, 0, sizeof line);
@@ -194,10 +203,16 @@ NameResult NameEntry(int* d, int position) {
     *d = slot;
     SetNewDeviceDefaults(INI1.Ups[slot]);
   }
-  char name[sizeof INI1.Ups[*d].Name];  // at most 31 bytes and the terminator
-  CopyText(name, sizeof name, line);
-  name[Utf8CutLength(name, strlen(name))] = '\0';  // never half a character
-  StoreField(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name, name);
+  StoreDeviceName(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name, line, strlen(line));
+  const size_t kept = FieldLength(INI1.Ups[*d].Name, sizeof INI1.Ups[*d].Name);
+  if (kept < strlen(line)) {
+    // Cut to what the name keeps: what is kept is shown with its count.
+    const std::string used = std::to_string(kept);
+    LangFormat(said, sizeof said, kTextNameBytes, used.c_str(), limit.c_str());
+    Out("\n\r%.*s  %s\n\r", static_cast<int>(kept), INI1.Ups[*d].Name, said);
+    fflush(ConsoleOut());
+    SleepMs(kRemovedNoticeMs);
+  }
   return kNameKept;
 }
 

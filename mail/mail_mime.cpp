@@ -78,24 +78,24 @@ void MailSubject(char* out, size_t outSize, const MailSettings& s, const char* t
   if (out == nullptr || outSize == 0) return;
   out[0] = '\0';
   if (s.subject[0] != '\0') {
-    CopyWholeText(out, outSize, s.subject);
+    CopyText(out, outSize, s.subject);
     return;
   }
   if (text == nullptr || text[0] == '\0') {
     const int fallback = SmtpCurrentOptions().defaultSubjectText;
-    if (fallback > 0) CopyWholeText(out, outSize, LangText(fallback));
+    if (fallback > 0) CopyText(out, outSize, LangText(fallback));
     return;
   }
   char line[kMailBodyTextSize];
-  CopyWholeText(line, sizeof line, text);
+  CopyText(line, sizeof line, text);
   line[strcspn(line, "\r\n")] = '\0';
   size_t used = 0;
   if (s.computer[0] != '\0') {
-    CopyWholeText(out, outSize, s.computer);
+    CopyText(out, outSize, s.computer);
     used = strlen(out);
     AppendText(out, outSize, used, ": ");
   }
-  CopyWholeText(out + used, outSize - used, line);
+  CopyText(out + used, outSize - used, line);
 }
 
 void MailBodyText(char* out, size_t outSize, const MailSettings& s, const char* text, int64_t seconds) {
@@ -111,7 +111,7 @@ void MailBodyText(char* out, size_t outSize, const MailSettings& s, const char* 
     used = strlen(out);
     AppendText(out, outSize, used, "\n");
   }
-  CopyWholeText(out + used, outSize - used, text);
+  CopyText(out + used, outSize - used, text);
 }
 
 int FormatMailHeaders(char (*out)[kMailHeaderLineSize], const MailSettings& s, const char* subjectText,
@@ -164,10 +164,11 @@ size_t FormatMailBody(char* out, size_t outSize, const char* text) {
   // The text with CRLF line ends, as the reader gets it back.
   char plain[2 * kBodyTextLimit + 2];
   size_t length = 0;
-  for (size_t i = 0; i < kBodyTextLimit && text[i] != '\0'; ++i) {
+  const size_t limit = BodyTextLength(text);
+  for (size_t i = 0; i < limit; ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < kBodyTextLimit && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < limit && text[i + 1] == '\n') ++i;
       plain[length++] = '\r';
       plain[length++] = '\n';
     } else {

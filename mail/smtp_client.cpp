@@ -64,7 +64,7 @@ void EnqueueLocked(const char* text) {
     return;
   }
   // Cut between characters: a text cut inside one would reach the reader broken.
-  CopyWholeText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
+  CopyText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
   ++gCount;
 }
 

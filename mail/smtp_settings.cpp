@@ -74,11 +74,11 @@ void TakeMailSettings(MailSettings* out) {
   SplitServerPort(out->server, &out->port);
   FIELD_TO_STRING(c.Subject, out->subject);
   if (out->name[0] == '\0' && gOptions.defaultNameText > 0)
-    CopyWholeText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
+    CopyText(out->name, sizeof out->name, LangText(gOptions.defaultNameText));
   FIELD_TO_STRING(gOptions.system->Name, out->computer);
   if (out->computer[0] == '\0') {
     char host[256] = "";
-    if (gethostname(host, sizeof host - 1) == 0) CopyWholeText(out->computer, sizeof out->computer, host);
+    if (gethostname(host, sizeof host - 1) == 0) CopyText(out->computer, sizeof out->computer, host);
   }
   FIELD_TO_STRING(c.Login, out->login);
   FIELD_TO_STRING(c.Password, out->password);

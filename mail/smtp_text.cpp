@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "bounded_text.h"
+
 size_t Base64Encode(char* out, size_t outSize, const unsigned char* in, size_t length) {
   static const char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -102,6 +104,12 @@ bool ReplyAccepts(const SmtpReplyReader& reply, int expected) {
   return reply.code == expected || reply.code == 250 || reply.code == 251;
 }
 
+size_t BodyTextLength(const char* text) {
+  if (text == nullptr) return 0;
+  const size_t length = strnlen(text, kBodyTextLimit + 1);
+  return length > kBodyTextLimit ? Utf8WholeLength(text, kBodyTextLimit) : length;
+}
+
 size_t FormatMessageBody(char* out, size_t outSize, const char* text) {
   if (out == nullptr || outSize == 0) return 0;
   size_t o = 0;
@@ -109,11 +117,12 @@ size_t FormatMessageBody(char* out, size_t outSize, const char* text) {
   auto put = [&](char c) {
     if (o + 1 < outSize) out[o++] = c;
   };
-  for (size_t i = 0; text != nullptr && i < kBodyTextLimit && text[i] != '\0'; ++i) {
+  const size_t limit = BodyTextLength(text);
+  for (size_t i = 0; i < limit; ++i) {
     char c = text[i];
     if (c == '\r' || c == '\n') {
       // CRLF, a bare CR and a bare LF each end one line.
-      if (c == '\r' && i + 1 < kBodyTextLimit && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < limit && text[i + 1] == '\n') ++i;
       put('\r');
       put('\n');
       lineStart = true;

@@ -36,10 +36,13 @@ size_t ReplyFeed(SmtpReplyReader& reply, const char* data, size_t length);
 // is the expected one or a positive completion 250/251.
 bool ReplyAccepts(const SmtpReplyReader& reply, int expected);
 
-// The message body as sent after DATA: at most kBodyTextLimit characters of
+// The message body as sent after DATA: at most kBodyTextLimit bytes of
 // text, every line ending as CRLF and a leading '.' doubled, so no text can end
 // the message early or inject commands. Returns the length written.
 constexpr size_t kBodyTextLimit = 511;
+// The bytes of text the body carries: all of it, or its first kBodyTextLimit
+// bytes cut back to a whole UTF-8 character.
+size_t BodyTextLength(const char* text);
 constexpr size_t kBodyBufferSize = 2 * kBodyTextLimit + 8;
 size_t FormatMessageBody(char* out, size_t outSize, const char* text);
 

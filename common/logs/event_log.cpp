@@ -52,7 +52,9 @@ int EventLogWrite(const char* fileName, const char* text, long limit, unsigned d
                   unsigned code, unsigned groupIndex, int systemEntry) {
   if (fileName == nullptr || fileName[0] == '\0') return 1;
   // Names and texts may come from peers: one entry is always one line.
-  char clean[2048];
+  // A longer text is cut here, at a whole character, so the line below
+  // always has room for it.
+  char clean[kEventLogTextMax + 1];
   CopyText(clean, sizeof clean, text != nullptr ? text : "");
   BlankControlChars(clean);
   text = clean;

@@ -24,10 +24,10 @@ void FormatLogTime(char* out, size_t outSize, int64_t when) {
 }
 
 void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth) {
-  char field[kLogNameWidth + 1];
-  size_t n = name ? FieldLength(name, nameWidth < kLogNameWidth ? nameWidth : kLogNameWidth) : 0;
-  memset(field, 0, sizeof field);
-  if (n > 0) memcpy(field, name, n);
+  // The column holds 16 bytes, as the viewer reads it: a longer name is cut
+  // at a whole character and padded with blanks to the column's end.
+  char field[kLogNameWidth + 1] = {};
+  if (name != nullptr) FieldToString(name, nameWidth, field, sizeof field);
   // Cleaned before it is padded: a control character of two bytes becomes
   // one blank, and the column still ends where it should.
   BlankControlChars(field);

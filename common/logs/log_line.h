@@ -11,7 +11,8 @@ constexpr size_t kLogPrefixSize = 64;
 constexpr size_t kLogTimeSize = 20;
 void FormatLogTime(char* out, size_t outSize, int64_t when);
 
-// "dd.mm.yyyy hh:mm:ss " followed by name cut or padded to 16 characters.
+// "dd.mm.yyyy hh:mm:ss " followed by name cut (at a whole UTF-8 character) or
+// padded with blanks to 16 bytes.
 // name may be nullptr (blank field); nameWidth bounds a fixed-width field.
 void FormatLogPrefix(char* out, size_t outSize, int64_t when, const char* name, size_t nameWidth);
 

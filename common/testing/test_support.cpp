@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bounded_text.h"
 #include "lang.h"
 #include "prog_dir.h"
 
@@ -91,6 +92,19 @@ void TempProgramDir::CopyLanguage(int number) const {
   char name[32];
   snprintf(name, sizeof name, "langnew_%02d.ini", number);
   CopyFile(DataDir() + "/" + name, path_ + name);
+}
+
+bool IsValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = Utf8SequenceLength(text.data() + i, text.size() - i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 std::string ShippedLanguageText(int language, const std::string& section, int n) {

@@ -49,6 +49,9 @@ std::string DataDir();
 // when that fails.
 bool LoadShippedTexts(const TempProgramDir& dir, int program, int language);
 
+// Whether text is valid UTF-8 throughout (no cut or stray byte).
+bool IsValidUtf8(const std::string& text);
+
 // Text number n of section ("[Quorvell]", ...) in the shipped langnew_NN.ini,
 // read straight from the file; "" when absent.
 std::string ShippedLanguageText(int language, const std::string& section, int n);

@@ -66,7 +66,15 @@ TEST_F(Logs, EventLogLines) {
       // C1 controls too, as Latin bytes and in UTF-8; UTF-8 characters stay.
       {6, 0xFFFF, 2, 0, "C\xC3\xA9 \xC2\x9B" "2J \x85z \xE2\x82\xAC",
        "13.09.2020 12:26:40 U 2J 1           02 C\xC3\xA9  2J  z \xE2\x82\xAC"},
+      // A name longer than the column is cut at a whole character and the
+      // column padded to its 16 bytes, so the code stays where readers look.
+      {7, 0xFFFF, 3, 0, "x", "13.09.2020 12:26:40 \xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2  03 x"},
+      {8, 0xFFFF, 3, 0, "y", "13.09.2020 12:26:40 \xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF  03 y"},
   };
+  StoreField(SM_DEV[7]->Name, sizeof SM_DEV[7]->Name,
+             "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD0\xB0\xD1\x8F");
+  StoreField(SM_DEV[8]->Name, sizeof SM_DEV[8]->Name,
+             "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5\xE6\xBA\x90");
   StoreField(SM_DEV[5]->Name, sizeof SM_DEV[5]->Name, "a\nb\rc");
   StoreField(SM_DEV[6]->Name, sizeof SM_DEV[6]->Name, "U\xC2\x9B" "2J\x9B" "1");
   std::string want;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bounded_text.h"
@@ -103,6 +104,43 @@ TEST(BoundedText, ControlCharactersBlanked) {
   char field[8] = {'A', 'B', '\xC2', '\x85', 'C', 'D', 'E', 'F'};
   BlankFieldControlChars(field, sizeof field);
   EXPECT_EQ(std::string(field, sizeof field), std::string("AB CDEF\0", 8));
+}
+
+// A text cut to a fixed room ends on a whole UTF-8 character, whichever copy
+// cuts it: a terminated string, a fixed field, a field read into a string.
+TEST(BoundedText, CutsAtAWholeCharacter) {
+  const std::string cyrillic = "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+                               "\xD0\xBD\xD0\xB0\xD1\x8F";  // 25 bytes
+  const std::string chinese = "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
+                              "\xE6\xBA\x90";  // 21 bytes
+  const struct {
+    std::string text;
+    size_t room;
+    size_t kept;  // bytes of text that survive the cut
+  } cases[] = {
+      {"abc", 2, 2},                                   // 1-byte characters
+      {"a\xC3\xA9", 2, 1}, {"a\xC3\xA9", 3, 3},       // 2-byte
+      {"a\xE2\x82\xAC", 2, 1}, {"a\xE2\x82\xAC", 3, 1}, {"a\xE2\x82\xAC", 4, 4},  // 3-byte
+      {"a\xF0\x9F\x94\x8B", 2, 1}, {"a\xF0\x9F\x94\x8B", 4, 1}, {"a\xF0\x9F\x94\x8B", 5, 5},  // 4-byte
+      {"a\xF0\x9F\x94\x8B" "b", 5, 5},              // the cut right after a whole character
+      {cyrillic, 16, 15}, {cyrillic, 20, 19}, {cyrillic, 31, 25},
+      {chinese, 16, 15}, {chinese, 20, 18}, {chinese, 21, 21},
+  };
+  for (const auto& c : cases) {
+    const std::string want = c.text.substr(0, c.kept);
+    EXPECT_EQ(Utf8WholeLength(c.text.data(), c.room < c.text.size() ? c.room : c.text.size()), c.kept) << c.text;
+    char out[40];
+    CopyText(out, c.room + 1, c.text.c_str());
+    EXPECT_EQ(std::string(out), want) << c.text << " room " << c.room;
+    char field[40];
+    memset(field, 'x', sizeof field);
+    StoreFieldN(field, c.room, c.text.data(), c.text.size());
+    EXPECT_EQ(std::string(field, c.room), want + std::string(c.room - c.kept, '\0')) << c.text;
+    char whole[40] = {};
+    memcpy(whole, c.text.data(), c.text.size());
+    FieldToString(whole, sizeof whole, out, c.room + 1);
+    EXPECT_EQ(std::string(out), want) << c.text;
+  }
 }
 
 TEST_F(TraceFile, UnwritableTraceFileIsSilent) {

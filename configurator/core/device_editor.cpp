@@ -1,5 +1,6 @@
 #include "device_editor.h"
 
+#include "device_name.h"
 #include "ini/device_type.h"
 #include "ini/ini_image.h"
 #include "return_button.h"
@@ -155,7 +156,7 @@ int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e, const DeviceEn
   const bool fresh = shown == nullptr;
   const DeviceEntries& was = fresh ? e : *shown;
   auto changed = [fresh](bool same) { return fresh || !same; };
-  if (changed(e.name == was.name)) Store(d.Name, e.name);
+  if (changed(e.name == was.name)) StoreDeviceName(d.Name, sizeof d.Name, e.name.data(), e.name.size());
   if (changed(e.model == was.model && e.kzd == was.kzd)) {
     std::string model = e.model;
     if (e.kzd && model.size() > 5) model[5] = '4';

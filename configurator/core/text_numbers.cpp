@@ -11,7 +11,7 @@ std::vector<int> ConfiguratorTextNumbers() {
       kTextPollPeriodRefused, kTextModemNotOpened, kTextGoOn,        kTextStop,          kTextOutOfRange,
       kTextLeaveQuestion,   kTextQuoteRefused,   kTextSmsNotSent,     kTextMailSenderDefault,
       kTextMailSubjectDefault, kTextOpenFile,    kTextAllFiles,        kTextNewGroupName,  kTextNewSystemName,
-      kTextWithError,       kTextNewSensorName,
+      kTextWithError,       kTextNewSensorName,  kTextNameLimit,       kTextNameBytes,
   };
   for (int t : FormTextNumbers()) v.push_back(t);
   for (int t : JobFamilyTexts()) v.push_back(t);

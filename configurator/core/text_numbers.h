@@ -37,6 +37,8 @@ enum CoreText {
   kTextEventNumber = 557,          // "Event %02d"
   kTextWithError = 558,            // "%s [Error: %u]"
   kTextNewSensorName = 559,        // "Sensor %02u"
+  kTextNameLimit = 575,            // what a device name keeps: "... at most %s bytes ..."
+  kTextNameBytes = 576,            // the device name's counter: "%s/%s bytes"
 };
 
 // Every language text number the configurator's code shows: the core's own,

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 #include "mail_page.h"
+#include "name_fit.h"
+#include "text_numbers.h"
 
 #include "form_state.h"
 #include "form_texts.h"
@@ -48,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     showMessage(QString::fromUtf8(error), QString(), QStringLiteral("Close"), QString());
     return;
   }
+  deviceNameFit = std::make_unique<NameFit>(ui->lineEditDeviceName, kTextNameBytes, kTextNameLimit);
   applyLanguageTexts();
   initFromConfig();
 }

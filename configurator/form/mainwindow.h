@@ -16,6 +16,7 @@ struct JobFamily;
 struct JobRecord;
 struct PanelTexts;
 struct ConfirmResult;
+class NameFit;
 class QLineEdit;
 class QComboBox;
 class QTimer;
@@ -370,6 +371,7 @@ class MainWindow : public QMainWindow {
   void placeLanguageFrame(int language);
   // What confirm left to the lists and test messages of the editor pages.
   void afterConfirm(const ConfirmResult &result);
+  std::unique_ptr<NameFit> deviceNameFit;  // the device name kept to what the suite keeps, and its counter
 };
 
 // The one main window, reached by the list rows.

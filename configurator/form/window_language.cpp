@@ -8,6 +8,7 @@
 #include "initial_view.h"
 #include "lang.h"
 #include "language_page.h"
+#include "name_fit.h"
 #include "pending_action.h"
 #include "simpleslideswitch.h"
 #include "talquist_core.h"
@@ -61,6 +62,7 @@ void MainWindow::applyLanguageTexts() {
   for (int i = 0; i < kCalloutFrameCount; ++i) {
     if (QWidget *frame = findChild<QWidget *>(QString::fromLatin1(kCalloutFrames[i]))) frame->hide();
   }
+  if (deviceNameFit) deviceNameFit->Update();
   ui->toolBoxLicence->setCurrentIndex(0);
   ui->toolBoxLicence->setItemText(0, Text(kLicencePageTitle));
   showShutdownScriptNote();

@@ -90,6 +90,16 @@ class BrennetTest : public ::testing::Test {
     Enter();
   }
 
+  // From the main menu into the name entry of a new device (the fifth row of
+  // the sample's device list is free).
+  void NewDeviceNameEntry() {
+    Choose("2 - Devices");
+    ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+    Choose("5 - - not used -");
+    ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
+    Enter();
+  }
+
   // A line entry: waits for its prompt, types the line.
   void Entry(const std::string& text) {
     if (HasFatalFailure()) return;

@@ -158,11 +158,7 @@ TEST_F(BrennetTest, LanguagesOfferedAreThoseThatLoadAndDataLogStaysInOrder) {
 
 TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Choose("5 - - not used -");
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:"));
-  Enter();
+  ASSERT_NO_FATAL_FAILURE(NewDeviceNameEntry());
   Entry("UPS-C");
   ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-C")) << pane_.Screen();
 
@@ -227,6 +223,25 @@ TEST_F(BrennetTest, NetworkDeviceWithPasswordGoesToTheLowestFreeSlot) {
   EXPECT_EQ(ups.UPSReboot, 1);
   EXPECT_EQ(INI.Ups[3].Name[0], '\0');
   EXPECT_EQ(dir_.Read("dravel.ini").find("s3cret"), std::string::npos);
+}
+
+// The name entry says how much of a name is kept; "ИБП Серверная" (25 bytes)
+// is kept to its first 19 bytes, ten whole letters, and the screen shows
+// what was kept with its count.
+TEST_F(BrennetTest, LongDeviceNameIsKeptToWholeCharactersAndSaysSo) {
+  const std::string name = "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+                           "\xD0\xBD\xD0\xB0\xD1\x8F";
+  const std::string kept = name.substr(0, 19);
+  Start();
+  ASSERT_NO_FATAL_FAILURE(NewDeviceNameEntry());
+  ASSERT_TRUE(pane_.WaitText("The name keeps at most 20 bytes (a letter takes 1 to 4 bytes).")) << pane_.Screen();
+  Entry(name);
+  ASSERT_TRUE(pane_.WaitText(kept + "  19/20 bytes")) << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     " + kept)) << pane_.Screen();
+  LeaveAll(3, "y");
+  EXPECT_EQ(WaitExit(), 1);
+  Reload();
+  EXPECT_EQ(FIELD(INI.Ups[2].Name), kept);
 }
 
 TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {

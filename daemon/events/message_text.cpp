@@ -32,7 +32,7 @@ struct TextOut {
     }
     size_t room = size - 1 - len;
     if (n > room) {
-      n = room;
+      n = Utf8WholeLength(s, room);  // never half a character at the end
       cut = true;
     }
     memcpy(buf + len, s, n);

@@ -200,28 +200,19 @@ std::string HostName() {
   return host;
 }
 
-// The install's new-machine configuration in language `language`, one UPS on
-// the simulated line, the mains-failure job also sending e-mail: the event log
-// and the mail speak that language, the sender's name included. The subject,
-// left empty as installed, names the computer and the event; the body's first
-// line the computer and the time. Russian names its computer in the
-// configuration, the others are named by the host name.
-class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
-  const int language = GetParam();
-  RealSmtpServer server;
-  ASSERT_TRUE(server.Start(RealServerOptions{}));
+// The install's new-machine configuration in language `language`, the
+// computer named `computer` (empty: by the host name), one UPS named `name`
+// on the simulated line, the mains-failure job also sending e-mail to server.
+void PrepareNewMachineMail(const TempProgramDir& dir, const RealSmtpServer& server, int language,
+                           unsigned short port, const std::string& computer, const std::string& name) {
   for (const char* file : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsKZD.ini", "jobsJQW.ini", "modular.ini",
                            "sensor.ini"})
     TempProgramDir::CopyFileTo(DataDir() + "/firstrun/" + file, dir.file(file));
   dir.CopyLanguage(language);
-  const std::string computer = language == 8 ? "Сервер-Север 1" : "";
-  const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
   ASSERT_TRUE(EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)},
                                   {"System", "Language", std::to_string(language)},
                                   {"System", "Name", computer},
-                                  {"UPS_00", "Name", "UPS-A"},
+                                  {"UPS_00", "Name", name},
                                   {"UPS_00", "Type", "VARKO11201XX"},
                                   {"UPS_00", "Connection", "0"},
                                   {"UPS_00", "Port", dir.file("ups-link")},
@@ -242,6 +233,23 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
   jobs.replace(email, 9, "\nEmail=1\n");
   EXPECT_NE(jobs.find("\nMessage=\"\"\n", job), std::string::npos);
   dir.Write("jobs.ini", jobs);
+}
+
+// The install's new-machine configuration in language `language`, one UPS on
+// the simulated line, the mains-failure job also sending e-mail: the event log
+// and the mail speak that language, the sender's name included. The subject,
+// left empty as installed, names the computer and the event; the body's first
+// line the computer and the time. Russian names its computer in the
+// configuration, the others are named by the host name.
+class NewMachineLanguage : public DaemonProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
+  const int language = GetParam();
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(RealServerOptions{}));
+  const std::string computer = language == 8 ? "Сервер-Север 1" : "";
+  const unsigned short port = TestPort(static_cast<unsigned>(71 + language));
+  ASSERT_NO_FATAL_FAILURE(PrepareNewMachineMail(dir, server, language, port, computer, "UPS-A"));
 
   StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
@@ -279,5 +287,61 @@ TEST_P(NewMachineLanguage, MainsFailureLineAndMailInTheLanguage) {
 
 // German, Korean and Russian.
 INSTANTIATE_TEST_SUITE_P(GermanKoreanRussian, NewMachineLanguage, ::testing::Values(2, 7, 8));
+
+// A UPS whose name is longer than the slot and the log's name column keep:
+// the event-log line and the alarm mail carry whole characters only, the
+// name cut between characters where it had to be cut.
+struct LongName {
+  const char* label;
+  const char* name;  // as configured
+  size_t slotBytes;  // the whole characters of it in the 20-byte slot
+  size_t logBytes;   // ... in the 16-byte name column
+};
+
+class LongNames : public DaemonProcessTest, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LongNames, EventLogAndMailCarryWholeCharacters) {
+  const LongName c = GetParam();
+  const std::string name = c.name;
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(RealServerOptions{}));
+  const unsigned short port = TestPort(static_cast<unsigned>(83 + c.slotBytes));
+  ASSERT_NO_FATAL_FAILURE(PrepareNewMachineMail(dir, server, 0, port, "", name));
+
+  StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
+  ASSERT_GT(daemon_, 0);
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "monitoring started"); }, 20000))
+      << dir.Read("stdout.txt");
+  ASSERT_TRUE(Simulate("0 battery"));
+  const std::string column = name.substr(0, c.logBytes) + std::string(16 - c.logBytes, ' ');
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), " " + column + " 02 "); }, 40000))
+      << dir.Read("event.log");
+  ASSERT_TRUE(WaitFor([&] { return !server.Messages().empty(); }, 40000)) << dir.Read("event.log");
+  EXPECT_EQ(StopDaemon(15000), 90);
+
+  const std::string log = dir.Read("event.log");
+  EXPECT_TRUE(IsValidUtf8(log)) << log;
+  const std::string record = server.Messages()[0];
+  const std::string body = RealSmtpServer::RecordValue(record, "body");
+  // After the line naming the computer and the time: the UPS, then the text.
+  const size_t second = body.find("\\r\\n");  // as the record escapes it
+  ASSERT_NE(second, std::string::npos) << body;
+  EXPECT_EQ(body.substr(second + 4, c.slotBytes + 2), name.substr(0, c.slotBytes) + ": ") << record;
+  EXPECT_TRUE(IsValidUtf8(record)) << record;
+  EXPECT_FALSE(Contains(record, "\xEF\xBF\xBD")) << record;  // no replacement character anywhere
+  EXPECT_TRUE(Contains(record, "\"defects\": 0")) << record;
+}
+
+// "ИБП Серверная" (25 bytes) and seven Chinese characters (21 bytes).
+INSTANTIATE_TEST_SUITE_P(
+    CyrillicAndChinese, LongNames,
+    ::testing::Values(LongName{"Cyrillic", "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+                               "\xD0\xBD\xD0\xB0\xD1\x8F",
+                               19, 15},
+                      LongName{"Chinese", "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
+                               "\xE6\xBA\x90",
+                               18, 15}),
+    [](const ::testing::TestParamInfo<LongName>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -144,6 +144,21 @@ TEST(SmtpText, BodyEndsLinesWithCrlfAndDoublesLeadingDots) {
   EXPECT_EQ(2 * kBodyTextLimit, FormatMessageBody(out, sizeof out, dots.c_str()));
 }
 
+// A body longer than the limit is cut before a character the limit would
+// split, so the reader never gets half of one.
+TEST(SmtpText, LongBodyIsCutAtAWholeCharacter) {
+  std::string cyrillic, euro = "a";
+  for (int i = 0; i < 300; ++i) cyrillic += "\xD0\x96";  // 600 bytes
+  for (int i = 0; i < 200; ++i) euro += "\xE2\x82\xAC";  // 601 bytes: 511 ends on a whole one
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {{std::string(600, 'x'), 511}, {cyrillic, 510}, {euro, 511}, {"short", 5}};
+  for (const auto& c : cases) EXPECT_EQ(BodyTextLength(c.text.c_str()), c.kept) << c.text.size();
+  char out[kBodyBufferSize];
+  EXPECT_EQ(FormatMessageBody(out, sizeof out, cyrillic.c_str()), 510u);
+}
+
 TEST(SmtpText, DateHeaderInUtc) {
   char line[64];
   FormatDateHeader(line, sizeof line, 1709626150);  // 2024-03-05 08:09:10 UTC

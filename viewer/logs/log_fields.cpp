@@ -1,5 +1,7 @@
 #include "log_fields.h"
 
+#include "bounded_text.h"
+
 namespace {
 
 constexpr size_t kDateAt = 0, kDateChars = 10, kTimeAt = 11, kTimeChars = 8, kNameAt = 20, kNameChars = 16;
@@ -40,6 +42,12 @@ bool LogLineReader::Next(std::string* line) {
   // of a file whose last line is not complete yet. (A zero byte in a line
   // cuts the piece there.)
   if (!ended && n < kLogPieceChars && feof(f_)) return false;
+  // A piece that a long line fills ends before a character it would split;
+  // that character starts the next piece.
+  if (!ended && n == kLogPieceChars) {
+    const size_t whole = Utf8WholeLength(buf, n);
+    if (whole > 0 && whole < n && fseek(f_, -static_cast<long>(n - whole), SEEK_CUR) == 0) n = whole;
+  }
   line->assign(buf, n);
   return true;
 }
@@ -58,6 +66,8 @@ EventLogFields SplitEventLogLine(const std::string& line) {
   f.date = LineField(line, kDateAt, kDateChars);
   f.time = LineField(line, kTimeAt, kTimeChars);
   f.name = LineField(line, kNameAt, kNameChars);
+  // Older logs cut names inside a character: the column shows the whole ones.
+  f.name.resize(Utf8WholeLength(f.name.data(), f.name.size()));
   f.hasCode = HasEventCode(line);
   if (f.hasCode) {
     f.code = LineField(line, kCodeAt, kCodeChars);

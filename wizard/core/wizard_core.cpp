@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "config_trace.h"
+#include "device_name.h"
 #include "script_check.h"
 #include "ini/device_type.h"
 #include "ini/ini_reader.h"
@@ -189,7 +190,7 @@ void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
   }
   std::string text;
   CleanText(page.name, text);
-  StoreUtf8(u.Name, sizeof u.Name, text);
+  StoreDeviceName(u.Name, sizeof u.Name, text.data(), text.size());
   StoreUtf8(u.Type, sizeof u.Type, ModelText(page));
   if (local) {
     u.Connection = 0;

@@ -73,6 +73,8 @@ enum WizardText : int {
   kTextScriptInterpreter = 84,
   kTextScriptFormat = 85,
   kTextVersion = 129,    // "Version %s"
+  kTextNameLimit = 94,   // what the name keeps: "... at most %s bytes ..."
+  kTextNameBytes = 95,   // the name's counter: "%s/%s bytes"
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -88,5 +90,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveBeforeConfigurator,
     kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
     kTextScriptReady, kTextScriptMissing, kTextScriptCannotStart, kTextScriptEmpty, kTextScriptCrLine,
-    kTextScriptInterpreter, kTextScriptFormat, kTextVersion,
+    kTextScriptInterpreter, kTextScriptFormat, kTextVersion, kTextNameLimit, kTextNameBytes,
 };

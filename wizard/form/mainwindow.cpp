@@ -16,6 +16,7 @@
 #include "lang.h"
 #include "lang_format.h"
 #include "language_flags.h"
+#include "name_fit.h"
 #include "prog_dir.h"
 #include "startup_report.h"
 #include "ui_mainwindow.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     showMessage(QString::fromUtf8(failure), QString(), QStringLiteral("Close"), QString());
     return;
   }
+  nameFit = std::make_unique<NameFit>(ui->lineEditUPSName, kTextNameBytes, kTextNameLimit);
   ui->statusBar->setBackgroundGroup(QPixmap(NeutralBranding() ? QStringLiteral(":/images/talquist/banner_Didavi.png")
                                                                 : QStringLiteral(":/images/talquist/banner_Tarvin.png")));
   setTexts();
@@ -121,6 +123,7 @@ void MainWindow::setTexts() {
   ui->label1Page2->setText(Text(kTextUpsHeading));
   ui->groupBoxUpsName->setTitle(Text(kTextUpsBox));
   ui->labelUPSName->setText(Text(kTextUpsName));
+  if (nameFit) nameFit->Update();
   ui->labelPRTKCode->setText(Text(kTextUpsModel));
   if (ui->comboBoxSerialPort->count() == 0) {
     ui->comboBoxSerialPort->clear();

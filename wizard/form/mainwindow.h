@@ -3,8 +3,10 @@
 #pragma once
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 
+class NameFit;
 class QAbstractButton;
 class QCloseEvent;
 class QFrame;
@@ -88,5 +90,6 @@ class MainWindow : public QMainWindow {
   bool leaving = false;                // the wizard ends: the close goes through
   std::string storedModel;  // the stored Type offered after the five models, or ""
   QFrame *focusMarker = nullptr;  // drawn around the language flag that has the focus
+  std::unique_ptr<NameFit> nameFit;  // the UPS name kept to what the suite keeps, and its counter
 
 };

@@ -162,8 +162,8 @@ TEST(TalquistEditors, AddLocalAndRemoteDevicesThenSave) {
   EXPECT_EQ(local.Connection, 0);
   EXPECT_STREQ(local.Port, "USB");
   EXPECT_STREQ(local.Type, "VARKO19601XX");
-  // 31 bytes would end inside the eleventh two-byte letter: ten whole ones are kept.
-  EXPECT_EQ(std::string(local.Name), (QStringLiteral("Serverraum") + QString(10, QChar(0xe4))).toStdString());
+  // A name keeps 20 bytes: the sixth two-byte letter would not fit whole.
+  EXPECT_EQ(std::string(local.Name), (QStringLiteral("Serverraum") + QString(5, QChar(0xe4))).toStdString());
   EXPECT_EQ(local.SystemShutDelayAllow, 1);
   EXPECT_EQ(local.SystemShutdownDelay, 5);
   const UpsConfig &remote = INI.Ups[6];

@@ -1,6 +1,7 @@
 // The configurator's Korea flag with the shipped Korean language file: the
 // window switches at once, Hangul intact in the title, the captions and the
-// save question, and the choice is saved. One scenario per process.
+// save question, and the choice is saved; the device name's counter of bytes
+// in each language. One scenario per process.
 #include "form_fonts.h"
 #include "lang.h"
 #include "language_flags.h"
@@ -12,7 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <initializer_list>
@@ -133,6 +136,64 @@ TEST(TalquistLanguage, EveryFlagLoadsItsShippedLanguage) {
     EXPECT_EQ(p.ui->labelTitle->text(), "DRAVEL " + U(ShippedLanguageText(f.language, "[Brennet]", 0).c_str()));
     EXPECT_EQ(p.ui->labelMainConfig->text(), U(ShippedLanguageText(f.language, "[Brennet]", 16).c_str()));
   }
+}
+
+// The device name keeps what the suite keeps of a name (20 bytes of UTF-8)
+// and says so in each language: a counter of bytes beside the typed name,
+// typing past it refused between characters; a longer name set in the field
+// is shown and stored cut at a character.
+TEST(TalquistLanguage, DeviceNameShowsWhatFitsAndKeepsWholeCharacters) {
+  Program p({0, 2, 6});
+  ASSERT_EQ(startupState, kStartupOk);
+  Ui_MainWindow *ui = p.ui;
+  QLabel *counter = nullptr;
+  for (QLabel *l : ui->lineEditDeviceName->findChildren<QLabel *>()) counter = l;
+  ASSERT_NE(counter, nullptr);
+  const QString shots = qEnvironmentVariable("TALQUIST_PNG_DIR");
+  if (!shots.isEmpty()) QDir().mkpath(shots);
+  const QString chinese = U("\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5\xE6\xBA\x90");
+  const struct {
+    int language;
+    QAbstractButton *flag;
+    const char *shot;
+  } cases[] = {{0, ui->buttonGreatBritain, "english"}, {2, ui->buttonGermany, "german"}, {6, ui->buttonChina, "chinese"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.shot);
+    Click(ui->buttonMainLanguage);
+    Click(c.flag);
+    Click(ui->buttonLanguageReturn);
+    Click(ui->buttonMainConfig);
+    Click(ui->buttonConfigAdd);
+    ASSERT_EQ(ui->rotatestackedWidget->currentIndex(), 3);
+    ui->lineEditDeviceName->clear();
+    ui->lineEditDeviceName->setFocus();
+    for (const QChar ch : chinese) {  // key by key, as an input method delivers them
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(ui->lineEditDeviceName, &press);
+    }
+    EXPECT_EQ(ui->lineEditDeviceName->text(), chinese.left(6));  // the seventh would pass 20 bytes
+    const std::string bytes = ShippedLanguageText(c.language, "[Brennet]", 576);
+    ASSERT_EQ(bytes.substr(0, 6), "%s/%s ");
+    EXPECT_EQ(counter->text(), "18/20" + U(bytes.c_str() + 5));
+    EXPECT_TRUE(counter->isVisible());
+    EXPECT_EQ(counter->toolTip().toStdString().find("20"), ShippedLanguageText(c.language, "[Brennet]", 575).find("%s"));
+    if (!shots.isEmpty()) {
+      EXPECT_TRUE(p.window->grab().save(shots + "/talquist_name_" + c.shot + ".png"));
+    }
+    if (c.language != 6) {
+      Click(ui->buttonConfigDeviceReturn);
+      if (ui->widgetMessageError->isVisible()) Click(ui->buttonConfirm);
+      Click(ui->buttonConfigReturn);
+    }
+  }
+  // "ИБП Серверная" (25 bytes) set in the field: shown and stored cut to 19.
+  const int slot = p.window->editIndex;
+  ui->lineEditDeviceName->setText(U("\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD0\xB0\xD1\x8F"));
+  EXPECT_TRUE(counter->text().startsWith("19/20"));
+  ui->comboBoxPRTKCode->setCurrentIndex(0);
+  Click(ui->buttonConfigDeviceSave);
+  ASSERT_FALSE(ui->widgetMessageError->isVisible()) << ui->labelMessageError->text().toStdString();
+  EXPECT_EQ(std::string(INI1.Ups[slot].Name), "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80");
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST(TalquistUnchanged, KeptValuesShown) {
 }
 
 // Names typed into the device editor are stored whole characters: the cut at
-// the field's 31 bytes never leaves half a character, whatever its width.
+// the 20 bytes a name keeps never leaves half a character, whatever its width.
 TEST(TalquistUnchanged, TypedNamesCutAtACharacter) {
   Program p;
   p.Start();

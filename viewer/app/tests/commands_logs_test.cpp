@@ -19,11 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "bounded_text.h"
 #include "lang.h"
 #include "link_fixture.h"
 #include "link_state.h"
 #include "log_printer.h"
 #include "log_table_model.h"
+#include "logs/log_line.h"
 #include "mainwindow.h"
 #include "rotatestackedwidget.h"
 #include "segment_fixture.h"
@@ -437,6 +439,39 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
 
   window->buttonDatalogReturnClicked();
   EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 0);
+}
+
+// Names longer than the log's name column, written as the daemon writes them
+// (kept to the slot's 20 bytes, then the line's prefix), and a line an older
+// daemon cut inside a character: every name cell is valid text, a
+// whole-character prefix, never a replacement character.
+TEST_F(CommandsAndLogs, EventLogNamesShowWholeCharacters) {
+  const std::string cyrillic = "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80"
+                               "\xD0\xBD\xD0\xB0\xD1\x8F";  // 25 bytes
+  const std::string chinese = "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8\xE6\x9C\xBA\xE6\x88\xBF\xE7\x94\xB5"
+                              "\xE6\xBA\x90";  // 21 bytes
+  std::string log;
+  for (const std::string& name : {cyrillic, chinese}) {
+    char slot[20];
+    StoreFieldN(slot, sizeof slot, name.data(), name.size());
+    char prefix[kLogPrefixSize];
+    FormatLogPrefix(prefix, sizeof prefix, 1772694082, slot, sizeof slot);
+    log += std::string(prefix) + " 02 Mains failure\n";
+  }
+  log += "05.03.2026 07:01:22 " + cyrillic.substr(0, 16) + " 02 older line\n";
+  ldir.Write("event.log", log);
+  window->show();
+  window->buttonEventLogNoSelectClicked();
+  QTableView* t = ui->tableWidgetEventlog;
+  ASSERT_EQ(Rows(t), 4);
+  const std::string want[] = {cyrillic.substr(0, 15) + " ", chinese.substr(0, 15) + " ", cyrillic.substr(0, 15)};
+  for (int row = 0; row < 3; ++row) {
+    const QString name = Cell(t, row, 2);
+    EXPECT_EQ(name.toUtf8().toStdString(), want[row]) << row;
+    EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << row;
+    EXPECT_EQ(Cell(t, row, 3), "02") << row;
+  }
+  Shot("eventlog_long_names.png");
 }
 
 TEST_F(CommandsAndLogs, EveryLineOfAHugeLogIsThereAndFewRowsAreHeld) {

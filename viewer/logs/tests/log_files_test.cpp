@@ -86,6 +86,29 @@ TEST(LogFields, PiecesOfLongLinesAndAnUnfinishedLastLine) {
   EXPECT_FALSE(r.Open(dir.file("missing.log").c_str()));
 }
 
+// A long line of three-byte characters is cut into pieces between
+// characters; a name column an older daemon cut inside a character shows
+// the whole characters before the cut.
+TEST(LogFields, PiecesAndNamesEndOnWholeCharacters) {
+  TempProgramDir dir;
+  std::string chinese;
+  for (int i = 0; i < 120; ++i) chinese += "\xE7\x94\xB5";  // 360 bytes
+  dir.Write("l.log", kPrefix + " 05 " + chinese + "\n");
+  LogLineReader r;
+  ASSERT_TRUE(r.Open(dir.file("l.log").c_str()));
+  std::string first, second, none;
+  ASSERT_TRUE(r.Next(&first));
+  ASSERT_TRUE(r.Next(&second));
+  EXPECT_FALSE(r.Next(&none));
+  EXPECT_EQ(first.size(), 253u);  // 40 + 71 whole characters
+  EXPECT_EQ(first + second, kPrefix + " 05 " + chinese);
+  EXPECT_EQ(second.size() % 3, 0u);
+
+  const std::string cut = "05.03.2026 07:01:22 \xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2\xD0 05 x";
+  EXPECT_EQ(SplitEventLogLine(cut).name, "\xD0\x98\xD0\x91\xD0\x9F \xD0\xA1\xD0\xB5\xD1\x80\xD0\xB2");
+  EXPECT_EQ(SplitEventLogLine(cut).code, "05");
+}
+
 TEST(LogFields, TellAndSeekReadAPieceAgain) {
   TempProgramDir dir;
   const std::string longLine(300, 'b');
