@@ -104,6 +104,30 @@ TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
   EXPECT_EQ(INI.Ups[2].UPSShutdown, 1);
 }
 
+// A stored record no check would pass (a lead of 5 minutes against a UPS-off
+// delay of 65535 s): Enter alone on both numbers keeps it as it is.
+TEST_F(BrennetTest, StoredRecordBreakingTheLeadCheckKeptOnEnterAlone) {
+  std::string text = dir_.Read("dravel.ini");
+  const size_t at = text.find("UPSShutdownDelay=120");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 20, "UPSShutdownDelay=65535");
+  dir_.Write("dravel.ini", text);
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  for (const char* row : {"6.1 - Battery time left (minutes)", "7.1 - Delay (seconds)"}) {
+    Choose(row);
+    Entry("");
+    ASSERT_TRUE(pane_.WaitMarker(row)) << pane_.Screen();
+  }
+  EXPECT_EQ(pane_.Screen().find("lead time must cover"), std::string::npos) << pane_.Screen();
+  LeaveAll(3, "");
+  EXPECT_EQ(WaitExit(), 0) << pane_.Screen();
+  ExpectFilesUntouched();
+}
+
 }  // namespace
 
 namespace {

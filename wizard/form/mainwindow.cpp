@@ -261,8 +261,19 @@ void MainWindow::finish() {
   close();
 }
 
+// What is typed on the UPS or shutdown page on show counts as entered: the
+// page is stored as passing it would store it, so the question that follows
+// sees it and a save keeps it. True when the page refused its entries (they
+// differ from what is stored, so they are a change too).
+bool MainWindow::takePageOnShow() {
+  const int page = ui->rotatestackedWidget->currentIndex();
+  if (page != 1 && page != 2) return false;
+  return !(page == 1 ? storeUpsPage(page, false) : storeShutdownPage(page, false));
+}
+
 void MainWindow::closeEvent(QCloseEvent *event) {
-  if (leaving || StartupState != kWizardOk || !WizardConfigChanged()) {
+  const bool refused = !leaving && StartupState == kWizardOk && takePageOnShow();
+  if (leaving || StartupState != kWizardOk || (!WizardConfigChanged() && !refused)) {
     event->accept();
     return;
   }
@@ -294,7 +305,8 @@ void MainWindow::buttonConfirmClicked() {
 }
 
 void MainWindow::buttonSaveClicked() {
-  if (!WizardConfigChanged()) {
+  const bool refused = takePageOnShow();
+  if (!WizardConfigChanged() && !refused) {
     SaveRequested = 0;
     finish();
     return;
@@ -337,7 +349,8 @@ void MainWindow::buttonSetup_1Clicked() { setupClicked(); }
 void MainWindow::buttonSetup_4Clicked() { setupClicked(); }
 
 void MainWindow::setupClicked() {
-  if (WizardConfigChanged())
+  const bool refused = takePageOnShow();
+  if (WizardConfigChanged() || refused)
     askSave(kTextSaveBeforeConfigurator, true);
   else
     startConfigurator();
@@ -388,6 +401,7 @@ void MainWindow::loadSettings() {
     ui->switchShutdownUPS->setChecked(false);
   }
   for (int which = 0; which < 3; ++which) updateShutdownWidgets(which);
+  shutdownShown = shutdownEntries();
 }
 
 void MainWindow::updateConnectionWidgets() {
@@ -414,7 +428,7 @@ void MainWindow::radioButtonLocalClicked() {
 
 void MainWindow::radioButtonRemoteClicked() { updateConnectionWidgets(); }
 
-void MainWindow::storeUpsPage(int page) {
+bool MainWindow::storeUpsPage(int page, bool go) {
   UpsPage p;
   p.name = Utf8(ui->lineEditUPSName->text());
   p.model = ui->comboBoxPRTKCode->currentIndex();
@@ -426,11 +440,12 @@ void MainWindow::storeUpsPage(int page) {
   p.typedPort = Utf8(ui->lineEditSerialPort->text());
   p.address = Utf8(ui->lineEditIPAddress->text());
   if (int failed = CheckUpsPage(p)) {
-    notice(failed);
-    return;
+    if (go) notice(failed);
+    return false;
   }
   StoreUpsPage(INI1, p);
-  ui->rotatestackedWidget->setCurrentIndex(page);
+  if (go) ui->rotatestackedWidget->setCurrentIndex(page);
+  return true;
 }
 
 void MainWindow::buttonNext_2Clicked() { storeUpsPage(2); }
@@ -480,7 +495,7 @@ void MainWindow::switchShutdownAfterAcFailToggle(bool) { updateShutdownWidgets(0
 void MainWindow::switchShutdownAutonomyToggle(bool) { updateShutdownWidgets(1); }
 void MainWindow::switchShutdownUPSToggle(bool) { updateShutdownWidgets(2); }
 
-void MainWindow::storeShutdownPage(int page) {
+ShutdownPage MainWindow::shutdownEntries() const {
   ShutdownPage p;
   p.afterAcFail = ui->switchShutdownAfterAcFail->isChecked();
   p.autonomy = ui->switchShutdownAutonomy->isChecked();
@@ -488,12 +503,19 @@ void MainWindow::storeShutdownPage(int page) {
   p.afterAcFailText = Utf8(ui->lineEditShutdownAfterAcFail->text());
   p.autonomyText = Utf8(ui->lineEditShutdownAutonomy->text());
   p.upsText = Utf8(ui->lineEditShutdownUPS->text());
-  if (int failed = CheckShutdownPage(p)) {
-    notice(failed);
-    return;
+  return p;
+}
+
+bool MainWindow::storeShutdownPage(int page, bool go) {
+  const ShutdownPage p = shutdownEntries();
+  if (int failed = CheckShutdownPage(p, &shutdownShown)) {
+    if (go) notice(failed);
+    return false;
   }
   StoreShutdownPage(INI1, p);
-  ui->rotatestackedWidget->setCurrentIndex(page);
+  shutdownShown = p;
+  if (go) ui->rotatestackedWidget->setCurrentIndex(page);
+  return true;
 }
 
 void MainWindow::buttonNext_3Clicked() { storeShutdownPage(3); }

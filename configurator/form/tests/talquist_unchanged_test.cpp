@@ -199,6 +199,89 @@ TEST(TalquistUnchanged, SnmpAgentAddress) {
   });
 }
 
+// The sample's two devices as the cabinets of one modular system on COM1,
+// addresses 1 and 2, with the shutdown settings the editor shows; modular.ini
+// names the system.
+void JqwSystem(const TempProgramDir &dir) {
+  const char *settings[][2] = {
+      {"Type", "\"VARKO51201XX\""}, {"Port", "\"COM1\""},         {"SystemShutdown", "1"},
+      {"SystemShutDelayAllow", "1"}, {"SystemShutLeadAllow", "0"}, {"SystemShutdownDelay", "7"},
+      {"SystemShutdownLead", "10"},  {"UPSShutdown", "1"},         {"UPSShutdownDelay", "180"},
+      {"UPSReboot", "1"}};
+  for (const char *section : {"UPS_00", "UPS_01"})
+    for (const auto &kv : settings) SetKey(dir, "dravel.ini", section, kv[0], kv[1]);
+  SetKey(dir, "dravel.ini", "UPS_01", "Address", "2");
+  SetKey(dir, "modular.ini", "Mod_00", "Name", "\"Modul Nord\"");
+  SetKey(dir, "modular.ini", "Mod_00", "BPUIndex1", "1");
+  SetKey(dir, "modular.ini", "Mod_00", "BPUIndex2", "2");
+}
+
+// A stored record no check would pass (lead 5 min, UPS-off after 65535 s):
+// its editor confirmed unchanged keeps it.
+TEST(TalquistUnchanged, StoredLeadShorterThanUpsOff) {
+  LookedAtThenSavedKeepsEveryByte(
+      [](const TempProgramDir &dir) { SetKey(dir, "dravel.ini", "UPS_00", "UPSShutdownDelay", "65535"); });
+}
+
+TEST(TalquistUnchanged, JqwSystemLeadTen) { LookedAtThenSavedKeepsEveryByte(JqwSystem); }
+
+// Cabinets whose rules differ: the second has its computer rules off with
+// UPS-off on, which the page cannot show; the first keeps its own rules.
+TEST(TalquistUnchanged, JqwCabinetsRulesDiffer) {
+  LookedAtThenSavedKeepsEveryByte([](const TempProgramDir &dir) {
+    JqwSystem(dir);
+    SetKey(dir, "dravel.ini", "UPS_01", "SystemShutdown", "0");
+    SetKey(dir, "dravel.ini", "UPS_01", "SystemShutDelayAllow", "0");
+    SetKey(dir, "dravel.ini", "UPS_01", "UPSShutdownDelay", "240");
+  });
+}
+
+// One cabinet with its computer rules off and UPS-off on: the system's editor
+// confirms it unchanged, and a new name is stored without touching the rules.
+TEST(TalquistUnchanged, JqwUpsOffWithoutComputerRuleRenamed) {
+  Program p;
+  JqwSystem(p.dir);
+  for (const char *section : {"UPS_00", "UPS_01"}) {
+    SetKey(p.dir, "dravel.ini", section, "SystemShutdown", "0");
+    SetKey(p.dir, "dravel.ini", section, "SystemShutDelayAllow", "0");
+  }
+  const std::string dravel = p.dir.Read("dravel.ini");
+  p.Start();
+  p.Click(p.ui->buttonMainConfig);
+  p.window->buttonTabJqwSystemClicked();
+  p.Click(p.Row(p.ui->listListJqwSystem, 0)->editButton());
+  p.Click(p.ui->buttonConfigDeviceJqwSystemSave);
+  ASSERT_EQ(p.Panel(), QString());
+  EXPECT_FALSE(ConfigChanged());
+  p.Click(p.Row(p.ui->listListJqwSystem, 0)->editButton());
+  p.ui->lineEditJqwSystemName->setText(QString::fromUtf8("Modul Süd"));
+  p.Click(p.ui->buttonConfigDeviceJqwSystemSave);
+  ASSERT_EQ(p.Panel(), QString());
+  p.Click(p.ui->buttonConfigReturn);
+  p.SaveAndReload();
+  EXPECT_EQ(p.dir.Read("dravel.ini"), dravel);
+  EXPECT_STREQ(INI.Modular[0].Name, "Modul Süd");
+}
+
+// A value typed on the page on show reaches the working copy only through the
+// page's return button: a window close before it asks all the same, and
+// leaving then writes nothing.
+TEST(TalquistUnchanged, WindowCloseAsksAboutTheFieldOnShow) {
+  Program p;
+  const auto before = ConfigFiles(p.dir);
+  p.Start();
+  p.Click(p.ui->buttonMainJobs);
+  ASSERT_TRUE(p.ui->lineEditGenerationDelay->isEnabled());
+  p.Type(p.ui->lineEditGenerationDelay, "9");
+  ASSERT_FALSE(ConfigChanged());
+  p.window->close();
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_EQ(p.Panel().toStdString(), LangText(517));
+  p.Click(p.ui->buttonConfirm);  // leaves without saving
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+}
+
 // Every key of a device section but the named one, as the file holds them.
 std::string SectionWithout(const std::string &text, const std::string &section, const std::string &key) {
   const size_t head = text.find("[" + section + "]\n");

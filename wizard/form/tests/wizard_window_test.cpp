@@ -469,6 +469,13 @@ TEST(WizardWindow, PagesPassedUnchangedKeepEveryByte) {
          ini.Ups[0].UPSReboot = 0;
        }},
       {"data log never cut", [](IniStructure& ini) { ini.System.DataLogMax = 0; }},
+      {"lead shorter than the UPS-off delay", [](IniStructure& ini) {
+         ini.Ups[0].SystemShutdown = 1;
+         ini.Ups[0].SystemShutLeadAllow = 1;
+         ini.Ups[0].SystemShutdownLead = 5;
+         ini.Ups[0].UPSShutdown = 1;
+         ini.Ups[0].UPSShutdownDelay = 65535;
+       }},
   };
   WizardDir wd;
   for (const auto& c : cases) {
@@ -531,6 +538,33 @@ TEST(WizardWindow, WindowCloseWithEntriesAsks) {
     if (!a.saved) {
       EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
     }
+    WizardFinish();
+  }
+}
+
+// What is typed on the page on show, not yet stored since the page was not
+// left, is a change too: a window close asks, and "don't save" writes nothing.
+TEST(WizardWindow, WindowCloseAsksAboutTheFieldOnShow) {
+  WizardDir wd;
+  const std::string stored = wd.dir.Read("dravel.ini");
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    if (page == 1) {
+      win.ui.lineEditUPSName->setText("UPS-Typed");
+    } else {
+      win.ui.buttonNext_2->click();
+      ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+      win.ui.lineEditShutdownAfterAcFail->setText("9");
+    }
+    win.w.close();
+    EXPECT_TRUE(win.w.isVisible());
+    EXPECT_EQ(win.Message(), Lang(kTextSaveQuestion));
+    win.ui.buttonClose->click();
+    EXPECT_FALSE(win.w.isVisible());
+    EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
     WizardFinish();
   }
 }
