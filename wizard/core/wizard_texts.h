@@ -63,6 +63,7 @@ enum WizardText : int {
   kTextTypedPort = 76,   // the label of the typed port
   kTextNewUpsName = 77,  // the name offered for a new UPS
   kTextWithError = 78,   // "%s [Error: %u]"
+  kTextFileChangedOnDisk = 114,  // "%s was changed by another program ...": the save question's warning
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -76,5 +77,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveFailed, kTextSaved, kTextDontSave, kTextLanguageFailed, kTextLeaveQuestion, kTextSetupName,
     kTipSave, kTipCancel, kTipPrevious, kTipNext, kTipSetup, kTextNoConfigurator, kTextBackToPage,
     kTextSaveBeforeConfigurator,
-    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
+    kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError, kTextFileChangedOnDisk,
 };

@@ -18,6 +18,7 @@
 #include "language_flags.h"
 #include "prog_dir.h"
 #include "ui_mainwindow.h"
+#include "ini/disk_stamp.h"
 #include "wizard_core.h"
 #include "wizard_texts.h"
 
@@ -318,8 +319,14 @@ void MainWindow::askSave(int question, bool thenConfigurator) {
   SaveRequested = 1;
   confirmStep = kStepSave;
   configuratorAfterSave = thenConfigurator;
+  // A file another program changed since it was loaded is named before the
+  // save writes over it.
+  QString message = Text(question);
+  char warning[512];
+  if (IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning))
+    message += "\n\n" + QString::fromUtf8(warning);
   // Each button says what it does: back to the page, save, leave unsaved.
-  showMessage(Text(question), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
+  showMessage(message, Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
 }
 
 void MainWindow::askLeave() {

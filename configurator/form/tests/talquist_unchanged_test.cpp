@@ -6,6 +6,7 @@
 // per process, as the program's globals load once.
 
 #include "daemon_process.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -280,6 +281,32 @@ TEST(TalquistUnchanged, WindowCloseAsksAboutTheFieldOnShow) {
   p.Click(p.ui->buttonConfirm);  // leaves without saving
   EXPECT_FALSE(p.window->isVisible());
   EXPECT_EQ(ConfigFiles(p.dir), before);
+}
+
+// A file changed on disk while the program is open (the e-mail port edited by
+// hand): the save question names it, and cancelling leaves the hand edit.
+TEST(TalquistUnchanged, FileChangedOnDiskMeanwhileSaveAsks) {
+  Program p;
+  p.Start();
+  p.Click(p.ui->buttonMainJobs);
+  p.Type(p.ui->lineEditGenerationDelay, "9");
+  p.Click(p.ui->buttonJobsReturn);
+  ASSERT_TRUE(ConfigChanged());
+  p.Click(p.ui->buttonMainSave);
+  EXPECT_FALSE(IniFileChangedOnDisk(nullptr, 0));  // nothing changed yet
+  p.Click(p.ui->buttonAbort);
+  SetKey(p.dir, "dravel.ini", "EmailConfig", "Port", "2525");
+  const std::string edited = p.dir.Read("dravel.ini");
+  p.Click(p.ui->buttonMainSave);
+  char changed[32];
+  ASSERT_TRUE(IniFileChangedOnDisk(changed, sizeof changed));
+  EXPECT_STREQ(changed, "dravel.ini");
+  char warning[512];
+  ASSERT_TRUE(IniFileChangedWarning(600, warning, sizeof warning));
+  EXPECT_NE(p.Panel().toStdString().find(warning), std::string::npos) << p.Panel().toStdString();
+  SavePng(p.window.get(), "save-file-changed-on-disk-GreatBritain.png");
+  p.Click(p.ui->buttonAbort);
+  EXPECT_EQ(p.dir.Read("dravel.ini"), edited);
 }
 
 // Every key of a device section but the named one, as the file holds them.
