@@ -76,6 +76,7 @@ void MainMenu() {
 }
 
 int BrennetMain(int argc, char** argv) {
+  ConsoleUnbufferedInput();
   // Every file lives beside the program; a directory that does not fit its
   // buffer whole is refused rather than cut to some other directory.
   if (SetOwnProgramDirectory(argc > 0 ? argv[0] : nullptr) != 0) {
