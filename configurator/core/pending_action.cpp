@@ -169,7 +169,7 @@ SaveButtonResult SaveButtonPressed(int& pendingAction) {
   // question says which one before the save writes over it.
   char warning[512];
   if (IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning)) {
-    panel.message += "\n\n";
+    panel.message += "\n";  // the panel holds six lines: no blank one between
     panel.message += warning;
   }
   return SaveButtonResult{false, panel};

@@ -71,16 +71,8 @@ TEST_F(BrennetTest, TypedNamesAreCutAtACharacter) {
 // A new device switched to UPS-off gets 180 s; a stored 240 s stays when the
 // switch goes off and on again.
 TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
-  std::string text = dir_.Read("dravel.ini");
-  const size_t at = text.find("UPSShutdownDelay=120");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 20, "UPSShutdownDelay=240");
-  dir_.Write("dravel.ini", text);
-  Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  StartInUpsAEditor("240");
+  ASSERT_FALSE(HasFatalFailure());
   for (const char* state : {"[Off]", "[On]"}) {
     Choose("7 - Switch the UPS off");
     ASSERT_TRUE(pane_.WaitMarker(std::string("7 - Switch the UPS off:     ") + state)) << pane_.Screen();
@@ -107,16 +99,8 @@ TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
 // A stored record no check would pass (a lead of 5 minutes against a UPS-off
 // delay of 65535 s): Enter alone on both numbers keeps it as it is.
 TEST_F(BrennetTest, StoredRecordBreakingTheLeadCheckKeptOnEnterAlone) {
-  std::string text = dir_.Read("dravel.ini");
-  const size_t at = text.find("UPSShutdownDelay=120");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 20, "UPSShutdownDelay=65535");
-  dir_.Write("dravel.ini", text);
-  Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  StartInUpsAEditor("65535");
+  ASSERT_FALSE(HasFatalFailure());
   for (const char* row : {"6.1 - Battery time left (minutes)", "7.1 - Delay (seconds)"}) {
     Choose(row);
     Entry("");

@@ -304,9 +304,21 @@ TEST(TalquistUnchanged, FileChangedOnDiskMeanwhileSaveAsks) {
   char warning[512];
   ASSERT_TRUE(IniFileChangedWarning(600, warning, sizeof warning));
   EXPECT_NE(p.Panel().toStdString().find(warning), std::string::npos) << p.Panel().toStdString();
-  SavePng(p.window.get(), "save-file-changed-on-disk-GreatBritain.png");
   p.Click(p.ui->buttonAbort);
   EXPECT_EQ(p.dir.Read("dravel.ini"), edited);
+  // What a person sees, in English, German and Chinese.
+  p.dir.CopyLanguage(2);
+  p.dir.CopyLanguage(6);
+  for (QAbstractButton *flag : {p.ui->buttonGreatBritain, p.ui->buttonGermany, p.ui->buttonChina}) {
+    p.Click(p.ui->buttonMainLanguage);
+    p.Click(flag);
+    p.Click(p.ui->buttonLanguageReturn);
+    p.Click(p.ui->buttonMainSave);
+    ASSERT_TRUE(IniFileChangedWarning(600, warning, sizeof warning));
+    EXPECT_NE(p.Panel().toStdString().find(warning), std::string::npos) << p.Panel().toStdString();
+    SavePng(p.window.get(), ("save-file-changed-" + flag->objectName().toStdString().substr(6) + ".png").c_str());
+    p.Click(p.ui->buttonAbort);
+  }
 }
 
 // Every key of a device section but the named one, as the file holds them.

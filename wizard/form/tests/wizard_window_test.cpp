@@ -25,6 +25,7 @@
 #include "branding.h"
 #include "daemon_process.h"
 #include "form_fonts.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -701,7 +702,7 @@ TEST(WizardWindow, Screenshots) {
   EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-leave.png")));
   WizardFinish();
   // The first page and the save question in a long and a CJK language too.
-  for (int language : {0, 2, 7}) {
+  for (int language : {0, 2, 6, 7}) {
     wd.dir.CopyLanguage(language);
     wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
     ASSERT_EQ(Start(), kWizardOk);
@@ -718,6 +719,17 @@ TEST(WizardWindow, Screenshots) {
     shown.ui.buttonSetup_4->click();
     EXPECT_EQ(shown.Message(), Lang(kTextSaveBeforeConfigurator));
     EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-configurator.png").arg(language)));
+    shown.ui.buttonAbort->click();
+    // A file changed on disk meanwhile: the save question names it.
+    wd.dir.Write("modular.ini", wd.dir.Read("modular.ini") + "; edited\n");
+    shown.ui.buttonSave->click();
+    char warning[512];
+    ASSERT_TRUE(IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning));
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion) + "\n\n" + QString::fromUtf8(warning));
+    char changed[32];
+    ASSERT_TRUE(IniFileChangedOnDisk(changed, sizeof changed));
+    EXPECT_STREQ(changed, "modular.ini");
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save-file-changed.png").arg(language)));
     shown.ui.buttonAbort->click();
     WizardFinish();
   }
