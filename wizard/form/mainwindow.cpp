@@ -268,8 +268,22 @@ void MainWindow::finish() {
 // differ from what is stored, so they are a change too).
 bool MainWindow::takePageOnShow() {
   const int page = ui->rotatestackedWidget->currentIndex();
-  if (page != 1 && page != 2) return false;
-  return !(page == 1 ? storeUpsPage(page, false) : storeShutdownPage(page, false));
+  if (page == 1) {
+    // A page its checks refuse as it was filled (a new machine's) holds no entry.
+    const UpsPage p = upsEntries();
+    const bool asFilled = p.name == upsShown.name && p.model == upsShown.model &&
+                          p.connection == upsShown.connection && p.port == upsShown.port &&
+                          p.typedPort == upsShown.typedPort && p.address == upsShown.address;
+    return !storeUpsPage(page, false) && !asFilled;
+  }
+  if (page == 2) {
+    const ShutdownPage p = shutdownEntries();
+    const bool asFilled = p.afterAcFail == shutdownShown.afterAcFail && p.autonomy == shutdownShown.autonomy &&
+                          p.ups == shutdownShown.ups && p.afterAcFailText == shutdownShown.afterAcFailText &&
+                          p.autonomyText == shutdownShown.autonomyText && p.upsText == shutdownShown.upsText;
+    return !storeShutdownPage(page, false) && !asFilled;
+  }
+  return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -409,6 +423,7 @@ void MainWindow::loadSettings() {
   }
   for (int which = 0; which < 3; ++which) updateShutdownWidgets(which);
   shutdownShown = shutdownEntries();
+  upsShown = upsEntries();
 }
 
 void MainWindow::updateConnectionWidgets() {
@@ -435,7 +450,7 @@ void MainWindow::radioButtonLocalClicked() {
 
 void MainWindow::radioButtonRemoteClicked() { updateConnectionWidgets(); }
 
-bool MainWindow::storeUpsPage(int page, bool go) {
+UpsPage MainWindow::upsEntries() const {
   UpsPage p;
   p.name = Utf8(ui->lineEditUPSName->text());
   p.model = ui->comboBoxPRTKCode->currentIndex();
@@ -446,11 +461,17 @@ bool MainWindow::storeUpsPage(int page, bool go) {
   p.port = ui->comboBoxSerialPort->currentIndex();
   p.typedPort = Utf8(ui->lineEditSerialPort->text());
   p.address = Utf8(ui->lineEditIPAddress->text());
+  return p;
+}
+
+bool MainWindow::storeUpsPage(int page, bool go) {
+  const UpsPage p = upsEntries();
   if (int failed = CheckUpsPage(p)) {
     if (go) notice(failed);
     return false;
   }
   StoreUpsPage(INI1, p);
+  upsShown = p;
   if (go) ui->rotatestackedWidget->setCurrentIndex(page);
   return true;
 }

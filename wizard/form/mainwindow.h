@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow {
   bool storeUpsPage(int page, bool go = true);
   bool storeShutdownPage(int page, bool go = true);
   bool takePageOnShow();
+  UpsPage upsEntries() const;
   ShutdownPage shutdownEntries() const;
 
   Ui_MainWindow *ui;
@@ -92,6 +93,7 @@ class MainWindow : public QMainWindow {
   bool configuratorAfterSave = false;  // the save question came from the configurator button
   bool leaving = false;                // the wizard ends: the close goes through
   ShutdownPage shutdownShown;  // the shutdown page as filled or last stored: checks judge changes
+  UpsPage upsShown;            // the UPS page as filled or last stored
   std::string storedModel;  // the stored Type offered after the five models, or ""
   QFrame *focusMarker = nullptr;  // drawn around the language flag that has the focus
 

@@ -568,6 +568,15 @@ TEST(WizardWindow, WindowCloseAsksAboutTheFieldOnShow) {
     EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
     WizardFinish();
   }
+  // A new machine's UPS page as filled fails its checks, yet holds no entry:
+  // the close asks nothing.
+  wd.FirstRun();
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  win.w.close();
+  EXPECT_FALSE(win.w.isVisible()) << win.Message().toStdString();
+  WizardFinish();
 }
 
 // The configurator button with entries asks first: saved, the configurator
