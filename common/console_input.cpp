@@ -1,6 +1,9 @@
 #include "console_input.h"
 
+#include <poll.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "bounded_text.h"
@@ -132,6 +135,7 @@ void ReadIntoField(char* field, int width, bool repeatUntilKept) {
 }  // namespace
 
 void ConsoleSetStreams(FILE* in, FILE* out) {
+  if (in != nullptr) setvbuf(in, nullptr, _IONBF, 0);
   gIn = in;
   gOut = out;
 }
@@ -148,6 +152,27 @@ int ConsoleGetByte() {
   }
   return c;
 }
+
+int ConsoleGetByteWithin(int ms) {
+  fflush(ConsoleOut());
+  if (gInputEnded) return -1;
+  const int fd = fileno(In());
+  if (fd >= 0) {
+    struct pollfd p = {fd, POLLIN, 0};
+    int r;
+    do {
+      r = poll(&p, 1, ms);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return kConsoleNoByte;
+  }
+  return ConsoleGetByte();
+}
+
+void ConsoleUngetByte(int c) {
+  if (c >= 0) ungetc(c, In());
+}
+
+void ConsoleUnbufferedInput() { setvbuf(In(), nullptr, _IONBF, 0); }
 
 bool ConsoleInputEnded() { return gInputEnded; }
 void ConsoleClearInputEnd() { gInputEnded = false; }

@@ -17,6 +17,15 @@ FILE* ConsoleOut();
 
 // Next input byte, or -1 at end of input (pending output is flushed first).
 int ConsoleGetByte();
+// The same, or kConsoleNoByte when no byte comes within ms milliseconds (a
+// stream without a descriptor never waits).
+constexpr int kConsoleNoByte = -2;
+int ConsoleGetByteWithin(int ms);
+// Puts one byte read back, to be read next.
+void ConsoleUngetByte(int c);
+// Input read one byte at a time, so that a wait for the next byte sees what
+// the terminal sent (Brennet calls it before its first read).
+void ConsoleUnbufferedInput();
 // True once the input has ended; it never comes back.
 bool ConsoleInputEnded();
 // Forgets an earlier end of input (tests reuse the process).

@@ -11,10 +11,10 @@ namespace {
 constexpr int kMaxChoiceRows = 20;
 
 // The screen, then the marker moves over the stops until Enter; the position,
-// or 0 when the input ended.
+// or 0 when the input ended or Esc gave up the choice.
 int PickPosition(const std::function<void()>& show, const int* stops, int count, int offset) {
   return RunMenu({offset, show, [=] { return MenuStops{stops, count}; },
-                  [](int&) { return kMenuLeave; }},
+                  [](int&) { return kMenuLeave; }, kBackNoChoice},
                  stops[0]);
 }
 

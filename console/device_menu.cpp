@@ -11,6 +11,7 @@
 #include "device_name.h"
 #include "ini/device_remove.h"
 #include "ini/device_type.h"
+#include "ini/lead_check.h"
 #include "lang_format.h"
 #include "menu.h"
 #include "screen.h"
@@ -243,13 +244,19 @@ void TypeEntry(int d, int position) {
 }
 
 // The computer must be shut down at least as long before the end of the
-// autonomy as the UPS waits before it switches off; the lead is raised to the
-// next whole minute that covers the delay.
-void LeadCheck(UpsConfig& ups) {
-  uint32_t leadSeconds = static_cast<uint32_t>(ups.SystemShutdownLead) * 60u;
-  if (leadSeconds >= ups.UPSShutdownDelay) return;
-  Refuse(T(258));
-  ups.SystemShutdownLead = static_cast<uint16_t>((ups.UPSShutdownDelay + 59u) / 60u);
+// autonomy as the UPS waits before it switches off. Checked only when one of
+// the two numbers is changed: a stored record that breaks it is kept as it is
+// until then; a change that breaks it is refused and the number stays.
+uint16_t EditLeadOrUpsOff(const UpsConfig& ups, uint16_t& field, const char* caption, uint16_t minimum) {
+  const uint16_t typed = EditNumber(caption, field, minimum, 65535);
+  if (typed == field) return field;
+  const uint16_t lead = &field == &ups.SystemShutdownLead ? typed : ups.SystemShutdownLead;
+  const uint16_t delay = &field == &ups.UPSShutdownDelay ? typed : ups.UPSShutdownDelay;
+  if (ups.SystemShutLeadAllow != 0 && ups.UPSShutdown != 0 && !LeadCoversUpsOff(lead, delay)) {
+    Refuse(T(258));
+    return field;
+  }
+  return typed;
 }
 
 void ToggleShutdownSwitch(UpsConfig& ups, uint8_t& which, uint8_t other) {
@@ -437,8 +444,7 @@ MenuStep DeviceMenuRow(int* d, int& pos) {
     case 7: ups.SystemShutdownDelay = EditNumber(T(137), ups.SystemShutdownDelay, 0, 65535); break;
     case 9: ToggleShutdownSwitch(ups, ups.SystemShutLeadAllow, ups.SystemShutDelayAllow); break;
     case 10:
-      ups.SystemShutdownLead = EditNumber(T(138), ups.SystemShutdownLead, 0, 65535);
-      if (ups.UPSShutdown == 1) LeadCheck(ups);
+      ups.SystemShutdownLead = EditLeadOrUpsOff(ups, ups.SystemShutdownLead, T(138), 0);
       break;
     case 12:
       ups.UPSShutdown = ups.UPSShutdown == 0 ? 1 : 0;
@@ -446,8 +452,7 @@ MenuStep DeviceMenuRow(int* d, int& pos) {
       if (ups.UPSShutdown != 0 && ups.UPSShutdownDelay == 0) ups.UPSShutdownDelay = kNewUpsOffDelay;
       break;
     case 13:
-      ups.UPSShutdownDelay = EditNumber(T(141), ups.UPSShutdownDelay, 1, 65535);
-      if (ups.SystemShutLeadAllow == 1) LeadCheck(ups);
+      ups.UPSShutdownDelay = EditLeadOrUpsOff(ups, ups.UPSShutdownDelay, T(141), 1);
       break;
     case kEditorLeave: return kMenuLeave;
     default: break;

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "config_trace.h"
 #include "console_input.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
 #include "lang.h"
@@ -59,6 +60,9 @@ MenuStep MainMenuEnter(int& pos) {
 
 }  // namespace
 
+// The save question's warning about a file changed on disk ("%s was changed ...").
+constexpr int kTextFileChangedOnDisk = 600;
+
 void MainMenu() {
   TermRawMode();
   PutTermCode(kTermHideCursor);
@@ -72,6 +76,7 @@ void MainMenu() {
 }
 
 int BrennetMain(int argc, char** argv) {
+  ConsoleUnbufferedInput();
   // Every file lives beside the program; a directory that does not fit its
   // buffer whole is refused rather than cut to some other directory.
   if (SetOwnProgramDirectory(argc > 0 ? argv[0] : nullptr) != 0) {
@@ -106,6 +111,9 @@ int BrennetMain(int argc, char** argv) {
   for (;;) {
     MainMenu();
     if (!ConfigChanged && !saveFailed) break;
+    // A file changed on disk since it was loaded is named before the question.
+    char warning[512];
+    if (IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning)) Out("\n\r%s", warning);
     Out("\n\r%s %s : ", T(11), FormatChoicePrompt(T(316), T(317)));
     char answer = ReadKey();
     char yes = static_cast<char>(toupper(static_cast<unsigned char>(ChoiceKey(T(316), 'y'))));

@@ -14,6 +14,14 @@ int RunMenu(const MenuSpec& menu, int pos) {
   for (;;) {
     MenuKey key = ReadMenuKey();
     if (key == kKeyEnd) return 0;
+    if (key == kKeyBack) {
+      if (menu.back == kBackNoChoice) return 0;
+      MenuStops stops = menu.stops();
+      if (stops.count < 1) continue;
+      pos = stops.stops[stops.count - 1];
+      DrawMarker(pos, menu.offset);
+      key = kKeyEnter;
+    }
     if (key != kKeyEnter) {
       MenuStops stops = menu.stops();
       MoveMarker(key, stops.stops, stops.count, &pos, menu.offset);

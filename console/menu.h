@@ -21,15 +21,21 @@ MenuStops StopsOf(const int (&stops)[N]) {
 // What Enter on a row did to its menu.
 enum MenuStep { kMenuStay = 0, kMenuLeave = 1 };
 
+// What a lone Esc does: Enter on the last stop (every menu's "0 - Return"
+// row is its last), or leave a choice screen with no choice (0).
+enum MenuBack { kBackLastStop = 0, kBackNoChoice = 1 };
+
 struct MenuSpec {
   int offset;                               // screen row of marker position 0
   std::function<void()> show;               // the whole screen, without the marker
   std::function<MenuStops()> stops;         // asked again before every move
   std::function<MenuStep(int& pos)> enter;  // may move the marker
+  MenuBack back = kBackLastStop;
 };
 
 // The key loop: draws the screen with the marker on pos; the arrow keys move the
-// marker over the stops, Enter runs the row and draws the screen again. Ends
+// marker over the stops, Enter runs the row and draws the screen again, Esc
+// goes back as the menu's back says. Ends
 // when a row leaves the menu (the position it left on is returned) or the input
 // ends (0 is returned).
 int RunMenu(const MenuSpec& menu, int pos = 1);

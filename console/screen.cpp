@@ -180,13 +180,23 @@ void TermRawMode() { Stty("-echo", "-icanon"); }
 void TermLineMode() { Stty("echo", "icanon"); }
 void TermLineModeNoEcho() { Stty("-echo", "icanon"); }
 
+constexpr int kEscapeSequenceMs = 50;
+
 MenuKey ReadMenuKey() {
   for (;;) {
     int c = ConsoleGetByte();
     if (c < 0) return kKeyEnd;
     if (c == '\n') return kKeyEnter;
     if (c != 27) continue;
-    ConsoleGetByte();  // '[' or 'O'
+    // A terminal sends an escape sequence's bytes together: Esc with nothing
+    // after it is the Esc key, and a key typed after it stays for the next read.
+    const int lead = ConsoleGetByteWithin(kEscapeSequenceMs);
+    if (lead == kConsoleNoByte) return kKeyBack;
+    if (lead < 0) return kKeyEnd;
+    if (lead != '[' && lead != 'O') {
+      ConsoleUngetByte(lead);
+      return kKeyBack;
+    }
     int code = ConsoleGetByte();
     if (code < 0) return kKeyEnd;
     if (code == 'A') return kKeyUp;

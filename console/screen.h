@@ -42,9 +42,10 @@ void TermLineModeNoEcho();  // whole lines without echo (passwords)
 // colours reset, before the program ends by that signal.
 void GuardTerminal();
 
-enum MenuKey { kKeyUp, kKeyDown, kKeyEnter, kKeyEnd };
-// Waits for an arrow key or Enter, ignoring every other byte; kKeyEnd when the
-// input ended.
+enum MenuKey { kKeyUp, kKeyDown, kKeyEnter, kKeyEnd, kKeyBack };
+// Waits for an arrow key, Enter or a lone Esc (kKeyBack: no further byte of an
+// escape sequence follows within a short time), ignoring every other byte;
+// kKeyEnd when the input ended.
 MenuKey ReadMenuKey();
 
 // The marker "-->" in column 3 of screen row pos + offset.

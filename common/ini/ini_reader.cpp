@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_keys.h"
 #include "ini/ini_store.h"
@@ -115,5 +116,6 @@ int LoadIniFiles(int options) {
   LoadJobsJQWIni();
   LoadJobsKZDIni();
   if (!(options & kIniKeepScheduleText)) DecodeSchedules(INI);
+  StampIniFiles();
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "bounded_text.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_keys.h"
 #include "ini/ini_store.h"
@@ -211,12 +212,15 @@ int SaveAllINI(int options) {
       {SaveSensorINI, "\n\rSaveSensorINI fail "},   {SaveModularINI, "\n\rSaveModularINI fail "},
       {SaveJobsJQWINI, "\n\rSaveJobsJQWINI fail "}, {SaveJobsKZDINI, "\n\rSaveJobsKZDINI fail "},
   };
+  // What is on disk now is ours (a failed step left its file as it was).
   for (const Step& step : kSteps) {
     int err = step.write();
     if (err != 0) {
       DebugMessage(step.failText);
+      StampIniFiles();
       return err;
     }
   }
+  StampIniFiles();
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "bounded_text.h"
 #include "file_test_helpers.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_keys.h"
 #include "ini/ini_reader.h"
@@ -79,6 +80,33 @@ TEST(IniWriter, SampleFamilyRoundTripsAndMatchesTheGoldenFiles) {
 
   ASSERT_EQ(LoadIniFiles(), 0);
   EXPECT_TRUE(SameImage(INI, *loaded)) << "written and read again gives the same image";
+}
+
+// A load notes the files as they are; a file written over, removed or newly
+// there since is named; a save notes what it wrote.
+TEST(IniWriter, FilesChangedOnDiskSinceTheLoadAreNamed) {
+  TempProgramDir dir;
+  dir.CopySample();
+  ASSERT_EQ(LoadIniFiles(), 0);
+  char name[32];
+  EXPECT_FALSE(IniFileChangedOnDisk(name, sizeof name));
+  const struct {
+    const char* file;
+    void (*change)(TempProgramDir&, const char*);
+  } cases[] = {
+      {"jobs.ini", [](TempProgramDir& d, const char* f) { d.Write(f, d.Read(f) + ";\n"); }},
+      {"group_03.ini", [](TempProgramDir& d, const char* f) { d.Write(f, "[Group]\n"); }},
+      {"sensor.ini", [](TempProgramDir& d, const char* f) { unlink(d.file(f).c_str()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    c.change(dir, c.file);
+    ASSERT_TRUE(IniFileChangedOnDisk(name, sizeof name));
+    EXPECT_STREQ(name, c.file);
+    StampIniFiles();
+  }
+  ASSERT_EQ(SaveAllINI(), 0);
+  EXPECT_FALSE(IniFileChangedOnDisk(name, sizeof name));
 }
 
 TEST(IniWriter, DefaultsForEmptyValues) {

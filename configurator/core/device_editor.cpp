@@ -2,6 +2,7 @@
 
 #include "device_name.h"
 #include "ini/device_type.h"
+#include "ini/lead_check.h"
 #include "ini/ini_image.h"
 #include "return_button.h"
 #include "text_numbers.h"
@@ -28,10 +29,26 @@ bool ReadNumber(const std::string& text, unsigned long min, unsigned long* value
 bool UsedSlot(const IniStructure& ini, int slot) { return ini.Ups[slot].Name[0] != '\0'; }
 
 // A check of the save: the situation in which it refuses, and its text.
+// same: the fields it judges are as the page showed them, so a stored record
+// the check would refuse is kept as it is (nullptr: always checked).
 struct Check {
   bool (*fails)(const IniStructure&, const DeviceEntries&);
   int text;
+  bool (*same)(const DeviceEntries&, const DeviceEntries&);
 };
+
+bool DelaySame(const DeviceEntries& e, const DeviceEntries& was) {
+  return e.delayOn == was.delayOn && e.delay == was.delay;
+}
+bool AutonomySame(const DeviceEntries& e, const DeviceEntries& was) {
+  return e.autonomyOn == was.autonomyOn && e.autonomy == was.autonomy;
+}
+bool UpsOffSame(const DeviceEntries& e, const DeviceEntries& was) {
+  return e.upsOffOn == was.upsOffOn && e.upsOffDelay == was.upsOffDelay;
+}
+bool LeadAndUpsOffSame(const DeviceEntries& e, const DeviceEntries& was) {
+  return AutonomySame(e, was) && UpsOffSame(e, was);
+}
 
 bool NoName(const IniStructure&, const DeviceEntries& e) { return e.name.empty(); }
 bool AnyQuote(const IniStructure&, const DeviceEntries& e) {
@@ -98,13 +115,15 @@ bool LeadTooShort(const IniStructure&, const DeviceEntries& e) {
   if (!e.autonomyOn || !e.upsOffOn) return false;
   ReadNumber(e.autonomy, 0, &minutes);
   ReadNumber(e.upsOffDelay, 0, &seconds);
-  return minutes * 60 < seconds;
+  return !LeadCoversUpsOff(minutes, seconds);
 }
 
 const Check kChecks[] = {
-    {AnyQuote, kTextQuoteRefused}, {NoName, 248},      {NoModel, 249},     {UnknownModel, 249}, {SecondLocal, 250}, {NoPort, 267},
-    {NoAddress, 251},   {NoNumber, 252},    {NoSnmpAddress, 251}, {NoSnmpNumber, 252}, {BadDelay, 253},
-    {BadAutonomy, 254}, {BadUpsDelay, 255}, {BinaryOnUsb, 257},  {LeadTooShort, 258},
+    {AnyQuote, kTextQuoteRefused, nullptr}, {NoName, 248, nullptr},          {NoModel, 249, nullptr},
+    {UnknownModel, 249, nullptr},           {SecondLocal, 250, nullptr},     {NoPort, 267, nullptr},
+    {NoAddress, 251, nullptr},              {NoNumber, 252, nullptr},        {NoSnmpAddress, 251, nullptr},
+    {NoSnmpNumber, 252, nullptr},           {BadDelay, 253, DelaySame},      {BadAutonomy, 254, AutonomySame},
+    {BadUpsDelay, 255, UpsOffSame},         {BinaryOnUsb, 257, nullptr},     {LeadTooShort, 258, LeadAndUpsOffSame},
 };
 
 uint16_t NumberOr(bool on, const std::string& text, uint16_t otherwise) {
@@ -139,8 +158,9 @@ const char* DeviceModel(int family, int index) {
   return index >= 0 && index < DeviceModelCount(family) ? kModels[family].models[index] : "";
 }
 
-int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries) {
+int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries, const DeviceEntries* shown) {
   for (const Check& check : kChecks) {
+    if (shown != nullptr && check.same != nullptr && check.same(entries, *shown)) continue;
     if (check.fails(ini, entries)) return check.text;
   }
   return 0;
@@ -148,7 +168,7 @@ int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries) {
 
 int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e, const DeviceEntries* shown) {
   if (e.editIndex < 0 || e.editIndex >= kMaxDevices) return 244;
-  if (const int refusal = CheckDeviceEntries(ini, e)) return refusal;
+  if (const int refusal = CheckDeviceEntries(ini, e, shown)) return refusal;
   UpsConfig& d = ini.Ups[e.editIndex];
   const UpsConfig old = d;
   // A field left as it was shown keeps its stored bytes (a text shown decoded,

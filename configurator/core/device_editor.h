@@ -55,8 +55,9 @@ struct DeviceEntries {
   std::string upsOffDelay;
 };
 
-// 0, or the text number of the first check that fails.
-int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries);
+// 0, or the text number of the first check that fails. With shown, a shutdown
+// rule's checks apply only when one of the fields they judge was changed.
+int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries, const DeviceEntries* shown = nullptr);
 
 // Checks, then stores into slot editIndex; 0 or the refusing text number
 // (nothing stored then). shown: what the page showed when it opened an

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kRuleDefault = 5;
+constexpr uint16_t kRuleDefault = 5;  // shown for a rule of a new system
 
 const UpsConfig* Reference(const IniStructure& ini, int slot) {
   if (slot < 0 || slot >= kMaxModular || ini.Modular[slot].Name[0] == '\0') return nullptr;
@@ -86,21 +86,41 @@ std::vector<std::string> JqwSystemTree(const IniStructure& ini, int slot) {
   return DeviceTree(ini, Name(m.Name, sizeof m.Name), m.BPUIndex, kJqwCabinets);
 }
 
-int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e) {
+namespace {
+
+bool RuleChanged(const JqwEntries& e, const JqwEntries* shown, int rule) {
+  if (shown == nullptr) return true;
+  if (e.rule[rule] != shown->rule[rule]) return true;
+  return e.rule[rule] && e.ruleText[rule] != shown->ruleText[rule];
+}
+
+bool WasCabinet(const JqwEntries* shown, int slot) {
+  if (shown == nullptr) return false;
+  for (int s : shown->cabinetSlot)
+    if (s == slot) return true;
+  return false;
+}
+
+}  // namespace
+
+int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e, const JqwEntries* shown) {
   if (slot < 0 || slot >= kMaxModular) return kTextJqwFull;
   std::string name = CleanTypedName(e.name);
   if (name.empty()) return kTextJqwName;
   if (name.find('"') != std::string::npos) return kTextNoQuotes;
   bool any = false;
+  bool newCabinet = false;
   for (int c = 0; c < kJqwCabinets; ++c) {
     int d = e.cabinetSlot[c];
     if (d < 0) continue;
     if (d >= kMaxDevices || ini.Ups[d].Name[0] == '\0') return kTextJqwCabinetGone;
     any = true;
+    if (!WasCabinet(shown, d)) newCabinet = true;
   }
   if (!any) return kTextJqwNoCabinet;
   // Each rule's number in the full width of its 16-bit key; the autonomy left
-  // must be at least a minute.
+  // must be at least a minute. A rule as shown is checked only when it goes
+  // into a cabinet new to the system.
   static const struct {
     int rule;
     unsigned long minimum;
@@ -108,9 +128,11 @@ int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e) {
   } kChecks[] = {{kRuleDelay, 0, kTextJqwDelay},
                  {kRuleAutonomy, 1, kTextJqwAutonomy},
                  {kRuleUpsOff, 0, kTextJqwUpsDelay}};
-  uint16_t value[3] = {kRuleDefault, kRuleDefault, kRuleDefault};
+  uint16_t value[3] = {0, 0, 0};
+  bool changed[3];
   for (const auto& check : kChecks) {
-    if (!e.rule[check.rule]) continue;
+    changed[check.rule] = RuleChanged(e, shown, check.rule);
+    if (!e.rule[check.rule] || (!changed[check.rule] && !newCabinet)) continue;
     // Text that is no number counts as 0, as typed numbers do everywhere here.
     uint16_t v = 0;
     if (!ReadTypedValue(e.ruleText[check.rule], &v) || v < check.minimum) return check.text;
@@ -124,14 +146,21 @@ int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e) {
   for (uint16_t entry : m.BPUIndex) {
     if (entry == 0) continue;
     UpsConfig& u = ini.Ups[entry - 1];
-    u.SystemShutdown = e.rule[kRuleDelay] || e.rule[kRuleAutonomy] ? 1 : 0;
-    u.SystemShutDelayAllow = e.rule[kRuleDelay] ? 1 : 0;
-    u.SystemShutLeadAllow = e.rule[kRuleAutonomy] ? 1 : 0;
-    u.SystemShutdownDelay = value[kRuleDelay];
-    u.SystemShutdownLead = value[kRuleAutonomy];
-    u.UPSShutdown = upsOff ? 1 : 0;
-    u.UPSShutdownDelay = upsOff ? value[kRuleUpsOff] : kRuleDefault;
-    u.UPSReboot = 0;
+    const bool fresh = !WasCabinet(shown, entry - 1);
+    if (fresh || changed[kRuleDelay]) {
+      u.SystemShutDelayAllow = e.rule[kRuleDelay] ? 1 : 0;
+      if (e.rule[kRuleDelay]) u.SystemShutdownDelay = value[kRuleDelay];
+    }
+    if (fresh || changed[kRuleAutonomy]) {
+      u.SystemShutLeadAllow = e.rule[kRuleAutonomy] ? 1 : 0;
+      if (e.rule[kRuleAutonomy]) u.SystemShutdownLead = value[kRuleAutonomy];
+    }
+    if (fresh || changed[kRuleDelay] || changed[kRuleAutonomy])
+      u.SystemShutdown = u.SystemShutDelayAllow != 0 || u.SystemShutLeadAllow != 0 ? 1 : 0;
+    if (fresh || changed[kRuleUpsOff]) {
+      u.UPSShutdown = upsOff ? 1 : 0;
+      if (upsOff) u.UPSShutdownDelay = value[kRuleUpsOff];
+    }
   }
   return 0;
 }

@@ -56,5 +56,11 @@ struct JqwEntries {
   bool rule[3] = {false, false, false};
   std::string ruleText[3];
 };
-// 0 stored, else the text of the refusal (nothing stored).
-int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& entries);
+// 0 stored, else the text of the refusal (nothing stored). shown is the page
+// as it opened: a rule whose switch and number are as shown is checked and
+// stored only for a cabinet new to the system, so a confirm without a change
+// keeps every cabinet's keys, including ones the page cannot show (rules that
+// differ between cabinets, UPS-off without a computer rule). A rule switched
+// off keeps its stored numbers; UPSReboot is never touched. Without shown,
+// every cabinet counts as new.
+int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& entries, const JqwEntries* shown = nullptr);

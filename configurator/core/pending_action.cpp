@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "ini/default_job.h"
 #include "ini/device_remove.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_writer.h"
 #include "ini/record_delete.h"
 #include "job_family.h"
@@ -164,6 +165,13 @@ SaveButtonResult SaveButtonPressed(int& pendingAction) {
   exitStatusFlag = 1;
   PanelTexts panel = AskAction(pendingAction, kPendingSave, kTextSaveQuestion, kTextCancel, kTextGoOn, kTextStop);
   panel.message += "?";  // the text is the question without its mark
+  // Another program (or a hand) changed a file since it was loaded: the
+  // question says which one before the save writes over it.
+  char warning[512];
+  if (IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning)) {
+    panel.message += "\n";  // the panel holds six lines: no blank one between
+    panel.message += warning;
+  }
   return SaveButtonResult{false, panel};
 }
 

@@ -26,6 +26,7 @@ enum CoreText {
   kTextOutOfRange = 333,
   kTextQuoteRefused = 531,
   kTextLeaveQuestion = 517,
+  kTextFileChangedOnDisk = 600,    // "%s was changed by another program ...": the save question's warning
   kTextMailSenderDefault = 551,    // sender name of a configuration that leaves it empty
   kTextMailSubjectDefault = 552,   // subject of a configuration that leaves it empty
   kTextMailBodyHead = 625,         // the body's first line: computer and time

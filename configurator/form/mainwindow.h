@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "jqw_editor.h"
+
 struct DeviceEntries;
 struct JobFamily;
 struct JobRecord;
@@ -161,6 +163,11 @@ class MainWindow : public QMainWindow {
   void fillJqwDeviceCombo(QComboBox *combo);
   void fillJqwSystemTree(int slot);
   void updateJqwSystemFields(int which, int slot);
+  JqwEntries jqwPageEntries() const;
+  int storePageOnShow(bool quiet);
+  bool pageEntriesPending();
+  // The modular system page as it opened; its save stores what differs.
+  JqwEntries jqwShown;
 
   // The parallel group editor: opened for a slot or a new group (255): 0
   // ready, 1 all ten slots named. Member rows 0-7 and the three rules.

@@ -51,6 +51,7 @@ int MainWindow::openJqwSystemEditor(int index) {
   for (int w = kRuleDelay; w <= kRuleUpsOff; ++w) updateJqwSystemFields(w, editIndex);
   ui->lineEditJqwSystemName->setText(QString::fromStdString(o.name));
   fillJqwSystemTree(editIndex);
+  jqwShown = index == kNewJqwSystem ? JqwEntries() : jqwPageEntries();
   return 0;
 }
 
@@ -98,7 +99,7 @@ void MainWindow::comboboxJqwSystemCabinetBChanged(int) { fillJqwSystemTree(editI
 void MainWindow::comboboxJqwSystemCabinetCChanged(int) { fillJqwSystemTree(editIndex); }
 void MainWindow::comboboxJqwSystemCabinetDChanged(int) { fillJqwSystemTree(editIndex); }
 
-void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {
+JqwEntries MainWindow::jqwPageEntries() const {
   JqwEntries e;
   e.name = ui->lineEditJqwSystemName->text().toStdString();
   QComboBox *combos[kJqwCabinets];
@@ -115,7 +116,11 @@ void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {
     e.rule[w] = switches[w]->isChecked();
     e.ruleText[w] = edits[w]->text().toStdString();
   }
-  int text = SaveJqwSystem(INI1, editIndex, e);
+  return e;
+}
+
+void MainWindow::buttonConfigDeviceJqwSystemSaveClicked() {
+  int text = SaveJqwSystem(INI1, editIndex, jqwPageEntries(), &jqwShown);
   if (text != 0) {
     showPanel(ShowNotice(pendingAction, text));
     return;

@@ -11,6 +11,9 @@
 #include <QCloseEvent>
 #include <QTimer>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 // The tabs of a page are exclusive, which would keep the checked one checked:
@@ -64,7 +67,7 @@ void MainWindow::leave() {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-  if (leaving || startupState != kStartupOk || !ConfigChanged()) {
+  if (leaving || startupState != kStartupOk || (!ConfigChanged() && !pageEntriesPending())) {
     event->accept();
     return;
   }
@@ -102,12 +105,13 @@ void MainWindow::buttonConfirmClicked() {
   if (result.followUp & kFollowCloseWindow) leave();
 }
 
-void MainWindow::ret() {
-  const int page = ui->rotatestackedWidget->currentIndex();
-  switch (LeaveStepOfPage(page)) {
-    case kLeaveAskDiscard:
-      showPanel(DiscardEditorQuestion(pendingAction));
-      return;
+// The store of the page on show that its return button runs: 0 stored (or
+// nothing to store), 1 refused (its notice is on show unless quiet).
+int MainWindow::storePageOnShow(bool quiet) {
+  const int step = LeaveStepOfPage(ui->rotatestackedWidget->currentIndex());
+  const int action = pendingAction;
+  int refused = 0;
+  switch (step) {
     case kLeaveStoreConfig: {
       const QByteArray period = ui->lineEditUpdateDevice->text().toUtf8();
       const ConfigPageEntries entries{ui->lineEditUpdateDevice->isEnabled(), period.constData(),
@@ -117,30 +121,18 @@ void MainWindow::ret() {
                                       INI.Groups[0].Name[0] != '\0'};
       if (const int refusal = StoreConfigPage(INI1, entries)) {
         showPanel(ShowNotice(pendingAction, refusal));
-        return;
+        refused = 1;
       }
-      UncheckTabs({ui->tabConfigUps, ui->tabConfigParallelGroup, ui->tabConfigJqw, ui->tabConfigJqwSystem,
-                   ui->tabConfigSts, ui->tabConfigSensor});
-      tabUpsActive = tabJqwActive = tabStsActive = false;
-      tabJqwSystemActive = tabParallelGroupActive = tabSensorActive = false;
       break;
     }
-    case kLeaveApplyTexts:
-      applyLanguageTexts();
-      break;
-    case kLeaveScheduler:
-      viewFlags[8] = 0;
-      break;
     case kLeaveStoreMail:
-      if (storeSmtpPage() != 0 || storeSmsPage() != 0) return;
-      UncheckTabs({ui->tabMailMail, ui->tabMailSMS});
-      viewFlags[6] = viewFlags[7] = 0;
+      refused = storeSmtpPage() != 0 || storeSmsPage() != 0 ? 1 : 0;
       break;
     case kLeaveStoreNetwork:
-      if (storeNetworkPage() != 0) return;
+      refused = storeNetworkPage() != 0 ? 1 : 0;
       break;
     case kLeaveStoreInfo:
-      if (storeInfoPage() != 0) return;
+      refused = storeInfoPage() != 0 ? 1 : 0;
       break;
     case kLeaveStoreJobs: {
       // With every job off the delay is not shown: the stored one stays.
@@ -148,11 +140,57 @@ void MainWindow::ret() {
       const QByteArray delay = ui->lineEditGenerationDelay->text().toUtf8();
       if (const int refusal = StoreJobsPage(INI1, delay.constData())) {
         showPanel(ShowNotice(pendingAction, refusal));
-        return;
+        refused = 1;
       }
       break;
     }
-    case kLeavePlain:
+    default:
+      break;
+  }
+  if (refused != 0 && quiet) {
+    ui->widgetMessageError->hide();
+    pendingAction = action;
+  }
+  return refused;
+}
+
+// What is typed on a settings page reaches INI1 only through its return
+// button; a close asks about it as about any stored change. The working copy
+// is left as it was: the page keeps the entries for its return button.
+bool MainWindow::pageEntriesPending() {
+  auto before = std::make_unique<IniStructure>(INI1);
+  const bool refused = storePageOnShow(true) != 0;
+  const bool changed = refused || std::memcmp(&INI1, before.get(), sizeof INI1) != 0;
+  std::memcpy(&INI1, before.get(), sizeof INI1);
+  return changed;
+}
+
+void MainWindow::ret() {
+  const int page = ui->rotatestackedWidget->currentIndex();
+  const int step = LeaveStepOfPage(page);
+  if (step == kLeaveAskDiscard) {
+    showPanel(DiscardEditorQuestion(pendingAction));
+    return;
+  }
+  if (storePageOnShow(false) != 0) return;
+  switch (step) {
+    case kLeaveStoreConfig:
+      UncheckTabs({ui->tabConfigUps, ui->tabConfigParallelGroup, ui->tabConfigJqw, ui->tabConfigJqwSystem,
+                   ui->tabConfigSts, ui->tabConfigSensor});
+      tabUpsActive = tabJqwActive = tabStsActive = false;
+      tabJqwSystemActive = tabParallelGroupActive = tabSensorActive = false;
+      break;
+    case kLeaveApplyTexts:
+      applyLanguageTexts();
+      break;
+    case kLeaveScheduler:
+      viewFlags[8] = 0;
+      break;
+    case kLeaveStoreMail:
+      UncheckTabs({ui->tabMailMail, ui->tabMailSMS});
+      viewFlags[6] = viewFlags[7] = 0;
+      break;
+    default:
       break;
   }
   ui->rotatestackedWidget->setCurrentIndex(kPageMain);

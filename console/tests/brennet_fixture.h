@@ -83,6 +83,21 @@ class BrennetTest : public ::testing::Test {
     ASSERT_TRUE(pane_.WaitMarker("1 - Device poll period"));
   }
 
+  // UPS-A's UPS-off delay (120 s in the sample) stored as delay, then Brennet
+  // started in UPS-A's editor.
+  void StartInUpsAEditor(const std::string& delay) {
+    std::string text = dir_.Read("dravel.ini");
+    const size_t at = text.find("UPSShutdownDelay=120\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 20, "UPSShutdownDelay=" + delay);
+    dir_.Write("dravel.ini", text);
+    Start();
+    Choose("2 - Devices");
+    ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
+    Enter();
+    ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  }
+
   // Down to the row, then Enter.
   void Choose(const std::string& row) {
     if (HasFatalFailure()) return;  // a step before failed: no use waiting

@@ -534,4 +534,21 @@ TEST_F(BrennetMenus, DamagedImportFilesAreRefusedAndLeaveTheGroupAsItWas) {
   ExpectFilesUntouched();
 }
 
+// Esc alone goes back one screen as the "0 - Return" row does, and a key
+// that follows it at once (here an arrow key in the same burst) is not lost.
+TEST_F(BrennetTest, EscGoesBackOneScreenAndKeepsTheNextKey) {
+  Start();
+  Choose("2 - Devices");
+  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A")) << pane_.Screen();
+  Enter();
+  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A")) << pane_.Screen();
+  pane_.Keys({"Escape", "Down"});
+  ASSERT_TRUE(pane_.WaitMarker("2 - UPS-B")) << pane_.Screen();
+  pane_.Keys({"Escape"});
+  ASSERT_TRUE(pane_.WaitMarker("2 - Devices")) << pane_.Screen();
+  pane_.Keys({"Escape"});
+  EXPECT_EQ(WaitExit(), 0) << pane_.Screen();
+  ExpectFilesUntouched();
+}
+
 }  // namespace

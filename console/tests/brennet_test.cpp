@@ -244,7 +244,7 @@ TEST_F(BrennetTest, LongDeviceNameIsKeptToWholeCharactersAndSaysSo) {
   EXPECT_EQ(FIELD(INI.Ups[2].Name), kept);
 }
 
-TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
+TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadMustCoverTheDelay) {
   StartInNetworkMenu();
   ASSERT_FALSE(HasFatalFailure());
   Choose("3 - UDP port");
@@ -254,7 +254,8 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   LeaveAll(2, "");
   ASSERT_TRUE(pane_.WaitMarker("1 - System"));
 
-  // UPS-A: UPS switch-off after 120 s, lead 5 min. 301 s need 6 minutes.
+  // UPS-A: UPS switch-off after 120 s, lead 5 min. 301 s need 6 minutes: the
+  // delay is refused and stays until the lead is raised.
   Choose("2 - Devices");
   ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
   Enter();
@@ -262,10 +263,14 @@ TEST_F(BrennetTest, NumbersOutOfRangeAreRefusedAndTheLeadCoversTheDelay) {
   Choose("7.1 - Delay (seconds)");
   Entry("301");
   ASSERT_TRUE(pane_.WaitText("lead time must cover"));
-  ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     301", 6000));
-  EXPECT_NE(pane_.Screen().find("6.1 - Battery time left (minutes):     6"),
-            std::string::npos)
-      << pane_.Screen();
+  ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     120", 6000)) << pane_.Screen();
+  ASSERT_TRUE(pane_.MoveTo("6.1 - Battery time left (minutes)", "Up")) << pane_.Screen();
+  Enter();
+  Entry("6");
+  ASSERT_TRUE(pane_.WaitMarker("6.1 - Battery time left (minutes):     6", 6000)) << pane_.Screen();
+  Choose("7.1 - Delay (seconds)");
+  Entry("301");
+  ASSERT_TRUE(pane_.WaitMarker("7.1 - Delay (seconds):     301", 6000)) << pane_.Screen();
   LeaveAll(3, "y");
   EXPECT_EQ(WaitExit(), 1);
   Reload();

@@ -71,16 +71,8 @@ TEST_F(BrennetTest, TypedNamesAreCutAtACharacter) {
 // A new device switched to UPS-off gets 180 s; a stored 240 s stays when the
 // switch goes off and on again.
 TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
-  std::string text = dir_.Read("dravel.ini");
-  const size_t at = text.find("UPSShutdownDelay=120");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 20, "UPSShutdownDelay=240");
-  dir_.Write("dravel.ini", text);
-  Start();
-  Choose("2 - Devices");
-  ASSERT_TRUE(pane_.WaitMarker("1 - UPS-A"));
-  Enter();
-  ASSERT_TRUE(pane_.WaitMarker("1 - Name:     UPS-A"));
+  StartInUpsAEditor("240");
+  ASSERT_FALSE(HasFatalFailure());
   for (const char* state : {"[Off]", "[On]"}) {
     Choose("7 - Switch the UPS off");
     ASSERT_TRUE(pane_.WaitMarker(std::string("7 - Switch the UPS off:     ") + state)) << pane_.Screen();
@@ -102,6 +94,22 @@ TEST_F(BrennetTest, UpsOffDelayOfANewDeviceCoversAShutdown) {
   EXPECT_EQ(INI.Ups[0].UPSShutdown, 1);
   EXPECT_EQ(INI.Ups[2].UPSShutdownDelay, 180);
   EXPECT_EQ(INI.Ups[2].UPSShutdown, 1);
+}
+
+// A stored record no check would pass (a lead of 5 minutes against a UPS-off
+// delay of 65535 s): Enter alone on both numbers keeps it as it is.
+TEST_F(BrennetTest, StoredRecordBreakingTheLeadCheckKeptOnEnterAlone) {
+  StartInUpsAEditor("65535");
+  ASSERT_FALSE(HasFatalFailure());
+  for (const char* row : {"6.1 - Battery time left (minutes)", "7.1 - Delay (seconds)"}) {
+    Choose(row);
+    Entry("");
+    ASSERT_TRUE(pane_.WaitMarker(row)) << pane_.Screen();
+  }
+  EXPECT_EQ(pane_.Screen().find("lead time must cover"), std::string::npos) << pane_.Screen();
+  LeaveAll(3, "");
+  EXPECT_EQ(WaitExit(), 0) << pane_.Screen();
+  ExpectFilesUntouched();
 }
 
 }  // namespace

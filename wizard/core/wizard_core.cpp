@@ -12,6 +12,7 @@
 #include "device_name.h"
 #include "script_check.h"
 #include "ini/device_type.h"
+#include "ini/lead_check.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
 #include "lang.h"
@@ -226,27 +227,39 @@ void StoreUpsPage(IniStructure& ini, const UpsPage& page) {
 // shutdown is on; a switch left on there cannot be changed, so it counts as off.
 static bool UpsShutdownOn(const ShutdownPage& page) { return page.ups && (page.afterAcFail || page.autonomy); }
 
-int CheckShutdownPage(const ShutdownPage& page) {
+int CheckShutdownPage(const ShutdownPage& page, const ShutdownPage* shown) {
   constexpr int64_t kFieldMax = 65535;  // the keys are 16-bit
   struct Rule {
     bool on;
     const std::string& text;
     int64_t lowest;
     int message;
+    bool same;
   };
+  // A rule as the page showed it keeps a stored record that would fail here.
+  auto same = [shown](bool on, bool was, const std::string& text, const std::string& wasText) {
+    return shown != nullptr && on == was && text == wasText;
+  };
+  const bool afterAcFailSame =
+      shown != nullptr && same(page.afterAcFail, shown->afterAcFail, page.afterAcFailText, shown->afterAcFailText);
+  const bool autonomySame =
+      shown != nullptr && same(page.autonomy, shown->autonomy, page.autonomyText, shown->autonomyText);
+  const bool upsSame =
+      shown != nullptr && same(UpsShutdownOn(page), UpsShutdownOn(*shown), page.upsText, shown->upsText);
   // A UPS-off delay of 0 sends no command although the switch says off.
   const Rule rules[] = {
-      {page.afterAcFail, page.afterAcFailText, 0, kTextBadAcFailDelay},
-      {page.autonomy, page.autonomyText, 1, kTextBadAutonomy},
-      {UpsShutdownOn(page), page.upsText, 1, kTextBadUpsDelay},
+      {page.afterAcFail, page.afterAcFailText, 0, kTextBadAcFailDelay, afterAcFailSame},
+      {page.autonomy, page.autonomyText, 1, kTextBadAutonomy, autonomySame},
+      {UpsShutdownOn(page), page.upsText, 1, kTextBadUpsDelay, upsSame},
   };
   for (const Rule& r : rules) {
-    if (!r.on) continue;
+    if (!r.on || r.same) continue;
     TypedNumber n = ReadTypedNumber(r.text);
     if (n.empty || n.value < r.lowest || n.value > kFieldMax) return r.message;
   }
-  if (page.autonomy && UpsShutdownOn(page) &&
-      ReadTypedNumber(page.autonomyText).value * 60 < ReadTypedNumber(page.upsText).value)
+  if (page.autonomy && UpsShutdownOn(page) && !(autonomySame && upsSame) &&
+      !LeadCoversUpsOff(static_cast<unsigned long>(ReadTypedNumber(page.autonomyText).value),
+                        static_cast<unsigned long>(ReadTypedNumber(page.upsText).value)))
     return kTextUpsDelayOverAutonomy;
   return 0;
 }

@@ -86,7 +86,10 @@ struct ShutdownPage {
   bool afterAcFail = false, autonomy = false, ups = false;
   std::string afterAcFailText, autonomyText, upsText;
 };
-int CheckShutdownPage(const ShutdownPage& page);
+// The first failing check's text number, or 0. With shown (the page as it was
+// filled from the stored record), a rule left as shown is not checked, and the
+// lead against the UPS-off delay only when one of them was changed.
+int CheckShutdownPage(const ShutdownPage& page, const ShutdownPage* shown = nullptr);
 void StoreShutdownPage(IniStructure& ini, const ShutdownPage& page);
 
 // Where the shutdown script is and whether the daemon can start it (the

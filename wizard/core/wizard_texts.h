@@ -75,6 +75,7 @@ enum WizardText : int {
   kTextVersion = 129,    // "Version %s"
   kTextNameLimit = 94,   // what the name keeps: "... at most %s bytes ..."
   kTextNameBytes = 95,   // the name's counter: "%s/%s bytes"
+  kTextFileChangedOnDisk = 114,  // "%s was changed by another program ...": the save question's warning
 };
 
 constexpr WizardText kWizardTexts[] = {
@@ -90,5 +91,5 @@ constexpr WizardText kWizardTexts[] = {
     kTextSaveBeforeConfigurator,
     kTextPortOther, kTextTypedPort, kTextNewUpsName, kTextWithError,
     kTextScriptReady, kTextScriptMissing, kTextScriptCannotStart, kTextScriptEmpty, kTextScriptCrLine,
-    kTextScriptInterpreter, kTextScriptFormat, kTextVersion, kTextNameLimit, kTextNameBytes,
+    kTextScriptInterpreter, kTextScriptFormat, kTextVersion, kTextNameLimit, kTextNameBytes, kTextFileChangedOnDisk,
 };

@@ -20,6 +20,7 @@
 #include "prog_dir.h"
 #include "startup_report.h"
 #include "ui_mainwindow.h"
+#include "ini/disk_stamp.h"
 #include "wizard_core.h"
 #include "wizard_texts.h"
 
@@ -271,8 +272,33 @@ void MainWindow::finish() {
   close();
 }
 
+// What is typed on the UPS or shutdown page on show counts as entered: the
+// page is stored as passing it would store it, so the question that follows
+// sees it and a save keeps it. True when the page refused its entries (they
+// differ from what is stored, so they are a change too).
+bool MainWindow::takePageOnShow() {
+  const int page = ui->rotatestackedWidget->currentIndex();
+  if (page == 1) {
+    // A page its checks refuse as it was filled (a new machine's) holds no entry.
+    const UpsPage p = upsEntries();
+    const bool asFilled = p.name == upsShown.name && p.model == upsShown.model &&
+                          p.connection == upsShown.connection && p.port == upsShown.port &&
+                          p.typedPort == upsShown.typedPort && p.address == upsShown.address;
+    return !storeUpsPage(page, false) && !asFilled;
+  }
+  if (page == 2) {
+    const ShutdownPage p = shutdownEntries();
+    const bool asFilled = p.afterAcFail == shutdownShown.afterAcFail && p.autonomy == shutdownShown.autonomy &&
+                          p.ups == shutdownShown.ups && p.afterAcFailText == shutdownShown.afterAcFailText &&
+                          p.autonomyText == shutdownShown.autonomyText && p.upsText == shutdownShown.upsText;
+    return !storeShutdownPage(page, false) && !asFilled;
+  }
+  return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event) {
-  if (leaving || StartupState != kWizardOk || !WizardConfigChanged()) {
+  const bool refused = !leaving && StartupState == kWizardOk && takePageOnShow();
+  if (leaving || StartupState != kWizardOk || (!WizardConfigChanged() && !refused)) {
     event->accept();
     return;
   }
@@ -304,7 +330,8 @@ void MainWindow::buttonConfirmClicked() {
 }
 
 void MainWindow::buttonSaveClicked() {
-  if (!WizardConfigChanged()) {
+  const bool refused = takePageOnShow();
+  if (!WizardConfigChanged() && !refused) {
     SaveRequested = 0;
     finish();
     return;
@@ -316,8 +343,14 @@ void MainWindow::askSave(int question, bool thenConfigurator) {
   SaveRequested = 1;
   confirmStep = kStepSave;
   configuratorAfterSave = thenConfigurator;
+  // A file another program changed since it was loaded is named before the
+  // save writes over it.
+  QString message = Text(question);
+  char warning[512];
+  if (IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning))
+    message += "\n\n" + QString::fromUtf8(warning);
   // Each button says what it does: back to the page, save, leave unsaved.
-  showMessage(Text(question), Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
+  showMessage(message, Text(kTextBackToPage), Text(kTipSave), Text(kTextDontSave));
 }
 
 void MainWindow::askLeave() {
@@ -347,7 +380,8 @@ void MainWindow::buttonSetup_1Clicked() { setupClicked(); }
 void MainWindow::buttonSetup_4Clicked() { setupClicked(); }
 
 void MainWindow::setupClicked() {
-  if (WizardConfigChanged())
+  const bool refused = takePageOnShow();
+  if (WizardConfigChanged() || refused)
     askSave(kTextSaveBeforeConfigurator, true);
   else
     startConfigurator();
@@ -398,6 +432,8 @@ void MainWindow::loadSettings() {
     ui->switchShutdownUPS->setChecked(false);
   }
   for (int which = 0; which < 3; ++which) updateShutdownWidgets(which);
+  shutdownShown = shutdownEntries();
+  upsShown = upsEntries();
 }
 
 void MainWindow::updateConnectionWidgets() {
@@ -424,7 +460,7 @@ void MainWindow::radioButtonLocalClicked() {
 
 void MainWindow::radioButtonRemoteClicked() { updateConnectionWidgets(); }
 
-void MainWindow::storeUpsPage(int page) {
+UpsPage MainWindow::upsEntries() const {
   UpsPage p;
   p.name = Utf8(ui->lineEditUPSName->text());
   p.model = ui->comboBoxPRTKCode->currentIndex();
@@ -435,12 +471,19 @@ void MainWindow::storeUpsPage(int page) {
   p.port = ui->comboBoxSerialPort->currentIndex();
   p.typedPort = Utf8(ui->lineEditSerialPort->text());
   p.address = Utf8(ui->lineEditIPAddress->text());
+  return p;
+}
+
+bool MainWindow::storeUpsPage(int page, bool go) {
+  const UpsPage p = upsEntries();
   if (int failed = CheckUpsPage(p)) {
-    notice(failed);
-    return;
+    if (go) notice(failed);
+    return false;
   }
   StoreUpsPage(INI1, p);
-  ui->rotatestackedWidget->setCurrentIndex(page);
+  upsShown = p;
+  if (go) ui->rotatestackedWidget->setCurrentIndex(page);
+  return true;
 }
 
 void MainWindow::buttonNext_2Clicked() { storeUpsPage(2); }
@@ -490,7 +533,7 @@ void MainWindow::switchShutdownAfterAcFailToggle(bool) { updateShutdownWidgets(0
 void MainWindow::switchShutdownAutonomyToggle(bool) { updateShutdownWidgets(1); }
 void MainWindow::switchShutdownUPSToggle(bool) { updateShutdownWidgets(2); }
 
-void MainWindow::storeShutdownPage(int page) {
+ShutdownPage MainWindow::shutdownEntries() const {
   ShutdownPage p;
   p.afterAcFail = ui->switchShutdownAfterAcFail->isChecked();
   p.autonomy = ui->switchShutdownAutonomy->isChecked();
@@ -498,12 +541,19 @@ void MainWindow::storeShutdownPage(int page) {
   p.afterAcFailText = Utf8(ui->lineEditShutdownAfterAcFail->text());
   p.autonomyText = Utf8(ui->lineEditShutdownAutonomy->text());
   p.upsText = Utf8(ui->lineEditShutdownUPS->text());
-  if (int failed = CheckShutdownPage(p)) {
-    notice(failed);
-    return;
+  return p;
+}
+
+bool MainWindow::storeShutdownPage(int page, bool go) {
+  const ShutdownPage p = shutdownEntries();
+  if (int failed = CheckShutdownPage(p, &shutdownShown)) {
+    if (go) notice(failed);
+    return false;
   }
   StoreShutdownPage(INI1, p);
-  ui->rotatestackedWidget->setCurrentIndex(page);
+  shutdownShown = p;
+  if (go) ui->rotatestackedWidget->setCurrentIndex(page);
+  return true;
 }
 
 void MainWindow::buttonNext_3Clicked() {

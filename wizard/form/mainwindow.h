@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "wizard_core.h"
+
 class NameFit;
 class QAbstractButton;
 class QCloseEvent;
@@ -80,14 +82,21 @@ class MainWindow : public QMainWindow {
   void notice(int text);
   void updateConnectionWidgets();
   void updateShutdownWidgets(int which);
-  void storeUpsPage(int page);
-  void storeShutdownPage(int page);
+  // Check and store a page into INI1, then go to page (go) or stay silent
+  // (!go: no notice); false when a check refused it.
+  bool storeUpsPage(int page, bool go = true);
+  bool storeShutdownPage(int page, bool go = true);
+  bool takePageOnShow();
+  UpsPage upsEntries() const;
+  ShutdownPage shutdownEntries() const;
   void showScriptNote();
 
   Ui_MainWindow *ui;
   int confirmStep;
   bool configuratorAfterSave = false;  // the save question came from the configurator button
   bool leaving = false;                // the wizard ends: the close goes through
+  ShutdownPage shutdownShown;  // the shutdown page as filled or last stored: checks judge changes
+  UpsPage upsShown;            // the UPS page as filled or last stored
   std::string storedModel;  // the stored Type offered after the five models, or ""
   QFrame *focusMarker = nullptr;  // drawn around the language flag that has the focus
   std::unique_ptr<NameFit> nameFit;  // the UPS name kept to what the suite keeps, and its counter

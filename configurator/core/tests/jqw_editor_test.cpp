@@ -105,7 +105,7 @@ TEST(TalquistJqwEditor, RefusalsStoreNothing) {
   e.ruleText[kRuleAutonomy] = "junk";
   EXPECT_EQ(SaveJqwSystem(*ini, 0, e), 0);
   EXPECT_EQ(ini->Ups[0].SystemShutdownDelay, 0);
-  EXPECT_EQ(ini->Ups[0].SystemShutdownLead, 5);
+  EXPECT_EQ(ini->Ups[0].SystemShutdownLead, 0);  // off: the stored number stays
 }
 
 // A two-cabinet system saved into modular.ini and the cabinets' shutdown keys
@@ -143,9 +143,8 @@ TEST(TalquistJqwEditor, TwoCabinetsSavedAndReadBack) {
     EXPECT_EQ(u.SystemShutdownLead, 12);
     EXPECT_EQ(u.UPSShutdown, 1);
     EXPECT_EQ(u.UPSShutdownDelay, 90);
-    EXPECT_EQ(u.UPSReboot, 0);
+    EXPECT_EQ(u.UPSReboot, 1);  // the page has no field for it: kept
   }
-  EXPECT_EQ(back->Ups[1].UPSReboot, 1);  // not a cabinet: untouched
 
   std::vector<std::string> tree = JqwSystemTree(*back, 0);
   ASSERT_EQ(tree.size(), 3u);
@@ -153,10 +152,16 @@ TEST(TalquistJqwEditor, TwoCabinetsSavedAndReadBack) {
   EXPECT_EQ(tree[2], "Cab 3");
 }
 
-// With both computer rules off the UPS switch-off cannot stay on, and every
-// rule left off stores 5.
-TEST(TalquistJqwEditor, RulesOffStoreTheDefaults) {
+// With both computer rules off the UPS switch-off cannot stay on; every rule
+// left off keeps the cabinet's stored numbers.
+TEST(TalquistJqwEditor, RulesOffKeepTheirNumbers) {
   auto ini = Cabinets();
+  for (int d : {0, 2}) {
+    ini->Ups[d].SystemShutdownDelay = 7;
+    ini->Ups[d].SystemShutdownLead = 10;
+    ini->Ups[d].UPSShutdown = 1;
+    ini->Ups[d].UPSShutdownDelay = 180;
+  }
   JqwEntries e = Entries("S", 0, 2, -1, -1);
   e.rule[kRuleDelay] = false;
   e.rule[kRuleUpsOff] = true;
@@ -164,13 +169,71 @@ TEST(TalquistJqwEditor, RulesOffStoreTheDefaults) {
   ASSERT_EQ(SaveJqwSystem(*ini, 0, e), 0);
   for (int d : {0, 2}) {
     EXPECT_EQ(ini->Ups[d].SystemShutdown, 0);
-    EXPECT_EQ(ini->Ups[d].SystemShutdownDelay, 5);
-    EXPECT_EQ(ini->Ups[d].SystemShutdownLead, 5);
+    EXPECT_EQ(ini->Ups[d].SystemShutdownDelay, 7);
+    EXPECT_EQ(ini->Ups[d].SystemShutdownLead, 10);
     EXPECT_EQ(ini->Ups[d].UPSShutdown, 0);
-    EXPECT_EQ(ini->Ups[d].UPSShutdownDelay, 5);
+    EXPECT_EQ(ini->Ups[d].UPSShutdownDelay, 180);
   }
   EXPECT_FALSE(JqwUpsOffAvailable(false, false));
   EXPECT_FALSE(JqwRuleField(*ini, 0, kRuleUpsOff, false).enabled);
+}
+
+// Against the page as it opened: a rule as shown goes only into a cabinet new
+// to the system, and is then checked; a changed rule goes into every cabinet,
+// the others keep theirs, also a record no check would pass.
+TEST(TalquistJqwEditor, OnlyWhatChangedIsStored) {
+  auto ini = Cabinets();
+  ini->Modular[0].BPUIndex[0] = 1;
+  ini->Modular[0].BPUIndex[1] = 3;
+  StoreField(ini->Modular[0].Name, 64, "S");
+  ini->Ups[0].SystemShutDelayAllow = 1;
+  ini->Ups[0].SystemShutdownDelay = 7;
+  ini->Ups[2].SystemShutdownDelay = 9;
+  ini->Ups[2].UPSShutdown = 1;  // UPS-off without a computer rule
+  ini->Ups[2].UPSShutdownDelay = 240;
+  JqwEntries shown = Entries("S", 0, 2, -1, -1);
+  shown.ruleText[kRuleDelay] = "7";
+  shown.rule[kRuleUpsOff] = true;  // on, with a field left empty
+  auto before = std::make_unique<IniStructure>(*ini);
+
+  EXPECT_EQ(SaveJqwSystem(*ini, 0, shown, &shown), 0);
+  EXPECT_EQ(memcmp(ini.get(), before.get(), sizeof(IniStructure)), 0);
+
+  JqwEntries renamed = shown;
+  renamed.name = "T";
+  EXPECT_EQ(SaveJqwSystem(*ini, 0, renamed, &shown), 0);
+  EXPECT_STREQ(ini->Modular[0].Name, "T");
+  EXPECT_EQ(memcmp(ini->Ups, before->Ups, sizeof ini->Ups), 0);
+
+  JqwEntries lead = renamed;
+  lead.rule[kRuleAutonomy] = true;
+  lead.ruleText[kRuleAutonomy] = "0";
+  EXPECT_EQ(SaveJqwSystem(*ini, 0, lead, &shown), kTextJqwAutonomy);
+  lead.ruleText[kRuleAutonomy] = "12";
+  ASSERT_EQ(SaveJqwSystem(*ini, 0, lead, &shown), 0);
+  for (int d : {0, 2}) {
+    EXPECT_EQ(ini->Ups[d].SystemShutLeadAllow, 1);
+    EXPECT_EQ(ini->Ups[d].SystemShutdownLead, 12);
+    EXPECT_EQ(ini->Ups[d].SystemShutdown, 1);
+    EXPECT_EQ(ini->Ups[d].UPSShutdownDelay, before->Ups[d].UPSShutdownDelay);
+    EXPECT_EQ(ini->Ups[d].UPSShutdown, before->Ups[d].UPSShutdown);
+  }
+  EXPECT_EQ(ini->Ups[0].SystemShutdownDelay, 7);
+  EXPECT_EQ(ini->Ups[2].SystemShutdownDelay, 9);
+  EXPECT_EQ(ini->Ups[2].SystemShutDelayAllow, 0);
+
+  // A cabinet added takes every rule of the page, so the empty UPS-off field
+  // is refused now.
+  JqwEntries added = shown;
+  added.cabinetSlot[2] = 3;
+  EXPECT_EQ(SaveJqwSystem(*ini, 0, added, &shown), kTextJqwUpsDelay);
+  added.ruleText[kRuleUpsOff] = "60";
+  ASSERT_EQ(SaveJqwSystem(*ini, 0, added, &shown), 0);
+  EXPECT_EQ(ini->Ups[3].SystemShutDelayAllow, 1);
+  EXPECT_EQ(ini->Ups[3].SystemShutdownDelay, 7);
+  EXPECT_EQ(ini->Ups[3].UPSShutdownDelay, 60);
+  EXPECT_EQ(ini->Ups[3].UPSReboot, 1);
+  EXPECT_EQ(ini->Ups[2].UPSShutdownDelay, 60);  // typed: a change for every cabinet
 }
 
 // Opening: the last cabinet present sets the switches, the first one the values;

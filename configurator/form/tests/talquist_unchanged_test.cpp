@@ -6,6 +6,7 @@
 // per process, as the program's globals load once.
 
 #include "daemon_process.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -197,6 +198,127 @@ TEST(TalquistUnchanged, SnmpAgentAddress) {
     SetKey(dir, "dravel.ini", "UPS_01", "Device", "1");
     SetKey(dir, "dravel.ini", "UPS_01", "SNMPGetComm", "\"public\"");
   });
+}
+
+// The sample's two devices as the cabinets of one modular system on COM1,
+// addresses 1 and 2, with the shutdown settings the editor shows; modular.ini
+// names the system.
+void JqwSystem(const TempProgramDir &dir) {
+  const char *settings[][2] = {
+      {"Type", "\"VARKO51201XX\""}, {"Port", "\"COM1\""},         {"SystemShutdown", "1"},
+      {"SystemShutDelayAllow", "1"}, {"SystemShutLeadAllow", "0"}, {"SystemShutdownDelay", "7"},
+      {"SystemShutdownLead", "10"},  {"UPSShutdown", "1"},         {"UPSShutdownDelay", "180"},
+      {"UPSReboot", "1"}};
+  for (const char *section : {"UPS_00", "UPS_01"})
+    for (const auto &kv : settings) SetKey(dir, "dravel.ini", section, kv[0], kv[1]);
+  SetKey(dir, "dravel.ini", "UPS_01", "Address", "2");
+  SetKey(dir, "modular.ini", "Mod_00", "Name", "\"Modul Nord\"");
+  SetKey(dir, "modular.ini", "Mod_00", "BPUIndex1", "1");
+  SetKey(dir, "modular.ini", "Mod_00", "BPUIndex2", "2");
+}
+
+// A stored record no check would pass (lead 5 min, UPS-off after 65535 s):
+// its editor confirmed unchanged keeps it.
+TEST(TalquistUnchanged, StoredLeadShorterThanUpsOff) {
+  LookedAtThenSavedKeepsEveryByte(
+      [](const TempProgramDir &dir) { SetKey(dir, "dravel.ini", "UPS_00", "UPSShutdownDelay", "65535"); });
+}
+
+TEST(TalquistUnchanged, JqwSystemLeadTen) { LookedAtThenSavedKeepsEveryByte(JqwSystem); }
+
+// Cabinets whose rules differ: the second has its computer rules off with
+// UPS-off on, which the page cannot show; the first keeps its own rules.
+TEST(TalquistUnchanged, JqwCabinetsRulesDiffer) {
+  LookedAtThenSavedKeepsEveryByte([](const TempProgramDir &dir) {
+    JqwSystem(dir);
+    SetKey(dir, "dravel.ini", "UPS_01", "SystemShutdown", "0");
+    SetKey(dir, "dravel.ini", "UPS_01", "SystemShutDelayAllow", "0");
+    SetKey(dir, "dravel.ini", "UPS_01", "UPSShutdownDelay", "240");
+  });
+}
+
+// One cabinet with its computer rules off and UPS-off on: the system's editor
+// confirms it unchanged, and a new name is stored without touching the rules.
+TEST(TalquistUnchanged, JqwUpsOffWithoutComputerRuleRenamed) {
+  Program p;
+  JqwSystem(p.dir);
+  for (const char *section : {"UPS_00", "UPS_01"}) {
+    SetKey(p.dir, "dravel.ini", section, "SystemShutdown", "0");
+    SetKey(p.dir, "dravel.ini", section, "SystemShutDelayAllow", "0");
+  }
+  const std::string dravel = p.dir.Read("dravel.ini");
+  p.Start();
+  p.Click(p.ui->buttonMainConfig);
+  p.window->buttonTabJqwSystemClicked();
+  p.Click(p.Row(p.ui->listListJqwSystem, 0)->editButton());
+  p.Click(p.ui->buttonConfigDeviceJqwSystemSave);
+  ASSERT_EQ(p.Panel(), QString());
+  EXPECT_FALSE(ConfigChanged());
+  p.Click(p.Row(p.ui->listListJqwSystem, 0)->editButton());
+  p.ui->lineEditJqwSystemName->setText(QString::fromUtf8("Modul Süd"));
+  p.Click(p.ui->buttonConfigDeviceJqwSystemSave);
+  ASSERT_EQ(p.Panel(), QString());
+  p.Click(p.ui->buttonConfigReturn);
+  p.SaveAndReload();
+  EXPECT_EQ(p.dir.Read("dravel.ini"), dravel);
+  EXPECT_STREQ(INI.Modular[0].Name, "Modul Süd");
+}
+
+// A value typed on the page on show reaches the working copy only through the
+// page's return button: a window close before it asks all the same, and
+// leaving then writes nothing.
+TEST(TalquistUnchanged, WindowCloseAsksAboutTheFieldOnShow) {
+  Program p;
+  const auto before = ConfigFiles(p.dir);
+  p.Start();
+  p.Click(p.ui->buttonMainJobs);
+  ASSERT_TRUE(p.ui->lineEditGenerationDelay->isEnabled());
+  p.Type(p.ui->lineEditGenerationDelay, "9");
+  ASSERT_FALSE(ConfigChanged());
+  p.window->close();
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_EQ(p.Panel().toStdString(), LangText(517));
+  p.Click(p.ui->buttonConfirm);  // leaves without saving
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(ConfigFiles(p.dir), before);
+}
+
+// A file changed on disk while the program is open (the e-mail port edited by
+// hand): the save question names it, and cancelling leaves the hand edit.
+TEST(TalquistUnchanged, FileChangedOnDiskMeanwhileSaveAsks) {
+  Program p;
+  p.Start();
+  p.Click(p.ui->buttonMainJobs);
+  p.Type(p.ui->lineEditGenerationDelay, "9");
+  p.Click(p.ui->buttonJobsReturn);
+  ASSERT_TRUE(ConfigChanged());
+  p.Click(p.ui->buttonMainSave);
+  EXPECT_FALSE(IniFileChangedOnDisk(nullptr, 0));  // nothing changed yet
+  p.Click(p.ui->buttonAbort);
+  SetKey(p.dir, "dravel.ini", "EmailConfig", "Port", "2525");
+  const std::string edited = p.dir.Read("dravel.ini");
+  p.Click(p.ui->buttonMainSave);
+  char changed[32];
+  ASSERT_TRUE(IniFileChangedOnDisk(changed, sizeof changed));
+  EXPECT_STREQ(changed, "dravel.ini");
+  char warning[512];
+  ASSERT_TRUE(IniFileChangedWarning(600, warning, sizeof warning));
+  EXPECT_NE(p.Panel().toStdString().find(warning), std::string::npos) << p.Panel().toStdString();
+  p.Click(p.ui->buttonAbort);
+  EXPECT_EQ(p.dir.Read("dravel.ini"), edited);
+  // What a person sees, in English, German and Chinese.
+  p.dir.CopyLanguage(2);
+  p.dir.CopyLanguage(6);
+  for (QAbstractButton *flag : {p.ui->buttonGreatBritain, p.ui->buttonGermany, p.ui->buttonChina}) {
+    p.Click(p.ui->buttonMainLanguage);
+    p.Click(flag);
+    p.Click(p.ui->buttonLanguageReturn);
+    p.Click(p.ui->buttonMainSave);
+    ASSERT_TRUE(IniFileChangedWarning(600, warning, sizeof warning));
+    EXPECT_NE(p.Panel().toStdString().find(warning), std::string::npos) << p.Panel().toStdString();
+    SavePng(p.window.get(), ("save-file-changed-" + flag->objectName().toStdString().substr(6) + ".png").c_str());
+    p.Click(p.ui->buttonAbort);
+  }
 }
 
 // Every key of a device section but the named one, as the file holds them.

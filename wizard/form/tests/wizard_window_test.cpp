@@ -27,6 +27,7 @@
 #include "branding.h"
 #include "daemon_process.h"
 #include "form_fonts.h"
+#include "ini/disk_stamp.h"
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "ini/ini_writer.h"
@@ -471,6 +472,13 @@ TEST(WizardWindow, PagesPassedUnchangedKeepEveryByte) {
          ini.Ups[0].UPSReboot = 0;
        }},
       {"data log never cut", [](IniStructure& ini) { ini.System.DataLogMax = 0; }},
+      {"lead shorter than the UPS-off delay", [](IniStructure& ini) {
+         ini.Ups[0].SystemShutdown = 1;
+         ini.Ups[0].SystemShutLeadAllow = 1;
+         ini.Ups[0].SystemShutdownLead = 5;
+         ini.Ups[0].UPSShutdown = 1;
+         ini.Ups[0].UPSShutdownDelay = 65535;
+       }},
   };
   WizardDir wd;
   for (const auto& c : cases) {
@@ -535,6 +543,42 @@ TEST(WizardWindow, WindowCloseWithEntriesAsks) {
     }
     WizardFinish();
   }
+}
+
+// What is typed on the page on show, not yet stored since the page was not
+// left, is a change too: a window close asks, and "don't save" writes nothing.
+TEST(WizardWindow, WindowCloseAsksAboutTheFieldOnShow) {
+  WizardDir wd;
+  const std::string stored = wd.dir.Read("dravel.ini");
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(Start(), kWizardOk);
+    Window win;
+    win.ui.buttonNext->click();
+    if (page == 1) {
+      win.ui.lineEditUPSName->setText("UPS-Typed");
+    } else {
+      win.ui.buttonNext_2->click();
+      ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+      win.ui.lineEditShutdownAfterAcFail->setText("9");
+    }
+    win.w.close();
+    EXPECT_TRUE(win.w.isVisible());
+    EXPECT_EQ(win.Message(), Lang(kTextSaveQuestion));
+    win.ui.buttonClose->click();
+    EXPECT_FALSE(win.w.isVisible());
+    EXPECT_EQ(wd.dir.Read("dravel.ini"), stored);
+    WizardFinish();
+  }
+  // A new machine's UPS page as filled fails its checks, yet holds no entry:
+  // the close asks nothing.
+  wd.FirstRun();
+  ASSERT_EQ(Start(), kWizardOk);
+  Window win;
+  win.ui.buttonNext->click();
+  win.w.close();
+  EXPECT_FALSE(win.w.isVisible()) << win.Message().toStdString();
+  WizardFinish();
 }
 
 // The configurator button with entries asks first: saved, the configurator
@@ -720,7 +764,7 @@ TEST(WizardWindow, Screenshots) {
   EXPECT_TRUE(win.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-leave.png")));
   WizardFinish();
   // The first page and the save question in a long and a CJK language too.
-  for (int language : {0, 2, 7}) {
+  for (int language : {0, 2, 6, 7}) {
     wd.dir.CopyLanguage(language);
     wd.Rewrite([language](IniStructure& ini) { ini.System.Language = static_cast<uint8_t>(language); });
     ASSERT_EQ(Start(), kWizardOk);
@@ -739,6 +783,17 @@ TEST(WizardWindow, Screenshots) {
     shown.ui.buttonSetup_4->click();
     EXPECT_EQ(shown.Message(), Lang(kTextSaveBeforeConfigurator));
     EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-configurator.png").arg(language)));
+    shown.ui.buttonAbort->click();
+    // A file changed on disk meanwhile: the save question names it.
+    wd.dir.Write("modular.ini", wd.dir.Read("modular.ini") + "; edited\n");
+    shown.ui.buttonSave->click();
+    char warning[512];
+    ASSERT_TRUE(IniFileChangedWarning(kTextFileChangedOnDisk, warning, sizeof warning));
+    EXPECT_EQ(shown.Message(), Lang(kTextSaveQuestion) + "\n\n" + QString::fromUtf8(warning));
+    char changed[32];
+    ASSERT_TRUE(IniFileChangedOnDisk(changed, sizeof changed));
+    EXPECT_STREQ(changed, "modular.ini");
+    EXPECT_TRUE(shown.w.grab().save(QStringLiteral(SHOT_DIR "/wizard-%1-save-file-changed.png").arg(language)));
     shown.ui.buttonAbort->click();
     WizardFinish();
   }
