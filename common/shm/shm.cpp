@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +23,10 @@ namespace {
 int gShmId = -1;
 unsigned char* gBase = nullptr;
 // The mapping of a segment the daemon removed, left mapped after the viewer
-// attached again: another thread may still be reading through it. Detached at
-// the next change or at the close.
-unsigned char* gRetired = nullptr;
+// attached again: another thread may still be reading through it. Detached by
+// that reader once it is between two reads (SM_DropRetired), at the next
+// change or at the close; until then the removed segment's memory stays taken.
+std::atomic<unsigned char*> gRetired{nullptr};
 
 uint16_t* AttachCountWord(SM_HEADER* h) {
   // The field sits at an even offset of a page-aligned segment, so it is a
@@ -247,13 +249,18 @@ int SM_Reattach() {
     shmdt(addr);
     return 0;
   }
-  if (gRetired != nullptr) shmdt(gRetired);
-  gRetired = gBase;
+  unsigned char* older = gRetired.exchange(gBase);
+  if (older != nullptr) shmdt(older);
   gShmId = id;
   MapObjects(static_cast<unsigned char*>(addr));
   __atomic_fetch_add(AttachCountWord(SMHeader), 1, __ATOMIC_SEQ_CST);
   DebugMessage("\n\rShared memory removed by the daemon: attached to its own ");
   return 1;
+}
+
+void SM_DropRetired() {
+  unsigned char* old = gRetired.exchange(nullptr);
+  if (old != nullptr) shmdt(old);
 }
 
 int SM_Close() {
@@ -266,8 +273,7 @@ int SM_Close() {
   DebugMessage("C");
   int id = gShmId;
   shmdt(gBase);
-  if (gRetired != nullptr) shmdt(gRetired);
-  gRetired = nullptr;
+  SM_DropRetired();
   Forget();
   // The kernel's attach count decides, so a segment left attached by a program
   // that crashed is still removed by the last clean stop.

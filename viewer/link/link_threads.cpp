@@ -10,19 +10,19 @@
 #include "shm/shm.h"
 #include "trace.h"
 #include "udp_link.h"
+#include "wake.h"
 
 namespace {
 
 constexpr unsigned kCycleMs = 900;
-constexpr unsigned kSliceMs = 100;
 constexpr int kBrowseRounds = 11;
 
-// Sleeps ms in short slices; false when asked to stop meanwhile.
+// One wait of ms on the thread's own wake-up, which only a stop rings: a
+// thread at rest wakes once a cycle, and a stop ends the wait at once. False
+// when asked to stop.
 bool Pause(const std::atomic<bool>& stop, unsigned ms) {
-  for (unsigned slept = 0; slept < ms; slept += kSliceMs) {
-    if (stop.load()) return false;
-    SleepMs(kSliceMs);
-  }
+  if (stop.load()) return false;
+  ::Pause(ms);
   return !stop.load();
 }
 
@@ -63,10 +63,13 @@ int PollThread::Start() {
 
 void PollThread::Stop() {
   stop_.store(true);
+  Ring(wake_);
   if (thread_.joinable()) thread_.join();
 }
 
 void PollThread::Run() {
+  SetThreadWakeUp(&wake_, &stop_);
+  TakeRing(wake_);  // the stop of an earlier run
   while (!stop_.load()) {
     const int64_t t = ClockSeconds();
     if (!Pause(stop_, kCycleMs)) break;
@@ -90,10 +93,13 @@ bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std
 
 void BrowseThread::Stop() {
   stop_.store(true);
+  Ring(wake_);
   if (thread_.joinable()) thread_.join();
 }
 
 void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string address) {
+  SetThreadWakeUp(&wake_, &stop_);
+  TakeRing(wake_);  // the stop of an earlier run
   ClearBrowseTable();
   char target[128];
   snprintf(target, sizeof target, "%s", address.c_str());

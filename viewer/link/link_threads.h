@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "wake.h"
+
 class PollThread {
  public:
   PollThread() = default;
@@ -22,6 +24,7 @@ class PollThread {
  private:
   void Run();
   std::atomic<bool> stop_{false};
+  WakeUp wake_;  // rung by Stop: ends the thread's one wait of a cycle
   std::thread thread_;
 };
 
@@ -44,5 +47,6 @@ class BrowseThread {
  private:
   void Run(std::atomic<int>* busy, uint16_t type, std::string address);
   std::atomic<bool> stop_{false};
+  WakeUp wake_;
   std::thread thread_;
 };

@@ -231,8 +231,10 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   Tick(0);
   EXPECT_EQ(w.viewState, 1);
   EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
-  EXPECT_TRUE(w.waitTimer->isActive());
-  EXPECT_TRUE(ui.widgetIndicatorWait->isVisible());
+  // The reason is read in full contrast: no wait overlay dims the page.
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
+  EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5);
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the detail page was left
   EXPECT_FALSE(ui.tabDetailBattery->isChecked());
   EXPECT_EQ(w.pageFlags[19], 1);
@@ -289,7 +291,10 @@ TEST_F(SegmentWindowTest, SilentRemoteDeviceGetsTheCommLostPageAfterTenSeconds) 
   EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
   EXPECT_EQ(w.viewState, 1);
   EXPECT_EQ(w.commWaitStart, 0);
-  EXPECT_TRUE(w.waitTimer->isActive());
+  // The wait for a first answer is over: the page shows its reason undimmed.
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5);
+  SaveShot("comm-lost-remote.png");
 }
 
 // A cabinet of a modular system: type 24, its letter, and the records of

@@ -207,6 +207,12 @@ TEST_F(LinkTest, SegmentRemovedByTheDaemonIsFollowed) {
   TakeWorkingSnapshot(&s);
   EXPECT_EQ(std::string(s.record.Name, 10), "Daemon-UPS");
   EXPECT_EQ(h->AttachCount, 1);
+  // The removed segment lives while the viewer keeps it attached; dropped by
+  // the window's next refresh, it is gone.
+  shmid_ds old{};
+  EXPECT_EQ(shmctl(own, IPC_STAT, &old), 0);
+  SM_DropRetired();
+  EXPECT_NE(shmctl(own, IPC_STAT, &old), 0);
   ResetViewer();
   shmdt(h);
   shmctl(daemons, IPC_RMID, nullptr);
