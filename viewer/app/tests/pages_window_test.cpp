@@ -21,6 +21,7 @@
 #include "device_entry.h"
 #include "fluxframes.h"
 #include "item_list_custom.h"
+#include "lang.h"
 #include "link_state.h"
 #include "mainwindow.h"
 #include "metrocirclerate.h"
@@ -246,6 +247,15 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   Tick(0);
   EXPECT_EQ(w.viewState, 1);
   SaveShot("comm-lost.png");
+  // German and Chinese read as well; then English again for the rest.
+  for (int language : {2, 6, 0}) {
+    TempProgramDir texts;
+    ASSERT_TRUE(LoadShippedTexts(texts, kLangViewer, language));
+    w.applyLanguageTexts();
+    w.showCommLostPage();
+    EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5) << language;
+    if (language != 0) SaveShot(language == 2 ? "comm-lost-de.png" : "comm-lost-zh.png");
+  }
 
   daemon->EditSlot(0, [](SMDevice& d) { d.CS = 0; });
   Tick(0);
