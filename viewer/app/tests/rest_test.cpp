@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -111,6 +112,7 @@ TEST(ViewerAtRest, WakesAtMostFourTimesASecondPaintsNothingAndStopsAtOnce) {
   const double perSecond = (s1 - s0) / seconds;
   std::ostringstream painted;
   for (const auto& p : counter.paints) painted << p.first << " x" << p.second << "\n";
+  std::printf("viewer at rest: %.2f context switches/s over %zu threads\n", perSecond, viewer.size());
   EXPECT_LE(perSecond, 4.0) << (s1 - s0) << " switches in " << seconds << " s, " << viewer.size() << " threads";
   EXPECT_EQ(counter.total(), 0) << painted.str();
   EXPECT_EQ(w.viewState, 2);
