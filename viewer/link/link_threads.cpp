@@ -82,6 +82,8 @@ bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std
   if (thread_.joinable()) thread_.join();  // the previous browse has ended: busy is 0
   busy->store(1);
   stop_.store(false);
+  PrepareWakeUp(ended_);
+  TakeRing(ended_);
   try {
     thread_ = std::thread([this, busy, requestType, address] { Run(busy, requestType, address); });
   } catch (const std::system_error&) {
@@ -89,6 +91,11 @@ bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std
     return false;
   }
   return true;
+}
+
+int BrowseThread::EndedFd() {
+  PrepareWakeUp(ended_);
+  return ended_.fd.load();
 }
 
 void BrowseThread::Stop() {
@@ -113,4 +120,5 @@ void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string addres
   UDP_BrowseEnded();
   GroupBrowseResults();
   busy->store(0);
+  Ring(ended_);
 }

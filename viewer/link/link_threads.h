@@ -43,10 +43,14 @@ class BrowseThread {
   bool Start(std::atomic<int>* busy, uint16_t requestType = 16, const std::string& address = "");
   // Ends a browse that still runs (at its next pause) and joins it.
   void Stop();
+  // Readable once the browse has ended (busy 0), until the next Start: a
+  // window waits on it instead of looking every few milliseconds.
+  int EndedFd();
 
  private:
   void Run(std::atomic<int>* busy, uint16_t type, std::string address);
   std::atomic<bool> stop_{false};
   WakeUp wake_;
+  WakeUp ended_;
   std::thread thread_;
 };

@@ -1,7 +1,9 @@
 // The viewer at rest: a device on screen whose values do not change. It
 // wakes about once a second per timer and thread, paints nothing, and its
-// stop still ends the poll thread at once.
+// stop still ends the poll thread at once. Its waits for a started program
+// end with the program, not by looking every few milliseconds.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "link_state.h"
 #include "mainwindow.h"
 #include "segment_fixture.h"
+#include "segment_window.h"
 #include "ui_mainwindow.h"
 #include "window_fixture.h"
 
@@ -122,4 +125,19 @@ TEST(ViewerAtRest, WakesAtMostFourTimesASecondPaintsNothingAndStopsAtOnce) {
   window.reset();
   EXPECT_LT(timer.elapsed(), 1000);
   ResetViewer();
+}
+
+// The window waits for the configurator it started by the child's end, not
+// by looking every few milliseconds, and goes on when it ends.
+TEST_F(SegmentWindowTest, SetupWaitsForTheConfiguratorToEnd) {
+  MainWindow& w = Open(98, {{"Server UPS", "VARKO62xxxxxxx"}});
+  dir.Write("Talquist", "#!/bin/sh\nsleep 1\n");
+  ASSERT_EQ(chmod(dir.file("Talquist").c_str(), 0755), 0);
+  QElapsedTimer timer;
+  timer.start();
+  w.buttonSetupClicked();
+  EXPECT_GE(timer.elapsed(), 900);
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(w.ui->widgetMessageError->isHidden());
 }
