@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "cabinet_wording.h"
+#include "caption_check.h"
 #include "daemon_process.h"
 #include "device_entry.h"
 #include "fluxframes.h"
@@ -410,6 +411,11 @@ TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
   EXPECT_EQ(ui.labelSerialNumberValue->text(), "SN-21-0001");
   EXPECT_EQ(ui.labelPRTKCodeValue->text().toStdString(), "ZRT04367890123456");
   EXPECT_EQ(ui.labelConnTypeValue->text(), T(199));
+  // The system text whole (past its first 32 bytes, which cut the release),
+  // drawn elided where the label ends, the whole as tool tip.
+  EXPECT_TRUE(ui.labelOSVersionValue->text().startsWith("Unix")) << ui.labelOSVersionValue->text().toStdString();
+  EXPECT_GT(ui.labelOSVersionValue->text().toUtf8().size(), 32) << ui.labelOSVersionValue->text().toStdString();
+  EXPECT_TRUE(formkit::ElidedWhenDrawn(ui.labelOSVersionValue));
   SaveShot("info-property.png");
 
   QTest::mouseClick(ui.tabInfoNominal, Qt::LeftButton);
