@@ -13,10 +13,14 @@
 #    daemon's CPU time over that flood.
 #  - Power failure to event-log line (five runs, CheckRate 1, DelayOfAlarm 0),
 #    and a lost port (the simulated line killed) to communication lost.
+#  - The viewer (Merilon, offscreen) at rest beside the daemon with one
+#    device, showing that device through the daemon's server: its CPU time
+#    per minute and wake-ups per second of all its threads.
 #  - With KORVANIX_BEFORE naming another build, everything runs for both and a
 #    before/after table closes the run.
 #   bash bench/daemon/daemon_load.sh [seconds]   (default 60; build first:
-#   Korvanix, upssim, net_bench). KORVANIX and UPSSIM name other binaries.
+#   Korvanix, upssim, net_bench, Merilon). KORVANIX, UPSSIM and MERILON name
+#   other binaries.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build="$top/build"
@@ -24,6 +28,7 @@ seconds=${1:-60}
 korvanix=${KORVANIX:-$build/daemon/Korvanix}
 upssim=${UPSSIM:-$build/tools/upssim/upssim}
 netbench="$build/bench/net/net_bench"
+merilon=${MERILON:-$build/bin/Merilon}
 ticks=$(getconf CLK_TCK)
 pids=()
 work=""
@@ -218,10 +223,49 @@ lost_port() {
   note "$label|lost port to communication lost (s)|$s"
 }
 
+# The viewer beside the daemon of measure 1, at rest on its one device (asked
+# through the daemon's server, so no click is needed): CPU time per minute and
+# wake-ups per second of all its threads, measured as the daemon's.
+viewer_at_rest() {
+  if [ ! -x "$merilon" ]; then
+    echo "viewer at rest: no $merilon (build Merilon)"
+    return 0
+  fi
+  # A copy: the viewer too takes its program directory from its own path, and
+  # its libraries and fonts from beside it.
+  cp "$merilon" "$work/Merilon"
+  for extra in lib fonts; do
+    [ -d "$(dirname "$merilon")/$extra" ] && cp -r "$(dirname "$merilon")/$extra" "$work/"
+  done
+  (cd "$work" && QT_QPA_PLATFORM=offscreen exec ./Merilon 127.0.0.1 1 > viewer.out 2>&1) &
+  local viewer=$!
+  pids+=("$viewer")
+  sleep 5  # the window is up and the device on screen
+  local s0 s1 e0 e1 t0 t1
+  s0=$(switches "$viewer"); e0=$(cpu_ns "$viewer"); t0=$(date +%s.%N)
+  sleep "$seconds"
+  s1=$(switches "$viewer"); e1=$(cpu_ns "$viewer"); t1=$(date +%s.%N)
+  kill "$viewer" 2>/dev/null || true
+  wait "$viewer" 2>/dev/null || true
+  local line
+  line=$(/usr/bin/python3 - "$e0" "$e1" "$t0" "$t1" "$s0" "$s1" <<'PY'
+import sys
+e0, e1, t0, t1 = map(float, sys.argv[1:5])
+count = lambda text: sum(int(l.split()[2]) for l in text.splitlines())
+secs = t1 - t0
+print("%.1f %.2f" % ((e1 - e0) / 1e6 / (secs / 60), (count(sys.argv[6]) - count(sys.argv[5])) / secs))
+PY
+)
+  echo "Merilon at rest, one device on screen: CPU ${line% *} ms/min, wake-ups/s (all threads) ${line#* }"
+  note "$label|viewer at rest CPU ms/min|${line% *}"
+  note "$label|viewer at rest wake-ups/s (all threads)|${line#* }"
+}
+
 run_all() {
   label=$1
   korvanix=$2
   measure 1
+  viewer_at_rest
   echo
   local remote
   remote=$("$netbench" --remote "$port" 5)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,9 @@ struct Segment {
   unsigned char* base = nullptr;
   // The mapping of a segment the daemon removed, left mapped after the viewer
   // attached again: another thread may still be reading through it. Detached
-  // at the next change or at the close.
-  unsigned char* retired = nullptr;
+  // by that reader once it is between two reads (SM_DropRetired), at the next
+  // change or at the close; until then the removed segment's memory stays taken.
+  std::atomic<unsigned char*> retired{nullptr};
   bool counted = false;  // this program added itself to AttachCount
 };
 
@@ -224,8 +226,7 @@ void DetachSegment(Segment& seg) {
   if (seg.counted) __atomic_fetch_sub(AttachCountWord(reinterpret_cast<SM_HEADER*>(seg.base)), 1, __ATOMIC_SEQ_CST);
   const int id = seg.id;
   shmdt(seg.base);
-  if (seg.retired != nullptr) shmdt(seg.retired);
-  seg.retired = nullptr;
+  if (unsigned char* old = seg.retired.exchange(nullptr)) shmdt(old);
   seg.base = nullptr;
   seg.id = -1;
   seg.counted = false;
@@ -276,12 +277,11 @@ int Follow(Segment& seg, bool readOnly) {
     shmdt(addr);
     return 0;
   }
-  if (seg.retired != nullptr) shmdt(seg.retired);
   // The count of the one left behind goes with it; a reader counts nowhere.
   if (seg.counted)
     __atomic_fetch_sub(AttachCountWord(reinterpret_cast<SM_HEADER*>(seg.base)), 1, __ATOMIC_SEQ_CST);
   seg.counted = !readOnly && &seg == &gData;
-  seg.retired = seg.base;
+  if (unsigned char* older = seg.retired.exchange(seg.base)) shmdt(older);
   seg.id = id;
   seg.base = static_cast<unsigned char*>(addr);
   if (seg.counted)
@@ -329,6 +329,11 @@ int SM_Reattach() {
   MapObjects();
   DebugMessage("\n\rShared memory removed by the daemon: attached to its own ");
   return data;
+}
+
+void SM_DropRetired() {
+  for (Segment* seg : {&gData, &gOps})
+    if (unsigned char* old = seg->retired.exchange(nullptr)) shmdt(old);
 }
 
 int SM_Close() {

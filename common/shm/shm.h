@@ -45,8 +45,11 @@ int SM_OpenTrusted();
 // attached to (or the operators' segment has appeared), attaches to the one
 // now at the key (if trusted, as SM_OpenTrusted). 1 when it attached anew to
 // the device data, else 0. The old mapping stays readable until the next
-// change or the close.
+// change, the close or SM_DropRetired.
 int SM_Reattach();
+// Detaches the mapping SM_Reattach left behind, so the removed segment is
+// freed; called by the thread that reads the segment, between its reads.
+void SM_DropRetired();
 // Why the last segment was refused with kSmForeign: pattern (a language text;
 // nullptr: English) filled with key, owner, creator and mode.
 void SM_ForeignReason(char* out, size_t outSize, const char* pattern);

@@ -6,10 +6,9 @@ Usage: viewer_texts.py DATA_DIR
 Each text number that the viewer shows for a bit, a code or a state takes
 its words from one row of TABLE below:
   ('kor', n)          the daemon's own text n of the same language (the
-                      event or status text of the same condition);
-  ('kor', n, 'code')  the same, followed by " (number)" where several bits
-                      raise the same event, so each keeps a text of its own
-                      (the alarm list finds its entries by their text);
+                      event text of the same condition, as the event log
+                      writes it; several bits that raise one event read
+                      alike, and the alarm list shows them as one entry);
   ('same', n)         the viewer's own text n of the same language;
   ('phrase', key)     a phrase of PHRASES;
   (part, class)       nothing names the condition: the part and the class
@@ -102,9 +101,9 @@ def put(numbers, row):
 put([122, 127], ('ups', W))
 for n in range(96):
     if n == 25:
-        row = ('kor', 86, 'code')       # status word: output off
+        row = ('kor', 86)       # status word: output off
     elif 26 <= n <= 31:
-        row = ('kor', 36, 'code')       # status word: overload
+        row = ('kor', 36)       # status word: overload
     else:
         row = ('ups', W)
     put([11 + n, 207 + n], row)
@@ -113,11 +112,11 @@ put([168, 170, 175, 182, 203, 205, 177, 178, 179, 187, 190, 191, 192, 193, 194, 
     ('ups', W))
 for n in range(24):
     if n in (0, 12, 13, 14):
-        row = ('kor', 30, 'code')       # load on bypass
+        row = ('kor', 30)       # load on bypass
     elif n == 16:
         row = ('kor', 34)               # overtemperature
     elif n in (18, 19):
-        row = ('kor', 86, 'code')       # output off
+        row = ('kor', 86)       # output off
     elif n in (20, 23):
         row = ('ups', A)                # raise the status word's warning bit, but listed in red
     else:
@@ -127,17 +126,17 @@ put([157, 159, 160, 162, 164, 166, 167, 172], ('ups', A))
 
 # Single UPS, VARKO: the five status characters and the RC bits.
 TABLE.update({
-    351: ('kor', 85), 352: ('kor', 84), 353: ('ups', A), 354: ('phrase', 'output_on'),
+    351: ('kor', 19), 352: ('kor', 17), 353: ('kor', 32), 354: ('phrase', 'output_on'),
     355: ('ups', I), 356: ('ups', I), 357: ('kor', 92), 358: ('kor', 88), 359: ('kor', 38),
     360: ('ups', I), 361: ('ups', I), 362: ('kor', 40), 364: ('ups', I), 365: ('kor', 42),
-    366: ('ups', W), 367: ('ups', W), 368: ('kor', 34), 369: ('kor', 81),
+    366: ('ups', W), 367: ('ups', W), 368: ('kor', 34), 369: ('kor', 21),
 })  # 370 is also the caption of the alarm band: "Alarm" as it is
 put(range(384, 400), ('rectinv', I))
 put(range(400, 448), ('rectinv', W))
 put([n for n in range(448, 544) if n != 539], ('rectinv', A))  # 539: the link's status text
 
 # Status line of a single UPS (582 and 586 are also modular-system states 2 and 6).
-TABLE.update({582: ('kor', 86), 588: ('kor', 92)})
+TABLE.update({582: ('kor', 86), 586: ('kor', 17), 588: ('kor', 92), 741: ('kor', 32), 742: ('kor', 36)})
 
 # Modular system: bits of the system bytes and cabinet records, classed by
 # the colour rules they take part in; the status lines' alarm texts; states.
@@ -148,16 +147,16 @@ JQW_BITS = [W, W, A, W, A, I, W, W,   # 218.0-7
 for n, cls in enumerate(JQW_BITS):
     if cls:
         TABLE[311 + n] = ('system', cls)
-JQW_HIGH = [W, W, ('kor', 195, 'code'), W, ('kor', 195, 'code'), ('kor', 195, 'code'), ('kor', 191), ('kor', 193),
+JQW_HIGH = [W, W, ('kor', 195), W, ('kor', 195), ('kor', 195), ('kor', 191), ('kor', 193),
             I, I, I, I, ('kor', 185), I, I, I]  # 222.0-223.7
 for n, cls in enumerate(JQW_HIGH):
     TABLE[600 + n] = ('system', cls) if isinstance(cls, str) else cls
 TABLE.update({344: ('cabinet', W), 346: ('kor', 189), 347: ('cabinet', A), 348: ('cabinet', A),
               349: ('cabinet', I), 350: ('cabinet', A)})
 TABLE.update({
-    545: ('kor', 195, 'code'), 546: ('system', W), 548: ('system', W), 549: ('system', W), 550: ('system', A),
-    552: ('system', W), 553: ('system', A), 554: ('system', A), 555: ('system', A), 556: ('kor', 195, 'code'),
-    557: ('kor', 195, 'code'), 558: ('kor', 191), 559: ('kor', 203), 560: ('kor', 201), 561: ('system', A),
+    545: ('kor', 195), 546: ('system', W), 548: ('system', W), 549: ('system', W), 550: ('system', A),
+    552: ('system', W), 553: ('system', A), 554: ('system', A), 555: ('system', A), 556: ('kor', 195),
+    557: ('kor', 195), 558: ('kor', 191), 559: ('kor', 203), 560: ('kor', 201), 561: ('system', A),
     562: ('kor', 193), 563: ('system', W), 564: ('system', W), 565: ('system', I), 566: ('system', I),
     567: ('system', I), 568: ('system', W), 569: ('system', W), 570: ('system', W), 571: ('system', W),
     572: ('system', W), 573: ('system', W), 574: ('system', W), 575: ('kor', 185), 576: ('cabinet', W),
@@ -170,26 +169,30 @@ put([861, 862, 863, 864] + list(range(871, 1096)), ('system', I))  # 865-870 are
 # its events test the bit) and its status line.
 TABLE.update({
     631: ('same', 680), 632: ('same', 679), 633: ('kor', 183), 634: ('kor', 169), 635: ('switch', I),
-    636: ('switch', I), 637: ('kor', 165, 'code'), 638: ('kor', 163, 'code'), 639: ('kor', 171, 'code'),
-    640: ('kor', 171, 'code'), 641: ('kor', 179), 643: ('switch', I), 644: ('switch', I), 645: ('kor', 177),
-    646: ('switch', I), 647: ('switch', I), 648: ('kor', 175), 649: ('kor', 173), 650: ('kor', 171, 'code'),
-    651: ('kor', 163, 'code'), 653: ('kor', 163, 'code'), 654: ('kor', 163, 'code'), 655: ('switch', A),
-    656: ('kor', 167, 'code'), 657: ('kor', 163, 'code'), 658: ('kor', 163, 'code'), 659: ('kor', 165, 'code'),
-    661: ('kor', 165, 'code'), 662: ('kor', 165, 'code'), 663: ('switch', A), 664: ('kor', 167, 'code'),
-    665: ('kor', 165, 'code'), 666: ('kor', 165, 'code'), 667: ('kor', 181, 'code'), 668: ('kor', 181, 'code'),
-    669: ('kor', 181, 'code'), 670: ('kor', 181, 'code'), 671: ('switch', A), 672: ('switch', A),
-    673: ('switch', I), 674: ('kor', 171, 'code'),
-    681: ('same', 633), 683: ('kor', 163, 'code'), 685: ('kor', 175), 686: ('kor', 169),
-    687: ('kor', 181, 'code'), 688: ('kor', 181, 'code'), 689: ('kor', 167, 'code'), 690: ('kor', 167, 'code'),
-    692: ('kor', 165, 'code'), 693: ('kor', 163, 'code'), 694: ('kor', 165, 'code'), 695: ('system', W),
-    696: ('system', W), 697: ('kor', 181, 'code'), 698: ('kor', 181, 'code'),
+    636: ('switch', I), 637: ('kor', 165), 638: ('kor', 163), 639: ('kor', 171),
+    640: ('kor', 171), 641: ('kor', 179), 643: ('switch', I), 644: ('switch', I), 645: ('kor', 177),
+    646: ('switch', W), 647: ('switch', I), 648: ('kor', 175), 649: ('kor', 173), 650: ('kor', 171),
+    651: ('kor', 163), 653: ('kor', 163), 654: ('kor', 163), 655: ('switch', A),
+    656: ('kor', 167), 657: ('kor', 163), 658: ('kor', 163), 659: ('kor', 165),
+    661: ('kor', 165), 662: ('kor', 165), 663: ('switch', A), 664: ('kor', 167),
+    665: ('kor', 165), 666: ('kor', 165), 667: ('kor', 181), 668: ('kor', 181),
+    669: ('kor', 181), 670: ('kor', 181), 671: ('switch', A), 672: ('switch', A),
+    673: ('switch', I), 674: ('kor', 171),
+    681: ('same', 633), 683: ('kor', 163), 685: ('kor', 175), 686: ('kor', 169),
+    687: ('kor', 181), 688: ('kor', 181), 689: ('kor', 167), 690: ('kor', 167),
+    692: ('kor', 165), 693: ('kor', 163), 694: ('kor', 165), 695: ('system', W),
+    696: ('system', W), 697: ('kor', 181), 698: ('kor', 181),
 })
 
 # Multi-module device: input and system bits, status line.
 TABLE.update({
-    817: ('kor', 207), 818: ('kor', 207, 'code'), 819: ('kor', 207, 'code'), 820: ('kor', 205, 'code'),
-    821: ('kor', 205, 'code'), 823: ('kor', 201), 824: ('kor', 203, 'code'), 825: ('kor', 203, 'code'),
+    817: ('kor', 207), 818: ('kor', 207), 819: ('kor', 207), 820: ('kor', 205),
+    821: ('kor', 205), 823: ('kor', 201), 824: ('kor', 203), 825: ('kor', 203),
+    835: ('kor', 225),
 })
+# An output module in fault: one text per module, as the daemon logs it.
+for m in range(8):
+    TABLE[826 + m] = ('kor', 209 + 2 * m)
 
 LINE = re.compile(r'^String(\d{3,4})="(.*)"$')
 
@@ -223,7 +226,7 @@ def rewrite(path, lang):
             words = text_of(lines, kor[row[1]])
             if not words:
                 raise SystemExit(f'{path}: daemon text {row[1]} is empty')
-            text = f'{words} ({n})' if len(row) > 2 else words
+            text = words
         elif row[0] == 'same':
             text = text_of(lines, mer[row[1]])
         elif row[0] == 'phrase':

@@ -136,7 +136,11 @@ void itemListCustom::setNameDevice(const QString &text) { SetRowText(labelNameDe
 
 void itemListCustom::setPropertyDevice(const QString &text) { SetRowText(labelPropertyDevice, text); }
 
-void itemListCustom::setIconItemList(const char *path) { iconItemList->setPixmap(QPixmap(QString::fromLatin1(path))); }
+void itemListCustom::setIconItemList(const char *path) {
+  if (path == nullptr || shownIcon == path) return;
+  shownIcon = path;
+  iconItemList->setPixmap(QPixmap(QString::fromLatin1(path)));
+}
 
 itemListCustom_ipAddress::itemListCustom_ipAddress(QWidget *parent) : QWidget(parent) {
   setObjectName("itemListCustom_ipAddress");

@@ -3,6 +3,8 @@
 // remote list.
 #pragma once
 
+#include <string>
+
 #include <QWidget>
 
 #include "device_entry.h"
@@ -21,6 +23,7 @@ class itemListCustom : public QWidget {
   void setItemData(const DeviceEntry &data);
   void setNameDevice(const QString &text);
   void setPropertyDevice(const QString &text);
+  // The refreshes set the same picture again and again: only a new one is loaded and painted.
   void setIconItemList(const char *path);
 
   DeviceEntry entry;
@@ -28,6 +31,9 @@ class itemListCustom : public QWidget {
   QLabel *labelNameDevice;
   QLabel *labelPropertyDevice;
   TranspButton *buttonArrowElement;
+
+ private:
+  std::string shownIcon;
 };
 
 class itemListCustom_ipAddress : public QWidget {

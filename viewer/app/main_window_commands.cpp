@@ -206,13 +206,11 @@ void MainWindow::updateCountdown() {
   } else if (SMHeader != nullptr) {
     left = SMHeader->ShutdownCountdown;
   }
-  QWidget *frames[] = {findChild<QWidget *>("frameCountdownOnLine"), findChild<QWidget *>("frameCountdownOffLine")};
-  QLabel *labels[] = {findChild<QLabel *>("labelCountdownOnLine"), findChild<QLabel *>("labelCountdownOffLine")};
-  QProgressBar *bars[] = {findChild<QProgressBar *>("progressBarCountdownOnLine"),
-                          findChild<QProgressBar *>("progressBarCountdownOffLine")};
+  QWidget *const frames[] = {ui->frameCountdownOnLine, ui->frameCountdownOffLine};
+  QLabel *const labels[] = {ui->labelCountdownOnLine, ui->labelCountdownOffLine};
+  QProgressBar *const bars[] = {ui->progressBarCountdownOnLine, ui->progressBarCountdownOffLine};
   if (left == kNoCountdown) {
-    for (QWidget *f : frames)
-      if (f != nullptr) f->hide();
+    for (QWidget *f : frames) f->hide();
     countdownRestart = 1;
     return;
   }
@@ -225,14 +223,10 @@ void MainWindow::updateCountdown() {
   const int percent = countdownStart != 0 ? static_cast<int>(std::min(100u, left * 100u / countdownStart)) : 0;
   const QColor colour = left > 180 ? QColor(0, 174, 240) : left <= 60 ? QColor(238, 28, 37) : QColor(247, 148, 50);
   for (int i = 0; i < 2; ++i) {
-    if (labels[i] != nullptr) {
-      labels[i]->setText(text);
-      SetTextColour(colour, labels[i]);
-    }
-    if (bars[i] != nullptr) {
-      bars[i]->setValue(percent);
-      SetHighlightColour(colour, bars[i]);
-    }
-    if (frames[i] != nullptr) frames[i]->show();
+    labels[i]->setText(text);
+    SetTextColour(colour, labels[i]);
+    bars[i]->setValue(percent);
+    SetHighlightColour(colour, bars[i]);
+    frames[i]->show();
   }
 }

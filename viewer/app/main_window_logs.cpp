@@ -1,6 +1,7 @@
 // The event-log and data-log pages: loading a log into its table, deleting
 // it, exporting it as a CSV file and printing it. The logs are the daemon's
 // files in the program directory it announces in the shared header.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QTableView>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr int kNoAction = 15;
+constexpr int kTextCannotDelete = 1145;
 constexpr int kTextConfirm = 1, kTextAbort = 2, kTextNoLog = 710, kTextOk = 711, kTextDeleteLog = 712,
               kTextOverwrite = 713, kTextNotCreated = 714, kTextEventlog = 715, kTextDatalog = 717,
               kTextEventlogTitle = 760, kTextDatalogTitle = 761, kTextCsvFiles = 762;
@@ -53,6 +56,23 @@ std::vector<std::string> Utf8(const QStringList &texts) {
   std::vector<std::string> out;
   for (const QString &t : texts) out.push_back(t.toUtf8().toStdString());
   return out;
+}
+
+// Why this user cannot delete the log at path (an errno), 0 when it can or
+// the log is not there: removing a name takes write and search rights on its
+// folder, and in a sticky folder only the owner of the file or of the folder
+// (or root) may remove it.
+int DeleteRefusal(const std::string &path) {
+  struct stat file;
+  if (path.empty() || lstat(path.c_str(), &file) != 0) return 0;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  struct stat dir;
+  if (stat(folder.c_str(), &dir) != 0) return errno;
+  const uid_t me = geteuid();
+  if ((dir.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && dir.st_uid != me) return EPERM;
+  return 0;
 }
 
 // Column 1 of the empty last row: the view shows the newest lines.
@@ -95,10 +115,14 @@ void MainWindow::showLogNotice(int code, int text) {
 
 // Which file and why: a refused link must not read like a full disk.
 void MainWindow::showWriteFailure(int code, const QByteArray &path, int err) {
+  showFileFailure(code, kTextNotCreated, path, err);
+}
+
+void MainWindow::showFileFailure(int code, int text, const QByteArray &path, int err) {
   char why[kAtomicPathSize + 128];
   DescribeWriteFailure(why, sizeof why, path.constData(), err);
   pendingAction = code;
-  showMessage(T(kTextNotCreated) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
+  showMessage(T(text) + QLatin1Char('\n') + QFile::decodeName(why), QString(), T(kTextOk), QString());
 }
 
 int MainWindow::loadEventlogTable() {
@@ -151,21 +175,28 @@ void MainWindow::comboBoxDatalogSelectedDeviceChanged(int) {
 void MainWindow::buttonEventlogReturnClicked() { returnFromSubPage(); }
 void MainWindow::buttonDatalogReturnClicked() { returnFromSubPage(); }
 
-void MainWindow::buttonEventlogCancelClicked() {
-  pendingAction = kLogCodes[kEventLogKind].remove;
-  showMessage(T(kTextDeleteLog), T(kTextAbort), T(kTextConfirm), QString());
-}
+void MainWindow::buttonEventlogCancelClicked() { askDeleteLog(kEventLogKind); }
+void MainWindow::buttonDatalogCancelClicked() { askDeleteLog(kDataLogKind); }
 
-void MainWindow::buttonDatalogCancelClicked() {
-  pendingAction = kLogCodes[kDataLogKind].remove;
+// A log this user may not delete is not offered for deletion: the panel says
+// why instead of asking.
+void MainWindow::askDeleteLog(int kind) {
+  const std::string path = logPath(kind);
+  const int refused = DeleteRefusal(path);
+  if (refused != 0) {
+    showFileFailure(kNoAction, kTextCannotDelete, QByteArray::fromStdString(path), refused);
+    return;
+  }
+  pendingAction = kLogCodes[kind].remove;
   showMessage(T(kTextDeleteLog), T(kTextAbort), T(kTextConfirm), QString());
 }
 
 void MainWindow::deleteLog(int code) {
   const int kind = code == kLogCodes[kEventLogKind].remove ? kEventLogKind : kDataLogKind;
   const std::string path = logPath(kind);
-  // A log that is not there is no error.
-  if (!path.empty()) unlink(path.c_str());
+  // A log that is not there is no error; any other refusal is said.
+  if (!path.empty() && unlink(path.c_str()) != 0 && errno != ENOENT)
+    showFileFailure(kNoAction, kTextCannotDelete, QByteArray::fromStdString(path), errno);
 }
 
 void MainWindow::buttonEventlogExportClicked() {

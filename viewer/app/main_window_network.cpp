@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPropertyAnimation>
-#include <QThread>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,31 @@
 #include "viewer_texts.h"
 
 namespace {
+
+// A descriptor that becomes readable when the child ends (-1 where the
+// kernel has none).
+int ProcessEndFd(pid_t child) { return static_cast<int>(syscall(SYS_pidfd_open, child, 0)); }
+
+// Runs the window's events until done() holds, waking when fd becomes
+// readable rather than looking every few milliseconds; without fd (-1), it
+// looks every 50 ms.
+template <class Done>
+void WaitForEvent(Done done, int fd) {
+  QEventLoop loop;
+  QTimer look;
+  std::unique_ptr<QSocketNotifier> ready;
+  const auto check = [&] {
+    if (done()) loop.quit();
+  };
+  if (fd >= 0) {
+    ready = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(ready.get(), &QSocketNotifier::activated, &loop, check);
+  } else {
+    QObject::connect(&look, &QTimer::timeout, &loop, check);
+    look.start(50);
+  }
+  if (!done()) loop.exec();
+}
 
 constexpr int kTextNetwork = 202, kTextRemote = 131, kTextSensor = 623, kTextPasswordRefused = 701,
               kTextEnterAddress = 702, kTextEnterDeviceNumber = 703,
@@ -123,10 +150,7 @@ void MainWindow::browseRemoteDevices() {
   }
   // The window stays alive while the thread asks; the lists and the browse
   // and direct-IP buttons stay disabled meanwhile.
-  while (browseBusy.load() != 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QThread::msleep(20);
-  }
+  WaitForEvent([this] { return browseBusy.load() == 0; }, browseThread->EndedFd());
   if (closing) return;  // the window is going: nothing more to show
   setSelectionBusy(false);
   directIpMode = false;  // decided now: the direct-IP row went with the old rows
@@ -363,10 +387,8 @@ void MainWindow::buttonSetupClicked() {
   }
   if (child < 0) return;
   setEnabled(false);  // the viewer waits for the configurator, and keeps painting
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QThread::msleep(50);
-  }
+  const int ended = ProcessEndFd(child);
+  WaitForEvent([child] { return waitpid(child, nullptr, WNOHANG) != 0; }, ended);
+  if (ended >= 0) ::close(ended);
   setEnabled(true);
 }

@@ -77,6 +77,9 @@ int MainWindow::commLostNow() const {
 }
 
 void MainWindow::TimerMainTimer() {
+  // A segment the poll thread left for the daemon's is read no more: between
+  // two refreshes this thread holds no pointer into it.
+  SM_DropRetired();
   const time_t t = static_cast<time_t>(ClockSeconds());
   // The command page needs a local daemon to carry its commands out.
   ui->buttonCommand->setEnabled(localDaemonRuns() && (INI.System.OEMMode & 1) != 0);
@@ -258,7 +261,9 @@ void MainWindow::restoreStandardAlarmFrames() {
 void MainWindow::showCommLostPage() {
   ui->labelCommLost->setText(T(CommLostText(shown.selectedDevice < kDeviceSlots, localDaemonRuns(), shown.record.CS)));
   ui->rotatestackedWidgetMain->setCurrentIndex(kPageCommLost);
-  startWait();
+  // The page says why in words: nothing dims it, and its return button stays
+  // in reach. The wait indicator belongs to a first answer still to come.
+  stopWait();
   pageFlags[19] = 1;
   // A cabinet tab clicked in the cabinet view leaves it as the view does.
   leaveSubPage(viewState == 13 ? 11 : viewState);

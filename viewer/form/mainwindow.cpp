@@ -51,6 +51,7 @@ MainWindow::MainWindow(QWidget *parent, int startupState, const QString &startup
   } else {
     const QString title = ComposeTitle(NeutralBranding(), "UPS monitoring");
     ui->labelTitle->setText(title);
+    ui->labelVersion->setText(QString());  // the version line is a language text too
     setWindowTitle(title);
   }
   if (startupState != 0) {

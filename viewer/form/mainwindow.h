@@ -292,6 +292,9 @@ class MainWindow : public QMainWindow {
   std::string logPath(int kind) const;
   void showLogNotice(int code, int text);
   void showWriteFailure(int code, const QByteArray &path, int err);
+  // Text `text`, then the path and the reason; confirm then runs `code`.
+  void showFileFailure(int code, int text, const QByteArray &path, int err);
+  void askDeleteLog(int kind);
   void deleteLog(int code);
   void exportLog(int kind);
   void printLog(int kind);

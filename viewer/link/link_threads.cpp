@@ -10,19 +10,19 @@
 #include "shm/shm.h"
 #include "trace.h"
 #include "udp_link.h"
+#include "wake.h"
 
 namespace {
 
 constexpr unsigned kCycleMs = 900;
-constexpr unsigned kSliceMs = 100;
 constexpr int kBrowseRounds = 11;
 
-// Sleeps ms in short slices; false when asked to stop meanwhile.
+// One wait of ms on the thread's own wake-up, which only a stop rings: a
+// thread at rest wakes once a cycle, and a stop ends the wait at once. False
+// when asked to stop.
 bool Pause(const std::atomic<bool>& stop, unsigned ms) {
-  for (unsigned slept = 0; slept < ms; slept += kSliceMs) {
-    if (stop.load()) return false;
-    SleepMs(kSliceMs);
-  }
+  if (stop.load()) return false;
+  ::Pause(ms);
   return !stop.load();
 }
 
@@ -61,10 +61,13 @@ int PollThread::Start() {
 
 void PollThread::Stop() {
   stop_.store(true);
+  Ring(wake_);
   if (thread_.joinable()) thread_.join();
 }
 
 void PollThread::Run() {
+  SetThreadWakeUp(&wake_, &stop_);
+  TakeRing(wake_);  // the stop of an earlier run
   while (!stop_.load()) {
     const int64_t t = ClockSeconds();
     if (!Pause(stop_, kCycleMs)) break;
@@ -77,6 +80,8 @@ bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std
   if (thread_.joinable()) thread_.join();  // the previous browse has ended: busy is 0
   busy->store(1);
   stop_.store(false);
+  PrepareWakeUp(ended_);
+  TakeRing(ended_);
   try {
     thread_ = std::thread([this, busy, requestType, address] { Run(busy, requestType, address); });
   } catch (const std::system_error&) {
@@ -86,12 +91,20 @@ bool BrowseThread::Start(std::atomic<int>* busy, uint16_t requestType, const std
   return true;
 }
 
+int BrowseThread::EndedFd() {
+  PrepareWakeUp(ended_);
+  return ended_.fd.load();
+}
+
 void BrowseThread::Stop() {
   stop_.store(true);
+  Ring(wake_);
   if (thread_.joinable()) thread_.join();
 }
 
 void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string address) {
+  SetThreadWakeUp(&wake_, &stop_);
+  TakeRing(wake_);  // the stop of an earlier run
   ClearBrowseTable();
   char target[128];
   snprintf(target, sizeof target, "%s", address.c_str());
@@ -105,4 +118,5 @@ void BrowseThread::Run(std::atomic<int>* busy, uint16_t type, std::string addres
   UDP_BrowseEnded();
   GroupBrowseResults();
   busy->store(0);
+  Ring(ended_);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "wake.h"
+
 class PollThread {
  public:
   PollThread() = default;
@@ -22,6 +24,7 @@ class PollThread {
  private:
   void Run();
   std::atomic<bool> stop_{false};
+  WakeUp wake_;  // rung by Stop: ends the thread's one wait of a cycle
   std::thread thread_;
 };
 
@@ -40,9 +43,14 @@ class BrowseThread {
   bool Start(std::atomic<int>* busy, uint16_t requestType = 16, const std::string& address = "");
   // Ends a browse that still runs (at its next pause) and joins it.
   void Stop();
+  // Readable once the browse has ended (busy 0), until the next Start: a
+  // window waits on it instead of looking every few milliseconds.
+  int EndedFd();
 
  private:
   void Run(std::atomic<int>* busy, uint16_t type, std::string address);
   std::atomic<bool> stop_{false};
+  WakeUp wake_;
+  WakeUp ended_;
   std::thread thread_;
 };

@@ -2,16 +2,19 @@
 
 #include "alarm_sources.h"
 #include "cabinet_wording.h"
+#include "conditions.h"
 #include "status_colours.h"
 
 #include "lang.h"
 #include "shm/shm_layout.h"
 #include "ui_mainwindow.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QListWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace status_colour;
 
@@ -24,8 +27,9 @@ struct ListPass {
 };
 
 QString EntryText(const AlarmSource &s) {
-  const QString text = s.list == AlarmList::kCabinet ? CabinetWording(s.text) : QString::fromUtf8(LangText(s.text));
-  return s.module != 0 ? QString::asprintf("%s %u", text.toUtf8().constData(), s.module) : text;
+  if (s.list != AlarmList::kCabinet) return ConditionWords(s.text, s.module);
+  const QString text = CabinetWording(s.text);
+  return s.module != 0 ? text + QString::asprintf(" %u", s.module) : text;
 }
 
 void Append(QListWidget *list, const QString &text, const QColor &colour) {
@@ -33,10 +37,35 @@ void Append(QListWidget *list, const QString &text, const QColor &colour) {
   item->setForeground(colour);
 }
 
+// Sources of one list with the same words are one condition (several bits
+// the daemon logs as one event): one entry, there while any of them holds.
+// Words are compared as the list finds its entries, ignoring case.
+struct Entry {
+  AlarmSource source;
+  QString text;
+};
+std::vector<Entry> OneEntryPerCondition(const std::vector<AlarmSource> &sources) {
+  std::vector<Entry> entries;
+  entries.reserve(sources.size());
+  QHash<QString, size_t> seen[2];  // per list: words -> entry
+  for (const AlarmSource &s : sources) {
+    Entry e{s, EntryText(s)};
+    QHash<QString, size_t> &own = seen[s.list == AlarmList::kSystem ? 0 : 1];
+    const QString key = e.text.toCaseFolded();
+    const auto known = own.constFind(key);
+    if (known == own.constEnd()) {
+      own.insert(key, entries.size());
+      entries.push_back(std::move(e));
+    } else if (s.active && !entries[known.value()].source.active) {
+      entries[known.value()].source = s;
+    }
+  }
+  return entries;
+}
+
 // One source: an active one is counted, mixes its colour in and gets an
 // entry unless it has one; an inactive one loses its entries.
-void Evaluate(ListPass &pass, const AlarmSource &s) {
-  const QString text = EntryText(s);
+void Evaluate(ListPass &pass, const AlarmSource &s, const QString &text) {
   const QList<QListWidgetItem *> found = pass.list->findItems(text, Qt::MatchFixedString);
   if (!s.active) {
     qDeleteAll(found);
@@ -100,7 +129,8 @@ void UpdateAlarmLists(Ui_MainWindow &ui, const SMDevice &device, int topology, b
     Append(cabinet.list, QString::fromUtf8(LangText(kCabinetLostText)), cabinet.colour);
     cabinet.count = 1;
   }
-  for (const AlarmSource &s : pass.sources) Evaluate(s.list == AlarmList::kSystem ? system : cabinet, s);
+  for (const Entry &e : OneEntryPerCondition(pass.sources))
+    Evaluate(e.source.list == AlarmList::kSystem ? system : cabinet, e.source, e.text);
   ShowButton(ui.buttonStandardAlarm, system);
   ShowButton(ui.buttonJQWAlarm, cabinet);
 }

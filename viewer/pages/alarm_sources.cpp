@@ -1,6 +1,7 @@
 #include "alarm_sources.h"
 
 #include "bit_rules.h"
+#include "conditions.h"
 #include "status_colours.h"
 
 #include "shm/shm_layout.h"
@@ -58,13 +59,25 @@ const TextOverride kPloxaVariantStatus[] = {
 const TextOverride kPloxaAlarms[] = {{2, 157}, {4, 159}, {5, 160}, {7, 162}, {9, 164}, {11, 166}};
 const TextOverride kPloxaVariantAlarms[] = {{2, 167}, {7, 172}, {4, 159}, {11, 166}};
 
+// The status bits of byte 398 that name a condition of the status word: the
+// condition's text (as a VARKO UPS shows it); the others are UPS warnings.
+const TextOverride kPloxaConditions[] = {{1, 358}, {2, 362}, {3, 352}, {4, 351}, {6, 359}, {7, 369}};
+
 void Ploxa(Builder &b, const ByteView &v, const DeviceData &d) {
   unsigned c = d.NominalCode;
   if (c >= 3000) c -= 3000;
   const unsigned digit = c % 10;
   const bool variant = v.Bit(338, 4) || v.Bit(365, 7);
-  const auto orange = [&](int text, bool on) { b.Add(AlarmList::kSystem, text, on, kOrange, true); };
-  b.Run(v, 398, 0, 7, [&](int n, bool on) { orange(122 + n, on); });
+  // A bit that raises a condition of the status word lists in the condition's class.
+  // An information does not colour the list.
+  const auto orange = [&](int text, bool on) {
+    const QColor colour = ConditionColour(text, kOrange);
+    b.Add(AlarmList::kSystem, text, on, colour, !SameColour(colour, kLightBlue));
+  };
+  b.Run(v, 398, 0, 7, [&](int n, bool on) {
+    const int text = Override(kPloxaConditions, n, 122 + n);
+    b.Add(AlarmList::kSystem, text, on, ConditionColour(text, text == 358 ? kDarkBlue : kOrange), true);
+  });
   b.Run(v, kStatusBytes, 0, 95, [&](int n, bool on) {
     if (digit <= 3) {
       if (digit <= 1 && (n == 65 || n == 66)) return;
@@ -76,7 +89,9 @@ void Ploxa(Builder &b, const ByteView &v, const DeviceData &d) {
   b.Run(v, kAlarmBytes, 0, 23, [&](int n, bool on) {
     int text = 133 + n;
     if (digit >= 4) text = variant ? Override(kPloxaVariantAlarms, n, text) : Override(kPloxaAlarms, n, text);
-    b.Add(AlarmList::kSystem, text, on, kRed, true);
+    // The load on bypass reads as on the drawing and the status line.
+    const QColor colour = In(text, {133, 145, 146, 147}) ? kDarkBlue : ConditionColour(text, kRed);
+    b.Add(AlarmList::kSystem, text, on, colour, !SameColour(colour, kLightBlue));
   });
 }
 
@@ -84,11 +99,12 @@ void Ploxa(Builder &b, const ByteView &v, const DeviceData &d) {
 void Varko(Builder &b, const ByteView &v, const SMDevice &device, int topology) {
   const bool bypassByWord = topology != 0 && (device.StatusWord & (1u << 12)) && !(device.StatusWord & (1u << 5));
   for (int i = 0; i < 20; ++i) {
-    const int text = 351 + i;
+    // The last character's alarm bit raises the UPS alarm as the first's does.
+    const int text = i == 19 ? 353 : 351 + i;
     if (text == 363 || (text == 358 && bypassByWord)) continue;
     const bool on = v.Bit(static_cast<uint16_t>(kStatusBytes + i / 4), i % 4);
-    if (In(text, {353, 362, 368, 369, 370}))
-      b.Add(AlarmList::kSystem, text, on, kRed, true);
+    if (ConditionOfText(text) != nullptr)
+      b.Add(AlarmList::kSystem, text, on, ConditionColour(text, kRed), true);
     else if (text == 358)
       b.Add(AlarmList::kSystem, text, on, kDarkBlue, true);
     else if (In(text, {354, 355, 356, 357, 360, 361, 364}))
@@ -165,34 +181,35 @@ void Sts(Builder &b, const ByteView &v) {
     const int text = 631 + i;
     if (In(text, {642, 652, 660, 675, 676, 677, 678})) continue;
     const bool on = v.Bit(static_cast<uint16_t>(kStatusBytes + i / 4), i % 4);
-    const bool notice = In(text, {631, 632, 635, 636, 643, 644, 646, 647, 667, 668, 669, 670, 673});
-    b.Add(AlarmList::kSystem, text, on, notice ? kLightBlue : kRed, true);
+    const bool notice = In(text, {631, 632, 635, 636, 643, 644, 647, 673});
+    b.Add(AlarmList::kSystem, text, on, ConditionColour(text, notice ? kLightBlue : kRed), true);
   }
 }
 
-// Multi-module device: input and system bits, then the module states.
-struct KzdBit {
-  RecordBit bit;
-  int text;
-  const QColor *colour;
-};
-const KzdBit kKzdBits[] = {
-    {On(416, 0), 818, &kRed},    {On(416, 1), 819, &kOrange}, {On(416, 2), 820, &kOrange},
-    {On(416, 3), 821, &kOrange}, {On(417, 1), 823, &kOrange}, {On(417, 2), 824, &kRed},
-    {On(417, 3), 825, &kRed},
-};
+// Multi-module device: input and system bits, then the module states. A
+// module in fault has a text of its own, as the daemon logs it; a module shut
+// down is one condition whichever module it is; a warning names its module.
+const RecordBit kKzdBits[] = {On(416, 0), On(416, 1), On(416, 2), On(416, 3), On(417, 1), On(417, 2), On(417, 3)};
+const int kKzdBitTexts[] = {818, 819, 820, 821, 823, 824, 825};
+
+// The module states, each swept over the eight modules in turn.
 struct KzdSweep {
   uint8_t state;
-  int text;
-  const QColor *colour;
+  int text;       // kKzdModuleFaultFirst: the module's own text
+  bool numbered;  // the entry names its module
 };
-const KzdSweep kKzdSweeps[] = {{'2', 836, &kOrange}, {'3', 837, &kOrange}, {'5', 834, &kRed}, {'6', 835, &kRed}};
+const KzdSweep kKzdSweeps[] = {{'2', 836, true}, {'3', 837, true}, {'5', kKzdModuleFaultFirst, false}, {'6', 835, false}};
 
 void Kzd(Builder &b, const ByteView &v) {
-  for (const KzdBit &k : kKzdBits) b.Add(AlarmList::kSystem, k.text, v.Holds(k.bit), *k.colour, true);
-  for (const KzdSweep &s : kKzdSweeps)
-    for (uint8_t m = 1; m <= 8; ++m)
-      b.Add(AlarmList::kSystem, s.text, v.Byte(419 + m) == s.state, *s.colour, true, m);
+  for (size_t i = 0; i < sizeof kKzdBits / sizeof kKzdBits[0]; ++i)
+    b.Add(AlarmList::kSystem, kKzdBitTexts[i], v.Holds(kKzdBits[i]), ConditionColour(kKzdBitTexts[i], kRed), true);
+  for (const KzdSweep &s : kKzdSweeps) {
+    for (uint8_t m = 1; m <= 8; ++m) {
+      const int text = s.text == kKzdModuleFaultFirst ? kKzdModuleFaultFirst + m - 1 : s.text;
+      b.Add(AlarmList::kSystem, text, v.Byte(419 + m) == s.state, ConditionColour(text, kRed), true,
+            s.numbered ? m : 0);
+    }
+  }
 }
 
 }  // namespace

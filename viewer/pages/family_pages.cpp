@@ -1,5 +1,7 @@
 #include "family_pages.h"
 
+#include "conditions.h"
+
 #include "cabinet_wording.h"
 
 #include "jqw_status.h"
@@ -327,9 +329,9 @@ void ShowKzdPage(Ui_MainWindow &ui, const SMDevice &device) {
 }
 
 void ShowKzdState(Ui_MainWindow &ui, const SMDevice &device) {
-  ui.labelStandardAlarm->clear();
+  ui.labelStandardAlarm->setText(QString());  // unlike clear(), no repaint when already empty
   const KzdLine line = KzdStatusLine(device.Data);
-  ui.labelStandardState->setText(Text(line.text));
+  ui.labelStandardState->setText(ConditionWords(line.text, line.module));
   SetWidgetTextColour(line.colour, ui.labelStandardState);
 }
 

@@ -1,6 +1,7 @@
 #include "kzd_status.h"
 
 #include "bit_rules.h"
+#include "conditions.h"
 #include "status_colours.h"
 
 #include "shm/device_data.h"
@@ -27,12 +28,6 @@ const QColor *ModuleColour(uint8_t s) {
     case '6': return &kRed;
     default: return nullptr;
   }
-}
-
-bool AnyModule(const ByteView &v, uint8_t s) {
-  for (int m = 0; m < kKzdModules; ++m)
-    if (v.Byte(kModuleStates + m) == s) return true;
-  return false;
 }
 
 }  // namespace
@@ -65,21 +60,29 @@ namespace {
 struct LineRule {
   BitCondition bits;
   uint8_t module;  // a module character that also matches (0: none)
-  int text;
-  const QColor *colour;
+  int text;        // the condition as the alarm list words and classes it
 };
-// In order; the last matching rule gives text and colour. A module state
-// reads on the line as it does in the alarm list.
+// In order; the last matching rule gives text and colour.
 const LineRule kKzdLine[] = {
-    {kNever, '2', 836, &kOrange},
-    {kNever, '3', 837, &kOrange},
-    {AnyOf(On(416, 3), On(416, 2)), 0, 691, &kOrange},
-    {AnyOf(On(417, 1)), 0, 560, &kOrange},
-    {AnyOf(On(416, 1)), 0, 817, &kRed},
-    {AnyOf(On(416, 0)), '5', 684, &kRed},
-    {kNever, '6', 835, &kRed},
-    {AnyOf(On(417, 2), On(417, 3)), 0, 559, &kRed},
+    {kNever, '2', 836},
+    {kNever, '3', 837},
+    {AnyOf(On(416, 3)), 0, 821},
+    {AnyOf(On(416, 2)), 0, 820},
+    {AnyOf(On(417, 1)), 0, 823},
+    {AnyOf(On(416, 1)), 0, 819},
+    {AnyOf(On(416, 0)), 0, 818},
+    {kNever, '5', kKzdModuleFaultFirst},
+    {kNever, '6', 835},
+    {AnyOf(On(417, 2)), 0, 824},
+    {AnyOf(On(417, 3)), 0, 825},
 };
+
+// The first module (1-8) in state s, 0 for none.
+unsigned ModuleIn(const ByteView &v, uint8_t s) {
+  for (int m = 0; m < kKzdModules; ++m)
+    if (v.Byte(kModuleStates + m) == s) return static_cast<unsigned>(m + 1);
+  return 0;
+}
 
 }  // namespace
 
@@ -87,8 +90,16 @@ KzdLine KzdStatusLine(const DeviceData &d) {
   const ByteView v = View(d);
   bool allIdle = true;
   for (int m = 0; m < kKzdModules; ++m) allIdle = allIdle && v.Byte(kModuleStates + m) == '0';
-  KzdLine line = allIdle ? KzdLine{682, kGrey} : KzdLine{816, kLightBlue};
-  for (const LineRule &rule : kKzdLine)
-    if (rule.bits.Holds(v) || (rule.module != 0 && AnyModule(v, rule.module))) line = {rule.text, *rule.colour};
+  KzdLine line = allIdle ? KzdLine{682, 0, kGrey} : KzdLine{816, 0, kLightBlue};
+  for (const LineRule &rule : kKzdLine) {
+    const unsigned module = rule.module != 0 ? ModuleIn(v, rule.module) : 0;
+    if (!rule.bits.Holds(v) && module == 0) continue;
+    if (rule.text == kKzdModuleFaultFirst)
+      line = {static_cast<int>(kKzdModuleFaultFirst + module - 1), 0, kRed};
+    else
+      // A warning names its module, as the alarm list does.
+      line = {rule.text, rule.module == '2' || rule.module == '3' ? module : 0u, kRed};
+    line.colour = ConditionColour(line.text, kRed);
+  }
   return line;
 }

@@ -28,6 +28,7 @@ KzdView KzdViewOf(const DeviceData &d);
 // The state text and its colour (the alarm label stays empty).
 struct KzdLine {
   int text;
+  unsigned module;  // not 0: the text names this module (ConditionWords)
   QColor colour;
 };
 KzdLine KzdStatusLine(const DeviceData &d);

@@ -4,6 +4,7 @@
 #include "status_colours.h"
 #include "value_text.h"
 
+#include "caption_check.h"
 #include "fluxframes.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
@@ -37,7 +38,7 @@ void ShowNominalRow(QLabel *caption, QLabel *value, const NominalRow &row) {
   if (row.caption == NominalRow::kKeep) return;
   if (row.caption == NominalRow::kHidden) {
     caption->hide();
-    value->clear();
+    value->setText(QString());
     return;
   }
   value->setText(QString::asprintf("%.1f", row.value));
@@ -58,7 +59,7 @@ void SetWidgetTextColour(const QColor &colour, QWidget *widget) {
 }
 
 void ShowStandardStatusLine(Ui_MainWindow &ui, uint16_t statusWord, int topology) {
-  ui.labelStandardAlarm->clear();
+  ui.labelStandardAlarm->setText(QString());  // unlike clear(), no repaint when already empty
   const StatusLine line = StandardStatusLine(statusWord, topology);
   ui.labelStandardState->setText(Text(line.text));
   SetWidgetTextColour(line.colour, ui.labelStandardState);
@@ -119,7 +120,10 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
   ui.labelUPSIPAddressValue->setText(address);
   ui.labelUPSDeviceNumberValue->setText(QString::number(device.RemoteDevice));
   ui.labelIPAddressValue->setText(remoteHost);
-  ui.labelOSVersionValue->setText(FieldText(device.ViewerArea + 32, 32));
+  // The whole system text (it names the kernel's full release): drawn cut with
+  // "…" where the label ends, with the whole as tool tip.
+  ui.labelOSVersionValue->setText(FieldText(device.ViewerArea + 32, sizeof device.ViewerArea - 32));
+  formkit::ElideWhenDrawn(ui.labelOSVersionValue);
   // The UPS's own firmware version, never the program title the poll
   // thread keeps in the identification text.
   ui.labelFirmVersionValue->setText(FieldText(Data(device).SoftwareVersion));
@@ -143,7 +147,7 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
 
   ui.labelBattBenches->setVisible(!noBattery);
   if (noBattery)
-    ui.labelBattBenchesValue->clear();
+    ui.labelBattBenchesValue->setText(QString());
   else if (d.GiChars[6] != 0)
     ui.labelBattBenchesValue->setText(QString::number(d.GiChars[6] - '0'));
 

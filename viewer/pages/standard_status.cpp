@@ -1,5 +1,6 @@
 #include "standard_status.h"
 
+#include "conditions.h"
 #include "status_colours.h"
 
 using namespace status_colour;
@@ -42,22 +43,22 @@ constexpr int kTextUpsAlarm = 741, kTextUpsOverload = 742;
 
 struct LineRule {
   BitTest when;
-  int text;  // 0 keeps the text
-  const QColor *mix;
+  int text;          // 0 keeps the text
+  const QColor *mix;  // nullptr: the class of the text's condition
 };
 
 const LineRule kLineRules[] = {
     {{kSwBit5, 0, 0, false}, 582, &kLightBlue},
     {{kSwBit3, 0, 0, false}, 584, &kDarkBlue},
     {{kSwBit12, 0, kSwBit5, true}, 588, &kLightBlue},
-    {{kSwOnBattery, 0, 0, false}, 586, &kOrange},
+    {{kSwOnBattery, 0, 0, false}, 586, nullptr},
     // A fault names itself: a red "Normal operation" would say the opposite.
-    {{kSwBit6, 0, 0, false}, 368, &kRed},  // overtemperature
-    {{kSwBit4, 0, 0, false}, kTextUpsAlarm, &kRed},
-    {{kSwBit9, 0, 0, false}, 362, &kRed},  // bypass supply out of tolerance
-    {{kSwBit8, 0, 0, false}, 359, &kRed},  // battery fault
-    {{kSwBit7, 0, 0, false}, kTextUpsOverload, &kRed},
-    {{kSwBit0, 0, 0, false}, 369, &kRed},  // UPS fault
+    {{kSwBit6, 0, 0, false}, 368, nullptr},  // overtemperature
+    {{kSwBit4, 0, 0, false}, kTextUpsAlarm, nullptr},
+    {{kSwBit9, 0, 0, false}, 362, nullptr},  // bypass supply out of tolerance
+    {{kSwBit8, 0, 0, false}, 359, nullptr},  // battery fault
+    {{kSwBit7, 0, 0, false}, kTextUpsOverload, nullptr},
+    {{kSwBit0, 0, 0, false}, 369, nullptr},  // UPS fault
 };
 
 const QColor &L = kLightBlue;
@@ -118,7 +119,7 @@ StatusLine StandardStatusLine(uint16_t statusWord, int topology) {
   for (const LineRule &rule : kLineRules) {
     if (!rule.when.matches(statusWord, topology)) continue;
     if (rule.text != 0) line.text = rule.text;
-    line.colour = MixStatusColours(*rule.mix, line.colour);
+    line.colour = MixStatusColours(rule.mix != nullptr ? *rule.mix : ConditionColour(rule.text, kRed), line.colour);
   }
   return line;
 }

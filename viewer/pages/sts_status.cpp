@@ -1,6 +1,7 @@
 #include "sts_status.h"
 
 #include "bit_rules.h"
+#include "conditions.h"
 #include "status_colours.h"
 
 #include "shm/device_data.h"
@@ -89,18 +90,18 @@ namespace {
 struct AlarmRule {
   RecordBit bit;
   bool typeSixOnly;
-  int text;
-  const QColor *mix;  // nullptr: the line colour stays
 };
-// In order; the last matching rule gives the text.
+// In order; the last matching rule gives the text: the bit's own condition,
+// worded and classed as in the alarm list.
 const AlarmRule kStsAlarms[] = {
-    {On(425, 2), false, 698, nullptr}, {On(425, 3), false, 697, nullptr}, {On(424, 1), false, 690, nullptr},
-    {On(422, 1), false, 689, nullptr}, {On(425, 0), true, 688, nullptr},  {On(425, 1), true, 687, nullptr},
-    {On(416, 3), false, 686, nullptr}, {On(419, 3), false, 696, &kOrange}, {On(419, 2), false, 695, &kOrange},
-    {On(417, 2), false, 692, &kOrange}, {On(417, 3), false, 691, &kOrange}, {On(423, 0), false, 694, &kRed},
-    {On(421, 0), false, 693, &kRed},    {On(420, 1), false, 685, &kRed},    {On(420, 2), false, 684, &kRed},
-    {On(422, 3), false, 683, &kRed},
+    {On(425, 2), false}, {On(425, 3), false}, {On(424, 1), false}, {On(422, 1), false},
+    {On(425, 0), true},  {On(425, 1), true},  {On(416, 3), false}, {On(419, 3), false},
+    {On(419, 2), false}, {On(417, 2), false}, {On(417, 3), false}, {On(423, 0), false},
+    {On(421, 0), false}, {On(420, 1), false}, {On(420, 2), false}, {On(422, 3), false},
 };
+
+// The alarm list's text of a status bit: one per bit of bytes 416-427.
+int ListText(RecordBit bit) { return 631 + (bit.offset - 416) * 4 + bit.bit; }
 
 }  // namespace
 
@@ -120,8 +121,11 @@ StsLine StsStatusLine(const DeviceData &d) {
   if (x && y && (v.Bit(416, 3) || (v.Bit(422, 1) && v.Bit(424, 1)))) line = {682, 0, kRed};
   for (const AlarmRule &rule : kStsAlarms) {
     if ((rule.typeSixOnly && !six) || !v.Holds(rule.bit)) continue;
-    line.alarmText = rule.text;
-    if (rule.mix != nullptr) line.colour = MixStatusColours(*rule.mix, line.colour);
+    line.alarmText = ListText(rule.bit);
+    // An information keeps the line's colour: it would not undo a fault.
+    const Condition *c = ConditionOfText(line.alarmText);
+    if (c != nullptr && c->cls != ConditionClass::kInformation)
+      line.colour = MixStatusColours(ClassColour(c->cls), line.colour);
   }
   return line;
 }

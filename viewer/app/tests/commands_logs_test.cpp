@@ -2,6 +2,8 @@
 // private segment played as the daemon: a polling-engine thread takes what
 // the mailbox carries. The configured devices sit in slots 0 and 2 with a gap
 // between them, so an action that used the list row would hit the wrong slot.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -372,6 +374,23 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   ldir.Write("event.log", kPrefix + " 05 new\n");
   ui->buttonConfirm->click();  // nothing pending: the new log stays
   EXPECT_TRUE(ldir.Exists("event.log"));
+
+  // A delete the system refuses says so, with the file and the reason (the
+  // name is a folder here: root may remove any file).
+  ASSERT_EQ(unlink(ldir.file("event.log").c_str()), 0);
+  ASSERT_EQ(mkdir(ldir.file("event.log").c_str(), 0755), 0);
+  ldir.Write("event.log/kept", "x\n");
+  window->buttonEventlogCancelClicked();
+  ui->buttonConfirm->click();
+  EXPECT_FALSE(ui->widgetMessageError->isHidden());
+  EXPECT_TRUE(ui->labelMessageError->text().startsWith(Lang(1145) + "\n" + QString::fromStdString(ldir.file("event.log")) + ": "))
+      << ui->labelMessageError->text().toStdString();
+  EXPECT_EQ(window->pendingAction, 15);
+  Shot("delete_refused.png");
+  ui->buttonConfirm->click();
+  EXPECT_TRUE(ldir.Exists("event.log/kept"));
+  ASSERT_EQ(unlink(ldir.file("event.log/kept").c_str()), 0);
+  ASSERT_EQ(rmdir(ldir.file("event.log").c_str()), 0);
 
   window->buttonEventlogReturnClicked();
   EXPECT_EQ(window->viewState, 0);

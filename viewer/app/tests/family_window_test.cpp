@@ -20,6 +20,7 @@
 #include "lang.h"
 #include "link_state.h"
 #include "cabinet_wording.h"
+#include "conditions.h"
 #include "mainwindow.h"
 #include "page_test_support.h"
 #include "metrocirclerate.h"
@@ -219,17 +220,17 @@ TEST_F(SegmentWindowTest, TransferSwitchAndMultiModuleDeviceFollowTheirBits) {
   Tick(1);
   EXPECT_EQ(w.viewState, 7);
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 4);
-  EXPECT_EQ(ui.labelStandardState->text(), T(684));
+  // Module 3 in fault: the line and the list say it as the event log does.
+  EXPECT_EQ(ui.labelStandardState->text(), T(kKzdModuleFaultFirst + 2));
   EXPECT_TRUE(SameColour(TextColour(ui.labelStandardState), kRed));
   EXPECT_TRUE(SameColour(IconColour(ui.buttonKZDOutput2), kOrange));
   EXPECT_FALSE(ui.labelKZDCurrentOut4->isVisibleTo(ui.pageKZD));
   EXPECT_EQ(ui.labelKZDCurrentOut1->text(), "12.3");
-  EXPECT_EQ(Entries(ui.listWidgetStandardAlarm),
-            (Texts{QString("%1 2").arg(T(836)), QString("%1 3").arg(T(834))}));
+  EXPECT_EQ(Entries(ui.listWidgetStandardAlarm), (Texts{QString("%1 2").arg(T(836)), T(kKzdModuleFaultFirst + 2)}));
   SaveShot("family-kzd.png");
   daemon->EditSlot(1, [](SMDevice& d) { d.Data.StatusBytes[4 + 1] = '1'; });
   Tick(1);
-  EXPECT_EQ(Entries(ui.listWidgetStandardAlarm), (Texts{QString("%1 3").arg(T(834))}));
+  EXPECT_EQ(Entries(ui.listWidgetStandardAlarm), (Texts{T(kKzdModuleFaultFirst + 2)}));
 }
 
 // A three-phase VARKO UPS with its battery and loads.

@@ -17,10 +17,12 @@
 #include <functional>
 
 #include "cabinet_wording.h"
+#include "caption_check.h"
 #include "daemon_process.h"
 #include "device_entry.h"
 #include "fluxframes.h"
 #include "item_list_custom.h"
+#include "lang.h"
 #include "link_state.h"
 #include "mainwindow.h"
 #include "metrocirclerate.h"
@@ -231,8 +233,10 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   Tick(0);
   EXPECT_EQ(w.viewState, 1);
   EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
-  EXPECT_TRUE(w.waitTimer->isActive());
-  EXPECT_TRUE(ui.widgetIndicatorWait->isVisible());
+  // The reason is read in full contrast: no wait overlay dims the page.
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_FALSE(ui.widgetIndicatorWait->isVisible());
+  EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5);
   EXPECT_EQ(ui.rotatestackedWidget->currentIndex(), 0);  // the detail page was left
   EXPECT_FALSE(ui.tabDetailBattery->isChecked());
   EXPECT_EQ(w.pageFlags[19], 1);
@@ -244,6 +248,15 @@ TEST_F(SegmentWindowTest, LostCommunicationShowsTheWaitPageAndReturningDataTheDe
   Tick(0);
   EXPECT_EQ(w.viewState, 1);
   SaveShot("comm-lost.png");
+  // German and Chinese read as well; then English again for the rest.
+  for (int language : {2, 6, 0}) {
+    TempProgramDir texts;
+    ASSERT_TRUE(LoadShippedTexts(texts, kLangViewer, language));
+    w.applyLanguageTexts();
+    w.showCommLostPage();
+    EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5) << language;
+    if (language != 0) SaveShot(language == 2 ? "comm-lost-de.png" : "comm-lost-zh.png");
+  }
 
   daemon->EditSlot(0, [](SMDevice& d) { d.CS = 0; });
   Tick(0);
@@ -289,7 +302,10 @@ TEST_F(SegmentWindowTest, SilentRemoteDeviceGetsTheCommLostPageAfterTenSeconds) 
   EXPECT_EQ(ui.rotatestackedWidgetMain->currentIndex(), 2);
   EXPECT_EQ(w.viewState, 1);
   EXPECT_EQ(w.commWaitStart, 0);
-  EXPECT_TRUE(w.waitTimer->isActive());
+  // The wait for a first answer is over: the page shows its reason undimmed.
+  EXPECT_FALSE(w.waitTimer->isActive());
+  EXPECT_GE(ShownTextContrast(&w, ui.labelCommLost), 4.5);
+  SaveShot("comm-lost-remote.png");
 }
 
 // A cabinet of a modular system: type 24, its letter, and the records of
@@ -395,6 +411,11 @@ TEST_F(SegmentWindowTest, InformationPageShowsBothTabs) {
   EXPECT_EQ(ui.labelSerialNumberValue->text(), "SN-21-0001");
   EXPECT_EQ(ui.labelPRTKCodeValue->text().toStdString(), "ZRT04367890123456");
   EXPECT_EQ(ui.labelConnTypeValue->text(), T(199));
+  // The system text whole (past its first 32 bytes, which cut the release),
+  // drawn elided where the label ends, the whole as tool tip.
+  EXPECT_TRUE(ui.labelOSVersionValue->text().startsWith("Unix")) << ui.labelOSVersionValue->text().toStdString();
+  EXPECT_GT(ui.labelOSVersionValue->text().toUtf8().size(), 32) << ui.labelOSVersionValue->text().toStdString();
+  EXPECT_TRUE(formkit::ElidedWhenDrawn(ui.labelOSVersionValue));
   SaveShot("info-property.png");
 
   QTest::mouseClick(ui.tabInfoNominal, Qt::LeftButton);

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QImage>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <cstring>
 #include <thread>
 
@@ -72,3 +75,38 @@ QColor IconColour(QWidget* icon) {
 }
 
 QColor TextColour(QWidget* label) { return label->palette().color(QPalette::Active, QPalette::WindowText); }
+
+namespace {
+
+// Relative luminance of a colour as the usual contrast rule defines it.
+double Luminance(QRgb c) {
+  const auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double Contrast(QRgb a, QRgb b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+double ShownTextContrast(QWidget* window, QWidget* label) {
+  QApplication::processEvents();
+  const QImage shot = window->grab().toImage();
+  const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (shot.valid(x, y)) ++counts[shot.pixel(x, y) | 0xFF000000u];
+  if (counts.empty()) return 1.0;
+  QRgb behind = counts.begin()->first;
+  for (const auto& c : counts)
+    if (c.second > counts[behind]) behind = c.first;
+  double best = 1.0;
+  for (const auto& c : counts) best = std::max(best, Contrast(c.first, behind));
+  return best;
+}

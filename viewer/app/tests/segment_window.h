@@ -48,3 +48,8 @@ class SegmentWindowTest : public ::testing::Test {
 QColor IconColour(QWidget* icon);
 // The colour of a label's text.
 QColor TextColour(QWidget* label);
+// The contrast ratio (1 to 21) of a label's text as the window shows it: the
+// label's area taken from a picture of the whole window, overlays included;
+// the most common colour there is what lies behind the text, the pixel
+// farthest from it the text's own stroke.
+double ShownTextContrast(QWidget* window, QWidget* label);

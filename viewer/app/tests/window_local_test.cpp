@@ -134,6 +134,9 @@ TEST(WindowStart, WithoutConfigurationTheErrorPanelsButtonClosesTheWindow) {
     EXPECT_TRUE(w.ui->buttonConfirm->isVisible());
     EXPECT_EQ(w.ui->buttonConfirm->text(), "Close");
     EXPECT_TRUE(w.ui->labelTitle->text().contains("UPS monitoring")) << w.ui->labelTitle->text().toStdString();
+    // Nothing in the top bar is the form's placeholder.
+    for (const QLabel* label : w.ui->statusBar->findChildren<QLabel*>())
+      EXPECT_NE(label->text(), "TextLabel") << label->objectName().toStdString();
     EXPECT_EQ(w.windowTitle(), w.ui->labelTitle->text());
     EXPECT_FALSE(w.updateListTimer->isActive());
     QTest::mouseClick(w.ui->buttonConfirm, Qt::LeftButton);

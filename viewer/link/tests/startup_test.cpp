@@ -208,6 +208,12 @@ TEST_F(LinkTest, SegmentRemovedByTheDaemonIsFollowed) {
   EXPECT_EQ(std::string(s.record.Name, 10), "Daemon-UPS");
   // The viewer follows it read-only: it writes nothing there, not even the count.
   EXPECT_EQ(h->AttachCount, 0);
+  // The removed segment lives while the viewer keeps it attached; dropped by
+  // the window's next refresh, it is gone.
+  shmid_ds old{};
+  EXPECT_EQ(shmctl(own, IPC_STAT, &old), 0);
+  SM_DropRetired();
+  EXPECT_NE(shmctl(own, IPC_STAT, &old), 0);
   ResetViewer();
   shmdt(h);
   shmctl(daemons, IPC_RMID, nullptr);

@@ -4,6 +4,7 @@
 // the alarm lists gaining, ordering and dropping entries; the sensors and a
 // parallel group. VIEWER_PNG_DIR=dir keeps pictures of the pages.
 #include "alarm_list.h"
+#include "conditions.h"
 #include "family_pages.h"
 #include "standard_page.h"
 #include "status_colours.h"
@@ -18,6 +19,7 @@
 #include "ini/ini_image.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
+#include "testing/test_support.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -183,7 +187,7 @@ TEST(FamilyPages, TransferSwitchPage) {
   ShowStsPage(p.ui, d);
   ShowStsState(p.ui, d);
   EXPECT_FALSE(p.ui.buttonSTSSwitchSource1->isChecked());
-  EXPECT_EQ(Str(p.ui.labelStandardAlarm->text()), "T694");
+  EXPECT_EQ(Str(p.ui.labelStandardAlarm->text()), "T659");  // source 2 failure, as the alarm list says
   EXPECT_EQ(TextColour(p.ui.labelStandardAlarm), kRed);
   p.Draw(p.ui.pageSTS);
   QTest::mouseClick(p.ui.buttonSTSSwitchSource1, Qt::LeftButton);
@@ -217,7 +221,7 @@ TEST(FamilyPages, MultiModulePage) {
   d.Data.SystemTemp = 31;
   ShowKzdPage(p.ui, d);
   ShowKzdState(p.ui, d);
-  EXPECT_EQ(Str(p.ui.labelStandardState->text()), "T684");
+  EXPECT_EQ(Str(p.ui.labelStandardState->text()), "T828");  // output module 3 fault
   EXPECT_EQ(TextColour(p.ui.labelStandardState), kRed);
   EXPECT_EQ(p.ui.buttonKZDOutput2->getState(), StyleStateFromColour(kOrange));
   EXPECT_EQ(p.ui.buttonKZDOutput3->getState(), StyleStateFromColour(kRed));
@@ -272,21 +276,23 @@ TEST(FamilyPages, AlarmListsGainOrderAndDrop) {
     }
   }
 
-  // Module states of a multi-module device: "text module" entries.
+  // Module states of a multi-module device: a warning as "text module", a
+  // fault as the module's own text.
   SMDevice kzd{};
   kzd.DeviceType = 31;
   memcpy(kzd.Data.StatusBytes + 4, "11151121", 8);
   UpdateAlarmLists(p.ui, kzd, 0, true, 0);
-  EXPECT_EQ(Entries(list), (Texts{"T836 7", "T834 4"}));
+  EXPECT_EQ(Entries(list), (Texts{"T836 7", "T829"}));
   EXPECT_EQ(list->item(1)->foreground().color(), kRed);
   EXPECT_EQ(p.ui.buttonStandardAlarm->icon().pixmap(46, 53).toImage(),
             QIcon(":/images/merilon/notification_alarm.png").pixmap(46, 53).toImage());
 
-  // Two texts equal but for letter case act on one entry.
+  // Two texts equal but for letter case are one condition: its entry stays
+  // while either holds.
   snprintf(LanguageStrings[837], kLanguageTextSize, "t836");
-  kzd.Data.StatusBytes[4 + 6] = '3';  // module 7 now '3': the '2' sweep drops "T836 7", the '3' sweep adds "t836 7"
+  kzd.Data.StatusBytes[4 + 6] = '3';  // module 7 now '3': "T836 7" no longer holds, "t836 7" does
   UpdateAlarmLists(p.ui, kzd, 0, true, 0);
-  EXPECT_EQ(Entries(list), (Texts{"T834 4", "t836 7"}));
+  EXPECT_EQ(Entries(list), (Texts{"T836 7", "T829"}));
 
   // A device of no listed family leaves the list and hides both buttons.
   SMDevice other{};
@@ -408,3 +414,95 @@ TEST(FamilyPages, SensorsAndParallelGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// One condition as the device shows it: the record that raises it, the
+// text that names it, and the status line's label that says it (nullptr
+// where the line names another state meanwhile, as "on battery" above
+// "battery low").
+struct ConditionCase {
+  const char *what;
+  SMDevice device;
+  int text;
+  QLabel *Ui_MainWindow::*line;
+};
+
+SMDevice Record(uint8_t type, uint16_t word, std::initializer_list<std::pair<int, uint8_t>> bits,
+                const char *modules = nullptr) {
+  SMDevice d{};
+  d.DeviceType = type;
+  d.StatusWord = word;
+  for (const auto &b : bits) Bytes(d.Data)[b.first] |= static_cast<uint8_t>(1u << b.second);
+  if (type == 31) memcpy(d.Data.StatusBytes + 4, modules != nullptr ? modules : "11111111", 8);
+  return d;
+}
+
+void ShowLine(Ui_MainWindow &ui, const SMDevice &d) {
+  switch (d.DeviceType) {
+    case 30: ShowStsState(ui, d); break;
+    case 31: ShowKzdState(ui, d); break;
+    default: ShowStandardStatusLine(ui, d.StatusWord, 2); break;
+  }
+}
+
+}  // namespace
+
+// Every condition has one text and one class wherever the viewer names it:
+// the status line, the alarm list and its badge read as the table says, and
+// the words are those the daemon's event log writes, in every language shown.
+TEST(FamilyPages, OneConditionOneTextAndClassEverywhere) {
+  Page p;
+  const ConditionCase cases[] = {
+      {"VARKO UPS fault", Record(21, 0x0001, {{420, 2}}), 369, &Ui_MainWindow::labelStandardState},
+      {"PLOXA UPS fault", Record(14, 0x0001, {{398, 7}}), 369, &Ui_MainWindow::labelStandardState},
+      {"PLOXA battery low", Record(14, 0x0006, {{398, 4}}), 351, nullptr},
+      {"VARKO battery fault", Record(21, 0x0100, {{418, 0}}), 359, &Ui_MainWindow::labelStandardState},
+      {"VARKO on battery", Record(21, 0x0004, {{416, 1}}), 352, &Ui_MainWindow::labelStandardState},
+      {"switch source 1 failure", Record(30, 0, {{417, 3}}), 638, &Ui_MainWindow::labelStandardAlarm},
+      {"switch source 2 failure", Record(30, 0, {{417, 2}}), 637, &Ui_MainWindow::labelStandardAlarm},
+      {"switch warning", Record(30, 0, {{419, 2}}), 645, &Ui_MainWindow::labelStandardAlarm},
+      {"multi-module system fault", Record(31, 0, {{417, 2}}), 824, &Ui_MainWindow::labelStandardState},
+      {"multi-module input out of tolerance", Record(31, 0, {{416, 2}}), 820, &Ui_MainWindow::labelStandardState},
+      {"multi-module output module 3 fault", Record(31, 0, {}, "11511111"), kKzdModuleFaultFirst + 2,
+       &Ui_MainWindow::labelStandardState},
+  };
+  for (int language : {0, 2, 6}) {
+    TempProgramDir dir;
+    ASSERT_TRUE(LoadShippedTexts(dir, kLangViewer, language));
+    for (const ConditionCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(language));
+      const Condition *row = ConditionOfText(c.text);
+      ASSERT_NE(row, nullptr);
+      const QString words = ConditionWords(c.text);
+      const QColor &colour = ClassColour(row->cls);
+      // The event log.
+      if (row->eventText != 0) {
+        EXPECT_EQ(Str(words), ShippedLanguageText(language, "[KORVanix]", row->eventText));
+      }
+      // The status line.
+      ShowLine(p.ui, c.device);
+      if (c.line != nullptr) {
+        QLabel *label = p.ui.*c.line;
+        EXPECT_EQ(Str(label->text()), Str(words));
+        EXPECT_EQ(Letter(TextColour(label)), Letter(colour));
+      }
+      // The alarm list: one entry, in the class's colour.
+      p.ui.listWidgetStandardAlarm->clear();
+      UpdateAlarmLists(p.ui, c.device, 2, true, 0);
+      const QList<QListWidgetItem *> found = p.ui.listWidgetStandardAlarm->findItems(words, Qt::MatchFixedString);
+      ASSERT_EQ(found.size(), 1) << Str(words);
+      EXPECT_EQ(Letter(found[0]->foreground().color()), Letter(colour));
+      // The badge counts it in its class.
+      EXPECT_TRUE(p.ui.buttonStandardAlarm->isVisibleTo(p.ui.pageUps));
+      EXPECT_EQ(Str(p.ui.buttonStandardAlarm->text()), "1");
+      EXPECT_EQ(p.ui.buttonStandardAlarm->icon().pixmap(46, 53).toImage(),
+                QIcon(NotificationPicture(colour)).pixmap(46, 53).toImage());
+      if (c.device.DeviceType == 30 && c.text == 638) {
+        const char *const names[] = {"conditions-switch-en.png", "", "conditions-switch-de.png", "", "", "",
+                                     "conditions-switch-zh.png"};
+        p.Save(p.ui.pageUps, names[language]);
+      }
+    }
+  }
+}

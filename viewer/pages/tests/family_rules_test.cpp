@@ -3,6 +3,7 @@
 // multi-module device's icons and lines; the alarm sources of every family;
 // the sensors and the parallel group.
 #include "alarm_sources.h"
+#include "conditions.h"
 #include "jqw_status.h"
 #include "kzd_status.h"
 #include "status_colours.h"
@@ -204,10 +205,13 @@ TEST(StsRules, StatusLine) {
       {Sts({{416, 1}, {418, 3}}), 679, 0, 'D'},
       {Sts({{416, 0}}), 680, 0, 'D'},
       {Sts({{416, 2}, {416, 1}}), 681, 0, 'R'},
-      {Sts({{425, 0}, {416, 3}}, '6'), 0, 686, 'L'},  // 682 needs both bypasses open on type '6'
-      {Sts({{416, 3}}), 682, 686, 'R'},
-      {Sts({{419, 2}, {423, 0}}), 0, 694, 'R'},
-      {Sts({{419, 2}}), 0, 695, 'O'},
+      // The second line names the bit's condition as the alarm list does, in its class.
+      {Sts({{425, 0}, {416, 3}}, '6'), 0, 634, 'R'},  // 682 needs both bypasses open on type '6'
+      {Sts({{416, 3}}), 682, 634, 'R'},
+      {Sts({{419, 2}, {423, 0}}), 0, 659, 'R'},
+      {Sts({{419, 2}}), 0, 645, 'O'},
+      {Sts({{417, 3}}), 0, 638, 'R'},
+      {Sts({{425, 2}}), 0, 669, 'L'},  // an information keeps the line's colour
       {Sts({{425, 0}}), 0, 0, 'L'},  // a type-'6' rule on another type
       {Sts({}), 0, 0, 'L'},
   };
@@ -250,12 +254,12 @@ TEST(KzdRules, IconsAndStatusLine) {
     int text;
     char colour;
   } cases[] = {
-      {Kzd("12511111"), 'L', 'L', 684, 'R'},
-      {Kzd("11111111", {{416, 0}}), 'R', 'L', 684, 'R'},
-      {Kzd("11111111", {{416, 2}}), 'O', 'L', 691, 'O'},
-      {Kzd("11111111", {{417, 1}, {417, 3}}), 'L', 'R', 559, 'R'},
+      {Kzd("12511111"), 'L', 'L', kKzdModuleFaultFirst + 2, 'R'},
+      {Kzd("11111111", {{416, 0}}), 'R', 'L', 818, 'R'},
+      {Kzd("11111111", {{416, 2}}), 'O', 'L', 820, 'O'},
+      {Kzd("11111111", {{417, 1}, {417, 3}}), 'L', 'R', 825, 'R'},
       {Kzd("14111111"), 'L', 'L', 816, 'L'},  // '4' has no text of its own
-      {Kzd("00000000", {{416, 1}}), 'R', 'L', 817, 'R'},
+      {Kzd("00000000", {{416, 1}}), 'R', 'L', 819, 'R'},
   };
   for (const Case &c : cases) {
     const KzdView k = KzdViewOf(c.d);
@@ -266,19 +270,27 @@ TEST(KzdRules, IconsAndStatusLine) {
   }
 }
 
-// A module state reads on the status line as it does in the alarm list.
+// A module state reads on the status line as it does in the alarm list: a
+// warning names its module, a fault is the module's own text, a shut-down
+// module one condition.
 TEST(KzdRules, ModuleStateHasOneTextOnLineAndList) {
-  for (char state : {'2', '3', '6'}) {
+  for (char state : {'2', '3', '5', '6'}) {
     char modules[] = "11111111";
     modules[3] = state;
     SMDevice dev{};
     dev.DeviceType = 31;
     dev.Data = Kzd(modules);
     int listed = 0;
+    unsigned module = 0;
     for (const AlarmSource &a : AlarmPassOf(dev, 0, true, 0).sources)
-      if (a.active && a.module == 4) listed = a.text;
+      if (a.active) {
+        listed = a.text;
+        module = a.module;
+      }
     EXPECT_NE(listed, 0) << state;
-    EXPECT_EQ(KzdStatusLine(dev.Data).text, listed) << state;
+    const KzdLine line = KzdStatusLine(dev.Data);
+    EXPECT_EQ(line.text, listed) << state;
+    EXPECT_EQ(line.module, module) << state;
   }
 }
 
@@ -331,7 +343,7 @@ TEST(AlarmSources, TablesPerFamily) {
   kzd.Data.StatusBytes[4 + 2] = '5';
   kzd.Data.StatusBytes[4 + 6] = '2';
   Set(kzd.Data, {{417, 1}});
-  EXPECT_EQ(Active(AlarmPassOf(kzd, 0, true, 0)), "823O 836/7O 834/3R ");
+  EXPECT_EQ(Active(AlarmPassOf(kzd, 0, true, 0)), "823O 836/7O 828R ");
 
   SMDevice other{};
   other.DeviceType = 255;

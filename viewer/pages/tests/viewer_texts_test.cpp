@@ -1,12 +1,13 @@
 // The texts the device pages can show, held against the rules that show
 // them: every alarm source of every family, every status line and every
 // state text, in all twelve shipped languages. A text says its condition in
-// words (the daemon's, numbered where several bits raise the same event), or,
-// where nothing names the condition, the part and the class of its colour
-// with its own number ("Cabinet warning 576"); two sources of one
-// pass never share a text (the list finds its entries by their text); and
-// the status lines use the daemon's words for the same bits.
+// words (the daemon's, as its event log writes them), or, where nothing names
+// the condition, the part and the class of its colour with its own number
+// ("Cabinet warning 576"); sources of one pass that read alike are one
+// condition of one class (the list shows them as one entry); and the status
+// lines use the daemon's words for the same bits.
 #include "alarm_sources.h"
+#include "conditions.h"
 #include "jqw_status.h"
 #include "kzd_status.h"
 #include "standard_status.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -254,12 +256,8 @@ TEST(ViewerTexts, SayTheirConditionOrTheirPartClassAndNumber) {
       SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(n) + " (" +
                    entry.second.where + "): \"" + text + "\"");
       ASSERT_FALSE(text.empty());
-      const std::string code = " (" + std::to_string(n) + ")";
-      if (text.size() > code.size() && text.compare(text.size() - code.size(), code.size(), code) == 0) {
-        // the daemon's words for the condition, numbered since several bits raise it
-        EXPECT_EQ(DaemonTexts(language).count(text.substr(0, text.size() - code.size())), 1u);
-        continue;
-      }
+      // the daemon's words for the condition (which may name a module by number)
+      if (DaemonTexts(language).count(text) != 0) continue;
       std::string before;
       int number = 0;
       if (!TrailingNumber(text, &before, &number) || kNumberedByTheirSubject.count(n)) continue;
@@ -292,19 +290,21 @@ TEST(ViewerTexts, NoticesDoNotReadAsAlarms) {
   }
 }
 
-// The list finds an entry by its text, ignoring case: two sources of one pass
-// with equal texts would take each other's entries away.
-TEST(ViewerTexts, SourcesOfOnePassHaveTextsOfTheirOwn) {
+// Sources of one pass that read alike (ignoring case, as the list finds its
+// entries) are one condition: one entry, so one class.
+TEST(ViewerTexts, SourcesThatReadAlikeHaveOneClass) {
   const std::vector<AlarmPass> passes = AllPasses();
   for (int language = 0; language < kLanguages; ++language) {
     for (size_t p = 0; p < passes.size(); ++p) {
-      std::map<QString, int> seen[2];
+      std::map<QString, const AlarmSource *> seen[2];
       for (const AlarmSource &s : passes[p].sources) {
-        const QString key = QString::fromStdString(Text(language, s.text)).toCaseFolded();
+        const QString key = QString::fromStdString(Text(language, s.text)).toCaseFolded() +
+                            QString::asprintf(" %u", s.module);
         auto &list = seen[s.list == AlarmList::kCabinet ? 1 : 0];
-        const auto [it, fresh] = list.emplace(key, s.text);
-        EXPECT_TRUE(fresh || it->second == s.text)
-            << "language " << language << " pass " << p << ": texts " << it->second << " and " << s.text
+        const auto [it, fresh] = list.emplace(key, &s);
+        if (fresh) continue;
+        EXPECT_EQ(ClassOf(it->second->colour), ClassOf(s.colour))
+            << "language " << language << " pass " << p << ": texts " << it->second->text << " and " << s.text
             << " read \"" << key.toStdString() << "\"";
       }
     }
@@ -323,11 +323,15 @@ TEST(ViewerTexts, StatusLinesUseTheDaemonsWords) {
       {588, 92},   // status word bit 12: eco mode
       {686, 169},  // switch 416.3: load not supplied
       {685, 175},  // switch 420.1: overload
-      {369, 81},   // VARKO s4 bit 2: UPS fault
       {358, 88},   // VARKO s1 bit 3: load on bypass
   };
+  std::vector<Pair> all(std::begin(pairs), std::end(pairs));
+  size_t count = 0;
+  const Condition *conditions = Conditions(&count);
+  for (size_t i = 0; i < count; ++i)
+    if (conditions[i].eventText != 0) all.push_back({conditions[i].text, conditions[i].eventText});
   for (int language = 0; language < kLanguages; ++language) {
-    for (const Pair &p : pairs) {
+    for (const Pair &p : all) {
       const std::string daemon = ShippedLanguageText(language, "[KORVanix]", p.daemon);
       ASSERT_FALSE(daemon.empty());
       EXPECT_EQ(Text(language, p.viewer), daemon) << language << " " << p.viewer;
