@@ -147,7 +147,7 @@ const CaptionText kCaptionTexts[] = {
     {"labelOutputUpsAlarm", 371, -1},
     // Jobs
     {"groupBoxSystemShutdown", 158, -1},
-    {"labelEditSystemShutdown", 74, -1},
+    // labelEditSystemShutdown: the shutdown script's state, set with the page.
     {"groupBoxJobsConfiguration", 104, -1},
     {"labelDisableAllJobs", 78, -1},
     {"labelGenerationDelay", 312, -1},

@@ -73,7 +73,7 @@ TEST_F(PasswordSpray, GuessedCommandNeverReachesTheLine) {
   int answered = 0;
   for (auto& p : sprayers)
     while (!p->Receive(0).empty()) ++answered;
-  EXPECT_EQ(answered, kPasswordFreeTries);
+  EXPECT_EQ(answered, kPasswordSprayTries);  // strangers share one budget
 
   EXPECT_EQ(Frames(dir)[frame], 1) << "a sprayed command reached the line";
   const std::string log = dir.Read("event.log");

@@ -297,7 +297,10 @@ TEST_F(Sensors, OutputsSwitchedOverTheNetwork) {
     EXPECT_EQ(SensorOutputSwitched(2), step.statusByte == 0x04);
   }
   EXPECT_TRUE(Peer.frames.empty());  // nothing reached the serial line's mailbox
-  EXPECT_EQ(NamedLogTexts(), (Texts{"Remote|22 Temperature above upper threshold at sensor(s): Rack",
+  // The password-less remote slot is named once at start.
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|Answers can be forged by anyone on the path, the device is polled without a "
+                                    "UDP password: Remote [127.0.0.1]",
+                                    "Remote|22 Temperature above upper threshold at sensor(s): Rack",
                                     "Remote|28 Digital input alarm at sensor(s): Door"}));
 }
 

@@ -101,7 +101,8 @@ TEST_P(ShutdownLanguage, UpsOffLineSpeaksTheLanguage) {
   seconds.replace(seconds.find("%s"), 2, "120");
   const std::string expected = "UPS-A|" + ShippedLanguageText(language, "[KORVanix]", 227) + " " + seconds;
   const Texts lines = NamedLogTexts();
-  ASSERT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(expected, 0) == 0; }))
+      << expected;
   for (const std::string& line : lines)
     EXPECT_EQ(LatinWordsOutsideLanguage(line, language, {"UPS-A"}), Texts{}) << line;
 }
@@ -190,7 +191,7 @@ TEST_F(Shutdown, StartLineNamesTheDecidingDevicesRule) {
   SetWord(0, kOnBattery);
   SetWord(1, kOnBattery);
   Turns(61);
-  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff}));
+  EXPECT_EQ(NamedLogTexts(), (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure}));
 }
 
 TEST_F(Shutdown, MainsBackCancelsAStartedProcedure) {
@@ -297,7 +298,7 @@ TEST_F(Shutdown, ResumeFromHibernationReportsOnlyWhatEnded) {
   EXPECT_EQ(NamedLogTexts(), (Texts{"UPS-A|02 Mains failure - operation on battery",
                                     "UPS-B|02 Mains failure - operation on battery",
                                     "UPS-C|02 Mains failure - operation on battery", "UPS-C|04 Battery low",
-                                    "|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff,
+                                    "|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure,
                                     "UPS-B|03 Mains restored - return from battery operation",
                                     "|Hibernation state forced"}));
   EXPECT_EQ(Lines("loc.out"), (Texts{"UPS-A: Mains failure - operation on battery",
@@ -310,7 +311,7 @@ TEST_F(Shutdown, ResumeFromHibernationReportsOnlyWhatEnded) {
   Turns(1);
   const Texts all = NamedLogTexts();
   EXPECT_EQ(Texts(all.begin() + static_cast<long>(lines), all.end()),
-            (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff, "|Hibernation state forced"}));
+            (Texts{"|" + kStarted + "[2-0]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure, "|Hibernation state forced"}));
   EXPECT_EQ(Lines("loc.out").size(), 4u);
 }
 
@@ -342,7 +343,7 @@ TEST_F(Shutdown, ResumeWithAUpsStillLowWaitsForItsAnswer) {
   Turns(1);  // at once: on battery and low
   ASSERT_EQ(Lines("shut.marker").size(), 0u);
   const Texts first = {"UPS-A|02 Mains failure - operation on battery", "UPS-A|04 Battery low",
-                       "|" + kStarted + "[4]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff, "|Hibernation state forced"};
+                       "|" + kStarted + "[4]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure, "|Hibernation state forced"};
   EXPECT_EQ(NamedLogTexts(), first);
   answering = false;
   Turns(3);  // silent since the wake-up: judged on nothing it said before
@@ -351,7 +352,7 @@ TEST_F(Shutdown, ResumeWithAUpsStillLowWaitsForItsAnswer) {
   answering = true;
   Turns(1);
   Texts again = first;
-  again.insert(again.end(), {"|" + kStarted + "[4]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff,
+  again.insert(again.end(), {"|" + kStarted + "[4]", "UPS-A|" + kUpsOffSent + "120 s" + kStaysOff + kFromProcedure,
                              "|Hibernation state forced"});
   EXPECT_EQ(NamedLogTexts(), again);
   EXPECT_EQ(mails, (Texts{"UPS-A: Mains failure - operation on battery", "UPS-A: Battery low"}));

@@ -249,7 +249,10 @@ TEST(Daemons, HeldOldClientPortChangesNothing) {
   EXPECT_TRUE(serverAnswers());
   Stop(a);
   const std::string log = dirA.Read("event.log");
-  EXPECT_EQ(log.find("UDP"), std::string::npos) << "no port line\n" << log;
+  // Nothing but the start, the password-less slot and the stop: no port line.
+  size_t lines = 0;
+  for (char c : log) lines += c == '\n';
+  EXPECT_EQ(lines, log.find("single-threaded") != std::string::npos ? 5u : 4u) << "no port line\n" << log;
   EXPECT_NE(log.find(": Far [127.0.0.1]"), std::string::npos) << "the slot without a password is named\n" << log;
 }
 

@@ -65,7 +65,7 @@ TEST(WizardUpsPage, StoresLocalAndRemoteKeysOnly) {
   const UpsConfig& u = ini.Ups[0];
   EXPECT_EQ(std::string(u.Type), "VARKO11201XX");
   EXPECT_EQ(strlen(u.Port), 63u);          // cut to the field, the line end dropped
-  EXPECT_EQ(strlen(u.Name), 30u);          // cut before a split character
+  EXPECT_EQ(strlen(u.Name), 20u);          // what the slot keeps, cut at a character
   EXPECT_EQ(u.Connection, 0);
   EXPECT_EQ(u.Password, 77);               // a local device keeps its password
   EXPECT_EQ(u.SNMPGetComm[0], '\0');

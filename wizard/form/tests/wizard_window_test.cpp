@@ -711,6 +711,16 @@ TEST(WizardWindow, PagesInRussianAndChineseShowNoEnglish) {
   std::vector<std::string> names = {"DRAVEL"};
   for (int i = 0; i < kWizardPortCount; ++i) names.push_back(WizardPortName(i));
   for (const char* model : kWizardModels) names.push_back(model);
+  // The shutdown script's path, as the last page shows it.
+  std::string word;
+  for (char c : wd.dir.file("ups_shut.scr") + "/") {
+    if (isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+    } else if (!word.empty()) {
+      names.push_back(word);
+      word.clear();
+    }
+  }
   for (int language : {0, 2, 8, 6}) {
     SCOPED_TRACE(language);
     wd.dir.CopyLanguage(language);
