@@ -105,7 +105,12 @@ void MainWindow::setTexts() {
   const QString version = QString::fromUtf8(versionLine);
   const QString footer = QStringLiteral("%1 - %2").arg(version, Text(kTextTitle));
   const QString suite = QString::fromUtf8(SuiteName());
-  auto three = [&](int a, int b) { return QStringLiteral("%1 %2 %3").arg(Text(a), suite, Text(b)); };
+  // A language whose sentence ends on the name puts its full stop right after it.
+  auto three = [&](int a, int b) {
+    const QString tail = Text(b);
+    const bool joined = tail.isEmpty() || tail.at(0).isPunct();
+    return (joined ? QStringLiteral("%1 %2%3") : QStringLiteral("%1 %2 %3")).arg(Text(a), suite, tail);
+  };
 
   ui->labelTitle->setText(QStringLiteral("%1 %2").arg(QLatin1String(kProduct), Text(kTextTitle)));
   ui->labelVersion->setText(version);
