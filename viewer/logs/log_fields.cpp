@@ -22,6 +22,7 @@ LogLineReader::~LogLineReader() { Close(); }
 
 bool LogLineReader::Open(const char* path) {
   Close();
+  ended_ = true;
   f_ = path != nullptr ? fopen(path, "r") : nullptr;
   return f_ != nullptr;
 }
@@ -44,11 +45,13 @@ bool LogLineReader::Next(std::string* line) {
   if (!ended && n < kLogPieceChars && feof(f_)) return false;
   // A piece that a long line fills ends before a character it would split;
   // that character starts the next piece.
-  if (!ended && n == kLogPieceChars) {
+  const bool continues = !ended && n == kLogPieceChars;
+  if (continues) {
     const size_t whole = Utf8WholeLength(buf, n);
     if (whole > 0 && whole < n && fseek(f_, -static_cast<long>(n - whole), SEEK_CUR) == 0) n = whole;
   }
   line->assign(buf, n);
+  ended_ = !continues;
   return true;
 }
 

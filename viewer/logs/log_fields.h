@@ -16,7 +16,8 @@ constexpr int kEventLogFields = 5;
 constexpr int kDataLogFields = 2 + kDataLogValues;
 
 // Reads a log line by line. A line longer than 255 characters continues as
-// the next piece, read as a line of its own; a last line without a line feed
+// the next piece, read as a line of its own (EndedLine tells; the log pages
+// join the pieces into one row); a last line without a line feed
 // is still being written and is not read.
 class LogLineReader {
  public:
@@ -29,6 +30,9 @@ class LogLineReader {
   bool IsOpen() const { return f_ != nullptr; }
   // The next piece without its line feed; false at the end.
   bool Next(std::string* line);
+  // Whether the last piece Next gave ended its line (false for the first
+  // pieces of a longer line).
+  bool EndedLine() const { return ended_; }
   // Where the next piece starts, and back to such a place (-1 / false
   // without a file).
   long Tell() const;
@@ -37,6 +41,7 @@ class LogLineReader {
 
  private:
   FILE* f_ = nullptr;
+  bool ended_ = true;
 };
 
 struct EventLogFields {

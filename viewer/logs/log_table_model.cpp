@@ -25,7 +25,14 @@ bool LogTableModel::load(const char *path) {
   rows_.clear();
   const bool opened = log_.Open(path);
   std::string line;
-  for (long at = log_.Tell(); opened && log_.Next(&line); at = log_.Tell()) offsets_.push_back(at);
+  // One row per line: the daemon writes lines longer than a piece (texts of
+  // other scripts take two or three bytes a character), and the rest of such
+  // a line is no entry of its own.
+  bool startsLine = true;
+  for (long at = log_.Tell(); opened && log_.Next(&line); at = log_.Tell()) {
+    if (startsLine) offsets_.push_back(at);
+    startsLine = log_.EndedLine();
+  }
   endResetModel();
   return opened;
 }
@@ -67,6 +74,8 @@ const QStringList *LogTableModel::row(int r) const {
   std::string line;
   // A line that cannot be read again shows empty cells.
   if (!log_.Seek(offsets_[r]) || !log_.Next(&line)) line.clear();
+  // The row's text is the whole line, its pieces joined.
+  for (std::string more; !line.empty() && !log_.EndedLine() && log_.Next(&more);) line += more;
   auto *cells = new QStringList(Cells(kind_, line));
   rows_.insert(r, cells);
   return cells;

@@ -67,6 +67,12 @@ void WindowTest::StartDaemonAndViewer(unsigned salt, int passwordProtection, con
   port = TestPort(salt);
   WriteLabFiles(ddir, port, passwordProtection, moreDevices);
   if (!moreIni.empty()) ddir.Write("dravel.ini", ddir.Read("dravel.ini") + moreIni);
+  if (language != 0) {
+    std::string ini = ddir.Read("dravel.ini");
+    ini.replace(ini.find("Language=0"), 10, "Language=" + std::to_string(language));
+    ddir.Write("dravel.ini", ini);
+    ddir.CopyLanguage(language);
+  }
   const std::string control = ddir.file("control");
   mkfifo(control.c_str(), 0600);
   sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "--record",

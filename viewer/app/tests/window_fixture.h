@@ -43,6 +43,7 @@ class WindowTest : public LinkTest {
 
   TempProgramDir ddir, vdir;
   std::string moreIni;  // appended to dravel.ini by StartDaemonAndViewer
+  int language = 0;     // the language StartDaemonAndViewer configures
   uint16_t port = 0;
   pid_t daemon = -1, sim = -1;
   std::unique_ptr<MainWindow> window;

@@ -78,8 +78,10 @@ TEST(LogFields, PiecesOfLongLinesAndAnUnfinishedLastLine) {
   LogLineReader r;
   ASSERT_TRUE(r.Open(dir.file("l.log").c_str()));
   std::vector<std::string> got;
-  for (std::string l; r.Next(&l);) got.push_back(l);
+  std::vector<bool> ended;
+  for (std::string l; r.Next(&l);) got.push_back(l), ended.push_back(r.EndedLine());
   ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(ended, (std::vector<bool>{true, false, true, true}));  // only the long line goes on
   EXPECT_EQ(got[1], std::string(255, 'a'));
   EXPECT_EQ(got[2], std::string(45, 'a'));
   EXPECT_EQ(got[3], "");
