@@ -1,5 +1,5 @@
-// What an operator sees in four languages against the real daemon and the
-// simulated line: the page of the PLOXA UPS and of the single VARKO UPS with
+// What an operator sees in five languages against the real daemon and the
+// simulated line: the page of the PLOXA UPS and of a VARKO UPS with
 // their values, and the event-log page with the UPS-off line. In a language of
 // another script the device page shows no English the language file does not
 // give. VIEWER_SHOTS=dir keeps the pictures.
@@ -50,7 +50,7 @@ class DeviceShots : public WindowTest, public ::testing::WithParamInterface<int>
   void ShootPage(const char* what) {
     const int n = GetParam();
     SaveShot(("device_" + std::string(what) + "_" + std::to_string(n) + ".png").c_str());
-    if (n != 6 && n != 8) return;
+    if (n != 6 && n != 7 && n != 8) return;
     for (QString text : ShownTexts(*window))
       EXPECT_EQ(LatinWordsOutsideLanguage(text.remove(QRegularExpression("/\\S*")).toStdString(), n,
                                           {"Line-PLOXA", "Line-VARKO", "Modular-1", "Cabinet-A", "Switch", "DRAVEL",
@@ -100,7 +100,7 @@ TEST_P(DeviceShots, DevicePagesAndTheUpsOffLineInTheLanguage) {
   SaveShot(("eventlog_" + std::to_string(GetParam()) + ".png").c_str());
 }
 
-// English, German, Chinese, Russian.
-INSTANTIATE_TEST_SUITE_P(Languages, DeviceShots, ::testing::Values(0, 2, 6, 8));
+// English, German, Chinese, Korean, Russian.
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceShots, ::testing::Values(0, 2, 6, 7, 8));
 
 }  // namespace
