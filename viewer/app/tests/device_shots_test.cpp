@@ -23,14 +23,6 @@
 
 namespace {
 
-bool WaitInWindow(const std::function<bool()>& cond, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    QTest::qWait(50);
-    if (cond()) return true;
-  }
-  return false;
-}
-
 // Every text the window shows now: visible labels, buttons and group titles.
 QStringList ShownTexts(QWidget& w) {
   QStringList shown;

@@ -27,15 +27,6 @@
 
 namespace {
 
-// Runs the window's event loop until cond holds or timeoutMs passed.
-bool WaitInWindow(const std::function<bool()>& cond, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    QTest::qWait(50);
-    if (cond()) return true;
-  }
-  return false;
-}
-
 bool TableHas(QTableView* t, int column, const QString& text) {
   for (int r = 0; r < Rows(t); ++r)
     if (Cell(t, r, column).contains(text)) return true;

@@ -129,6 +129,14 @@ QString Cell(QTableView* table, int row, int column) {
   return table->model()->data(table->model()->index(row, column)).toString();
 }
 
+bool WaitInWindow(const std::function<bool()>& cond, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    QTest::qWait(50);
+    if (cond()) return true;
+  }
+  return false;
+}
+
 void ClickRow(QListWidget* list, int i) {
   list->scrollToItem(list->item(i));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(i)).center());

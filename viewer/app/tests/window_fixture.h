@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,5 +56,7 @@ bool ShowsPicture(itemListCustom* row, const char* path);
 // The rows of a log table and the text of one cell, as the view reads them.
 int Rows(QTableView* table);
 QString Cell(QTableView* table, int row, int column);
+// Runs the window's event loop until cond holds or timeoutMs passed.
+bool WaitInWindow(const std::function<bool()>& cond, int timeoutMs);
 // Clicks row i of list as a user would.
 void ClickRow(QListWidget* list, int i);
