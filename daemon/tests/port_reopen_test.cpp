@@ -45,6 +45,10 @@ TEST_F(SerialLine, VanishedDeviceIsReopened) {
   kill(sim_, SIGKILL);  // gone without a word, its terminal with it
   waitpid(sim_, nullptr, 0);
   sim_ = -1;
+  // A device that is unplugged takes its node with it. The simulator's link
+  // would stay behind naming its old pseudo-terminal, whose number the next
+  // pseudo-terminal anyone opens may take: the daemon would reopen that one.
+  unlink(dir.file("ups-link").c_str());
   bool lost = WaitFor([&] { return Has(dir, "event.log", "Serial port"); }, 10000);
   // Nothing can answer on a port that is gone: both devices show communication
   // lost long before their time-outs (five of CheckRate + 4 s each) ran out.
