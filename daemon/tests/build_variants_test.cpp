@@ -102,7 +102,9 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   ASSERT_GE(length, 1);
   ASSERT_LE(length, 270);
   EXPECT_EQ(answer[16 + length - 1], 0x06) << "acknowledged";
-  EXPECT_TRUE(Contains(dir.Read("frames.log"), "1 B1 04 00 00 B5"));
+  // The simulator writes its record beside its answer: the line may come a
+  // moment after the daemon's reply.
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("frames.log"), "1 B1 04 00 00 B5"); }, 5000));
 
   Bytes command(4, 0);
   Put16(command, 0, 3);  // "TG"
@@ -111,7 +113,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   ASSERT_GE(done.size(), 17u);
   EXPECT_EQ(U16(done, 0), 15);
   EXPECT_EQ(done[16], 0);
-  EXPECT_TRUE(Contains(dir.Read("frames.log"), "2 02 20 23 54 47 30 30"));
+  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("frames.log"), "2 02 20 23 54 47 30 30"); }, 5000));
   EXPECT_TRUE(ok(0) && ok(1)) << "polling went on";
 
   EXPECT_EQ(StopDaemon(), 90);

@@ -190,9 +190,13 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
-  // Every value once, over about 20 s.
+  // Every value but B's own once, over about 20 s. A sender who knows both
+  // the client port and B's password is B as far as the wire can tell: a
+  // slow answer from B leaves its request open to him. Against him stand the
+  // port the kernel picked and the password, not this rule.
   const auto begin = std::chrono::steady_clock::now();
   for (int password = 0; password < 65536; ++password) {
+    if (password == secretB) continue;
     forger.Send(portB, clientA, Answer(4, 1, static_cast<uint16_t>(password), battery));
     if (password % 32 == 31) std::this_thread::sleep_until(begin + std::chrono::microseconds(305LL * password));
   }
