@@ -18,6 +18,7 @@
 #include "ini/ini_store.h"
 #include "ini/ini_writer.h"
 #include "prog_dir.h"
+#include "segment_view.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ constexpr int kWaitScale = 1;
 void RemoveLeftoverSegment(const TempProgramDir& dir) {
   auto image = std::make_unique<IniStructure>();
   if (ReadIniFile(*image, kIniDravel, dir.file("dravel.ini").c_str()) != 0) return;
-  const int id = shmget(EffectivePort(*image), 0, 0);
-  shmid_ds ds{};
-  if (id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0 && ds.shm_perm.uid == geteuid())
-    shmctl(id, IPC_RMID, nullptr);
+  RemoveSegmentNobodyHolds(static_cast<key_t>(EffectivePort(*image)));
 }
 
 }  // namespace

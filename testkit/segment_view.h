@@ -9,6 +9,15 @@
 
 #include "shm/shm_layout.h"
 
+// Removes our own segment at key when nobody holds it any more (a stopped
+// daemon's, left for a viewer that has gone); one still attached stays.
+inline void RemoveSegmentNobodyHolds(key_t key) {
+  const int id = shmget(key, 0, 0);
+  shmid_ds ds{};
+  if (id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0 && ds.shm_perm.uid == geteuid())
+    shmctl(id, IPC_RMID, nullptr);
+}
+
 struct SegmentView {
   explicit SegmentView(uint16_t key) : key(key) {}
   ~SegmentView() { Detach(); }
@@ -37,10 +46,7 @@ struct SegmentView {
     if (header == nullptr) return;
     shmdt(header);
     header = nullptr;
-    const int id = shmget(key, 0, 0);
-    shmid_ds ds{};
-    if (id >= 0 && shmctl(id, IPC_STAT, &ds) == 0 && ds.shm_nattch == 0 && ds.shm_perm.uid == geteuid())
-      shmctl(id, IPC_RMID, nullptr);
+    RemoveSegmentNobodyHolds(key);
   }
   bool Exists() const { return shmget(key, 0, 0) >= 0; }
 
