@@ -111,8 +111,9 @@ class SmtpClientTest : public ::testing::Test {
     StoreField(INI.EmailRecipients[i].EmailAddress, sizeof INI.EmailRecipients[i].EmailAddress, address);
   }
 
-  // What the e-mail action does.
+  // What the e-mail action does; the status the test waits for starts empty.
   static void SendAsAction(const char* text) {
+    SmtpTestMailStatus.store(0);
     if (!SmtpThreadRunning()) {
       ASSERT_EQ(0, MAPI_InitApplication());
     }
@@ -164,7 +165,6 @@ TEST_F(SmtpClientTest, DeliversOverEveryTransport) {
     m.auth = c.auth;
     m.server = c.serverName;
     Configure(m);
-    SmtpTestMailStatus.store(0);
     SendAsAction(kAlarmText);
     ASSERT_TRUE(WaitStatus()) << Trace();
     EXPECT_EQ(kSmtpMessageAccepted, SmtpTestMailStatus.load()) << Trace();
@@ -223,7 +223,6 @@ TEST_F(SmtpClientTest, RefusedSessionReportsItsStepAndSendsNothing) {
       std::lock_guard<std::mutex> hold(gTraceLock);
       gTrace.clear();
     }
-    SmtpTestMailStatus.store(0);
     SendAsAction("refused");
     ASSERT_TRUE(WaitStatus()) << Trace();
     EXPECT_EQ(c.status, SmtpTestMailStatus.load()) << Trace();
@@ -283,7 +282,6 @@ TEST_F(SmtpClientTest, SilentServerTimesOutAndNeverHoldsTheAction) {
   // After the failure the thread waits for the next e-mail; the text is kept.
   ASSERT_TRUE(WaitUntil([] { return !SmtpThreadRunning(); }, 10000));
   EXPECT_EQ(1, SmtpQueueCount());
-  SmtpTestMailStatus.store(0);
   auto before = std::chrono::steady_clock::now();
   SendAsAction("second");
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
@@ -502,7 +500,6 @@ TEST_F(SmtpClientTest, ServerWithItsPortAndFailuresNamingServerAndPort) {
   m = MailSetup{closed};
   m.server = "127.0.0.1";
   Configure(m);
-  SmtpTestMailStatus.store(0);
   SendAsAction("UPS-A: Mains failure");
   ASSERT_TRUE(WaitStatus()) << Trace();
   EXPECT_EQ(kSmtpConnectFailed, SmtpTestMailStatus.load()) << Trace();
