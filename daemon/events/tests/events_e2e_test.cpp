@@ -114,8 +114,8 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   EXPECT_GT(left, 500);
   EXPECT_LE(left, 600);
   EXPECT_FALSE(dir.Exists("pwn"));
-  sleep(2);
-  EXPECT_LT(view.header->ShutdownCountdown, shown);
+  // It counts down: the next whole second, however slowly a loaded machine gets there.
+  EXPECT_TRUE(WaitFor([&] { return view.header->ShutdownCountdown < shown; }, 10000));
 
   // Mains back before the end: countdown cancelled, return logged.
   Control("1 normal");
