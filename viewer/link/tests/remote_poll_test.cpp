@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "clock.h"
+#include "daemon_process.h"
 #include "ini/ini_image.h"
 #include "link_threads.h"
 #include "net/asked_requests.h"
@@ -294,8 +295,8 @@ TEST_F(RemotePoll, AnswerCarryingAnotherPasswordIsDropped) {
     EXPECT_EQ(U16(fake.Requests().front(), 12), 1234);
     const size_t sent = fake.Requests().size();
     for (int i = 0; i < 3; ++i) SettleAndPoll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_GT(fake.Requests().size(), sent);
+    // The fake reads on its own thread, in real time.
+    EXPECT_TRUE(WaitFor([&] { return fake.Requests().size() > sent; }, 5000));
   }
 }
 
@@ -350,8 +351,8 @@ TEST_F(RemotePoll, TimeoutsCountOnlyForUnansweredRequests) {
     EXPECT_LE(seconds, 16);
     EXPECT_EQ(std::string(Snap().record.StatusText), Shown(379));
     EXPECT_EQ(Snap().commLost, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the fake reads in real time
-    EXPECT_GT(silent.Count(GET_IDENTIF), 10);
+    // The fake reads in real time.
+    EXPECT_TRUE(WaitFor([&] { return silent.Count(GET_IDENTIF) > 10; }, 5000)) << silent.Count(GET_IDENTIF);
     EXPECT_EQ(silent.Count(GET_DEVDATA), 0);  // the type is not known yet
   }
   ResetViewer();
