@@ -182,8 +182,10 @@ bool TempProgramDir::Exists(const std::string& name) const {
 }
 
 unsigned short TestPort(unsigned salt) {
-  // Spread by process id so parallel test processes rarely meet.
-  return static_cast<unsigned short>(41000 + (static_cast<unsigned>(getpid()) * 7 + salt * 131) % 20000);
+  // Spread by process id so parallel test processes rarely meet; below the
+  // kernel's range for ports it picks (32768 and up by default), so that no
+  // socket bound to port 0 in a parallel test sits on a test's fixed port.
+  return static_cast<unsigned short>(10000 + (static_cast<unsigned>(getpid()) * 7 + salt * 131) % 20000);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
