@@ -144,6 +144,12 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   EXPECT_EQ(answer[16], 0xB1);
   EXPECT_EQ(answer[17], 0x5A ^ 0xFF);
   EXPECT_EQ(far.rawRequests.load(), 1);
+  // Each daemon that passed the frame on names it and its sender once.
+  const std::string relayed = "Raw request sent to the UPS: 5A 04 - from the network peer 127.0.0.1:";
+  const std::string logA = dirA.Read("event.log"), logB = dirB.Read("event.log");
+  EXPECT_NE(logA.find(relayed + std::to_string(viewer.port())), std::string::npos) << logA;
+  EXPECT_NE(logA.find("Via-B"), std::string::npos) << logA;
+  EXPECT_NE(logB.find(relayed + std::to_string(viewA.Header()->ActivePort)), std::string::npos) << logB;
 
   // B stops: A declares its device lost after five missed periods.
   Stop(b);
