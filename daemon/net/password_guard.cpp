@@ -21,6 +21,9 @@ constexpr int kKnownPeers = 16;
 // the last row's budget, and no row in use is ever taken over.
 constexpr int kSourceRows = 64;
 
+// Doubling from a minute reaches the hour's cap long before this.
+constexpr int kLongestLevel = 16;
+
 struct Budget {
   int64_t windowStart;  // first wrong try of the current window
   int tries;            // wrong tries in the window
@@ -69,7 +72,7 @@ Source& FindSource(uint32_t address, int64_t now) {
 }
 
 // Counts one wrong try against the budget: true when it is spent now, and
-// the back-off begins: twice the last one when that began within the hour.
+// the back-off begins: twice the last one when that ended within the hour.
 bool Spend(Budget& b, int limit, int64_t now) {
   if (now - b.windowStart >= kPasswordWindowSeconds || (b.heldUntil != 0 && !Held(b, now))) {
     b.windowStart = now;
@@ -77,7 +80,8 @@ bool Spend(Budget& b, int limit, int64_t now) {
     b.heldUntil = 0;
   }
   if (++b.tries <= limit) return false;
-  b.level = b.lastHoldEnd != 0 && now - b.lastHoldEnd < kPasswordEscalationSeconds ? b.level + 1 : 0;
+  const bool again = b.lastHoldEnd != 0 && now - b.lastHoldEnd < kPasswordEscalationSeconds;
+  b.level = again ? (b.level < kLongestLevel ? b.level + 1 : kLongestLevel) : 0;
   b.heldUntil = now + PasswordBackoffSeconds(b.level);
   b.lastHoldEnd = b.heldUntil;
   return true;
