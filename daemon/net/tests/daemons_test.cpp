@@ -280,16 +280,22 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
     int moves = 0, secretAfterMove = 0, secretQueued = 0;
     uint16_t to = clientPort();
     const auto begin = std::chrono::steady_clock::now();
+    auto looked = begin;  // when the forger last read A's port
     long sent = 0;
     for (int round = 0; round == 0 || std::chrono::steady_clock::now() - begin < std::chrono::seconds(12); ++round) {
       bool secretDue = false;
       for (int password = 0; password < 65536; ++password) {
         if (password % 32 == 0) {
           const uint16_t now = clientPort();
+          const auto at = std::chrono::steady_clock::now();
+          // Seen within 100 ms of the move: A's next request, at least 250 ms
+          // after the one that ended, has not gone out yet.
+          const bool fresh = at - looked < std::chrono::milliseconds(100);
+          looked = at;
           if (now != to && now != 0) {
             to = now;
             ++moves;
-            if (secretDue) {
+            if (secretDue && fresh) {
               forger.Send(portB, to, Answer(4, 1, secretB, battery));
               secretDue = false;
               ++secretAfterMove;
@@ -306,10 +312,14 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
       }
       if (secretDue) {
         // No move since the value came up: it waits in the socket while A
-        // cannot read, in front of A's next request.
+        // cannot read, in front of A's next request, behind four wrong
+        // values that end a request A may have had open when it stopped.
         kill(a, SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        for (int k = 0; k < 10; ++k) forger.Send(portB, clientPort(), Answer(4, 1, secretB, battery));
+        const uint16_t stopped = clientPort();
+        for (int k = 1; k <= 4; ++k)
+          forger.Send(portB, stopped, Answer(4, 1, static_cast<uint16_t>(secretB + k), battery));
+        for (int k = 0; k < 10; ++k) forger.Send(portB, stopped, Answer(4, 1, secretB, battery));
         kill(a, SIGCONT);
         ++secretQueued;
       }
