@@ -592,7 +592,9 @@ std::map<std::string, std::string> IniFiles(const TempProgramDir& dir) {
 
 void SaveShot(QWidget* widget, const QString& name) {
   const QString folder = qEnvironmentVariable("WIZARD_PNG_DIR");
-  if (!folder.isEmpty()) EXPECT_TRUE(widget->grab().save(folder + "/" + name));
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(widget->grab().save(folder + "/" + name));
+  }
 }
 
 // Entries the shutdown page refuses (a lead of 1 minute against a UPS-off after
