@@ -254,6 +254,61 @@ TEST(TalquistCabinets, EachSwitchFromEachCabinetsState) {
   }
 }
 
+// A group whose system rules are off with UPS-off on (after 240 s): the page
+// greys and unticks UPS-off; a rule switched on shows it again as stored, and
+// switched off and confirmed, the group keeps every byte.
+TEST(TalquistCabinets, GroupUpsOffWithoutRuleKept) {
+  Program p;
+  p.Start([] {
+    GroupConfig &g = INI1.Groups[0];
+    g.AllowedBatteryShutdown = g.AllowedSystemShutdown = 0;
+    g.AllowedUPSShutdown = 1;
+    g.UPSShutdownDelay = 240;
+  });
+  p.WriteFiles();
+  const Keys before = KeysOf(p.dir);
+  p.Click(p.ui->buttonMainConfig);
+  p.window->buttonTabParallelGroupClicked();
+  p.Click(p.Row(p.ui->listListParallelGroup, 0)->editButton());
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageConfigParallelGroup);
+  EXPECT_FALSE(p.ui->switchUpsShutdownParallelGroup->isChecked());
+  EXPECT_FALSE(p.ui->switchUpsShutdownParallelGroup->isEnabled());
+  p.ui->switchOnBatteryParallelGroup->setChecked(true);
+  EXPECT_TRUE(p.ui->switchUpsShutdownParallelGroup->isChecked());
+  EXPECT_EQ(p.ui->lineEditDelayUpsShutdownParallelGroup->text(), "240");
+  p.ui->switchOnBatteryParallelGroup->setChecked(false);
+  p.Click(p.ui->buttonConfigParallelGroupSave);
+  ASSERT_EQ(p.Panel(), QString());
+  p.WriteFiles();
+  EXPECT_EQ(Differences(before, KeysOf(p.dir)), "");
+}
+
+// The rules of the cabinet and transfer-switch pages are hidden: a new device
+// there starts from the new record's rules, not from the device the page
+// showed before (here the sample's first UPS, all its rules on).
+TEST(TalquistCabinets, NewCabinetStartsFromTheNewRecordsRules) {
+  Program p;
+  p.Start();
+  p.Click(p.ui->buttonMainConfig);
+  p.window->buttonTabUpsClicked();
+  p.Click(p.Row(p.ui->listListUps, 0)->editButton());
+  ASSERT_TRUE(p.ui->switchEnableDeviceShutdown->isChecked());
+  p.Click(p.ui->buttonConfigDeviceReturn);
+  p.Click(p.ui->buttonConfirm);
+  p.window->buttonTabJqwClicked();
+  p.Click(p.ui->buttonConfigAdd);
+  ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageConfigDevice);
+  p.Click(p.ui->buttonConfigDeviceSave);
+  ASSERT_EQ(p.Panel(), QString());
+  const UpsConfig &u = INI1.Ups[2];
+  EXPECT_STREQ(u.Name, "JQW 03");
+  EXPECT_EQ(u.SystemShutDelayAllow, 1);
+  EXPECT_EQ(u.SystemShutdownDelay, 5);
+  EXPECT_EQ(u.SystemShutLeadAllow, 0);
+  EXPECT_EQ(u.UPSShutdown, 0);
+  EXPECT_EQ(u.UPSShutdownDelay, kNewUpsOffDelay);
+}
+
 // A record editor with a typed value, and a window close: the question of the
 // editor's return button; "No" keeps the page and what was typed, "Yes" leaves
 // and no file changes. prepare (optional) makes the files the test starts

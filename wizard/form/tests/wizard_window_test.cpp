@@ -631,6 +631,7 @@ TEST(WizardWindow, SaveAnswerRunsThePageCheckFirst) {
         else
           win.ui.buttonSave->click();
         ASSERT_EQ(win.Message(), Lang(kTextSaveQuestion));
+        if (byClose) SaveShot(&win.w, QStringLiteral("wizard-close-question-%1.png").arg(language));
         win.ui.buttonConfirm->click();
       };
       ask();
