@@ -15,6 +15,7 @@
 #include "talquist_core.h"
 #include "testing/test_support.h"
 #include "text_numbers.h"
+#include "transpbutton.h"
 #include "ui_mainwindow.h"
 #include "window_program.h"
 
@@ -477,6 +478,63 @@ TEST(TalquistRecordClose, UntouchedEditorClosesAtOnce) {
   p.OpenSystem();
   p.window->close();
   EXPECT_FALSE(p.window->isVisible()) << p.Panel().toStdString();
+}
+
+// Every record editor opened on a stored record and left as shown holds no
+// entry of the user's: a close would ask nothing on its account.
+TEST(TalquistRecordClose, UntouchedEditorsHoldNothing) {
+  Program p;
+  p.Start([] {
+    StoreSystem(kCabinets, {0, 1, 2});
+    MailOn();
+  });
+  p.WriteFiles();
+  auto check = [&p](const char *what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(p.window->pageEntriesPending());
+    EXPECT_FALSE(ConfigChanged());
+  };
+  p.Click(p.ui->buttonMainConfig);
+  const struct {
+    void (MainWindow::*tab)();
+    QListWidget *Ui_MainWindow::*list;
+    TranspButton *Ui_MainWindow::*back;
+  } lists[] = {
+      {&MainWindow::buttonTabUpsClicked, &Ui_MainWindow::listListUps, &Ui_MainWindow::buttonConfigDeviceReturn},
+      {&MainWindow::buttonTabJqwClicked, &Ui_MainWindow::listListJqw, &Ui_MainWindow::buttonConfigDeviceReturn},
+      {&MainWindow::buttonTabStsClicked, &Ui_MainWindow::listListSts, &Ui_MainWindow::buttonConfigDeviceReturn},
+      {&MainWindow::buttonTabJqwSystemClicked, &Ui_MainWindow::listListJqwSystem,
+       &Ui_MainWindow::buttonConfigDeviceJqwSystemReturn},
+      {&MainWindow::buttonTabParallelGroupClicked, &Ui_MainWindow::listListParallelGroup,
+       &Ui_MainWindow::buttonConfigParallelGroupReturn},
+      {&MainWindow::buttonTabSensorClicked, &Ui_MainWindow::listListSensor, &Ui_MainWindow::buttonConfigSensorReturn},
+  };
+  for (const auto &l : lists) {
+    (p.window.get()->*l.tab)();
+    QListWidget *list = p.ui->*l.list;
+    for (int i = 0; i < list->count(); ++i) {
+      p.Click(p.Row(list, i)->editButton());
+      ASSERT_NE(p.ui->rotatestackedWidget->currentIndex(), kPageConfig);
+      check((list->objectName() + " " + QString::number(i)).toUtf8().constData());
+      p.Click(p.ui->*l.back);
+      p.Click(p.ui->buttonConfirm);
+    }
+  }
+  p.window->buttonTabParallelGroupClicked();
+  p.Click(p.Row(p.ui->listListParallelGroup, 0)->jobsButton());
+  QTreeWidgetItem *event = p.ui->treeJobsParallelGroup->topLevelItem(0)->child(0);
+  p.window->treeJobsParallelGroupClicked(event, 0);
+  check("group event");
+  p.Click(p.ui->buttonConfigParallelJobsReturn);
+  p.Click(p.ui->buttonConfirm);
+  p.Click(p.ui->buttonConfigReturn);
+  p.Click(p.ui->buttonMainMail);
+  p.Click(p.Row(p.ui->listListEmail, 0)->editButton());
+  check("mail recipient");
+  p.Click(p.ui->buttonCalloutCancelEmail);
+  p.window->buttonTabMailSMSClicked();
+  p.Click(p.Row(p.ui->listListSMS, 0)->editButton());
+  check("SMS recipient");
 }
 
 // The close question over an editor with a typed name, in English, German,
