@@ -19,6 +19,7 @@
 #include <QLineEdit>
 
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -590,6 +591,24 @@ std::map<std::string, std::string> IniFiles(const TempProgramDir& dir) {
   return files;
 }
 
+// The lines of a file that differ from another's, in order ("-old" / "+new").
+std::string ChangedLines(const std::string& before, const std::string& after) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    return out;
+  };
+  const std::vector<std::string> a = lines(before), b = lines(after);
+  std::string out;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "", y = i < b.size() ? b[i] : "";
+    if (x != y) out += "-" + x + " +" + y + "\n";
+  }
+  return out;
+}
+
 void SaveShot(QWidget* widget, const QString& name) {
   const QString folder = qEnvironmentVariable("WIZARD_PNG_DIR");
   if (!folder.isEmpty()) {
@@ -650,9 +669,14 @@ TEST(WizardWindow, SaveAnswerRunsThePageCheckFirst) {
       win.ui.lineEditShutdownUPS->setText("60");
       ask();
       EXPECT_EQ(win.Message(), Lang(kTextSaved));
-      ASSERT_EQ(LoadIniFiles(kIniKeepScheduleText), 0);
-      EXPECT_EQ(INI.Ups[0].SystemShutdownLead, 1);
-      EXPECT_EQ(INI.Ups[0].UPSShutdownDelay, 60);
+      // Only what was typed: the lead and the UPS-off delay of the one UPS.
+      EXPECT_EQ(ChangedLines(stored.at("dravel.ini"), wd.dir.Read("dravel.ini")),
+                "-SystemShutdownLead=5 +SystemShutdownLead=1\n-UPSShutdownDelay=65535 +UPSShutdownDelay=60\n");
+      auto others = stored;
+      others.erase("dravel.ini");
+      auto now = IniFiles(wd.dir);
+      now.erase("dravel.ini");
+      EXPECT_EQ(now, others);
       win.ui.buttonConfirm->click();
       EXPECT_FALSE(win.w.isVisible());
       WizardFinish();
