@@ -16,3 +16,14 @@ void ReportPathError(const char* what, const char* path, int err);
 
 // ReportPathError for a file of the program directory.
 void ReportProgramFileError(const char* what, const char* name, int err);
+
+// The same from a language text ("Cannot open the UPS serial port %s: %s"),
+// filled with the path and the reason of err, so the administrator reads it
+// in the configured language. The literal forms above are for what is said
+// before any language file is read.
+void ReportPathErrorText(int text, const char* path, int err);
+void ReportProgramFileErrorText(int text, const char* name, int err);
+
+// dravel.ini could not be read: said before any language file can be, so in
+// the one language every build has.
+void ReportConfigurationFileError(int err);

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kTextModemPortNotOpened = 65;  // "Cannot open GSM modem port %s !"
+constexpr int kTextModemPortCannotOpen = 293;  // "Cannot open the GSM modem port %s: %s"
 
 constexpr unsigned kWaitStepMs = 20;     // answer poll step inside a wait
 constexpr int kWriteWaitMs = 2000;       // room in the output queue
@@ -69,7 +70,7 @@ void ReportOpenFailure(const char* path, int result, int err) {
   if (gBuild == kGsmDaemonBuild && !gOpenFailureLogged) {
     gOpenFailureLogged = true;
     WriteEventLog(text, 99, 0);
-    ReportPathError("Cannot open GSM modem port", path, err);
+    ReportPathErrorText(kTextModemPortCannotOpen, path, err);
   }
 }
 
