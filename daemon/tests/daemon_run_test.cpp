@@ -157,6 +157,49 @@ TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
   EXPECT_FALSE(view.Exists());
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A daemon killed outright (a crash, SIGKILL) holds nothing any more: the
+// unit's restart a moment or 5 s later starts a daemon that runs, however
+// fresh the heartbeat the dead one left in its segment. One that runs still
+// keeps a second one out.
+TEST(DaemonRun, KilledDaemonIsRestartedAtOnce) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 110);
+  SegmentView view(port);  // held, as a viewer holds it: the dead daemon's segment stays
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  ASSERT_TRUE(WaitRunning(view));
+  for (int delayMs : {100, 1000, 5000}) {
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_EQ(WaitExit(pid, 10000), 128 + SIGKILL);
+    ASSERT_EQ(view.header->Running, 1) << "the dead daemon's mark stays behind";
+    usleep(static_cast<useconds_t>(delayMs) * 1000);  // the restart's own delay
+    const size_t starts = Count(dir.Read("event.log"), Text(1));
+    pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return Count(dir.Read("event.log"), Text(1)) == starts + 1; }, 10000))
+        << delayMs << " ms: " << dir.Read("stdout.txt");
+    // Alive for whoever judges it by its segment: a heartbeat that moves on.
+    const int64_t beat = view.header->Heartbeat;
+    EXPECT_TRUE(WaitFor([&] { return view.header->Heartbeat > beat; }, 5000)) << delayMs;
+    EXPECT_EQ(view.header->Running, 1);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << delayMs << " ms: it ended";
+  }
+  EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
+  EXPECT_NE(dir.Read("stdout.txt").find(Text(100)), std::string::npos);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the running daemon goes on";
+  SignalOnceCaught(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+}
+
+// A segment whose daemon nobody knows to be dead: a fresh heartbeat under
+// another directory's name is a daemon of that directory on the same key;
+// under this directory's own name it was left by one that died (it would
+// hold this directory's lock). A stale beat, or one in the future, is no
+// daemon at all.
 TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   TempProgramDir dir;
   unsigned short port = PrepareDaemonDir(dir, 4);
@@ -165,10 +208,12 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
   h->SegmentSize = kSegmentSize;
   h->Running = 1;
-  h->Heartbeat = time(nullptr);  // fresh: a daemon that was just killed
+  h->Heartbeat = time(nullptr);
+  snprintf(h->ProgramDir, sizeof h->ProgramDir, "%s", "/opt/other/");
   EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
-  // Stale, or written into the future by someone who can write the segment.
-  for (time_t beat : {time(nullptr) - 10, time(nullptr) + 3600}) {
+  EXPECT_EQ(h->Running, 1);
+  snprintf(h->ProgramDir, sizeof h->ProgramDir, "%s", dir.path().c_str());
+  for (time_t beat : {time(nullptr), time(nullptr) - 10, time(nullptr) + 3600}) {
     h->Running = 1;
     h->Heartbeat = beat;
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
