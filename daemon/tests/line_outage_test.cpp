@@ -48,6 +48,9 @@ std::string CommLost() { return UpsLine(0, 15) + " [S]"; }
 std::string CommBack() { return UpsLine(1, 16); }
 
 constexpr int kDelayOfAlarm = 5;
+// Steps of a VARKO UPS's request sequence (GI, GN, RS, RE, RC).
+constexpr uint8_t kStepRe = 3;
+constexpr uint8_t kStepRc = 4;
 constexpr uint16_t kCommLostBit = 0x8000;
 
 class LineOutage : public DaemonProcessTest {
@@ -109,6 +112,9 @@ TEST_F(LineOutage, RestartDuringAnOutageReportsOnlyWhatIs) {
   ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
   ASSERT_TRUE(WaitFor([&] { return Logged(Failure()) && Logged(Low()); }, 40000)) << Log();
 
+  // Killed just after it read the UPS's status: its first answers after the
+  // restart are the UPS's other answers, the status comes a round later.
+  ASSERT_TRUE(WaitFor([&] { return view.Slot(0)->NP == kStepRe; }, 30000));
   ASSERT_EQ(kill(daemon_, SIGKILL), 0);
   ASSERT_EQ(WaitExit(daemon_, 10000), 128 + SIGKILL);
   daemon_ = -1;
@@ -159,6 +165,9 @@ TEST_P(UnreadStatus, LostInItsTimeAndTheFailureOnceRead) {
   // times its retries, one round of a line of one device each.
   const int64_t lostSeconds = (1 + 4) * (ups->RetryLimit + 1);
 
+  // The change comes after an answer that followed a status answer, so the
+  // status is the answer the UPS stopped giving last.
+  ASSERT_TRUE(WaitFor([&] { return ups->NP == kStepRc; }, 30000));
   ASSERT_TRUE(Simulate(std::string("2 lowbattery\n2 ") + c.mode));
   const time_t changed = time(nullptr);
   bool namedRefused = false;
