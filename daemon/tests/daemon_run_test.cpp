@@ -9,18 +9,21 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "build_under_test.h"
 #include "daemon_process.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "ini/ini_image.h"
 #include "shm/shm.h"
 #include "shm/shm_layout.h"
@@ -226,6 +229,59 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   shmctl(id, IPC_RMID, nullptr);
 }
 
+// A segment of another layout left at the key (by another version) is
+// refused with status 6, and the two sizes are said where an administrator
+// looks: standard error and one event-log line. Whether the size stored in
+// the header or the segment's own size differs.
+TEST(DaemonRun, SegmentOfAnotherSizeIsRefusedAndSaid) {
+  for (bool physical : {false, true}) {
+    TempProgramDir dir;
+    unsigned short port = PrepareDaemonDir(dir, 112);
+    const size_t size = physical ? 20000 : kSegmentSize;
+    const int id = shmget(port, size, IPC_CREAT | IPC_EXCL | 0640);  // ours in every other way
+    ASSERT_GE(id, 0);
+    auto* stored = static_cast<int64_t*>(shmat(id, nullptr, 0));
+    *stored = 20000;
+    EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 6) << physical;
+    const std::string said = "Shared memory key " + std::to_string(port) + " has 20000 bytes, this program needs " +
+                             std::to_string(kSegmentSize) + " bytes: not used";
+    EXPECT_NE(dir.Read("stdout.txt").find(said), std::string::npos) << dir.Read("stdout.txt");
+    const std::string log = dir.Read("event.log");
+    EXPECT_EQ(Count(log, said), 1u) << log;
+    EXPECT_EQ(log.find(Text(1)), std::string::npos) << "never started";
+    EXPECT_EQ(*stored, 20000) << "left as it was";
+    shmdt(stored);
+    shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+// A segment of the daemon's own user at its key but open to everyone (an older
+// version, a hand-made one): made anew, and the event log says it was the mode.
+TEST(DaemonRun, OwnSegmentOfAnotherModeIsReplacedForItsMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root takes a key back from a segment still held";
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 113);
+  const int old = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0666);
+  ASSERT_GE(old, 0);
+  void* held = shmat(old, nullptr, 0);  // someone still holds it
+  ASSERT_NE(held, reinterpret_cast<void*>(-1));
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  SegmentView view(port);
+  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(296)) != std::string::npos; }, 10000))
+      << dir.Read("event.log");
+  const std::string log = dir.Read("event.log");
+  EXPECT_NE(log.find(Text(296) + " key " + std::to_string(port) + ", uid " + std::to_string(geteuid())),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("mode 666"), std::string::npos) << log;
+  EXPECT_EQ(log.find(Text(250)), std::string::npos) << "no other user was involved";
+  EXPECT_NE(shmget(port, 0, 0), old);
+  shmdt(held);
+  view.Detach();
+  SignalOnceCaught(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+}
+
 // What another user does at the daemon's key, in a child process of its own
 // (nobody): the test reads its reports, one byte each, and tells it when to go on.
 class OtherUser {
@@ -411,31 +467,50 @@ TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
 
 // The daemon started with a translated language logs its texts in that
 // language, bytes outside ASCII and Latin-1 included.
+// A daemon text read straight from the shipped file.
+std::string ShippedText(const std::string& file, int n) {
+  std::ifstream in(DataDir() + "/" + file);
+  char key[16];
+  snprintf(key, sizeof key, "String%03d=\"", n);
+  std::string line;
+  bool inDaemon = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("[", 0) == 0) inDaemon = line == "[KORVanix]";
+    if (inDaemon && line.rfind(key, 0) == 0) return line.substr(11, line.size() - 12);
+  }
+  return "";
+}
+
+// The event log and what the administrator reads on standard error (a port
+// that cannot be opened) in the configured language.
 TEST(DaemonRun, LogsInTheConfiguredLanguage) {
   for (int language : {2, 6}) {
     char name[32];
     snprintf(name, sizeof name, "langnew_%02d.ini", language);
-    // Text 1 of the daemon's section, read straight from the shipped file.
-    std::ifstream in(DataDir() + "/" + name);
-    std::string line, started;
-    bool inDaemon = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("[", 0) == 0) inDaemon = line == "[KORVanix]";
-      if (inDaemon && line.rfind("String001=\"", 0) == 0) started = line.substr(11, line.size() - 12);
-    }
+    const std::string started = ShippedText(name, 1);
     ASSERT_FALSE(started.empty()) << name;
     ASSERT_NE(started, Text(1)) << name;
 
     TempProgramDir dir;
     PrepareDaemonDir(dir, 9);
     TempProgramDir::CopyFileTo(DataDir() + "/" + name, dir.file(name));
-    ASSERT_TRUE(EditDaemonIni(dir, {{"System", "Language", std::to_string(language)}}));
-    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    const std::string port = dir.file("no-such-port");
+    std::vector<IniEdit> edits = LinePortEdits(port);
+    edits.push_back({"System", "Language", std::to_string(language)});
+    ASSERT_TRUE(EditDaemonIni(dir, edits));
+    pid_t pid = StartDaemonProcess(dir, {});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
         << name << "\n" << dir.Read("event.log");
     SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << name;
     EXPECT_EQ(dir.Read("event.log").find(Text(1)), std::string::npos) << name;
+    // "Cannot open the UPS serial port %s: %s" in that language.
+    const std::string pattern = ShippedText(name, 291);
+    const char* values[] = {port.c_str(), strerror(ENOENT)};
+    char said[512];
+    FillTextValues(said, sizeof said, pattern.c_str(), values, 2);
+    EXPECT_NE(pattern.find("%s"), std::string::npos) << name;
+    EXPECT_NE(dir.Read("stdout.txt").find(said), std::string::npos) << said << "\n" << dir.Read("stdout.txt");
   }
 }
 
