@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lang_format.h"
 #include "prog_dir.h"
 #include "trace.h"
 
@@ -28,28 +27,14 @@ void ReportPathError(const char* what, const char* path, int err) {
   ReportPathProblem(what, path, strerror(err));
 }
 
-void ReportPathErrorText(int text, const char* path, int err) {
-  char line[8192];
-  LangFormat(line, sizeof line, text, path ? path : "", strerror(err));
-  ReportText(line);
-}
-
-namespace {
-void ProgramFile(char* path, size_t size, const char* name) {
+void ProgramFileForReport(char* path, size_t size, const char* name) {
   if (ProgramFilePath(path, size, name) != 0) snprintf(path, size, "%s", name ? name : "");
-}
-}  // namespace
-
-void ReportProgramFileErrorText(int text, const char* name, int err) {
-  char path[kProgramDirSize + 64];
-  ProgramFile(path, sizeof path, name);
-  ReportPathErrorText(text, path, err);
 }
 
 void ReportConfigurationFileError(int err) { ReportProgramFileError("Cannot open", "dravel.ini", err); }
 
 void ReportProgramFileError(const char* what, const char* name, int err) {
   char path[kProgramDirSize + 64];
-  ProgramFile(path, sizeof path, name);
+  ProgramFileForReport(path, sizeof path, name);
   ReportPathError(what, path, err);
 }

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "gsm_pdu.h"
 #include "gsm_port.h"
+#include "lang_report.h"
 #include "path_report.h"
 #include "logs/event_log.h"
 #include "lang.h"

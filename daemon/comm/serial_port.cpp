@@ -16,6 +16,7 @@
 #include "comm_codes.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_report.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"

@@ -10,8 +10,8 @@
 
 #include "bounded_text.h"
 #include "lang.h"
+#include "lang_report.h"
 #include "logs/event_log.h"
-#include "path_report.h"
 #include "trace.h"
 #include "usb_io.h"
 #include "usb_packet.h"

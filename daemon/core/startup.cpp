@@ -22,6 +22,7 @@
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "lang.h"
+#include "lang_report.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
