@@ -27,8 +27,14 @@ void ReportPathError(const char* what, const char* path, int err) {
   ReportPathProblem(what, path, strerror(err));
 }
 
+void ProgramFileForReport(char* path, size_t size, const char* name) {
+  if (ProgramFilePath(path, size, name) != 0) snprintf(path, size, "%s", name ? name : "");
+}
+
+void ReportConfigurationFileError(int err) { ReportProgramFileError("Cannot open", "dravel.ini", err); }
+
 void ReportProgramFileError(const char* what, const char* name, int err) {
   char path[kProgramDirSize + 64];
-  if (ProgramFilePath(path, sizeof path, name) != 0) snprintf(path, sizeof path, "%s", name ? name : "");
+  ProgramFileForReport(path, sizeof path, name);
   ReportPathError(what, path, err);
 }

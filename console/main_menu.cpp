@@ -87,7 +87,7 @@ int BrennetMain(int argc, char** argv) {
   if (LoadIniFiles() != 0) {
     const int err = errno;
     Out("\n\rCannot load initialization file !");
-    ReportProgramFileError("Cannot open", "dravel.ini", err);
+    ReportConfigurationFileError(err);
     return kExitNoConfig;
   }
   if (AllocLanguageStrings() != 0) {

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "gsm_pdu.h"
 #include "gsm_port.h"
+#include "lang_report.h"
 #include "path_report.h"
 #include "logs/event_log.h"
 #include "lang.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kTextModemPortNotOpened = 65;  // "Cannot open GSM modem port %s !"
+constexpr int kTextModemPortCannotOpen = 293;  // "Cannot open the GSM modem port %s: %s"
 
 constexpr unsigned kWaitStepMs = 20;     // answer poll step inside a wait
 constexpr int kWriteWaitMs = 2000;       // room in the output queue
@@ -69,7 +71,7 @@ void ReportOpenFailure(const char* path, int result, int err) {
   if (gBuild == kGsmDaemonBuild && !gOpenFailureLogged) {
     gOpenFailureLogged = true;
     WriteEventLog(text, 99, 0);
-    ReportPathError("Cannot open GSM modem port", path, err);
+    ReportPathErrorText(kTextModemPortCannotOpen, path, err);
   }
 }
 

@@ -71,7 +71,12 @@ void MapObjects() {
   __atomic_store_n(&SMOperator, reinterpret_cast<OperatorArea*>(gOps.base), __ATOMIC_RELEASE);
 }
 
+int64_t gMismatchFound = 0;  // the size of the last segment refused for its size
+int64_t gMismatchOwn = 0;
+
 void TraceSizeMismatch(long long stored, long long own) {
+  gMismatchFound = stored;
+  gMismatchOwn = own;
   if (TraceLevel != 0) DebugPrintf("\n ERROR - not compatible module versions: %lld B <> %lld B  ", stored, own);
 }
 
@@ -119,6 +124,7 @@ bool Untrusted(const shmid_ds& ds) {
 shmid_ds gRefused{};  // the last segment refused or replaced, for the message
 key_t gRefusedKey = 0;
 bool gReplaced = false;  // the daemon removed a segment another user held
+bool gReplacedForMode = false;  // ... or one of its own user with another mode
 
 // Creates the segment, or obtains the existing one (create: false only looks
 // for it). Under kTrustOwn a foreign segment nobody is attached to is removed
@@ -161,6 +167,9 @@ int ObtainSegment(const Segment& seg, Trust trust, bool create, int* idOut, bool
       if (stat && mayRemove && shmctl(id, IPC_RMID, nullptr) == 0) {
         DebugPrintf("\n\rShared memory of uid %u mode %o removed ", static_cast<unsigned>(ds.shm_perm.uid),
                     static_cast<unsigned>(ds.shm_perm.mode & 0777));
+        // Said for its mode only when every segment removed was our own.
+        const bool own = ds.shm_perm.uid == geteuid() && ds.shm_perm.cuid == geteuid();
+        gReplacedForMode = own && (!gReplaced || gReplacedForMode);
         gRefused = ds;
         gRefusedKey = key;
         gReplaced = true;
@@ -295,6 +304,7 @@ int Follow(Segment& seg, bool readOnly) {
 int SM_Open() { return Open(kTrustAny); }
 int SM_OpenOwned() {
   gReplaced = false;
+  gReplacedForMode = false;
   return Open(kTrustOwn);
 }
 int SM_OpenTrusted() { return Open(kTrustDaemon); }
@@ -320,6 +330,13 @@ bool SM_ReplacedForeign(char* out, size_t outSize) {
              static_cast<unsigned>(gRefused.shm_perm.uid), static_cast<unsigned>(gRefused.shm_perm.cuid),
              static_cast<unsigned>(gRefused.shm_perm.mode & 0777));
   return true;
+}
+
+bool SM_ReplacedForMode() { return gReplaced && gReplacedForMode; }
+
+void SM_WrongSize(int64_t* found, int64_t* own) {
+  if (found != nullptr) *found = gMismatchFound;
+  if (own != nullptr) *own = gMismatchOwn;
 }
 
 int SM_Reattach() {

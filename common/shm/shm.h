@@ -35,6 +35,10 @@ int SM_OpenOwned();
 // After SM_OpenOwned: whether it removed such a segment, and (into out) its
 // key, owner, creator and mode.
 bool SM_ReplacedForeign(char* out, size_t outSize);
+// Whether that segment was this user's own, removed only for its mode.
+bool SM_ReplacedForMode();
+// After kSmWrongSize: the size found at the key and the program's own.
+void SM_WrongSize(int64_t* found, int64_t* own);
 // The same for the other programs, which must use only the daemon's segment:
 // an existing one made or owned by a user other than root, their own user or
 // the owner of the program directory, or open wider than 0660, is refused with

@@ -116,14 +116,18 @@ bool StatusCurrent(int slot, const SMDevice* d, int64_t now) {
   return !StatusAnswerPending(slot) && now - StatusAnswerReadAt(slot) <= LostSeconds(d, LineDevices());
 }
 
-// Lost for want of its status: the refusal's text stays as the communication
-// text, and the status text names the answer that could not be read.
+// Lost for want of its status. When its status answers came but were refused,
+// the refusal's text stays as the communication text and the status text names
+// the answer that could not be read; a device that went silent is a time-out
+// like any other from the first moment, never said to refuse what it never sent.
 void LoseForStatus(int slot, SMDevice* d) {
-  const bool refused = StatusAnswerPending(slot);
-  if (refused && StatusRefusalStatus(slot) != kCsTimeout)
-    SetCommStatus(d, kCsBadBeyondLimit, StatusRefusalText(slot));
-  else
+  const bool refused = StatusAnswerPending(slot) && StatusRefusalStatus(slot) != kCsTimeout;
+  if (!refused) {
     SetCommStatus(d, kCsTimeout, "! TIMEOUT !");
+    SetStatusText(d, StatusTextOf(91));
+    return;
+  }
+  SetCommStatus(d, kCsBadBeyondLimit, StatusRefusalText(slot));
   const char* name = StatusAnswerName(d->DeviceType);
   if (name == nullptr) {
     SetStatusText(d, StatusTextOf(91));

@@ -16,6 +16,7 @@
 #include "comm_codes.h"
 #include "ini/ini_image.h"
 #include "lang.h"
+#include "lang_report.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
@@ -43,6 +44,9 @@ constexpr int kTextPortHungUp = 50;    // "Serial port %s lost: hang-up"
 constexpr int kTextPortReopened = 51;  // "Serial port %s reopened"
 constexpr int kTextAdapterAway = 239;  // "USB adapter not found or disconnected"
 constexpr int kTextAdapterBack = 240;  // "USB adapter connected"
+constexpr int kTextPortNotOpened = 291;  // "Cannot open the UPS serial port %s: %s"
+constexpr int kTextPortNotUsable = 292;  // "Cannot use the UPS serial port %s: %s"
+constexpr int kTextNotAPortName = 294;   // "Cannot open the UPS serial port %s: not a port name"
 
 // ---- serial terminal transport ---------------------------------------------
 
@@ -123,13 +127,13 @@ int SerialOpen(const char* path, unsigned baud) {
   // use the same port.
   int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (!gQuietOpen) ReportPathError("Cannot open the UPS serial port", path, errno);
+    if (!gQuietOpen) ReportPathErrorText(kTextPortNotOpened, path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, fd);
     return -1;
   }
   termios saved{};
   if (tcgetattr(fd, &saved) != 0) {
-    if (!gQuietOpen) ReportPathError("Cannot use the UPS serial port", path, errno);
+    if (!gQuietOpen) ReportPathErrorText(kTextPortNotUsable, path, errno);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", path, -1);
     close(fd);
     return -1;
@@ -297,7 +301,9 @@ int COM_Open(unsigned baud) {
     return 0;  // writes open the adapter again later
   }
   if (kind != kPortPath) {
-    ReportPathProblem("Cannot open the UPS serial port", configured, "not a port name");
+    char text[kLanguageTextSize + sizeof configured];
+    LangFormat(text, sizeof text, kTextNotAPortName, configured);
+    ReportText(text);
     DebugPrintf("Unable to open port %s [Error: %i] !\n", configured, -1);
     return -1;
   }

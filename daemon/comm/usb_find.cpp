@@ -10,6 +10,7 @@
 
 #include "bounded_text.h"
 #include "lang.h"
+#include "lang_report.h"
 #include "logs/event_log.h"
 #include "trace.h"
 #include "usb_io.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr int kTextUsbNotWorking = 60;  // "USB support not working correctly!"
+constexpr int kTextCannotOpen = 290;     // "Cannot open %s: %s"
+constexpr int kTextCannotRead = 297;     // "Cannot read %s: %s"
 constexpr size_t kRootSize = 4097;  // 4096 characters and the terminator
 constexpr size_t kPathSize = kRootSize + 64;
 constexpr int kDescriptorSize = 18;
@@ -88,7 +91,7 @@ bool JoinTo(char* out, size_t size, const char* a, const char* b, const char* c 
 bool ReadDescriptor(int fd, const char* path, uint8_t* desc) {
   ssize_t n = UsbSys.Read(fd, desc, kDescriptorSize);
   if (n != kDescriptorSize) {
-    fprintf(stderr, "cannot read device descriptor %s (%d)\n", path, errno);
+    ReportPathErrorText(kTextCannotRead, path, n < 0 ? errno : EIO);
     return false;
   }
   return true;
@@ -96,7 +99,7 @@ bool ReadDescriptor(int fd, const char* path, uint8_t* desc) {
 
 int OpenOrSay(const char* path, int flags) {
   int fd = UsbSys.Open(path, flags);
-  if (fd < 0) fprintf(stderr, "cannot open %s, %s (%d)\n", path, strerror(errno), errno);
+  if (fd < 0) ReportPathErrorText(kTextCannotOpen, path, errno);
   return fd;
 }
 
@@ -119,14 +122,16 @@ int ReadNumberFile(const char* path) {
 // read.
 int OpenSysfsDevice(const char* deviceDir) {
   char path[kPathSize];
+  errno = 0;  // a value that cannot be read as a number leaves none
   int bus = JoinTo(path, sizeof path, deviceDir, "busnum") ? ReadNumberFile(path) : -1;
   if (bus < 0) {
-    fprintf(stderr, "cannot read bus number %s (%d)\n", path, errno);
+    ReportPathErrorText(kTextCannotRead, path, errno != 0 ? errno : EINVAL);
     return -1;
   }
+  errno = 0;
   int device = JoinTo(path, sizeof path, deviceDir, "devnum") ? ReadNumberFile(path) : -1;
   if (device < 0) {
-    fprintf(stderr, "cannot read device descriptor %s (%d)\n", path, errno);
+    ReportPathErrorText(kTextCannotRead, path, errno != 0 ? errno : EINVAL);
     return -1;
   }
   snprintf(path, sizeof path, "/dev/bus/usb/%03d/%03d", bus, device);

@@ -167,10 +167,12 @@ int InitDevices() {
   for (int i = 0; i < kMaxDevices; ++i) {
     SMDevice& s = *SM_DEV[i];
     const UpsConfig& u = INI.Ups[i];
-    if (u.Name[0] == '\0') {
-      memset(s.Name, 0, sizeof s.Name);
-      continue;
-    }
+    // Nothing is known of a device before its first answer. A segment left by
+    // a daemon that died still holds the state it last saw (on battery, low);
+    // taken as this start's state, it would be reported at once and then
+    // "return" as soon as an answer without status characters decoded.
+    memset(&s, 0, sizeof s);
+    if (u.Name[0] == '\0') continue;
     FillSlot(s, u);
     switch (s.ConnectionKind) {
       case 0: TakeSerialSettings(u, false); ++Connections.local; break;

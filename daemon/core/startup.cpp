@@ -14,6 +14,7 @@
 #include "core/build_switches.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
+#include "core/instance_lock.h"
 #include "core/main_loop.h"
 #include "core/options.h"
 #include "core/permissions.h"
@@ -21,6 +22,8 @@
 #include "ini/ini_image.h"
 #include "ini/ini_reader.h"
 #include "lang.h"
+#include "lang_report.h"
+#include "lang_format.h"
 #include "logs/event_log.h"
 #include "path_report.h"
 #include "prog_dir.h"
@@ -31,6 +34,8 @@
 namespace {
 
 constexpr int kTextForeignSegmentRemoved = 250;
+constexpr int kTextOwnSegmentRemoved = 296;  // "Shared memory with another access mode removed ..."
+constexpr int kTextWrongSize = 295;          // "Shared memory key %s has %s bytes, this program needs %s ..."
 // The daemon's own lines in the administrator's language.
 constexpr int kTextForeignSegmentReason = 53;  // "Shared memory key %u belongs to uid %u ..."
 constexpr int kTextTestModeStarted = 57;
@@ -41,6 +46,8 @@ constexpr int kTextNoSegment = 70;
 constexpr int kTextNoAttach = 71;
 constexpr int kTextForeignSegment = 72;
 constexpr int kTextNoSharedMemory = 73;
+constexpr int kTextCannotOpen = 290;  // "Cannot open %s: %s"
+constexpr char kInstanceLockFile[] = "korvanix.lock";
 
 // Every wait of every thread gives way at once; the main thread then stops.
 void OnTerminateSignal(int) {
@@ -82,6 +89,22 @@ void PrintSharedMemoryError(int rc) {
   }
   printf("\n\r%s", LangText(text));
   fflush(stdout);
+}
+
+// A segment of another layout at the key (left by another version): both
+// sizes on standard error, in the trace and in the event log, where a daemon
+// started at boot leaves the only trace an administrator finds.
+void ReportWrongSize() {
+  int64_t found = 0, own = 0;
+  SM_WrongSize(&found, &own);
+  char key[12], foundText[24], ownText[24];
+  snprintf(key, sizeof key, "%u", static_cast<unsigned>(EffectivePort(INI)));
+  snprintf(foundText, sizeof foundText, "%lld", static_cast<long long>(found));
+  snprintf(ownText, sizeof ownText, "%lld", static_cast<long long>(own));
+  char line[kLanguageTextSize + 64];
+  LangFormat(line, sizeof line, kTextWrongSize, key, foundText, ownText);
+  ReportText(line);
+  if (INI.System.EventLog != 0) EventLogWrite(kEventLogFileName, line, kEventLogLimit, 0xFFFF, 99, 0xFFFF, 0);
 }
 
 // "-clear": open and close the segment of the configured port at once, so a
@@ -143,6 +166,27 @@ void NoUsbNotice() {
   if (strcmp(device, "USB") == 0) BuildNotice(LangText(kTextNoUsbBuild));
 }
 
+// Whether a living daemon is in the way. The lock of this directory says it
+// at once: held, a daemon runs; ours, the daemon that left its heartbeat here
+// is dead however fresh the beat. A daemon of another directory on the same
+// key is known by its fresh heartbeat under another directory's name.
+bool AnotherDaemonRuns() {
+  int err = 0;
+  const InstanceLockResult lock = TakeInstanceLock(kInstanceLockFile, &err);
+  if (lock == kInstanceHeld) return true;
+  if (lock == kInstanceUnknown) ReportProgramFileErrorText(kTextCannotOpen, kInstanceLockFile, err);
+  // A heartbeat in the future was not written by a running daemon.
+  const int64_t beatAge = ClockSeconds() - SMHeader->Heartbeat;
+  bool beating = SMHeader->Running != 0 && beatAge >= 0 && beatAge <= 5;
+  if (beating && lock == kInstanceLocked) {
+    char dir[sizeof SMHeader->ProgramDir + 1];
+    FIELD_TO_STRING(SMHeader->ProgramDir, dir);
+    beating = strcmp(dir, ProgramDirectory) != 0;
+  }
+  if (!beating) SMHeader->Running = 0;
+  return beating;
+}
+
 }  // namespace
 
 int DaemonMain(int argc, char** argv) {
@@ -162,7 +206,7 @@ int DaemonMain(int argc, char** argv) {
   if (LoadIniFiles() != 0) {
     const int err = errno;
     printf("\n\rCannot load initialization file !");
-    ReportProgramFileError("Cannot open", "dravel.ini", err);
+    ReportConfigurationFileError(err);
     return kExitNoConfig;
   }
   if (AllocLanguageStrings() != 0) {
@@ -182,6 +226,7 @@ int DaemonMain(int argc, char** argv) {
     SM_ForeignReason(reason, sizeof reason, LangText(kTextForeignSegmentReason));
     EventLogWrite(kEventLogFileName, reason, kEventLogLimit, 0xFFFF, 99, 0xFFFF, 0);
   }
+  if (rc == kSmWrongSize) ReportWrongSize();
   if (rc != kSmOk) {
     PrintSharedMemoryError(rc);
     FreeLanguageStrings();
@@ -190,10 +235,7 @@ int DaemonMain(int argc, char** argv) {
   // The daemon's trace file lives in its own directory.
   TraceSetFile(ProgramDirectory, "debug.log");
 
-  // A heartbeat in the future was not written by a running daemon.
-  const int64_t beatAge = ClockSeconds() - SMHeader->Heartbeat;
-  if (beatAge > 5 || beatAge < 0) SMHeader->Running = 0;
-  if (SMHeader->Running) {
+  if (AnotherDaemonRuns()) {
     printf("\n\r\n\r%s\n\r", LangText(100));
     Beep();
     SM_Close();
@@ -215,7 +257,8 @@ int DaemonMain(int argc, char** argv) {
   char replaced[160];
   if (SM_ReplacedForeign(replaced, sizeof replaced)) {
     char line[256];
-    snprintf(line, sizeof line, "%s %s", LangText(kTextForeignSegmentRemoved), replaced);
+    const int text = SM_ReplacedForMode() ? kTextOwnSegmentRemoved : kTextForeignSegmentRemoved;
+    snprintf(line, sizeof line, "%s %s", LangText(text), replaced);
     WriteEventLog(line, 99, 0);
   }
   WarnWritableByOthers();

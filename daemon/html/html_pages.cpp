@@ -303,7 +303,7 @@ bool FoldersReady() {
       char line[kLanguageTextSize + 4096 + 256];
       LangFormat(line, sizeof line, kTextHtmlFolder, f.dir.c_str(), strerror(err));
       WriteEventLog(line, 99, 0);
-      ReportPathError("Cannot use the HTML folder", f.dir.c_str(), err);
+      ReportText(line);
     }
     return false;
   }

@@ -9,18 +9,21 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "build_under_test.h"
 #include "daemon_process.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 #include "lang.h"
+#include "lang_format.h"
 #include "ini/ini_image.h"
 #include "shm/shm.h"
 #include "shm/shm_layout.h"
@@ -157,6 +160,49 @@ TEST(DaemonRun, SingleInstanceAndTerminationSignal) {
   EXPECT_FALSE(view.Exists());
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A daemon killed outright (a crash, SIGKILL) holds nothing any more: the
+// unit's restart a moment or 5 s later starts a daemon that runs, however
+// fresh the heartbeat the dead one left in its segment. One that runs still
+// keeps a second one out.
+TEST(DaemonRun, KilledDaemonIsRestartedAtOnce) {
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 110);
+  SegmentView view(port);  // held, as a viewer holds it: the dead daemon's segment stays
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  ASSERT_TRUE(WaitRunning(view));
+  for (int delayMs : {100, 1000, 5000}) {
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_EQ(WaitExit(pid, 10000), 128 + SIGKILL);
+    ASSERT_EQ(view.header->Running, 1) << "the dead daemon's mark stays behind";
+    usleep(static_cast<useconds_t>(delayMs) * 1000);  // the restart's own delay
+    const size_t starts = Count(dir.Read("event.log"), Text(1));
+    pid = StartDaemonProcess(dir, {"-nocomm"});
+    EXPECT_TRUE(WaitFor([&] { return Count(dir.Read("event.log"), Text(1)) == starts + 1; }, 10000))
+        << delayMs << " ms: " << dir.Read("stdout.txt");
+    // Alive for whoever judges it by its segment: a heartbeat that moves on.
+    const int64_t beat = view.header->Heartbeat;
+    EXPECT_TRUE(WaitFor([&] { return view.header->Heartbeat > beat; }, 5000)) << delayMs;
+    EXPECT_EQ(view.header->Running, 1);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << delayMs << " ms: it ended";
+  }
+  EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
+  EXPECT_NE(dir.Read("stdout.txt").find(Text(100)), std::string::npos);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the running daemon goes on";
+  SignalOnceCaught(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
+}
+
+// A segment whose daemon nobody knows to be dead: a fresh heartbeat under
+// another directory's name is a daemon of that directory on the same key;
+// under this directory's own name it was left by one that died (it would
+// hold this directory's lock). A stale beat, or one in the future, is no
+// daemon at all.
 TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   TempProgramDir dir;
   unsigned short port = PrepareDaemonDir(dir, 4);
@@ -165,10 +211,12 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   auto* h = static_cast<SM_HEADER*>(shmat(id, nullptr, 0));
   h->SegmentSize = kSegmentSize;
   h->Running = 1;
-  h->Heartbeat = time(nullptr);  // fresh: a daemon that was just killed
+  h->Heartbeat = time(nullptr);
+  snprintf(h->ProgramDir, sizeof h->ProgramDir, "%s", "/opt/other/");
   EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 8);
-  // Stale, or written into the future by someone who can write the segment.
-  for (time_t beat : {time(nullptr) - 10, time(nullptr) + 3600}) {
+  EXPECT_EQ(h->Running, 1);
+  snprintf(h->ProgramDir, sizeof h->ProgramDir, "%s", dir.path().c_str());
+  for (time_t beat : {time(nullptr), time(nullptr) - 10, time(nullptr) + 3600}) {
     h->Running = 1;
     h->Heartbeat = beat;
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
@@ -179,6 +227,59 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
   }
   shmdt(h);
   shmctl(id, IPC_RMID, nullptr);
+}
+
+// A segment of another layout left at the key (by another version) is
+// refused with status 6, and the two sizes are said where an administrator
+// looks: standard error and one event-log line. Whether the size stored in
+// the header or the segment's own size differs.
+TEST(DaemonRun, SegmentOfAnotherSizeIsRefusedAndSaid) {
+  for (bool physical : {false, true}) {
+    TempProgramDir dir;
+    unsigned short port = PrepareDaemonDir(dir, 112);
+    const size_t size = physical ? 20000 : kSegmentSize;
+    const int id = shmget(port, size, IPC_CREAT | IPC_EXCL | 0640);  // ours in every other way
+    ASSERT_GE(id, 0);
+    auto* stored = static_cast<int64_t*>(shmat(id, nullptr, 0));
+    *stored = 20000;
+    EXPECT_EQ(RunDaemon(dir, {"-nocomm"}), 6) << physical;
+    const std::string said = "Shared memory key " + std::to_string(port) + " has 20000 bytes, this program needs " +
+                             std::to_string(kSegmentSize) + " bytes: not used";
+    EXPECT_NE(dir.Read("stdout.txt").find(said), std::string::npos) << dir.Read("stdout.txt");
+    const std::string log = dir.Read("event.log");
+    EXPECT_EQ(Count(log, said), 1u) << log;
+    EXPECT_EQ(log.find(Text(1)), std::string::npos) << "never started";
+    EXPECT_EQ(*stored, 20000) << "left as it was";
+    shmdt(stored);
+    shmctl(id, IPC_RMID, nullptr);
+  }
+}
+
+// A segment of the daemon's own user at its key but open to everyone (an older
+// version, a hand-made one): made anew, and the event log says it was the mode.
+TEST(DaemonRun, OwnSegmentOfAnotherModeIsReplacedForItsMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root takes a key back from a segment still held";
+  TempProgramDir dir;
+  unsigned short port = PrepareDaemonDir(dir, 113);
+  const int old = shmget(port, kSegmentSize, IPC_CREAT | IPC_EXCL | 0666);
+  ASSERT_GE(old, 0);
+  void* held = shmat(old, nullptr, 0);  // someone still holds it
+  ASSERT_NE(held, reinterpret_cast<void*>(-1));
+  pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+  SegmentView view(port);
+  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(296)) != std::string::npos; }, 10000))
+      << dir.Read("event.log");
+  const std::string log = dir.Read("event.log");
+  EXPECT_NE(log.find(Text(296) + " key " + std::to_string(port) + ", uid " + std::to_string(geteuid())),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("mode 666"), std::string::npos) << log;
+  EXPECT_EQ(log.find(Text(250)), std::string::npos) << "no other user was involved";
+  EXPECT_NE(shmget(port, 0, 0), old);
+  shmdt(held);
+  view.Detach();
+  SignalOnceCaught(pid, SIGINT);
+  EXPECT_EQ(WaitExit(pid, 10000), 90);
 }
 
 // What another user does at the daemon's key, in a child process of its own
@@ -366,31 +467,50 @@ TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
 
 // The daemon started with a translated language logs its texts in that
 // language, bytes outside ASCII and Latin-1 included.
+// A daemon text read straight from the shipped file.
+std::string ShippedText(const std::string& file, int n) {
+  std::ifstream in(DataDir() + "/" + file);
+  char key[16];
+  snprintf(key, sizeof key, "String%03d=\"", n);
+  std::string line;
+  bool inDaemon = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("[", 0) == 0) inDaemon = line == "[KORVanix]";
+    if (inDaemon && line.rfind(key, 0) == 0) return line.substr(11, line.size() - 12);
+  }
+  return "";
+}
+
+// The event log and what the administrator reads on standard error (a port
+// that cannot be opened) in the configured language.
 TEST(DaemonRun, LogsInTheConfiguredLanguage) {
   for (int language : {2, 6}) {
     char name[32];
     snprintf(name, sizeof name, "langnew_%02d.ini", language);
-    // Text 1 of the daemon's section, read straight from the shipped file.
-    std::ifstream in(DataDir() + "/" + name);
-    std::string line, started;
-    bool inDaemon = false;
-    while (std::getline(in, line)) {
-      if (line.rfind("[", 0) == 0) inDaemon = line == "[KORVanix]";
-      if (inDaemon && line.rfind("String001=\"", 0) == 0) started = line.substr(11, line.size() - 12);
-    }
+    const std::string started = ShippedText(name, 1);
     ASSERT_FALSE(started.empty()) << name;
     ASSERT_NE(started, Text(1)) << name;
 
     TempProgramDir dir;
     PrepareDaemonDir(dir, 9);
     TempProgramDir::CopyFileTo(DataDir() + "/" + name, dir.file(name));
-    ASSERT_TRUE(EditDaemonIni(dir, {{"System", "Language", std::to_string(language)}}));
-    pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
+    const std::string port = dir.file("no-such-port");
+    std::vector<IniEdit> edits = LinePortEdits(port);
+    edits.push_back({"System", "Language", std::to_string(language)});
+    ASSERT_TRUE(EditDaemonIni(dir, edits));
+    pid_t pid = StartDaemonProcess(dir, {});
     EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
         << name << "\n" << dir.Read("event.log");
     SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << name;
     EXPECT_EQ(dir.Read("event.log").find(Text(1)), std::string::npos) << name;
+    // "Cannot open the UPS serial port %s: %s" in that language.
+    const std::string pattern = ShippedText(name, 291);
+    const char* values[] = {port.c_str(), strerror(ENOENT)};
+    char said[512];
+    FillTextValues(said, sizeof said, pattern.c_str(), values, 2);
+    EXPECT_NE(pattern.find("%s"), std::string::npos) << name;
+    EXPECT_NE(dir.Read("stdout.txt").find(said), std::string::npos) << said << "\n" << dir.Read("stdout.txt");
   }
 }
 

@@ -8,7 +8,7 @@ Scans the C++ sources of daemon/, mail/, gsm/, viewer/, configurator/, wizard/ a
 (tests, test helpers and picture tools left out). A string literal is a
 user-visible text when it stands in a call that shows, prints or logs text
 (the event log, a message panel, a widget's caption, a dialog, the console's
-screen, standard output), or in a statement that composes the text such a call
+screen, standard output, standard error), or in a statement that composes the text such a call
 shows (snprintf, CopyText, = or += into the variable passed to it, earlier in
 the same function). Such a literal may hold no words: conversions, numbers,
 punctuation and blanks only, or one of the ALLOWED texts below (protocol and
@@ -29,6 +29,8 @@ SINKS = (
     'addItem', 'addItems', 'insertItem', 'setItemText', 'setTabText', 'setHeaderLabels',
     'setHorizontalHeaderLabels', 'getOpenFileName', 'getSaveFileName', 'getExistingDirectory',
     'MakeDeviceEntry', 'tr',
+    # standard error, which the journal shows the administrator
+    'ReportPathError', 'ReportPathProblem', 'ReportProgramFileError', 'ReportText',
 )
 # Calls and operators that compose a text into their first argument or left side.
 COMPOSERS = ('snprintf', 'CopyText', 'strcat', 'strncat', 'sprintf')

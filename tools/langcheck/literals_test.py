@@ -37,6 +37,13 @@ class Literals(unittest.TestCase):
             ('across lines', 'void W::F() {\n  showMessage(QString("Not found in %1")\n      .arg(d), a, b);\n}',
              'Not found in %1'),
             ('console', 'void F() { Out("\\n\\rPress a key"); }', '\\n\\rPress a key'),
+            ('path on standard error', 'void F() { ReportPathError("Cannot open the port", p, errno); }',
+             'Cannot open the port'),
+            ('problem on standard error', 'void F() { ReportPathProblem("Cannot use", p, "not a port name"); }',
+             'not a port name'),
+            ('program file', 'void F() { ReportProgramFileError("Cannot open", "x.ini", e); }', 'Cannot open'),
+            ('line on standard error', 'void F() {\n  char line[80];\n  snprintf(line, sizeof line, "Folder %s gone", d);\n'
+                                       '  ReportText(line);\n}', 'Folder %s gone'),
         ]
         for what, source, text in cases:
             with self.subTest(what):

@@ -30,6 +30,7 @@ enum SimFault : uint8_t {
   // is right; the other answers stay good.
   FAULT_RSLITERAL,    // the status count repeated after the status characters, and L counting it too
   FAULT_RSTRUNCATED,  // the last characters cut off, L unchanged
+  FAULT_RSBADCHECK,   // RS alone answered with an inverted check value
 };
 
 struct SimDevice {

@@ -333,7 +333,8 @@ bool ParseMode(const char* name, SimDevice* dev) {
                 {"slow", false, STATE_NORMAL, FAULT_SLOW},
                 {"noise", false, STATE_NORMAL, FAULT_NOISE},
                 {"rsliteral", false, STATE_NORMAL, FAULT_RSLITERAL},
-                {"rstruncated", false, STATE_NORMAL, FAULT_RSTRUNCATED}};
+                {"rstruncated", false, STATE_NORMAL, FAULT_RSTRUNCATED},
+                {"rsbadcheck", false, STATE_NORMAL, FAULT_RSBADCHECK}};
   for (const auto& m : kModes) {
     if (std::strcmp(name, m.name) != 0) continue;
     // A state mode also ends any line fault; a fault keeps the state.

@@ -214,7 +214,8 @@ void Frame(const SimDevice& dev, const char letters[2], const DataText& data, si
   std::memcpy(b + n, data.text, data.len);
   n += data.len;
   uint16_t check = sum_check || !UsesCrc(dev) ? CheckSum16(b + 1, n - 1) : CheckCrc16(b + 1, n - 1);
-  if (dev.fault == FAULT_BADCHECK) check = static_cast<uint16_t>(~check);
+  if (dev.fault == FAULT_BADCHECK || (dev.fault == FAULT_RSBADCHECK && letters[0] == 'R' && letters[1] == 'S'))
+    check = static_cast<uint16_t>(~check);
   PutCheckChars(check, b + n);
   n += 4;
   b[n++] = kEtx;

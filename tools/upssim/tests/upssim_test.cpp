@@ -294,15 +294,17 @@ TEST_F(UpsSim, RefusedStatusAnswersKeepTheOtherAnswers) {
     unsigned addr;
     const char* count;  // L as sent
     size_t data;        // data characters sent
-  } cases[] = {{"rsliteral", 5, "29", 41}, {"rsliteral", 7, "30", 48}, {"rstruncated", 5, "24", 26},
-               {"rstruncated", 7, "24", 26}};
+    bool checkOk;
+  } cases[] = {{"rsliteral", 5, "29", 41, true},   {"rsliteral", 7, "30", 48, true},
+               {"rstruncated", 5, "24", 26, true}, {"rstruncated", 7, "24", 26, true},
+               {"rsbadcheck", 5, "24", 36, false}, {"rsbadcheck", 7, "24", 36, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.addr));
     Control(std::to_string(c.addr) + " " + c.mode);
     const Bytes rs = Exchange(VarkoRequest(c.addr, "RS"));
     EXPECT_EQ(Text(rs, 3, 4), std::string("RS") + c.count);
     EXPECT_EQ(rs.size(), 12 + c.data);
-    EXPECT_TRUE(VarkoCheckOk(rs, false));
+    EXPECT_EQ(VarkoCheckOk(rs, false), c.checkOk);
     const size_t status = c.addr == 5 ? 5 : 12;
     if (std::string(c.mode) == "rsliteral") {
       EXPECT_EQ(Text(rs, 7 + status, status), std::string(status, '0'));
