@@ -71,9 +71,10 @@ void Evaluate(ListPass &pass, const AlarmSource &s, const QString &text) {
     qDeleteAll(found);
     return;
   }
-  // The number on the button counts what needs attention: an information
-  // entry (light blue) is listed but not counted.
-  if (!s.colour.isValid() || !SameColour(s.colour, kLightBlue)) ++pass.count;
+  // The number on the button counts what needs attention, alarms and
+  // warnings: an information (light blue) or a state of the power path (dark
+  // blue: bypass, the other source) is listed but not counted.
+  if (!s.colour.isValid() || !(SameColour(s.colour, kLightBlue) || SameColour(s.colour, kDarkBlue))) ++pass.count;
   if (s.mixes) pass.colour = MixStatusColours(s.colour, pass.colour);
   const QColor entry = s.colour.isValid() ? s.colour : pass.colour;
   if (found.isEmpty())

@@ -86,7 +86,7 @@ TEST_P(DeviceShots, DevicePagesAndTheUpsOffLineInTheLanguage) {
   // but the blank last one has its date, and the UPS-off line its name.
   QTableView* log = w.ui->tableWidgetEventlog;
   ASSERT_GE(Rows(log), 3) << ddir.Read("event.log");
-  for (int r = 0; r + 1 < Rows(log); ++r) EXPECT_EQ(Cell(log, r, 0).size(), 10) << Cell(log, r, 4).toStdString();
+  for (int r = 0; r < Rows(log); ++r) EXPECT_EQ(Cell(log, r, 0).size(), 10) << Cell(log, r, 4).toStdString();
   EXPECT_EQ(Cell(log, 1, 2).trimmed(), "Line-PLOXA");
   EXPECT_EQ(QString::fromStdString(ddir.Read("event.log")).split('\n')[1].mid(40), Cell(log, 1, 4));
   SaveShot(("eventlog_" + std::to_string(GetParam()) + ".png").c_str());

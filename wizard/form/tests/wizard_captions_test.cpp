@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 #include "caption_check.h"
 #include "ini/ini_image.h"
@@ -13,8 +14,12 @@
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
 #include "wizard_core.h"
+#include "wizard_texts.h"
+#include "lang.h"
 
 namespace {
+
+QString Lang(int n) { return QString::fromUtf8(LangText(n)); }
 
 TEST(WizardCaptions, EveryCaptionWholeInEveryLanguage) {
   TempProgramDir dir;
@@ -32,11 +37,53 @@ TEST(WizardCaptions, EveryCaptionWholeInEveryLanguage) {
       const LanguageFlag *flag = LanguageFlagOf(n);
       auto *button = flag ? w.findChild<QAbstractButton *>(QString::fromLatin1(flag->button)) : nullptr;
       if (button == nullptr) return nullptr;
+      ui.widgetMessageError->hide();
       button->click();
-      return INI1.System.Language == n && !ui.widgetMessageError->isVisible() ? &w : nullptr;
+      if (INI1.System.Language != n || ui.widgetMessageError->isVisible()) return nullptr;
+      // The save question over the page, with its three buttons: their
+      // captions are measured with the page's.
+      w.showMessage(Lang(kTextSaveQuestion), Lang(kTextBackToPage), Lang(kTipSave), Lang(kTextDontSave));
+      return &w;
     }, {"page1", "page3"});
     EXPECT_TRUE(run.notLoaded.isEmpty()) << run.notLoaded.join(' ').toStdString();
     EXPECT_TRUE(run.faults.isEmpty()) << run.faults.size() << " captions cut:\n" << run.faults.join('\n').toStdString();
+  }
+  WizardFinish();
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard names the suite as the branding setting does, in every sentence
+// and every language: the setup sentences name no maker, and no language
+// leaves the English word of the name's sentence in its own.
+TEST(WizardCaptions, ProductNameFromBrandingInEveryLanguage) {
+  TempProgramDir dir;
+  dir.CopySample();
+  for (int n = 0; n < kLanguageFlagCount; ++n) dir.CopyLanguage(n);
+  char arg0[] = "Quorvell";
+  char *argv[] = {arg0, nullptr};
+  ASSERT_EQ(WizardStartupIn(1, argv, true), kWizardOk);
+  {
+    MainWindow w;
+    Ui_MainWindow &ui = *w.form();
+    for (int n = 0; n < kLanguageFlagCount; ++n) {
+      SCOPED_TRACE(n);
+      const LanguageFlag *flag = LanguageFlagOf(n);
+      auto *button = w.findChild<QAbstractButton *>(QString::fromLatin1(flag->button));
+      ASSERT_NE(button, nullptr);
+      button->click();
+      ASSERT_EQ(INI1.System.Language, n);
+      for (QLabel *label : {ui.labelTitle, ui.label2Page1, ui.label4Page1, ui.label3Page4}) {
+        EXPECT_TRUE(label->text().contains(QStringLiteral("DRAVEL"))) << label->objectName().toStdString();
+        EXPECT_FALSE(label->text().contains(QStringLiteral("STORMWARDEN"))) << label->objectName().toStdString();
+      }
+      if (n != 0) {
+        for (QLabel *label : {ui.label2Page1, ui.label3Page4})
+          EXPECT_FALSE(label->text().contains(QStringLiteral("Setup"))) << label->text().toStdString();
+      }
+    }
   }
   WizardFinish();
 }
