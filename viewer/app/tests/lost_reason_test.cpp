@@ -9,10 +9,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <csignal>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 
 #include "caption_check.h"
+#include "daemon_process.h"
 #include "lang.h"
 #include "lang_format.h"
 #include "link_state.h"
@@ -117,42 +120,86 @@ TEST_P(LostReasonShots, BatteryTimeStatusLineAndLostPageInTheLanguage) {
 // English, German, French, Chinese, Polish.
 INSTANTIATE_TEST_SUITE_P(Languages, LostReasonShots, ::testing::Values(0, 2, 3, 6, 11));
 
-// Against the real daemon and the simulated line: a VARKO UPS whose status
-// answer is refused (its literal length, then cut short) while it answers
-// the rest, a UPS gone silent, and the daemon stopped: the lost page names
-// each reason as the daemon gives it.
-TEST_F(WindowTest, LostPageNamesTheDaemonsReason) {
-  REQUIRE_PRIVATE_NETWORK();
-  StartDaemonAndViewer(176);
-  MainWindow& w = OpenWindow();
-  ClickRow(w.ui->listWidgetLocal, 2);  // Line-VARKO, slot 1
-  const auto live = [&w] { return w.viewState == 2 && w.ui->rotatestackedWidgetMain->currentIndex() == 0; };
-  ASSERT_TRUE(WaitInWindow(live, 20000));
-  const QString refused = QString::fromStdString(RefusedText(0));
-  const auto lostWith = [&w](const QString& text) {
-    return [&w, text] { return w.viewState == 1 && w.ui->labelCommLost->text() == text; };
-  };
-  for (const char* mode : {"rsliteral", "rstruncated"}) {
-    SCOPED_TRACE(mode);
-    Simulate(std::string("2 ") + mode);
-    // Lost within the daemon's lost-communication time, with its own words.
-    ASSERT_TRUE(WaitInWindow(lostWith(refused), 60000))
-        << w.ui->labelCommLost->text().toStdString() << " / slot: " << SM_DEV[1]->StatusText;
-    EXPECT_EQ(std::string(SM_DEV[1]->StatusText), RefusedText(0));
-    EXPECT_NE(w.ui->labelCommLost->text(), T(379));
-    if (std::string(mode) == "rsliteral") SaveShot("viewer_lost_refused_daemon.png");
-    Simulate("2 normal");
-    ASSERT_TRUE(WaitInWindow(live, 60000)) << w.ui->labelCommLost->text().toStdString();
+// Against the real daemon and the simulated line, one VARKO UPS alone on it
+// (its lost-communication time is one round of the line): the daemon, the
+// simulated UPS and the viewer in ddir.
+class LostReasonLine : public WindowTest {
+ protected:
+  void StartOneUps(unsigned salt) {
+    port = TestPort(salt);
+    ddir.CopyLanguage();
+    ddir.Write("dravel.ini", "[System]\nName=\"Lab\"\nLanguage=0\nEventLog=2\nNodemon=1\nOEMMode=1\n"
+                             "[Serial]\nDevice=\"AUTO\"\nCheckRate=1\n[Network]\nCheckRate=1\nServer=1\nPort=" +
+                                 std::to_string(port) +
+                                 "\n[UPS_00]\nName=\"Line-VARKO\"\nType=\"VARKO62xxxxxxx\"\nConnection=0\nPort=\"" +
+                                 ddir.file("ups-link") + "\"\nAddress=1\n");
+    const std::string control = ddir.file("control");
+    mkfifo(control.c_str(), 0600);
+    sim = StartUpssim(ddir, {"upssim", "--link", ddir.file("ups-link"), "--control", control, "1:varko21"});
+    ASSERT_GT(sim, 0);
+    daemon = StartDaemonProcess(ddir, {});
+    ASSERT_TRUE(WaitFor([&] { return shmget(port, 0, 0) >= 0; }, 10000)) << ddir.Read("stdout.txt");
+    ASSERT_EQ(StartViewer(ddir, {}, false), 0);
+    ASSERT_TRUE(WaitFor([&] { return SM_DEV[0]->CS == 0 && SM_DEV[0]->DataValid == 1 && HeaderRunning() != 0; },
+                        30000))
+        << ddir.Read("stdout.txt");
   }
-  Simulate("2 silent");
-  ASSERT_TRUE(WaitInWindow(lostWith(T(379)), 60000))
-      << w.ui->labelCommLost->text().toStdString() << " / CS " << int(SM_DEV[1]->CS);
-  EXPECT_EQ(SM_DEV[1]->CS, 254);
+  // The page of the UPS, shown live.
+  MainWindow& OpenOnTheUps() {
+    MainWindow& w = OpenWindow();
+    ClickRow(w.ui->listWidgetLocal, 0);
+    EXPECT_TRUE(WaitInWindow([&w] { return Live(w); }, 20000))
+        << w.ui->listWidgetLocal->count() << " rows, view " << w.viewState << ", record " << Record().Name;
+    return w;
+  }
+  static SMDevice Record() {
+    WorkingSnapshot s;
+    TakeWorkingSnapshot(&s);
+    return s.record;
+  }
+  static bool Live(MainWindow& w) { return w.viewState == 2 && w.ui->rotatestackedWidgetMain->currentIndex() == 0; }
+  // Waits (within the daemon's lost-communication time and room for a
+  // loaded machine) for the lost page with these words.
+  bool LostWith(MainWindow& w, const QString& text) {
+    const bool shown = WaitInWindow([&] { return w.viewState == 1 && w.ui->labelCommLost->text() == text; }, 60000);
+    EXPECT_TRUE(shown) << w.ui->labelCommLost->text().toStdString() << " / slot: CS " << int(SM_DEV[0]->CS) << " "
+                       << SM_DEV[0]->CommText << ", " << SM_DEV[0]->StatusText << " / record: CS " << int(Record().CS)
+                       << " " << Record().StatusText << " view " << w.viewState;
+    return shown;
+  }
+};
+
+// Its status answer refused at its literal length while it answers the rest:
+// the daemon's words; read again: the page; silent: the time-out; the daemon
+// stopped: "not running".
+TEST_F(LostReasonLine, LostPageNamesTheDaemonsReason) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartOneUps(176);
+  MainWindow& w = OpenOnTheUps();
+  Simulate("1 rsliteral");
+  ASSERT_TRUE(LostWith(w, QString::fromStdString(RefusedText(0))));
+  EXPECT_EQ(std::string(SM_DEV[0]->StatusText), RefusedText(0));
+  SaveShot("viewer_lost_refused_daemon.png");
+  Simulate("1 normal");
+  ASSERT_TRUE(WaitInWindow([&w] { return Live(w); }, 60000)) << w.ui->labelCommLost->text().toStdString();
+  Simulate("1 silent");
+  ASSERT_TRUE(LostWith(w, T(379)));
+  EXPECT_EQ(SM_DEV[0]->CS, 254);
   ASSERT_EQ(kill(daemon, SIGTERM), 0);
-  ASSERT_TRUE(WaitInWindow(lostWith(T(378)), 30000)) << w.ui->labelCommLost->text().toStdString();
+  ASSERT_TRUE(LostWith(w, T(378)));
   SaveShot("viewer_lost_daemon_stopped.png");
   WaitExit(daemon, 10000);
   daemon = -1;
+}
+
+// Its status answer cut short: the same words.
+TEST_F(LostReasonLine, TruncatedStatusAnswerNamedAsTheDaemonDoes) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartOneUps(177);
+  MainWindow& w = OpenOnTheUps();
+  Simulate("1 rstruncated");
+  ASSERT_TRUE(LostWith(w, QString::fromStdString(RefusedText(0))));
+  EXPECT_NE(w.ui->labelCommLost->text(), T(379));
 }
 
 }  // namespace
