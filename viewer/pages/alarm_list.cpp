@@ -32,9 +32,11 @@ QString EntryText(const AlarmSource &s) {
   return s.module != 0 ? text + QString::asprintf(" %u", s.module) : text;
 }
 
+// An entry wider than its cell is drawn elided: its whole text is its tool tip.
 void Append(QListWidget *list, const QString &text, const QColor &colour) {
   auto *item = new QListWidgetItem(text, list);
   item->setForeground(colour);
+  item->setToolTip(text);
 }
 
 // Sources of one list with the same words are one condition (several bits

@@ -11,6 +11,7 @@
 #include "language_flags.h"
 #include "mainwindow.h"
 #include "rotatestackedwidget.h"
+#include "transpbutton.h"
 #include "testing/test_support.h"
 #include "ui_mainwindow.h"
 #include "wizard_core.h"
@@ -84,6 +85,29 @@ TEST(WizardCaptions, ProductNameFromBrandingInEveryLanguage) {
           EXPECT_FALSE(label->text().contains(QStringLiteral("Setup"))) << label->text().toStdString();
       }
     }
+    // French, the language of the widest question button: each page with the
+    // close question, then the save question, every caption whole.
+    const QString shots = qEnvironmentVariable("WIZARD_SHOTS");
+    w.findChild<QAbstractButton *>(QString::fromLatin1(LanguageFlagOf(3)->button))->click();
+    ASSERT_EQ(INI1.System.Language, 3);
+    ui.rotatestackedWidget->animationEnabled = false;
+    w.show();
+    TranspButton *const cancels[] = {ui.buttonCancel, ui.buttonCancel_2, ui.buttonCancel_3, ui.buttonCancel_4};
+    for (int page = 0; page < 4; ++page) {
+      ui.widgetMessageError->hide();
+      ui.rotatestackedWidget->setCurrentIndex(page);
+      cancels[page]->click();
+      ASSERT_TRUE(ui.widgetMessageError->isVisible()) << page;
+      EXPECT_EQ(ui.labelMessageError->text(), Lang(kTextLeaveQuestion));
+      QApplication::processEvents();
+      EXPECT_EQ(formkit::CheckCaptions(&w, "Quorvell", "langnew_03", formkit::LoadedTextNumbers()), QStringList()) << page;
+      if (!shots.isEmpty()) w.grab().save(QStringLiteral("%1/wizard_close_question_page%2_fr.png").arg(shots).arg(page + 1));
+    }
+    ui.widgetMessageError->hide();
+    w.showMessage(Lang(kTextSaveQuestion), Lang(kTextBackToPage), Lang(kTipSave), Lang(kTextDontSave));
+    QApplication::processEvents();
+    EXPECT_EQ(formkit::CheckCaptions(&w, "Quorvell", "langnew_03", formkit::LoadedTextNumbers()), QStringList());
+    if (!shots.isEmpty()) w.grab().save(QStringLiteral("%1/wizard_save_question_fr.png").arg(shots));
   }
   WizardFinish();
 }
