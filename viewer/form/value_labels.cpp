@@ -45,6 +45,8 @@ const ValueLabel kValueLabels[] = {
     {"labelSTSCurrentLoad1Value", F}, {"labelSTSCurrentLoad2Value", F}, {"labelSTSCurrentLoad3Value", F},
     {"labelSTSSynchAngleValue", W}, {"labelSTSTempValue", W},
     {"labelKZDVinValue", W}, {"labelKZDFinValue", F}, {"labelKZDIinValue", F},
+    {"labelKZDCurrentOut1", F}, {"labelKZDCurrentOut2", F}, {"labelKZDCurrentOut3", F}, {"labelKZDCurrentOut4", F},
+    {"labelKZDCurrentOut5", F}, {"labelKZDCurrentOut6", F}, {"labelKZDCurrentOut7", F}, {"labelKZDCurrentOut8", F},
     // The information page's texts.
     {"labelModelValue", X}, {"labelUPSTypeValue", X}, {"labelIOConfigurationValue", X}, {"labelConnTypeValue", X},
     {"labelOSVersionValue", X}, {"labelFirmVersionValue", X}, {"labelSoftwareVersionValue", X},
