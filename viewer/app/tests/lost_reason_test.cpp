@@ -170,21 +170,29 @@ class LostReasonLine : public WindowTest {
 };
 
 // Its status answer refused at its literal length while it answers the rest:
-// the daemon's words; read again: the page; silent: the time-out; the daemon
-// stopped: "not running".
+// the daemon's words; read again: the page.
 TEST_F(LostReasonLine, LostPageNamesTheDaemonsReason) {
   REQUIRE_PRIVATE_NETWORK();
-  StartOneUps(176);
+  StartOneUps(186);
   MainWindow& w = OpenOnTheUps();
   Simulate("1 rsliteral");
   ASSERT_TRUE(LostWith(w, QString::fromStdString(RefusedText(0))));
   EXPECT_EQ(std::string(SM_DEV[0]->StatusText), RefusedText(0));
   SaveShot("viewer_lost_refused_daemon.png");
   Simulate("1 normal");
-  ASSERT_TRUE(WaitInWindow([&w] { return Live(w); }, 60000)) << w.ui->labelCommLost->text().toStdString();
+  EXPECT_TRUE(WaitInWindow([&w] { return Live(w); }, 60000)) << w.ui->labelCommLost->text().toStdString();
+}
+
+// Silent: the time-out, whatever status text the slot carries; the daemon
+// stopped: "not running".
+TEST_F(LostReasonLine, SilentUpsAndStoppedDaemonNamed) {
+  REQUIRE_PRIVATE_NETWORK();
+  StartOneUps(188);
+  MainWindow& w = OpenOnTheUps();
   Simulate("1 silent");
   ASSERT_TRUE(LostWith(w, T(379)));
   EXPECT_EQ(SM_DEV[0]->CS, 254);
+  SaveShot("viewer_lost_timeout_daemon.png");
   ASSERT_EQ(kill(daemon, SIGTERM), 0);
   ASSERT_TRUE(LostWith(w, T(378)));
   SaveShot("viewer_lost_daemon_stopped.png");
@@ -195,7 +203,7 @@ TEST_F(LostReasonLine, LostPageNamesTheDaemonsReason) {
 // Its status answer cut short: the same words.
 TEST_F(LostReasonLine, TruncatedStatusAnswerNamedAsTheDaemonDoes) {
   REQUIRE_PRIVATE_NETWORK();
-  StartOneUps(177);
+  StartOneUps(187);
   MainWindow& w = OpenOnTheUps();
   Simulate("1 rstruncated");
   ASSERT_TRUE(LostWith(w, QString::fromStdString(RefusedText(0))));
