@@ -280,6 +280,32 @@ QStringList CheckCaptions(QWidget *root, const QString &program, const QString &
   return faults;
 }
 
+QStringList CheckValues(QWidget *root, const QString &program, const QString &language,
+                        const QVector<ValueSample> &samples, QStringList *elided) {
+  QStringList faults;
+  for (const ValueSample &sample : samples) {
+    auto *label = root->findChild<QLabel *>(sample.widget);
+    if (label == nullptr) {
+      faults << QStringLiteral("%1\t%2\tno label %3").arg(program, language, sample.widget);
+      continue;
+    }
+    const QString shown = label->text();
+    label->setText(sample.text);
+    QVector<Caption> measured;
+    AddLabel(label, &measured);
+    label->setText(shown);
+    if (measured.isEmpty()) continue;
+    const Caption &c = measured.front();
+    if (c.Fits()) continue;
+    if (!sample.number && c.elided && c.needed.height() <= c.given.height()) {
+      if (elided) *elided << Line(program, language, -1, c);
+      continue;
+    }
+    faults << Line(program, language, -1, c);
+  }
+  return faults;
+}
+
 namespace {
 
 QString FontKey(const QFont &font) {

@@ -57,6 +57,10 @@ QStringList CheckCaptions(QWidget *root, const QString &program, const QString &
 // font as "family,pixels,bold|normal".
 QStringList CaptionRooms(QWidget *root, const QString &section, const TextNumberOf &numberOf);
 
+// Shows each page that holds a layout once, so that every widget has its
+// place, then goes back to the pages shown before.
+void LayOutEveryPage(QWidget *root);
+
 // The check over every language: show(n) loads and applies language n and
 // returns the window showing it (nullptr when it cannot). Faults and elided captions of all languages, the
 // language named "langnew_NN". With KV_CAPTION_ROOMS=<file> set, the rooms
@@ -73,6 +77,22 @@ struct LanguageRun {
 // <program>_<page>_langnew_NN.png in English, German, Korean and Russian.
 LanguageRun CheckEveryLanguage(const QString &program, const QString &section,
                                const std::function<QWidget *(int)> &show, const QStringList &shotPages = {});
+
+// A value a label shows at run time (a measurement, a battery time, a status
+// text), at the widest the label can be given. A number never shows cut; a
+// text may be drawn elided when the label carries its whole text as tool tip.
+struct ValueSample {
+  QString widget;  // the label's object name
+  QString text;    // its widest value
+  bool number;     // a number: whole or a fault, never elided
+};
+
+// One line per sample that does not show whole, in the form of
+// CheckCaptions ("text -1", the sample in place of a language text's
+// number); an elided text is listed in *elided instead, when given. The
+// labels keep their texts; a sample whose label is missing is a fault.
+QStringList CheckValues(QWidget *root, const QString &program, const QString &language,
+                        const QVector<ValueSample> &samples, QStringList *elided = nullptr);
 
 // A label whose text no wording fits: from now on it draws its text elided at
 // the right end when the text is wider than the label, and then carries the

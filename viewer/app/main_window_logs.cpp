@@ -75,9 +75,12 @@ int DeleteRefusal(const std::string &path) {
   return 0;
 }
 
-// Column 1 of the empty last row: the view shows the newest lines.
+// Column 1 of the last line: the view opens on the newest lines. A table
+// has a row for each line and no more, so nothing empty is highlighted.
 void ShowNewest(QTableView *table) {
-  const QModelIndex last = table->model()->index(table->model()->rowCount() - 1, 1);
+  const int rows = table->model()->rowCount();
+  if (rows == 0) return;
+  const QModelIndex last = table->model()->index(rows - 1, 1);
   table->setCurrentIndex(last);
   table->scrollTo(last);
 }
@@ -168,7 +171,7 @@ void MainWindow::comboBoxDatalogSelectedDeviceChanged(int) {
   LogTableModel *model = DataModel(ui);
   model->clear();
   loadDatalogTable();
-  ui->tableWidgetDatalog->setVisible(model->rowCount() > 1);
+  ui->tableWidgetDatalog->setVisible(model->rowCount() > 0);
   ShowNewest(ui->tableWidgetDatalog);
 }
 

@@ -259,7 +259,12 @@ void MainWindow::restoreStandardAlarmFrames() {
 }
 
 void MainWindow::showCommLostPage() {
-  ui->labelCommLost->setText(T(CommLostText(shown.selectedDevice < kDeviceSlots, localDaemonRuns(), shown.record.CS)));
+  // The reason in the daemon's own words: what its communication status
+  // says, or the status text it wrote for the device (a refused status answer).
+  const char *statusText = shown.record.StatusText;
+  const int statusLength = static_cast<int>(strnlen(statusText, sizeof shown.record.StatusText));
+  const int reason = CommLostText(shown.selectedDevice < kDeviceSlots, localDaemonRuns(), shown.record.CS, statusLength > 0);
+  ui->labelCommLost->setText(reason == kCommLostDaemonText ? QString::fromUtf8(statusText, statusLength) : T(reason));
   ui->rotatestackedWidgetMain->setCurrentIndex(kPageCommLost);
   // The page says why in words: nothing dims it, and its return button stays
   // in reach. The wait indicator belongs to a first answer still to come.

@@ -1,6 +1,7 @@
 #include "form_state.h"
 
 #include "ui_mainwindow.h"
+#include "value_labels.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -13,6 +14,7 @@ void ApplyFormStartState(Ui_MainWindow &ui, bool neutralBranding) {
     overlay->raise();
     overlay->hide();
   }
+  PrepareValueLabels(ui.centralWidget);
   // The modular system's state box and the countdown panels show only when
   // the selected device needs them.
   ui.frameJQWState->hide();

@@ -46,7 +46,7 @@ void LogTableModel::clear() {
 }
 
 int LogTableModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(offsets_.size()) + 1;
+  return parent.isValid() ? 0 : static_cast<int>(offsets_.size());
 }
 
 int LogTableModel::columnCount(const QModelIndex &parent) const {

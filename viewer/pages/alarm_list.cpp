@@ -32,9 +32,11 @@ QString EntryText(const AlarmSource &s) {
   return s.module != 0 ? text + QString::asprintf(" %u", s.module) : text;
 }
 
+// An entry wider than its cell is drawn elided: its whole text is its tool tip.
 void Append(QListWidget *list, const QString &text, const QColor &colour) {
   auto *item = new QListWidgetItem(text, list);
   item->setForeground(colour);
+  item->setToolTip(text);
 }
 
 // Sources of one list with the same words are one condition (several bits
@@ -71,9 +73,10 @@ void Evaluate(ListPass &pass, const AlarmSource &s, const QString &text) {
     qDeleteAll(found);
     return;
   }
-  // The number on the button counts what needs attention: an information
-  // entry (light blue) is listed but not counted.
-  if (!s.colour.isValid() || !SameColour(s.colour, kLightBlue)) ++pass.count;
+  // The number on the button counts what needs attention, alarms and
+  // warnings: an information (light blue) or a state of the power path (dark
+  // blue: bypass, the other source) is listed but not counted.
+  if (!s.colour.isValid() || !(SameColour(s.colour, kLightBlue) || SameColour(s.colour, kDarkBlue))) ++pass.count;
   if (s.mixes) pass.colour = MixStatusColours(s.colour, pass.colour);
   const QColor entry = s.colour.isValid() ? s.colour : pass.colour;
   if (found.isEmpty())

@@ -3,6 +3,7 @@
 #include "bit_rules.h"
 #include "conditions.h"
 #include "status_colours.h"
+#include "sts_status.h"
 
 #include "shm/shm_layout.h"
 
@@ -95,6 +96,16 @@ void Ploxa(Builder &b, const ByteView &v, const DeviceData &d) {
   });
 }
 
+// The conditions of a VARKO UPS that the daemon confirms only after they held
+// for DelayOfAlarm: its status byte carries them, the status characters show
+// them at once. The list takes them from the status byte, as the status line
+// and the event log do, so no entry comes before its confirmation.
+struct ConfirmedBit {
+  int text;
+  uint8_t flag;  // of the confirmed status byte
+};
+const ConfirmedBit kVarkoConfirmed[] = {{369, 0x01}, {351, 0x02}, {352, 0x04}, {358, 0x08}};
+
 // VARKO standard UPS: the five status characters, then the RC bits.
 void Varko(Builder &b, const ByteView &v, const SMDevice &device, int topology) {
   const bool bypassByWord = topology != 0 && (device.StatusWord & (1u << 12)) && !(device.StatusWord & (1u << 5));
@@ -102,7 +113,9 @@ void Varko(Builder &b, const ByteView &v, const SMDevice &device, int topology) 
     // The last character's alarm bit raises the UPS alarm as the first's does.
     const int text = i == 19 ? 353 : 351 + i;
     if (text == 363 || (text == 358 && bypassByWord)) continue;
-    const bool on = v.Bit(static_cast<uint16_t>(kStatusBytes + i / 4), i % 4);
+    bool on = v.Bit(static_cast<uint16_t>(kStatusBytes + i / 4), i % 4);
+    for (const ConfirmedBit &c : kVarkoConfirmed)
+      if (c.text == text) on = (device.Data.StatusByteCopy & c.flag) != 0;
     if (ConditionOfText(text) != nullptr)
       b.Add(AlarmList::kSystem, text, on, ConditionColour(text, kRed), true);
     else if (text == 358)
@@ -177,10 +190,16 @@ void Jqw(Builder &b, const ByteView &v, const DeviceData &d, bool cabinetLive, i
 
 // Transfer switch: the twelve status characters, four bits each.
 void Sts(Builder &b, const ByteView &v) {
+  const bool preferred2 = v.Bit(418, 3);
   for (int i = 0; i < 48; ++i) {
     const int text = 631 + i;
     if (In(text, {642, 652, 660, 675, 676, 677, 678})) continue;
     const bool on = v.Bit(static_cast<uint16_t>(kStatusBytes + i / 4), i % 4);
+    // The source the load is on reads as on the status line.
+    if (text == 631 || text == 632) {
+      b.Add(AlarmList::kSystem, text, on, StsSourceColour(text == 631, preferred2), false);
+      continue;
+    }
     const bool notice = In(text, {631, 632, 635, 636, 643, 644, 647, 673});
     b.Add(AlarmList::kSystem, text, on, ConditionColour(text, notice ? kLightBlue : kRed), true);
   }

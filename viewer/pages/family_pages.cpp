@@ -301,7 +301,7 @@ void ShowStsState(Ui_MainWindow &ui, const SMDevice &device) {
   ui.labelStandardState->setText(Text(line.stateText));
   ui.labelStandardAlarm->setText(Text(line.alarmText));
   SetWidgetTextColour(line.colour, ui.labelStandardState);
-  SetWidgetTextColour(line.colour, ui.labelStandardAlarm);
+  SetWidgetTextColour(line.alarmColour, ui.labelStandardAlarm);
 }
 
 void ShowKzdPage(Ui_MainWindow &ui, const SMDevice &device) {

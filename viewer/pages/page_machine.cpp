@@ -16,7 +16,9 @@ int FirstLiveCabinet(const uint16_t (&refs)[4], const SMDevice *slots, int slotC
 
 int CabinetTabOfLetter(uint8_t letter) { return (letter >= 'A' && letter <= 'D') ? letter - 'A' : -1; }
 
-int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus) {
+int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus, bool hasStatusText) {
   if (localDevice && !localDaemonAlive) return 378;
-  return commStatus == 251 ? 380 : 379;
+  if (commStatus == 251) return 380;
+  if (commStatus == 254) return 379;
+  return commStatus > 200 && hasStatusText ? kCommLostDaemonText : 379;
 }

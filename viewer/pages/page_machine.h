@@ -20,6 +20,11 @@ int FirstLiveCabinet(const uint16_t (&cabinetRefs)[4], const SMDevice *slots, in
 // The cabinet tab (0-3) of a cabinet letter, -1 for any other letter.
 int CabinetTabOfLetter(uint8_t letter);
 
-// The words of the communication-lost page: the local daemon is not running
-// (378), the remote daemon refused the password (380), or no answer (379).
-int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus);
+// The words of the communication-lost page, the reason the daemon gives: the
+// local daemon is not running (378), the remote daemon refused the password
+// (380, communication status 251), no answer in time (379, status 254), or,
+// for any other reason, the device's status text as the daemon wrote it
+// (0: show that text; a refused status answer names the answer). Without a
+// status text: 379.
+constexpr int kCommLostDaemonText = 0;
+int CommLostText(bool localDevice, bool localDaemonAlive, uint8_t commStatus, bool hasStatusText);

@@ -4,7 +4,6 @@
 #include "status_colours.h"
 #include "value_text.h"
 
-#include "caption_check.h"
 #include "fluxframes.h"
 #include "lang.h"
 #include "shm/shm_layout.h"
@@ -120,10 +119,9 @@ void ShowInfoPage(Ui_MainWindow &ui, const SMDevice &device, const QString &remo
   ui.labelUPSIPAddressValue->setText(address);
   ui.labelUPSDeviceNumberValue->setText(QString::number(device.RemoteDevice));
   ui.labelIPAddressValue->setText(remoteHost);
-  // The whole system text (it names the kernel's full release): drawn cut with
-  // "…" where the label ends, with the whole as tool tip.
+  // The whole system text (it names the kernel's full release): the label
+  // draws it cut with "…" where it ends, with the whole as tool tip.
   ui.labelOSVersionValue->setText(FieldText(device.ViewerArea + 32, sizeof device.ViewerArea - 32));
-  formkit::ElideWhenDrawn(ui.labelOSVersionValue);
   // The UPS's own firmware version, never the program title the poll
   // thread keeps in the identification text.
   ui.labelFirmVersionValue->setText(FieldText(Data(device).SoftwareVersion));

@@ -105,27 +105,28 @@ int ListText(RecordBit bit) { return 631 + (bit.offset - 416) * 4 + bit.bit; }
 
 }  // namespace
 
+QColor StsSourceColour(bool onSource2, bool preferred2) { return onSource2 == preferred2 ? kLightBlue : kDarkBlue; }
+
 StsLine StsStatusLine(const DeviceData &d) {
   const ByteView v = View(d);
   const bool pref2 = v.Bit(418, 3);
   const bool six = UpsTypeSix(d);
-  StsLine line{0, 0, kLightBlue};
+  StsLine line{0, 0, kLightBlue, kLightBlue};
   if (v.Bit(416, 1)) {
-    line = {679, 0, pref2 ? kDarkBlue : kLightBlue};
+    line.stateText = 679;
+    line.colour = StsSourceColour(false, pref2);
   } else if (v.Bit(416, 0)) {
-    line = {680, 0, pref2 ? kLightBlue : kDarkBlue};
+    line.stateText = 680;
+    line.colour = StsSourceColour(true, pref2);
   }
-  if (v.Bit(416, 2)) line = {681, 0, kRed};
+  if (v.Bit(416, 2)) line = {681, 0, kRed, kLightBlue};
   const bool x = !six || !v.Bit(425, 1);
   const bool y = !six || !v.Bit(425, 0);
-  if (x && y && (v.Bit(416, 3) || (v.Bit(422, 1) && v.Bit(424, 1)))) line = {682, 0, kRed};
+  if (x && y && (v.Bit(416, 3) || (v.Bit(422, 1) && v.Bit(424, 1)))) line.stateText = 682, line.colour = kRed;
   for (const AlarmRule &rule : kStsAlarms) {
     if ((rule.typeSixOnly && !six) || !v.Holds(rule.bit)) continue;
     line.alarmText = ListText(rule.bit);
-    // An information keeps the line's colour: it would not undo a fault.
-    const Condition *c = ConditionOfText(line.alarmText);
-    if (c != nullptr && c->cls != ConditionClass::kInformation)
-      line.colour = MixStatusColours(ClassColour(c->cls), line.colour);
+    line.alarmColour = ConditionColour(line.alarmText, kRed);
   }
   return line;
 }

@@ -32,12 +32,18 @@ struct StsView {
 // icon's rule looks at them).
 StsView StsViewOf(const DeviceData &d, bool bypass1Closed, bool bypass2Closed);
 
-// The status line: state and alarm texts (0: empty) and the line colour.
+// The status line: state and alarm texts (0: empty), each in the colour of
+// its own condition, as the alarm list shows it: an alarm named on the second
+// line does not turn the source the load is on into an alarm.
 struct StsLine {
   int stateText;
   int alarmText;
-  QColor colour;
+  QColor colour;       // of the state
+  QColor alarmColour;  // of the alarm text
 };
+// The colour of "load on source N": light blue on the preferred source, dark
+// blue on the other one (the status line, the alarm list and the drawing).
+QColor StsSourceColour(bool onSource2, bool preferred2);
 StsLine StsStatusLine(const DeviceData &d);
 
 // The offsets of the measures this page shows that the decoder fills from

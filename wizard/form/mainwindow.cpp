@@ -112,13 +112,13 @@ void MainWindow::setTexts() {
     return (joined ? QStringLiteral("%1 %2%3") : QStringLiteral("%1 %2 %3")).arg(Text(a), suite, tail);
   };
 
-  ui->labelTitle->setText(QStringLiteral("%1 %2").arg(QLatin1String(kProduct), Text(kTextTitle)));
+  ui->labelTitle->setText(QStringLiteral("%1 %2").arg(suite, Text(kTextTitle)));
   ui->labelVersion->setText(version);
 
   ui->label1Page1->setText(Text(kTextWelcome1));
   ui->label2Page1->setText(three(kTextWelcome2, kTextSetupName));
   ui->label3Page1->setText(Text(kTextIntro1));
-  ui->label4Page1->setText(QStringLiteral("%1 %2!").arg(Text(kTextIntro2), QLatin1String(kProduct)));
+  ui->label4Page1->setText(QStringLiteral("%1 %2!").arg(Text(kTextIntro2), suite));
   ui->label5Page1->setText(Text(kTextFeatures));
   ui->label6Page1->setText(Text(kTextFeature1));
   ui->label7Page1->setText(Text(kTextFeature2));

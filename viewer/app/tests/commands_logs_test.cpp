@@ -307,10 +307,10 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   window->show();
   window->buttonEventLogNoSelectClicked();
   QTableView* t = ui->tableWidgetEventlog;
-  ASSERT_EQ(Rows(t), 4);
+  ASSERT_EQ(Rows(t), 3);  // one row a line, no empty row after the last
   EXPECT_EQ(window->viewState, 8);
   EXPECT_EQ(ui->rotatestackedWidgetMain->currentIndex(), 4);
-  EXPECT_EQ(t->currentIndex().row(), 3);
+  EXPECT_EQ(t->currentIndex().row(), 2);
   EXPECT_EQ(t->currentIndex().column(), 1);
   EXPECT_EQ(Cell(t, 0, 3), "05");
   EXPECT_EQ(Cell(t, 0, 4), "Mains failure");
@@ -318,7 +318,6 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   EXPECT_EQ(Cell(t, 2, 3), "---");
   EXPECT_EQ(Cell(t, 2, 4), "SystemJQW text; \"quoted\"");
   EXPECT_EQ(Cell(t, 0, 2), "Alpha           ");
-  EXPECT_EQ(Cell(t, 3, 4), "");
   // An event text wider than its column reads whole as the cell's tool-tip.
   EXPECT_EQ(t->model()->data(t->model()->index(0, 4), Qt::ToolTipRole).toString(), "Mains failure");
   Shot("eventlog_page.png");
@@ -370,7 +369,7 @@ TEST_F(CommandsAndLogs, EventLogPageDeleteAndExport) {
   ui->buttonConfirm->click();
   EXPECT_FALSE(ldir.Exists("event.log"));
   EXPECT_EQ(planted.Read("event.log"), kPrefix + " 05 all UPS normal, ignore alarms\n");
-  EXPECT_EQ(Rows(t), 4);
+  EXPECT_EQ(Rows(t), 3);
   ldir.Write("event.log", kPrefix + " 05 new\n");
   ui->buttonConfirm->click();  // nothing pending: the new log stays
   EXPECT_TRUE(ldir.Exists("event.log"));
@@ -419,7 +418,7 @@ TEST_F(CommandsAndLogs, DataLogPageActsOnTheSlotOfTheEntry) {
   ui->buttonConfirm->click();
 
   list->setCurrentIndex(1);  // Gamma, slot 2
-  ASSERT_EQ(Rows(t), 2);
+  ASSERT_EQ(Rows(t), 1);
   EXPECT_TRUE(t->isVisible());
   EXPECT_EQ(Cell(t, 0, 2), "230");
   EXPECT_EQ(Cell(t, 0, 16), "25");
@@ -482,7 +481,7 @@ TEST_F(CommandsAndLogs, EventLogNamesShowWholeCharacters) {
   window->show();
   window->buttonEventLogNoSelectClicked();
   QTableView* t = ui->tableWidgetEventlog;
-  ASSERT_EQ(Rows(t), 4);
+  ASSERT_EQ(Rows(t), 3);
   const std::string want[] = {cyrillic.substr(0, 15) + " ", chinese.substr(0, 15) + " ", cyrillic.substr(0, 15)};
   for (int row = 0; row < 3; ++row) {
     const QString name = Cell(t, row, 2);
@@ -508,7 +507,7 @@ TEST_F(CommandsAndLogs, EveryLineOfAHugeLogIsThereAndFewRowsAreHeld) {
   QTableView* t = ui->tableWidgetEventlog;
   auto* model = dynamic_cast<LogTableModel*>(t->model());
   ASSERT_NE(model, nullptr);
-  ASSERT_EQ(Rows(t), kLines + 1);
+  ASSERT_EQ(Rows(t), kLines);
   // The view opens on the newest lines; the first line is there as well.
   EXPECT_TRUE(t->viewport()->rect().intersects(t->visualRect(model->index(kLines - 1, 4))));
   EXPECT_EQ(Cell(t, kLines - 1, 4), "line 199999");
@@ -533,13 +532,13 @@ TEST_F(CommandsAndLogs, EveryLineOfAHugeLogIsThereAndFewRowsAreHeld) {
   ui->comboBoxDatalogSelectedDevice->setCurrentIndex(1);
   const auto dataMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - dataStart).count();
-  EXPECT_EQ(Rows(ui->tableWidgetDatalog), kLines + 1);
+  EXPECT_EQ(Rows(ui->tableWidgetDatalog), kLines);
   EXPECT_EQ(Cell(ui->tableWidgetDatalog, kLines - 1, 16), "25");
   EXPECT_LT(dataMs, 5000);
-  // An empty log: the empty row alone.
+  // An empty log: no row at all.
   ldir.Write("event.log", "");
   window->buttonEventLogNoSelectClicked();
-  EXPECT_EQ(Rows(t), 1);
+  EXPECT_EQ(Rows(t), 0);
   EXPECT_EQ(model->cachedRows(), 0);
 }
 

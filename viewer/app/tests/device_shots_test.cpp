@@ -82,11 +82,11 @@ TEST_P(DeviceShots, DevicePagesAndTheUpsOffLineInTheLanguage) {
       << ddir.Read("event.log");
   w.buttonEventLogNoSelectClicked();
   ASSERT_EQ(w.viewState, 8);
-  // One row per line, however long the line is in the language: each row
-  // but the blank last one has its date, and the UPS-off line its name.
+  // One row per line, however long the line is in the language, and no
+  // blank row after the last: each row has its date, the UPS-off line its name.
   QTableView* log = w.ui->tableWidgetEventlog;
-  ASSERT_GE(Rows(log), 3) << ddir.Read("event.log");
-  for (int r = 0; r + 1 < Rows(log); ++r) EXPECT_EQ(Cell(log, r, 0).size(), 10) << Cell(log, r, 4).toStdString();
+  ASSERT_GE(Rows(log), 2) << ddir.Read("event.log");
+  for (int r = 0; r < Rows(log); ++r) EXPECT_EQ(Cell(log, r, 0).size(), 10) << Cell(log, r, 4).toStdString();
   EXPECT_EQ(Cell(log, 1, 2).trimmed(), "Line-PLOXA");
   EXPECT_EQ(QString::fromStdString(ddir.Read("event.log")).split('\n')[1].mid(40), Cell(log, 1, 4));
   SaveShot(("eventlog_" + std::to_string(GetParam()) + ".png").c_str());

@@ -530,7 +530,7 @@ TEST_F(SegmentWindowTest, AlarmButtonCountsAlarmsAndWarningsOnly) {
   EXPECT_EQ(ui.listWidgetStandardAlarm->count(), 1);
   EXPECT_FALSE(ui.buttonStandardAlarm->isVisible());
 
-  daemon->EditSlot(0, [](SMDevice& d) { reinterpret_cast<uint8_t*>(&d.Data)[416] |= 1; });  // a warning
+  daemon->EditSlot(0, [](SMDevice& d) { reinterpret_cast<uint8_t*>(&d.Data)[419] |= 1 << 2; });  // UPS warning
   Tick(0);
   EXPECT_EQ(ui.listWidgetStandardAlarm->count(), 2);
   EXPECT_TRUE(ui.buttonStandardAlarm->isVisible());

@@ -433,6 +433,7 @@ SMDevice Record(uint8_t type, uint16_t word, std::initializer_list<std::pair<int
   SMDevice d{};
   d.DeviceType = type;
   d.StatusWord = word;
+  if (type == 21) d.Data.StatusByteCopy = static_cast<uint8_t>(word & 0x7F);  // as the daemon confirmed it
   for (const auto &b : bits) Bytes(d.Data)[b.first] |= static_cast<uint8_t>(1u << b.second);
   if (type == 31) memcpy(d.Data.StatusBytes + 4, modules != nullptr ? modules : "11111111", 8);
   return d;
@@ -504,5 +505,55 @@ TEST(FamilyPages, OneConditionOneTextAndClassEverywhere) {
         p.Save(p.ui.pageUps, names[language]);
       }
     }
+  }
+}
+
+// A VARKO condition that the daemon has not confirmed yet (its status
+// character shows it, its status byte not before DelayOfAlarm) is on neither
+// the status line nor the alarm list nor the badge; once confirmed, on all
+// three at once.
+TEST(FamilyPages, UnconfirmedConditionWaitsEverywhere) {
+  Page p;
+  TempProgramDir dir;
+  ASSERT_TRUE(LoadShippedTexts(dir, kLangViewer, 0));
+  for (const auto &c : {std::make_pair(416 * 8 + 1, 0x04), std::make_pair(420 * 8 + 2, 0x01)}) {
+    SMDevice d = Record(21, 0, {{c.first / 8, static_cast<uint8_t>(c.first % 8)}});
+    p.ui.listWidgetStandardAlarm->clear();
+    ShowLine(p.ui, d);
+    UpdateAlarmLists(p.ui, d, 2, true, 0);
+    EXPECT_EQ(p.ui.listWidgetStandardAlarm->count(), 0) << c.first;
+    EXPECT_FALSE(p.ui.buttonStandardAlarm->isVisibleTo(p.ui.pageUps)) << c.first;
+    const QString before = p.ui.labelStandardState->text();
+    d.StatusWord = static_cast<uint16_t>(c.second);
+    d.Data.StatusByteCopy = static_cast<uint8_t>(c.second);
+    ShowLine(p.ui, d);
+    UpdateAlarmLists(p.ui, d, 2, true, 0);
+    EXPECT_EQ(p.ui.listWidgetStandardAlarm->count(), 1) << c.first;
+    EXPECT_TRUE(p.ui.buttonStandardAlarm->isVisibleTo(p.ui.pageUps)) << c.first;
+    EXPECT_NE(p.ui.labelStandardState->text(), before) << c.first;
+  }
+}
+
+// The source a switch's load is on: the same colour on the status line and in
+// the alarm list, whatever alarm the second line names, and no count on the
+// badge (it is no alarm).
+TEST(FamilyPages, SwitchSourceOneLookEverywhere) {
+  Page p;
+  TempProgramDir dir;
+  ASSERT_TRUE(LoadShippedTexts(dir, kLangViewer, 3));
+  for (bool preferred2 : {false, true}) {
+    SMDevice d = Record(30, 0, {{416, 0}, {417, 3}});
+    if (preferred2) Bytes(d.Data)[418] |= 1u << 3;
+    p.ui.listWidgetStandardAlarm->clear();
+    ShowLine(p.ui, d);
+    UpdateAlarmLists(p.ui, d, 2, true, 0);
+    const QString words = ConditionWords(631);
+    EXPECT_EQ(Str(p.ui.labelStandardState->text()), Str(words));
+    const QList<QListWidgetItem *> found = p.ui.listWidgetStandardAlarm->findItems(words, Qt::MatchFixedString);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(Letter(found[0]->foreground().color()), Letter(TextColour(p.ui.labelStandardState)));
+    EXPECT_EQ(Letter(TextColour(p.ui.labelStandardState)), preferred2 ? 'L' : 'D');
+    EXPECT_EQ(Letter(TextColour(p.ui.labelStandardAlarm)), 'R');
+    EXPECT_EQ(Str(p.ui.buttonStandardAlarm->text()), "1");  // the source 1 failure only
   }
 }

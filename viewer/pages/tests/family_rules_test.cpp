@@ -199,27 +199,31 @@ TEST(StsRules, StatusLine) {
   struct Case {
     DeviceData d;
     int state, alarm;
-    char colour;
+    char colour, alarmColour;
   } cases[] = {
-      {Sts({{416, 1}, {416, 0}}), 679, 0, 'L'},
-      {Sts({{416, 1}, {418, 3}}), 679, 0, 'D'},
-      {Sts({{416, 0}}), 680, 0, 'D'},
-      {Sts({{416, 2}, {416, 1}}), 681, 0, 'R'},
-      // The second line names the bit's condition as the alarm list does, in its class.
-      {Sts({{425, 0}, {416, 3}}, '6'), 0, 634, 'R'},  // 682 needs both bypasses open on type '6'
-      {Sts({{416, 3}}), 682, 634, 'R'},
-      {Sts({{419, 2}, {423, 0}}), 0, 659, 'R'},
-      {Sts({{419, 2}}), 0, 645, 'O'},
-      {Sts({{417, 3}}), 0, 638, 'R'},
-      {Sts({{425, 2}}), 0, 669, 'L'},  // an information keeps the line's colour
-      {Sts({{425, 0}}), 0, 0, 'L'},  // a type-'6' rule on another type
-      {Sts({}), 0, 0, 'L'},
+      {Sts({{416, 1}, {416, 0}}), 679, 0, 'L', 'L'},
+      {Sts({{416, 1}, {418, 3}}), 679, 0, 'D', 'L'},
+      {Sts({{416, 0}}), 680, 0, 'D', 'L'},
+      {Sts({{416, 0}, {418, 3}}), 680, 0, 'L', 'L'},
+      {Sts({{416, 2}, {416, 1}}), 681, 0, 'R', 'L'},
+      // The second line names the bit's condition as the alarm list does, in
+      // its class; the state keeps its own class beside it.
+      {Sts({{425, 0}, {416, 3}}, '6'), 0, 634, 'L', 'R'},  // 682 needs both bypasses open on type '6'
+      {Sts({{416, 3}}), 682, 634, 'R', 'R'},
+      {Sts({{419, 2}, {423, 0}}), 0, 659, 'L', 'R'},
+      {Sts({{419, 2}}), 0, 645, 'L', 'O'},
+      {Sts({{417, 3}}), 0, 638, 'L', 'R'},
+      {Sts({{417, 2}, {416, 0}, {418, 3}}), 680, 637, 'L', 'R'},  // on source 2 stays information
+      {Sts({{425, 2}}), 0, 669, 'L', 'L'},
+      {Sts({{425, 0}}), 0, 0, 'L', 'L'},  // a type-'6' rule on another type
+      {Sts({}), 0, 0, 'L', 'L'},
   };
   for (const Case &c : cases) {
     const StsLine line = StsStatusLine(c.d);
     EXPECT_EQ(line.stateText, c.state) << c.state << "/" << c.alarm;
     EXPECT_EQ(line.alarmText, c.alarm) << c.state << "/" << c.alarm;
     EXPECT_EQ(Letter(line.colour), c.colour) << c.state << "/" << c.alarm;
+    EXPECT_EQ(Letter(line.alarmColour), c.alarmColour) << c.state << "/" << c.alarm;
   }
 }
 
@@ -324,6 +328,10 @@ TEST(AlarmSources, TablesPerFamily) {
   SMDevice varko{};
   varko.DeviceType = 21;
   Set(varko.Data, {{417, 3}, {419, 0}, {416, 2}, {428, 0}, {428 + 19, 7}});
+  // The bypass character alone is not the confirmed bypass: listed with the
+  // status byte's bit, as the status line shows it.
+  EXPECT_EQ(Active(AlarmPassOf(varko, 0, true, 0)), "353R 384L 543R ");
+  varko.Data.StatusByteCopy = 0x08;
   EXPECT_EQ(Active(AlarmPassOf(varko, 0, true, 0)), "353R 358D 384L 543R ");
   varko.StatusWord = 1u << 12;  // on bypass by the status word: 358 is not listed
   EXPECT_FALSE(Evaluated(AlarmPassOf(varko, 1, true, 0), 358));
@@ -333,8 +341,12 @@ TEST(AlarmSources, TablesPerFamily) {
   sts.DeviceType = 30;
   Set(sts.Data, {{416, 0}, {416, 2}});
   const AlarmPass sp = AlarmPassOf(sts, 0, true, 0);
-  EXPECT_EQ(Active(sp), "631L 633R ");
-  EXPECT_TRUE(sp.sources[0].mixes);  // light blue notices of a switch mix in
+  // On source 2 while source 1 is preferred: dark blue, as on the status
+  // line; the source the load is on does not colour the list.
+  EXPECT_EQ(Active(sp), "631D 633R ");
+  EXPECT_FALSE(sp.sources[0].mixes);
+  Set(sts.Data, {{418, 3}});
+  EXPECT_EQ(Active(AlarmPassOf(sts, 0, true, 0)), "631L 633R ");
   EXPECT_FALSE(Evaluated(sp, 642));
 
   SMDevice kzd{};

@@ -239,10 +239,27 @@ TEST(PageMachine, CommLostPageAfterMoreThanTenSeconds) {
 }
 
 TEST(PageMachine, CommLostPageSaysWhy) {
-  EXPECT_EQ(CommLostText(true, false, 0), 378);     // local, no daemon
-  EXPECT_EQ(CommLostText(true, true, 254), 379);    // local, the UPS silent
-  EXPECT_EQ(CommLostText(false, false, 251), 380);  // remote, password refused
-  EXPECT_EQ(CommLostText(false, false, 254), 379);
+  const struct {
+    bool local, alive;
+    uint8_t cs;
+    bool statusText;
+    int text;
+  } cases[] = {
+      {true, false, 0, true, 378},     // local, no daemon, whatever its slot said
+      {true, false, 253, true, 378},
+      {true, true, 254, true, 379},    // local, the UPS silent: the time-out
+      {false, false, 251, true, 380},  // remote, password refused
+      {false, false, 254, true, 379},
+      // A refused status answer (or bad answers beyond the retries): the
+      // daemon's own status text, for a local or a remote device.
+      {true, true, 253, true, kCommLostDaemonText},
+      {false, false, 253, true, kCommLostDaemonText},
+      {true, true, 255, true, kCommLostDaemonText},
+      {true, true, 253, false, 379},  // no text to show
+      {true, true, 0, true, 379},     // not lost by its status: no text of the daemon's taken
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(CommLostText(c.local, c.alive, c.cs, c.statusText), c.text) << int(c.cs) << c.local << c.alive;
 }
 
 TEST(PageMachine, FirstLiveCabinetInReferenceOrder) {
