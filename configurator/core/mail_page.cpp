@@ -219,9 +219,8 @@ std::string SmsRowText(const IniStructure& ini, int index) {
 }
 
 void UseWorkingCopyForMessages() {
-  // traceEverything 1, retryConnection 1 (a failed connection is tried again
-  // every 10 s, so a test after a fix works), the configurator's code 25.
-  static const SmtpOptions kProfile{&INI1.EmailConfig,        INI1.EmailRecipients,    WriteMailLog, 1, 1,
+  // traceEverything 1, the configurator's code 25.
+  static const SmtpOptions kProfile{&INI1.EmailConfig,        INI1.EmailRecipients,    WriteMailLog, 1,
                                     kSmtpNotAllowedConfigurator, kTextMailSenderDefault, kTextMailSubjectDefault,
                                     kTextMailBodyHead,           &INI1.System};
   if (!SmtpThreadRunning()) SmtpConfigure(&kProfile);

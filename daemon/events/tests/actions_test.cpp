@@ -233,7 +233,7 @@ TEST_F(Actions, EmailAndSmsSenders) {
   Senders.emailQueue = [](const char* text, int priority) { return mails.emplace_back(text), priority == 10 ? 0 : 1; };
   Senders.smsInit = [] { return ++inits, 0; };
   Senders.smsBusy = [] { return ++busyPolls, 1; };  // never free: sent after 20 polls anyway
-  Senders.smsSend = [](const char* text) { sms.emplace_back(text); };
+  Senders.smsSend = [](const char* text) { return sms.emplace_back(text), 0; };
   SetWord(0, kOnBattery);
   Turns(1);
   SetWord(0, 0);
