@@ -248,4 +248,59 @@ TEST_F(Actions, EmailAndSmsSenders) {
   EXPECT_EQ(sms, mails);
 }
 
+// Mail through ups_eml.scr and SMS through the modem: a failure is one line
+// naming the script or the modem's port and the reason, nothing more while it
+// goes on failing, one line when delivery works again, and a new failure a
+// new line.
+TEST_F(Actions, FailedDeliveryIsToldOncePerEpisode) {
+  static int initResult, sendResult;
+  initResult = 1;  // the modem's port cannot be opened
+  sendResult = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  Job(2).Email = 1;  // [EmailConfig] Allowed 0: through ups_eml.scr
+  Job(2).SMS = 1;
+  StoreField(INI.SMSConfig.Port, sizeof INI.SMSConfig.Port, "/dev/ttyGSM9");
+  Senders.smsInit = [] { return initResult; };
+  Senders.smsBusy = [] { return 0; };
+  Senders.smsSend = [](const char*) { return sendResult; };
+  ResetSmsSender();
+  const std::string script = dir.file("ups_eml.scr");
+  const Texts failing = {"E-mail cannot be delivered through " + script + ": the script is missing or empty",
+                         "SMS cannot be sent through the modem on /dev/ttyGSM9: the modem's port cannot be opened"};
+  auto deliveryLines = [&] {
+    Texts found;
+    for (const std::string& line : LogTexts())
+      if (line.find("E-mail") != std::string::npos || line.find("SMS") != std::string::npos) found.push_back(line);
+    return found;
+  };
+  auto anotherFailure = [&] {
+    SetWord(0, 0);
+    Turns(1);
+    SetWord(0, kOnBattery);
+    Turns(1);
+  };
+  OnBattery();
+  EXPECT_EQ(deliveryLines(), failing);
+  anotherFailure();
+  Script("ups_eml.scr", "exit 3");
+  anotherFailure();
+  EXPECT_EQ(deliveryLines(), failing);
+
+  Script("ups_eml.scr", "exit 0");
+  initResult = 0;
+  anotherFailure();
+  Texts expected = failing;
+  expected.push_back("E-mail delivered again through " + script);
+  expected.push_back("SMS sent again through the modem on /dev/ttyGSM9");
+  EXPECT_EQ(deliveryLines(), expected);
+
+  Script("ups_eml.scr", "exit 3");
+  sendResult = 3;  // a recipient did not get it
+  anotherFailure();
+  anotherFailure();
+  expected.push_back("E-mail cannot be delivered through " + script + ": the script ended with exit status 3");
+  expected.push_back("SMS cannot be sent through the modem on /dev/ttyGSM9: not every recipient got the message");
+  EXPECT_EQ(deliveryLines(), expected);
+}
+
 }  // namespace
