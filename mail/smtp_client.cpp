@@ -157,6 +157,10 @@ void Report(uint8_t kind, const char* detail) {
   CopyText(o.server, sizeof o.server, s.server);
   CopyText(o.detail, sizeof o.detail, detail != nullptr ? detail : "");
   o.detail[strcspn(o.detail, "\r\n")] = '\0';  // the reply's first line
+  // A reply is the server's to choose and goes into the event log: SMTP
+  // replies are ASCII, so anything else is shown as '?'.
+  for (char* p = o.detail; *p != '\0'; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) > 0x7E) *p = '?';
   report(o);
 }
 

@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "bounded_text.h"
 #include "events/delivery_report.h"
+#include "ini/ini_image.h"
 #include "lang.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
@@ -206,12 +207,13 @@ int RunScriptLocal(const char* text) { return RunUserScript("ups_loc", text); }
 int RunScriptNet(const char* text) { return RunUserScript("ups_mess", text); }
 int RunScriptEmail(const char* text) {
   if (text != nullptr && text[0] != '\0' && WriteMessageFile(text) != 0) return -1;
-  // The script is the only way this mail leaves: a missing script or one
-  // that fails is a mail not delivered, told once while it keeps failing.
+  // A script that fails is a mail not delivered, told once while it keeps
+  // failing. So is a missing one while e-mail is switched on (the build
+  // without the built-in client); with e-mail off the script is optional.
   char script[kPathSize];
   char command[2 * kQuotedPathSize + 2];
   if (ScriptCommand("ups_eml", script, sizeof script, command, sizeof command) != 0 || GetFileLength(script) == 0) {
-    ReportDeliveryFailed(kDeliveryMail, script, LangText(kTextScriptMissing));
+    if (INI.EmailConfig.Allowed != 0) ReportDeliveryFailed(kDeliveryMail, script, LangText(kTextScriptMissing));
     return 0;
   }
   ProgramRun run;

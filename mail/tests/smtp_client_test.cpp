@@ -569,13 +569,14 @@ TEST_F(SmtpClientTest, TextsWaitForAStoppedServerAndGoOutWhenItIsBack) {
   EXPECT_EQ(0, SmtpQueueCount());
 }
 
-// A message the server refuses is told with the server's own reply.
+// A message the server refuses is told with the server's own reply, its
+// bytes that are no printable ASCII shown as '?'.
 TEST_F(SmtpClientTest, RefusedMessageIsToldWithTheServersReply) {
   ScriptedServer server({Script{
       {"", "220 mail.test ESMTP\r\n"},
       {"HELO example.org", "250 mail.test\r\n"},
       {"MAIL FROM:<ups@example.org>", "250 OK\r\n"},
-      {"RCPT TO:<operator@example.org>", "550 5.1.1 no such user\r\n"},
+      {"RCPT TO:<operator@example.org>", "550 5.1.1 no such user \x1b[2J\xC3\xA9\r\n"},
       {"RSET", "250 OK\r\n"},
       {"QUIT", "221 bye\r\n"},
   }});
@@ -591,7 +592,7 @@ TEST_F(SmtpClientTest, RefusedMessageIsToldWithTheServersReply) {
   SmtpSetOutcomeReport(nullptr);
   const SmtpOutcome o = Outcomes()[0];
   EXPECT_EQ(kMailRefused, o.kind);
-  EXPECT_STREQ("550 5.1.1 no such user", o.detail);
+  EXPECT_STREQ("550 5.1.1 no such user ?[2J??", o.detail);
   EXPECT_STREQ("localhost", o.server);
 }
 

@@ -1,11 +1,13 @@
 // The actions of a job: messages through the user scripts and ups.msg, the
 // Execute program with its expanded parameter, e-mail and SMS.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bounded_text.h"
+#include "events/delivery_report.h"
 #include "events/event_seams.h"
 #include "events/job_state.h"
 #include "events/job_timers.h"
@@ -257,9 +259,14 @@ TEST_F(Actions, FailedDeliveryIsToldOncePerEpisode) {
   initResult = 1;  // the modem's port cannot be opened
   sendResult = 0;
   Device(0, "UPS-A", "PLOXA 10kVA-01");
-  Job(2).Email = 1;  // [EmailConfig] Allowed 0: through ups_eml.scr
+  Job(2).Email = 1;
   Job(2).SMS = 1;
   StoreField(INI.SMSConfig.Port, sizeof INI.SMSConfig.Port, "/dev/ttyGSM9");
+  // E-mail on in the build without the built-in client: only ups_eml.scr
+  // carries it.
+  INI.EmailConfig.Allowed = 1;
+  Senders.emailRunning = [] { return 1; };
+  Senders.emailQueue = [](const char* text, int) { return RunScriptEmail(text); };
   Senders.smsInit = [] { return initResult; };
   Senders.smsBusy = [] { return 0; };
   Senders.smsSend = [](const char*) { return sendResult; };
@@ -299,6 +306,14 @@ TEST_F(Actions, FailedDeliveryIsToldOncePerEpisode) {
   anotherFailure();
   anotherFailure();
   expected.push_back("E-mail cannot be delivered through " + script + ": the script ended with exit status 3");
+  expected.push_back("SMS cannot be sent through the modem on /dev/ttyGSM9: not every recipient got the message");
+  EXPECT_EQ(deliveryLines(), expected);
+
+  // With e-mail off the script is optional: none is no failure.
+  ResetDeliveryReports();
+  INI.EmailConfig.Allowed = 0;
+  ASSERT_EQ(unlink(script.c_str()), 0);
+  anotherFailure();
   expected.push_back("SMS cannot be sent through the modem on /dev/ttyGSM9: not every recipient got the message");
   EXPECT_EQ(deliveryLines(), expected);
 }
