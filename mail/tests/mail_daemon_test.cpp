@@ -443,7 +443,7 @@ TEST_F(MailDaemon, StoppedServerIsToldOnceAndWaitingMailGoesOutWhenItIsBack) {
   const std::string log = dir.Read("event.log");
   EXPECT_EQ(Count(log, "E-mail cannot be delivered"), 1u) << log;
   EXPECT_EQ(Count(log, back), 1u) << log;
-  EXPECT_TRUE(Contains(dir.Read("stdout.txt"), down));  // standard error too
+  EXPECT_TRUE(Contains(dir.Read("stdout.txt"), down));  // the trace (standard error without it)
 
   const std::vector<std::string> got = server.Messages();
   ASSERT_EQ(got.size(), 2u);
