@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/steps.h"
 #include "net/net_wiring.h"
+#include "events/delivery_report.h"
 #include "events/event_seams.h"
 #include "events/events_wiring.h"
 #include "gsm_modem.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   Senders.emailRunning = SmtpThreadRunning;
   Senders.emailStart = MAPI_InitApplication;
   Senders.emailQueue = SMTP_SendEmail;
+  SmtpSetOutcomeReport(ReportMailOutcome);
 #else
   // No SMTP client without threads: every e-mail goes to the user script.
   Senders.emailRunning = [] { return 1; };

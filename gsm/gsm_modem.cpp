@@ -285,11 +285,12 @@ int GSM_SendSms(const char* text, const SmsRecipient* recipients, size_t count) 
   return result;
 }
 
-void GSM_SendText(const char* text) {
-  if (text == nullptr || text[0] == '\0') return;
+int GSM_SendText(const char* text) {
+  if (text == nullptr || text[0] == '\0') return kSmsAllSent;
   gBusy.store(true);
-  GSM_SendSms(text, INI.SmsRecipients, kMaxRecipients);
+  const int result = GSM_SendSms(text, INI.SmsRecipients, kMaxRecipients);
   gBusy.store(false);
+  return result;
 }
 
 bool GSM_IsInitialised() { return gInitialised; }

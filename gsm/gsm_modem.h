@@ -46,8 +46,8 @@ int GSM_WaitAnswer(const char* expected, unsigned ms);
 // than one SMS is cut to what one SMS carries.
 int GSM_SendSms(const char* text, const SmsRecipient* recipients, size_t count);
 // Sends text to the recipients of INI with the busy flag set; without a text
-// (nullptr or empty) does nothing.
-void GSM_SendText(const char* text);
+// (nullptr or empty) does nothing. The GsmSendResult (all sent without a text).
+int GSM_SendText(const char* text);
 
 bool GSM_IsInitialised();
 // 0 when the modem is initialised, starting it when it is not; otherwise the

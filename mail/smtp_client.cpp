@@ -1,5 +1,6 @@
 #include "mail/smtp_client.h"
 
+#include <netdb.h>
 #include <pthread.h>
 
 #include <csignal>
@@ -27,10 +28,12 @@ namespace {
 // so queueing a text never waits for the server.
 std::mutex gLock;
 char gQueue[kMailQueueSize][kMailTextSize];
+int64_t gQueuedAt[kMailQueueSize];  // when each text was queued: the time its mail carries
 int gCount = 0;
 bool gThreadExists = false;
 pthread_t gThread;
 std::atomic<uint8_t> gRunning{0};
+std::atomic<void (*)(const SmtpOutcome&)> gReport{nullptr};
 
 constexpr unsigned kTurnMs = 100;
 constexpr unsigned kRetryPauseMs = 10000;
@@ -55,7 +58,9 @@ enum MessageStep : uint8_t {
 struct MessageState {
   uint8_t step;
   int recipient;
-  bool timedOut;  // a reply never came: the connection is out of step
+  bool timedOut;     // a reply never came: the connection is out of step
+  bool accepted;     // the server took the message
+  bool loginFailed;  // the message ends unsent because the login was refused
 };
 
 void EnqueueLocked(const char* text) {
@@ -65,12 +70,16 @@ void EnqueueLocked(const char* text) {
   }
   // Cut between characters: a text cut inside one would reach the reader broken.
   CopyText(gQueue[gCount], kMailTextSize, text != nullptr ? text : "");
+  gQueuedAt[gCount] = ClockSeconds();
   ++gCount;
 }
 
-void CopyOldest(char* out, size_t size) {
+// The oldest text and when it was queued: a mail that waited for the server
+// still says when its event happened.
+void CopyOldest(char* out, size_t size, int64_t* queuedAt) {
   std::lock_guard<std::mutex> hold(gLock);
   CopyText(out, size, gCount > 0 ? gQueue[0] : "");
+  *queuedAt = gCount > 0 ? gQueuedAt[0] : ClockSeconds();
 }
 
 // Removes the oldest text; returns how many remain.
@@ -78,6 +87,7 @@ int DropOldest() {
   std::lock_guard<std::mutex> hold(gLock);
   if (gCount > 0) {
     memmove(gQueue[0], gQueue[1], sizeof gQueue[0] * static_cast<size_t>(gCount - 1));
+    memmove(gQueuedAt, gQueuedAt + 1, sizeof gQueuedAt[0] * static_cast<size_t>(gCount - 1));
     --gCount;
     memset(gQueue[gCount], 0, sizeof gQueue[gCount]);
   }
@@ -92,11 +102,6 @@ bool ParkWhenEmpty() {
   if (gCount > 0) return false;
   gRunning.store(0);
   return true;
-}
-
-void Park() {
-  std::lock_guard<std::mutex> hold(gLock);
-  gRunning.store(0);
 }
 
 // A pause that a stop request ends early.
@@ -122,22 +127,86 @@ bool StepReplyGood(MessageState& m, int expected) {
 // The oldest text's body as MailBodyText gives it.
 void OldestBody(char* out, size_t size, const MailSettings& s) {
   char text[kMailTextSize];
-  CopyOldest(text, sizeof text);
-  MailBodyText(out, size, s, text, ClockSeconds());
+  int64_t queuedAt = 0;
+  CopyOldest(text, sizeof text, &queuedAt);
+  MailBodyText(out, size, s, text, queuedAt);
 }
 
 bool SendHeaders(const MailSettings& s) {
   char text[kMailTextSize];
-  CopyOldest(text, sizeof text);
+  int64_t queuedAt = 0;
+  CopyOldest(text, sizeof text, &queuedAt);
   char subject[sizeof s.subject + kMailTextSize + 4];
   MailSubject(subject, sizeof subject, s, text);
   char body[kMailBodyTextSize];
   OldestBody(body, sizeof body, s);
   static char lines[kMailHeaderLines][kMailHeaderLineSize];  // only the client thread sends
-  const int count = FormatMailHeaders(lines, s, subject, ClockSeconds(), !IsAsciiText(body));
+  const int count = FormatMailHeaders(lines, s, subject, queuedAt, !IsAsciiText(body));
   for (int i = 0; i < count; ++i)
     if (SMTP_SendCommand(lines[i]) == 0) return false;
   return true;
+}
+
+void Report(uint8_t kind, const char* detail) {
+  void (*report)(const SmtpOutcome&) = gReport.load();
+  if (report == nullptr) return;
+  const MailSettings& s = SmtpSessionState().settings;
+  SmtpOutcome o{};
+  o.kind = kind;
+  o.port = s.port;
+  CopyText(o.server, sizeof o.server, s.server);
+  CopyText(o.detail, sizeof o.detail, detail != nullptr ? detail : "");
+  o.detail[strcspn(o.detail, "\r\n")] = '\0';  // the reply's first line
+  // A reply is the server's to choose and goes into the event log: SMTP
+  // replies are ASCII, so anything else is shown as '?'.
+  for (char* p = o.detail; *p != '\0'; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) > 0x7E) *p = '?';
+  report(o);
+}
+
+// The last reply when the server refused with one, else "".
+const char* RefusingReply() {
+  const SmtpSession& s = SmtpSessionState();
+  return (s.reply.complete && s.lastReplyState == kStateError) ? s.reply.text : "";
+}
+
+const char* SystemReason(int error, char* buf, size_t size) {
+  // The GNU form: it returns the text, in buf or static.
+  return strerror_r(error, buf, size);
+}
+
+void ReportConnectFailure(int rc) {
+  const SmtpSession& s = SmtpSessionState();
+  char buf[128];
+  switch (rc) {
+    case kSmtpNoSocket:
+    case kSmtpConnectFailed: Report(kMailConnectFailed, SystemReason(s.lastError, buf, sizeof buf)); return;
+    case kSmtpNoAddress: Report(kMailNameUnknown, gai_strerror(s.lastError)); return;
+    case kSmtpTlsSetup:
+    case kSmtpTlsFirstHandshake:
+    case kSmtpStartTlsHandshake: Report(kMailTlsFailed, ""); return;
+    default: break;
+  }
+  if (s.lastReplyState == kStateTimeout)
+    Report(kMailNoAnswer, "");
+  else if (rc == kSmtpNoGreeting)
+    Report(kMailNoGreeting, RefusingReply());
+  else
+    Report(kMailHelloRefused, RefusingReply());
+}
+
+// What became of the message that ends now.
+void ReportMessage(const MessageState& m) {
+  if (m.accepted)
+    Report(kMailDelivered, "");
+  else if (m.loginFailed)
+    Report(kMailLoginRefused, RefusingReply());
+  else if (m.timedOut)
+    Report(kMailNoAnswer, "");
+  else if (RefusingReply()[0] != '\0')
+    Report(kMailRefused, RefusingReply());
+  else
+    Report(kMailConnectionLost, "");
 }
 
 // One step of the message of the oldest queued text; returns the next step.
@@ -203,11 +272,13 @@ uint8_t RunStep(MessageState& m) {
       SmtpTraceDetail("\n\rSMTP - email accepted by SMTP server ");
       SmtpTrace("B");
       SmtpTestMailStatus.store(kSmtpMessageAccepted);
+      m.accepted = true;
       return kStepFinish;
     case kStepFinish:
     default: {
       SmtpTrace("C");
       SmtpTrace(" End");
+      ReportMessage(m);  // before RSET, whose reply would replace the refusing one
       if (m.timedOut) {
         // The missing reply may still come and would answer the next command.
         SmtpDropConnection();
@@ -215,6 +286,8 @@ uint8_t RunStep(MessageState& m) {
         SMTP_WaitResponse(250);
       }
       m.timedOut = false;
+      m.accepted = false;
+      m.loginFailed = false;
       return DropOldest() > 0 ? kStepMailFrom : kStepNone;
     }
   }
@@ -228,19 +301,22 @@ bool EnsureSession(MessageState& m) {
   int rc = SMTP_Connect();
   if (rc != kSmtpOk) {
     SmtpTestMailStatus.store(static_cast<uint8_t>(rc));
+    ReportConnectFailure(rc);
+    // The texts stay queued and the server is tried again after the pause:
+    // mail of a power failure must not wait for the next event to go out.
     Pause(kRetryPauseMs);
     SMTP_Disconnect();
-    // The daemon waits for the next e-mail action; the configurator's test
-    // e-mail keeps trying.
-    if (SmtpCurrentOptions().retryConnection == 0) Park();
     return false;
   }
   m.step = kStepNone;
   m.timedOut = false;
+  m.accepted = false;
+  m.loginFailed = false;
   if (SmtpSessionState().settings.authAllowed) {
     int auth = SMTP_AuthLogin();
     if (auth != kAuthOk) {
       SmtpTestMailStatus.store(static_cast<uint8_t>(auth));
+      m.loginFailed = true;
       m.step = kStepFinish;
     }
   }
@@ -249,7 +325,7 @@ bool EnsureSession(MessageState& m) {
 
 void* SMTP_Thread(void*) {
   pthread_setname_np(pthread_self(), "SMTP");
-  MessageState m{kStepNone, 0, false};
+  MessageState m{kStepNone, 0, false, false, false};
   for (;;) {
     SleepMs(kTurnMs);
     if (SmtpStopRequested()) break;
@@ -261,12 +337,12 @@ void* SMTP_Thread(void*) {
       m.step = kStepFinish;
       m.step = RunStep(m);
     }
-    if (!EnsureSession(m)) continue;
-    if (ParkWhenEmpty()) {
+    // Nothing to send: no connection is opened or kept for it.
+    if (m.step == kStepNone && ParkWhenEmpty()) {
       SMTP_Disconnect();
-      m.step = kStepNone;
       continue;
     }
+    if (!EnsureSession(m)) continue;
     if (m.step == kStepNone) m.step = kStepMailFrom;
     m.step = RunStep(m);
   }
@@ -338,6 +414,8 @@ void SMTP_StopThread() {
     pthread_detach(gThread);
   }
 }
+
+void SmtpSetOutcomeReport(void (*report)(const SmtpOutcome& outcome)) { gReport.store(report); }
 
 int SmtpQueueCount() {
   std::lock_guard<std::mutex> hold(gLock);

@@ -2,6 +2,8 @@
 // starts the thread when it is not running and queues its text; the thread
 // connects, sends one message per queued text to the configured recipients,
 // and disconnects when the queue is empty, then waits for the next e-mail.
+// While the server cannot be reached the texts stay queued and the connection
+// is tried again every 10 s, so they go out once the server is back.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -34,3 +36,28 @@ void SmtpClearQueue();
 // accepted a message, otherwise the code of the failed connection or login.
 // Only the thread sets it; the configurator clears it before a test e-mail.
 extern std::atomic<uint8_t> SmtpTestMailStatus;
+
+// What became of a message or of an attempt to connect, for whoever tells the
+// administrator about mail that cannot be delivered.
+enum SmtpOutcomeKind : uint8_t {
+  kMailDelivered = 0,
+  kMailConnectFailed,   // detail: the system's reason
+  kMailNameUnknown,     // detail: the resolver's reason
+  kMailNoGreeting,      // the session could not be opened; detail: the server's reply, if any
+  kMailHelloRefused,    // detail: the server's reply
+  kMailTlsFailed,
+  kMailLoginRefused,    // detail: the server's reply
+  kMailRefused,         // the message was refused; detail: the server's reply
+  kMailNoAnswer,        // a reply did not come within Timeout
+  kMailConnectionLost,  // the connection ended in the middle of a message
+};
+struct SmtpOutcome {
+  uint8_t kind;  // SmtpOutcomeKind
+  uint16_t port;
+  char server[129];
+  char detail[160];  // one line, whole characters
+};
+// Called on the client thread after every message (delivered or dropped) and
+// every failed connection; nullptr: nobody is told. Set it before the thread
+// starts.
+void SmtpSetOutcomeReport(void (*report)(const SmtpOutcome& outcome));

@@ -269,6 +269,7 @@ int SMTP_Connect() {
     SmtpTracef("\n\rConnect to SMTP server [%s] port %u ... ", s.settings.server, s.settings.port);
     s.socket = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s.socket < 0) {
+      s.lastError = errno;
       SmtpTracef("\n\rSMTP ERROR [9] Cannot connect to SMTP server [%s] port %u ! Error: %d ", s.settings.server,
                  s.settings.port, errno);
       return kSmtpNoSocket;
@@ -278,6 +279,7 @@ int SMTP_Connect() {
   sockaddr_in addr{};
   int error = 0;
   if (ResolveServer(s.settings.server, s.settings.port, &addr, &error) != 0) {
+    s.lastError = error;
     SmtpTracef("\n\rSMTP ERROR [11] Cannot connect to SMTP server [%s] port %u ! Error: %d (%s)", s.settings.server,
                s.settings.port, error, gai_strerror(error));
     return kSmtpNoAddress;
@@ -285,6 +287,7 @@ int SMTP_Connect() {
   if (SMTP_IsConnected()) return kSmtpOk;
 
   if (ConnectSocket(s, addr, &error) != 0) {
+    s.lastError = error;
     SmtpTracef("\n\rSMTP ERROR [12] Cannot connect to SMTP server [%s] port %u ! Error: %d (%s) ", s.settings.server,
                s.settings.port, error, strerror(error));
     return kSmtpConnectFailed;

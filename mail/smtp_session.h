@@ -19,6 +19,7 @@ struct SmtpSession {
   SmtpReplyReader reply;     // the last reply
   char input[4096];          // bytes received and not yet part of a reply
   size_t inputLength;
+  int lastError;             // errno (or resolver code) of the last failed connection
 };
 
 // The process-wide session.

@@ -15,7 +15,7 @@ constexpr int kDaemonTextSubject = 68;     // "UPS event"
 constexpr int kDaemonTextBodyHead = 340;   // "Computer %s, %s"
 
 SmtpOptions DefaultOptions() {
-  return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, 0, kSmtpNotAllowed,
+  return SmtpOptions{&INI.EmailConfig, INI.EmailRecipients, nullptr, 0, kSmtpNotAllowed,
                      kDaemonTextSenderName, kDaemonTextSubject, kDaemonTextBodyHead, &INI.System};
 }
 
@@ -47,7 +47,6 @@ void SmtpConfigure(const SmtpOptions* options) {
   if (options->recipients != nullptr) gOptions.recipients = options->recipients;
   gOptions.trace = options->trace;
   gOptions.traceEverything = options->traceEverything;
-  gOptions.retryConnection = options->retryConnection;
   gOptions.notAllowedCode = options->notAllowedCode;
   gOptions.defaultNameText = options->defaultNameText;
   gOptions.defaultSubjectText = options->defaultSubjectText;

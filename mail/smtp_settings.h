@@ -11,7 +11,6 @@ struct SmtpOptions {
   const EmailRecipient* recipients;    // Email_00 .. Email_09
   void (*trace)(const char* text);     // nullptr: DebugMessage
   uint8_t traceEverything;             // 1: every step and line, whatever the trace level
-  uint8_t retryConnection;             // 1: retry a failed connection every 10 s instead of waiting for the next e-mail
   uint8_t notAllowedCode;              // SMTP_Connect's result while e-mail is not allowed
   // Language texts of the program (0: none) that stand for an empty sender
   // name and subject, so a configuration that leaves them empty gets them in

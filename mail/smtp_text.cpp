@@ -137,13 +137,20 @@ size_t FormatMessageBody(char* out, size_t outSize, const char* text) {
 }
 
 void FormatDateHeader(char* out, size_t outSize, int64_t seconds) {
-  static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  // English names whatever the locale: mail readers parse them, and a
+  // numeric zone, as "UT" and other names are obsolete for new mail.
+  static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   time_t t = static_cast<time_t>(seconds);
   struct tm tmv {};
-  gmtime_r(&t, &tmv);
-  int month = (tmv.tm_mon >= 0 && tmv.tm_mon < 12) ? tmv.tm_mon : 0;
-  // A four-digit year: readers take a two-digit one as 19xx or refuse it.
-  snprintf(out, outSize, "Date: %02d %s %04d %02d:%02d:%02d UT\r\n", tmv.tm_mday, kMonths[month],
-           tmv.tm_year + 1900, tmv.tm_hour, tmv.tm_min, tmv.tm_sec);
+  if (localtime_r(&t, &tmv) == nullptr) gmtime_r(&t, &tmv);
+  const int day = (tmv.tm_wday >= 0 && tmv.tm_wday < 7) ? tmv.tm_wday : 0;
+  const int month = (tmv.tm_mon >= 0 && tmv.tm_mon < 12) ? tmv.tm_mon : 0;
+  long offset = tmv.tm_gmtoff / 60;  // minutes east of UTC
+  const char sign = offset < 0 ? '-' : '+';
+  if (offset < 0) offset = -offset;
+  snprintf(out, outSize, "Date: %s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld\r\n", kDays[day], tmv.tm_mday,
+           kMonths[month], tmv.tm_year + 1900, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, sign, offset / 60 % 100,
+           offset % 60);
 }

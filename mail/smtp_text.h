@@ -46,5 +46,6 @@ size_t BodyTextLength(const char* text);
 constexpr size_t kBodyBufferSize = 2 * kBodyTextLimit + 8;
 size_t FormatMessageBody(char* out, size_t outSize, const char* text);
 
-// "Date: 05 MAR 24 08:09:10 UT\r\n" for seconds since 1970, in UTC.
+// "Date: Tue, 05 Mar 2024 09:09:10 +0100\r\n" for seconds since 1970, in local
+// time with its offset from UTC.
 void FormatDateHeader(char* out, size_t outSize, int64_t seconds);

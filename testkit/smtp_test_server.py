@@ -3,7 +3,8 @@
 
 Modes: plain (optionally offering STARTTLS when a certificate is given) and
 tls (TLS from the first byte). Every accepted message is appended to --out as
-one JSON line, with what Python's email package decodes from it ("parsed").
+one JSON line, with what Python's email package decodes from it ("parsed"),
+the Date header as parsedate_to_datetime reads it included.
 A recipient whose address starts with "drop" makes the server
 close the connection at once (a server that goes away mid-dialogue). The
 server ends by itself after --lifetime seconds so a test can never leave it
@@ -20,6 +21,7 @@ import time
 import warnings
 from email import policy
 from email.parser import BytesParser
+from email.utils import parsedate_to_datetime
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, SMTP
@@ -40,9 +42,20 @@ def parse(content):
             "charset": msg.get_content_charset(),
             "body": msg.get_content(),
             "defects": len(msg.defects),
+            **read_date(content),
         }
     except Exception as e:  # the test shows it; the server goes on
         return {"error": repr(e)}
+
+
+def read_date(content):
+    """The Date header as written and as a standard reader takes it (ISO 8601
+    with its offset), or why it could not."""
+    try:
+        raw = BytesParser(policy=policy.compat32).parsebytes(content, headersonly=True)["Date"]
+        return {"date_raw": raw, "date": parsedate_to_datetime(raw).isoformat()}
+    except Exception as e:
+        return {"date_error": repr(e)}
 
 
 class Recorder:

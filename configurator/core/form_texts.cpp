@@ -182,6 +182,8 @@ const CaptionText kCaptionTexts[] = {
     {"radioButtonMonthly", 226, 280},
     // E-mail and SMS
     {"labelListEmail", 53, -1},
+    {"labelNoActionEmail", 596, -1},
+    {"labelNoActionSMS", 597, -1},
     {"groupBoxEmailConfig", 176, -1},
     {"labelSMTPEnabled", 178, -1},
     {"labelSMTPCrypto", 442, -1},

@@ -218,10 +218,24 @@ std::string SmsRowText(const IniStructure& ini, int index) {
   return Field(ini.SmsRecipients[index].Name) + "<br>-<br>" + Field(ini.SmsRecipients[index].TelNumber);
 }
 
+bool AnyEventSends(const IniStructure& ini, bool sms) {
+  auto sends = [sms](const JobRecord& job) { return (sms ? job.SMS : job.Email) != 0; };
+  const struct {
+    const JobRecord* jobs;
+    int count;
+  } families[] = {{ini.Jobs, kJobsUps}, {ini.JobsSTS, kJobsSTS}, {ini.JobsKZD, kJobsKZD}, {ini.JobsJQW, kJobsJQW}};
+  for (const auto& f : families)
+    for (int i = 0; i < f.count; ++i)
+      if (sends(f.jobs[i])) return true;
+  for (const GroupConfig& g : ini.Groups)
+    for (const GroupEventRecord& e : g.Events)
+      if (sends(e.Job)) return true;
+  return false;
+}
+
 void UseWorkingCopyForMessages() {
-  // traceEverything 1, retryConnection 1 (a failed connection is tried again
-  // every 10 s, so a test after a fix works), the configurator's code 25.
-  static const SmtpOptions kProfile{&INI1.EmailConfig,        INI1.EmailRecipients,    WriteMailLog, 1, 1,
+  // traceEverything 1, the configurator's code 25.
+  static const SmtpOptions kProfile{&INI1.EmailConfig,        INI1.EmailRecipients,    WriteMailLog, 1,
                                     kSmtpNotAllowedConfigurator, kTextMailSenderDefault, kTextMailSubjectDefault,
                                     kTextMailBodyHead,           &INI1.System};
   if (!SmtpThreadRunning()) SmtpConfigure(&kProfile);

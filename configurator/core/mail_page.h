@@ -67,6 +67,13 @@ int StoreSmsRecipient(IniStructure& ini, int index, const std::string& name, con
 std::string EmailRowText(const IniStructure& ini, int index);
 std::string SmsRowText(const IniStructure& ini, int index);
 
+// Whether any job of a device family or a group event has its E-mail (sms
+// false) or SMS action on: without one, the settings send nothing but tests.
+bool AnyEventSends(const IniStructure& ini, bool sms);
+// The page's notes saying so.
+constexpr int kTextNoEventMails = 596;
+constexpr int kTextNoEventSendsSms = 597;
+
 // The daemon's SMTP client and GSM module, pointed at the working copy INI1:
 // trace of every line to debugmail.log (credentials masked), the test-mail
 // status, the configurator's not-allowed code, no event-log line. Call before

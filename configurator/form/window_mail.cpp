@@ -79,6 +79,12 @@ int OpenRecipient(int &editIndex, int index, bool stored, QLineEdit *name, const
   return 0;
 }
 
+// Settings alone mail nobody: each tab says so while no event has its action on.
+void ShowActionNotes(Ui_MainWindow *ui) {
+  ui->labelNoActionEmail->setVisible(!AnyEventSends(INI1, false));
+  ui->labelNoActionSMS->setVisible(!AnyEventSends(INI1, true));
+}
+
 void HideCallout(Ui_MainWindow *ui, QWidget *callout) {
   ui->widgetBackgroundDisable->hide();
   callout->hide();
@@ -87,6 +93,7 @@ void HideCallout(Ui_MainWindow *ui, QWidget *callout) {
 }  // namespace
 
 void MainWindow::buttonEmailClicked() {
+  ShowActionNotes(ui);
   buttonTabMailMailClicked();
   ui->rotatestackedWidget->setCurrentIndex(kPageEmail);
 }

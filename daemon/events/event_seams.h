@@ -40,10 +40,11 @@ struct MessageSenders {
   int (*emailRunning)();
   int (*emailStart)();
   int (*emailQueue)(const char* text, int priority);
-  // GSM modem: set it up (0 ready); 1 while it is busy; hand it a text.
+  // GSM modem: set it up (0 ready); 1 while it is busy; hand it a text (0
+  // sent to every recipient).
   int (*smsInit)();
   int (*smsBusy)();
-  void (*smsSend)(const char* text);
+  int (*smsSend)(const char* text);
 };
 
 extern MessageSenders Senders;

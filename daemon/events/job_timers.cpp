@@ -5,6 +5,7 @@
 
 #include "bounded_text.h"
 #include "clock.h"
+#include "events/delivery_report.h"
 #include "events/event_seams.h"
 #include "events/job_state.h"
 #include "events/message_text.h"
@@ -231,10 +232,13 @@ void SendSmsAction(const char* text) {
   }
   if (!gSmsReady) {
     DebugPrintf("\nGSM_InitApplication return error: %i !\n", initResult);
+    ReportSmsResult(initResult, 0);
     return;
   }
   for (int step = 0; step < 20 && Senders.smsBusy != nullptr && Senders.smsBusy(); ++step) SleepMs(250);
-  if (Senders.smsSend != nullptr) Senders.smsSend(text);
+  if (Senders.smsSend == nullptr) return;
+  const int sent = Senders.smsSend(text);
+  if (text != nullptr && text[0] != '\0') ReportSmsResult(0, sent);
 }
 
 void ResetSmsSender() { gSmsReady = false; }

@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "atomic_file.h"
+#include "bounded_text.h"
+#include "events/delivery_report.h"
+#include "ini/ini_image.h"
 #include "lang.h"
 #include "lang_format.h"
 #include "logs/event_log.h"
@@ -122,30 +125,70 @@ bool ScriptCanStart(const char* path, bool report) {
   return false;
 }
 
-int RunProgramReported(const char* program, const char* commandLine) {
-  if (program == nullptr) program = "";
+namespace {
+
+// How a program run ended when it failed: a ProgramFailureText and its value
+// (a reason or a number); text 0 when it ended well.
+struct ProgramRun {
+  int text;
+  char value[128];
+};
+
+int RunProgramChecked(const char* program, const char* commandLine, ProgramRun* run) {
+  run->text = 0;
+  run->value[0] = '\0';
   if (access(program, X_OK) != 0) {
-    ReportProgramFailure(program, kTextCannotStart, strerror(errno));
+    run->text = kTextCannotStart;
+    CopyText(run->value, sizeof run->value, strerror(errno));
     return -1;
   }
   fflush(stdout);
   int status = system(commandLine);
-  char number[16];
   if (status == -1) {
-    ReportProgramFailure(program, kTextCannotStart, strerror(errno));
+    run->text = kTextCannotStart;
+    CopyText(run->value, sizeof run->value, strerror(errno));
     return -1;
   }
   if (WIFSIGNALED(status)) {
-    snprintf(number, sizeof number, "%d", WTERMSIG(status));
-    ReportProgramFailure(program, kTextEndedBySignal, number);
+    run->text = kTextEndedBySignal;
+    snprintf(run->value, sizeof run->value, "%d", WTERMSIG(status));
     return -1;
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code != 0) {
     // 126 and 127 are the shell's own: the program could not be run.
-    snprintf(number, sizeof number, "%d", code);
-    ReportProgramFailure(program, code == 126 || code == 127 ? kTextCouldNotRun : kTextEndedWithError, number);
+    run->text = code == 126 || code == 127 ? kTextCouldNotRun : kTextEndedWithError;
+    snprintf(run->value, sizeof run->value, "%d", code);
   }
+  return code;
+}
+
+// "'<program dir>/<name>.scr' '<program dir>/ups.msg'" and the script's path;
+// 1 when no command can be made (the script's path is then empty).
+int ScriptCommand(const char* name, char* script, size_t scriptSize, char* command, size_t commandSize) {
+  script[0] = '\0';
+  char scriptName[64];
+  snprintf(scriptName, sizeof scriptName, "%s.scr", name != nullptr ? name : "");
+  if (ProgramFilePath(script, scriptSize, scriptName) != 0) return 1;
+  char messageFile[kPathSize];
+  if (ProgramFilePath(messageFile, sizeof messageFile, kMessageFileName) != 0) return 1;
+  // Both paths are quoted: the program directory may hold blanks or other
+  // characters the shell would take apart.
+  char quotedScript[kQuotedPathSize], quotedFile[kQuotedPathSize];
+  if (ShellQuote(quotedScript, sizeof quotedScript, script) != 0 ||
+      ShellQuote(quotedFile, sizeof quotedFile, messageFile) != 0)
+    return 1;
+  snprintf(command, commandSize, "%s %s", quotedScript, quotedFile);
+  return 0;
+}
+
+}  // namespace
+
+int RunProgramReported(const char* program, const char* commandLine) {
+  if (program == nullptr) program = "";
+  ProgramRun run;
+  int code = RunProgramChecked(program, commandLine, &run);
+  if (run.text != 0) ReportProgramFailure(program, run.text, run.value);
   return code;
 }
 
@@ -154,24 +197,37 @@ int RunUserScript(const char* name, const char* text) {
   // in the event log instead.
   if (text != nullptr && text[0] != '\0' && WriteMessageFile(text) != 0) return -1;
   char script[kPathSize];
-  char scriptName[64];
-  snprintf(scriptName, sizeof scriptName, "%s.scr", name != nullptr ? name : "");
-  if (ProgramFilePath(script, sizeof script, scriptName) != 0) return 0;
-  if (GetFileLength(script) == 0) return 0;
-  char messageFile[kPathSize];
-  if (ProgramFilePath(messageFile, sizeof messageFile, kMessageFileName) != 0) return 0;
-  // Both paths are quoted: the program directory may hold blanks or other
-  // characters the shell would take apart.
-  char quotedScript[kQuotedPathSize], quotedFile[kQuotedPathSize];
-  if (ShellQuote(quotedScript, sizeof quotedScript, script) != 0 ||
-      ShellQuote(quotedFile, sizeof quotedFile, messageFile) != 0)
-    return 0;
   char command[2 * kQuotedPathSize + 2];
-  snprintf(command, sizeof command, "%s %s", quotedScript, quotedFile);
+  if (ScriptCommand(name, script, sizeof script, command, sizeof command) != 0) return 0;
+  if (GetFileLength(script) == 0) return 0;
   return RunProgramReported(script, command);
 }
 
 int RunScriptLocal(const char* text) { return RunUserScript("ups_loc", text); }
 int RunScriptNet(const char* text) { return RunUserScript("ups_mess", text); }
-int RunScriptEmail(const char* text) { return RunUserScript("ups_eml", text); }
+int RunScriptEmail(const char* text) {
+  if (text != nullptr && text[0] != '\0' && WriteMessageFile(text) != 0) return -1;
+  // A script that fails is a mail not delivered, told once while it keeps
+  // failing. So is a missing one while e-mail is switched on (the build
+  // without the built-in client); with e-mail off the script is optional.
+  char script[kPathSize];
+  char command[2 * kQuotedPathSize + 2];
+  if (ScriptCommand("ups_eml", script, sizeof script, command, sizeof command) != 0 || GetFileLength(script) == 0) {
+    if (INI.EmailConfig.Allowed != 0) ReportDeliveryFailed(kDeliveryMail, script, LangText(kTextScriptMissing));
+    return 0;
+  }
+  ProgramRun run;
+  const int code = RunProgramChecked(script, command, &run);
+  if (run.text == 0) {
+    ReportDeliveryWorks(kDeliveryMail, script);
+    return code;
+  }
+  char reason[kLanguageTextSize + sizeof run.value];
+  const int why = run.text == kTextEndedBySignal ? kTextScriptSignal
+                   : run.text == kTextCannotStart ? kTextScriptCannotStart
+                                                  : kTextScriptExitStatus;
+  LangFormat(reason, sizeof reason, why, run.value);
+  ReportDeliveryFailed(kDeliveryMail, script, reason);
+  return code;
+}
 int RunScriptSms(const char* text) { return RunUserScript("ups_sms", text); }

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -343,5 +346,119 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xE6\xBA\x90",
                                18, 15}),
     [](const ::testing::TestParamInfo<LongName>& info) { return std::string(info.param.label); });
+
+// TZ for this process and the daemons it starts, until the end of the scope.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) {
+    const char* old = getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+size_t Count(const std::string& hay, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// "2026-12-18T10:05:49+01:00": how Python writes the local time of seconds.
+std::string IsoLocal(time_t seconds) {
+  struct tm lt {};
+  localtime_r(&seconds, &lt);
+  char text[40];
+  strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &lt);
+  std::string iso = text;
+  iso.insert(iso.size() - 2, ":");
+  return iso;
+}
+
+// The SMTP server stopped: the mains failure's mail cannot be delivered, which
+// is one event-log line naming the server with its port and the reason,
+// however often the daemon tries and however many mails wait. With the server
+// back, one line, and the waiting mails go out without a further event, each
+// dated (RFC 5322, numeric zone) when its event happened.
+TEST_F(MailDaemon, StoppedServerIsToldOnceAndWaitingMailGoesOutWhenItIsBack) {
+  ScopedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  // A port below the kernel's range, so no socket of a parallel test takes it
+  // while the server is stopped.
+  RealServerOptions options;
+  options.port = TestPort(143);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(options));
+  const unsigned short smtpPort = server.port();
+  const unsigned short port = TestPort(97);
+  ASSERT_NO_FATAL_FAILURE(PrepareNewMachineMail(dir, server, 0, port, "", "UPS-A"));
+  // The mains-restored job (event 3) mails too.
+  std::string jobs = dir.Read("jobs.ini");
+  const size_t job = jobs.find("[Job_03]");
+  ASSERT_NE(job, std::string::npos);
+  const size_t email = jobs.find("\nEmail=0\n", job);
+  ASSERT_NE(email, std::string::npos);
+  jobs.replace(email, 9, "\nEmail=1\n");
+  dir.Write("jobs.ini", jobs);
+  server.Stop();
+
+  StartSimulator(UPSSIM_FILE, {"--control", dir.file("ctl"), "0:varko21"});
+  daemon_ = StartDaemonProcess(dir, {"-debugmax"});
+  ASSERT_GT(daemon_, 0);
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "monitoring started"); }, 20000))
+      << dir.Read("stdout.txt");
+  const time_t before = time(nullptr);
+  ASSERT_TRUE(Simulate("0 battery"));
+  const std::string where = "localhost:" + std::to_string(smtpPort);
+  const std::string down = "E-mail cannot be delivered through " + where + ": cannot connect (Connection refused)";
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), down); }, 40000)) << dir.Read("event.log");
+  const time_t failed = time(nullptr);
+  ASSERT_TRUE(Simulate("0 normal"));
+  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), " 03 Mains restored"); }, 40000))
+      << dir.Read("event.log");
+  // Two more attempts with both mails waiting (one every 10 s).
+  const std::string attempt = "Cannot connect to SMTP server [localhost] port " + std::to_string(smtpPort);
+  const size_t attempts = Count(dir.Read("stdout.txt"), attempt);
+  EXPECT_TRUE(WaitFor([&] { return Count(dir.Read("stdout.txt"), attempt) >= attempts + 2; }, 40000));
+  EXPECT_EQ(Count(dir.Read("event.log"), "E-mail cannot be delivered"), 1u) << dir.Read("event.log");
+  EXPECT_TRUE(server.Messages().empty());
+
+  ASSERT_TRUE(server.Start(options));
+  const std::string back = "E-mail delivered again through " + where;
+  EXPECT_TRUE(WaitFor([&] { return server.Messages().size() >= 2 && Contains(dir.Read("event.log"), back); },
+                      40000))
+      << dir.Read("event.log");
+  EXPECT_EQ(StopDaemon(15000), 90);
+  const std::string log = dir.Read("event.log");
+  EXPECT_EQ(Count(log, "E-mail cannot be delivered"), 1u) << log;
+  EXPECT_EQ(Count(log, back), 1u) << log;
+  EXPECT_TRUE(Contains(dir.Read("stdout.txt"), down));  // the trace (standard error without it)
+
+  const std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(Contains(RealSmtpServer::RecordValue(got[0], "subject"), "Mains failure")) << got[0];
+  EXPECT_TRUE(Contains(RealSmtpServer::RecordValue(got[1], "subject"), "Mains restored")) << got[1];
+  // English names, a numeric zone; what Python's parsedate_to_datetime makes of
+  // it is the local time of the event, with its offset.
+  const std::regex form(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+                        R"(\d{4} \d\d:\d\d:\d\d [+-]\d{4}$)");
+  const std::string raw = RealSmtpServer::RecordValue(got[0], "date_raw");
+  EXPECT_TRUE(std::regex_match(raw, form)) << got[0];
+  const std::string parsed = RealSmtpServer::RecordValue(got[0], "date");
+  bool inTime = false;
+  for (time_t t = before; t <= failed && !inTime; ++t) inTime = parsed == IsoLocal(t);
+  EXPECT_TRUE(inTime) << parsed << " not between " << IsoLocal(before) << " and " << IsoLocal(failed);
+}
 
 }  // namespace

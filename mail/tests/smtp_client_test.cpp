@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bounded_text.h"
 #include "clock.h"
@@ -68,7 +69,7 @@ class SmtpClientTest : public ::testing::Test {
     ASSERT_TRUE(Certificates().made) << "openssl could not make the test certificates";
     memset(&INI.EmailConfig, 0, sizeof INI.EmailConfig);
     memset(INI.EmailRecipients, 0, sizeof INI.EmailRecipients);
-    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 0, 0, 0, nullptr};
+    SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, kSmtpNotAllowed, 0, 0, 0, nullptr};
     SmtpConfigure(&options);
     SmtpTestMailStatus.store(0);
     SmtpClearQueue();
@@ -78,6 +79,7 @@ class SmtpClientTest : public ::testing::Test {
 
   void TearDown() override {
     SMTP_StopThread();
+    SmtpSetOutcomeReport(nullptr);
     SmtpClearQueue();
     SetClockHooks(nullptr, nullptr, nullptr);
     SmtpConfigure(nullptr);
@@ -279,16 +281,16 @@ TEST_F(SmtpClientTest, SilentServerTimesOutAndNeverHoldsTheAction) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_TRUE(Contains(Trace(), "SMTP ERROR: TIMEOUT !"));
 
-  // After the failure the thread waits for the next e-mail; the text is kept.
-  ASSERT_TRUE(WaitUntil([] { return !SmtpThreadRunning(); }, 10000));
+  // After the failure the text is kept and the server tried again without a
+  // further e-mail; an action meanwhile queues at once.
   EXPECT_EQ(1, SmtpQueueCount());
   auto before = std::chrono::steady_clock::now();
   SendAsAction("second");
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
   EXPECT_EQ(2, SmtpQueueCount());
-  // The next action's restart tries the server again.
   ASSERT_TRUE(WaitStatus(10000));
   EXPECT_EQ(kSmtpNoGreeting, SmtpTestMailStatus.load());
+  EXPECT_TRUE(SmtpThreadRunning());
   SMTP_StopThread();
   close(silent);
 }
@@ -459,7 +461,7 @@ TEST_F(SmtpClientTest, EmptySenderAndSubjectTakeTheLanguagesTexts) {
   TempProgramDir texts;
   ASSERT_TRUE(LoadShippedTexts(texts, kLangDaemon, 2));
   StoreField(INI.System.Name, sizeof INI.System.Name, "Rechner 7");
-  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, 0, kSmtpNotAllowed, 67, 68, 340, nullptr};
+  SmtpOptions options{&INI.EmailConfig, INI.EmailRecipients, CaptureTrace, 1, kSmtpNotAllowed, 67, 68, 340, nullptr};
   SmtpConfigure(&options);
   RealSmtpServer server;
   ASSERT_TRUE(server.Start(Serve("plain")));
@@ -504,6 +506,94 @@ TEST_F(SmtpClientTest, ServerWithItsPortAndFailuresNamingServerAndPort) {
   ASSERT_TRUE(WaitStatus()) << Trace();
   EXPECT_EQ(kSmtpConnectFailed, SmtpTestMailStatus.load()) << Trace();
   EXPECT_TRUE(Contains(Trace(), "[127.0.0.1] port " + std::to_string(closed))) << Trace();
+}
+
+
+std::mutex gOutcomeLock;
+std::vector<SmtpOutcome> gOutcomes;
+
+void RecordOutcome(const SmtpOutcome& o) {
+  std::lock_guard<std::mutex> hold(gOutcomeLock);
+  gOutcomes.push_back(o);
+}
+
+std::vector<SmtpOutcome> Outcomes() {
+  std::lock_guard<std::mutex> hold(gOutcomeLock);
+  return gOutcomes;
+}
+
+// A server that is down: every attempt is told with the server, its port and
+// the system's reason, the texts wait, and once the server listens again they
+// go out without a further e-mail action, oldest first, each dated when it
+// was queued.
+TEST_F(SmtpClientTest, TextsWaitForAStoppedServerAndGoOutWhenItIsBack) {
+  SetClockHooks(nullptr, nullptr, FastSleep);
+  {
+    std::lock_guard<std::mutex> hold(gOutcomeLock);
+    gOutcomes.clear();
+  }
+  SmtpSetOutcomeReport(RecordOutcome);
+  RealSmtpServer server;
+  ASSERT_TRUE(server.Start(Serve("plain")));
+  const unsigned short port = server.port();
+  server.Stop();
+  MailSetup m{port};
+  m.server = "127.0.0.1";
+  Configure(m);
+  SendAsAction("UPS-A: Mains failure");
+  SendAsAction("UPS-A: Battery low");
+  ASSERT_TRUE(WaitUntil([] { return Outcomes().size() >= 2; }, 10000)) << Trace();
+  for (const SmtpOutcome& o : Outcomes()) {
+    EXPECT_EQ(kMailConnectFailed, o.kind);
+    EXPECT_STREQ("127.0.0.1", o.server);
+    EXPECT_EQ(port, o.port);
+    EXPECT_STREQ("Connection refused", o.detail);
+  }
+  EXPECT_EQ(2, SmtpQueueCount());
+
+  RealServerOptions again = Serve("plain");
+  again.port = port;
+  ASSERT_TRUE(server.Start(again));
+  // The server records a message before it answers: wait for the client's word.
+  ASSERT_TRUE(WaitUntil([] { return SmtpQueueCount() == 0 && Outcomes().back().kind == kMailDelivered; }, 20000))
+      << Trace();
+  SmtpSetOutcomeReport(nullptr);
+  const std::vector<std::string> got = server.Messages();
+  ASSERT_EQ(2u, got.size());
+  EXPECT_TRUE(Contains(got[0], "Mains failure")) << got[0];
+  EXPECT_TRUE(Contains(got[1], "Battery low")) << got[1];
+  const std::vector<SmtpOutcome> seen = Outcomes();
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(kMailDelivered, seen[seen.size() - 1].kind);
+  EXPECT_EQ(kMailDelivered, seen[seen.size() - 2].kind);
+  EXPECT_EQ(0, SmtpQueueCount());
+}
+
+// A message the server refuses is told with the server's own reply, its
+// bytes that are no printable ASCII shown as '?'.
+TEST_F(SmtpClientTest, RefusedMessageIsToldWithTheServersReply) {
+  ScriptedServer server({Script{
+      {"", "220 mail.test ESMTP\r\n"},
+      {"HELO example.org", "250 mail.test\r\n"},
+      {"MAIL FROM:<ups@example.org>", "250 OK\r\n"},
+      {"RCPT TO:<operator@example.org>", "550 5.1.1 no such user \x1b[2J\xC3\xA9\r\n"},
+      {"RSET", "250 OK\r\n"},
+      {"QUIT", "221 bye\r\n"},
+  }});
+  {
+    std::lock_guard<std::mutex> hold(gOutcomeLock);
+    gOutcomes.clear();
+  }
+  SmtpSetOutcomeReport(RecordOutcome);
+  Configure({server.port()});
+  SetRecipient(2, "", "");
+  SendAsAction("refused");
+  ASSERT_TRUE(WaitUntil([] { return !Outcomes().empty(); }, 20000)) << Trace();
+  SmtpSetOutcomeReport(nullptr);
+  const SmtpOutcome o = Outcomes()[0];
+  EXPECT_EQ(kMailRefused, o.kind);
+  EXPECT_STREQ("550 5.1.1 no such user ?[2J??", o.detail);
+  EXPECT_STREQ("localhost", o.server);
 }
 
 }  // namespace

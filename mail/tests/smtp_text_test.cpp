@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 TEST(SmtpText, Base64MatchesTheStandardVectors) {
@@ -159,10 +161,32 @@ TEST(SmtpText, LongBodyIsCutAtAWholeCharacter) {
   EXPECT_EQ(FormatMessageBody(out, sizeof out, cyrillic.c_str()), 510u);
 }
 
-TEST(SmtpText, DateHeaderInUtc) {
+// RFC 5322's form in the computer's own zone: English names, a numeric zone
+// (east and west of UTC, summer time, a zone of half hours).
+TEST(SmtpText, DateHeaderInLocalTimeWithNumericZone) {
+  const char* old = getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  const struct {
+    const char* zone;
+    int64_t seconds;
+    const char* line;
+  } cases[] = {
+      {"UTC0", 1709626150, "Date: Tue, 05 Mar 2024 08:09:10 +0000\r\n"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1797584749, "Date: Fri, 18 Dec 2026 10:05:49 +0100\r\n"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1782000000, "Date: Sun, 21 Jun 2026 02:00:00 +0200\r\n"},
+      {"EST5EDT,M3.2.0,M11.1.0", 946684799, "Date: Fri, 31 Dec 1999 18:59:59 -0500\r\n"},
+      {"IST-5:30", 946684799, "Date: Sat, 01 Jan 2000 05:29:59 +0530\r\n"},
+  };
   char line[64];
-  FormatDateHeader(line, sizeof line, 1709626150);  // 2024-03-05 08:09:10 UTC
-  EXPECT_STREQ("Date: 05 MAR 2024 08:09:10 UT\r\n", line);
-  FormatDateHeader(line, sizeof line, 946684799);  // 1999-12-31 23:59:59 UTC
-  EXPECT_STREQ("Date: 31 DEC 1999 23:59:59 UT\r\n", line);
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    FormatDateHeader(line, sizeof line, c.seconds);
+    EXPECT_STREQ(c.line, line) << c.zone;
+  }
+  if (old != nullptr)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }

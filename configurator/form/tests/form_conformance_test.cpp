@@ -40,7 +40,7 @@ TEST(TalquistForm, CensusOfNamedObjects) {
     if (auto *layout = qobject_cast<QLayout *>(o)) layouts << layout;
   }
   const QMap<QString, int> expected = {
-      {"QLabel", 160},        {"TranspButton", 83},      {"QLineEdit", 78},        {"QFrame", 50},
+      {"QLabel", 162},        {"TranspButton", 83},      {"QLineEdit", 78},        {"QFrame", 50},
       {"SimpleSlideSwitch", 41}, {"QComboBox", 36},      {"QGroupBox", 34},        {"QWidget", 30},
       {"QVBoxLayout", 22},    {"MetroTabicon", 15},      {"AeroGroupbox", 14},     {"QListWidget", 10},
       {"QRadioButton", 9},    {"QSpinBox", 8},           {"QHBoxLayout", 5},       {"QStackedWidget", 4},
@@ -50,7 +50,7 @@ TEST(TalquistForm, CensusOfNamedObjects) {
   EXPECT_EQ(counts, expected);
   int total = 0;
   for (int n : counts) total += n;
-  EXPECT_EQ(total, 609);
+  EXPECT_EQ(total, 611);
 
   int spacers = 0;
   for (QLayout *layout : layouts) {

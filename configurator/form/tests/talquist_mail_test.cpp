@@ -87,6 +87,62 @@ void StoredMailSettings() {
   StoreField(s.SMSCentre, sizeof s.SMSCentre, "+420603052000");
 }
 
+// No job and no group event with its E-mail or SMS action on.
+void NoEventSends() {
+  NoRecipients();
+  for (JobRecord *jobs : {INI1.Jobs, INI1.JobsSTS, INI1.JobsKZD, INI1.JobsJQW}) {
+    const int count = jobs == INI1.Jobs ? kJobsUps : jobs == INI1.JobsSTS ? kJobsSTS : jobs == INI1.JobsKZD ? kJobsKZD : kJobsJQW;
+    for (int i = 0; i < count; ++i) jobs[i].Email = jobs[i].SMS = 0;
+  }
+  for (GroupConfig &g : INI1.Groups)
+    for (GroupEventRecord &e : g.Events) e.Job.Email = e.Job.SMS = 0;
+}
+
+// Settings alone send no alarm: while no event has its E-mail or SMS action
+// on, the tab says so in the language chosen; a job that mails (a group
+// event that sends SMS) takes the tab's note away.
+TEST(TalquistMail, PageSaysWhenNoEventSends) {
+  Program p(NoEventSends);
+  for (int n : {2, 3, 6, 11}) p.dir.CopyLanguage(n);
+  const struct {
+    QAbstractButton *flag;
+    const char *name;
+  } languages[] = {{p.ui->buttonGreatBritain, "english"},
+                   {p.ui->buttonGermany, "german"},
+                   {p.ui->buttonChina, "chinese"},
+                   {p.ui->buttonFrance, "french"},
+                   {p.ui->buttonPoland, "polish"}};
+  for (const auto &l : languages) {
+    SCOPED_TRACE(l.name);
+    p.Click(p.ui->buttonMainLanguage);
+    p.Click(l.flag);
+    p.Click(p.ui->buttonLanguageReturn);
+    p.Click(p.ui->buttonMainMail);
+    ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageEmail);
+    EXPECT_TRUE(p.ui->labelNoActionEmail->isVisible());
+    EXPECT_EQ(p.ui->labelNoActionEmail->text().toStdString(), Program::Text(kTextNoEventMails));
+    SavePng(p.window.get(), (std::string("mail-note-") + l.name + ".png").c_str());
+    p.Click(p.ui->tabMailSMS);
+    EXPECT_TRUE(p.ui->labelNoActionSMS->isVisible());
+    EXPECT_EQ(p.ui->labelNoActionSMS->text().toStdString(), Program::Text(kTextNoEventSendsSms));
+    SavePng(p.window.get(), (std::string("sms-note-") + l.name + ".png").c_str());
+    p.Click(p.ui->tabMailMail);
+    p.Click(p.ui->buttonEmailReturn);
+    ASSERT_EQ(p.ui->rotatestackedWidget->currentIndex(), kPageMain);
+  }
+
+  INI1.Jobs[2].Email = 1;
+  p.Click(p.ui->buttonMainMail);
+  EXPECT_FALSE(p.ui->labelNoActionEmail->isVisible());
+  p.Click(p.ui->tabMailSMS);
+  EXPECT_TRUE(p.ui->labelNoActionSMS->isVisible());
+  p.Click(p.ui->buttonEmailReturn);
+  INI1.Groups[3].Events[40].Job.SMS = 1;
+  p.Click(p.ui->buttonMainMail);
+  p.Click(p.ui->tabMailSMS);
+  EXPECT_FALSE(p.ui->labelNoActionSMS->isVisible());
+}
+
 // Looking at both tabs changes nothing, the virtual modem's mark included; what is
 // typed is checked when the page is left, and recipients come and go through
 // their callouts and rows.

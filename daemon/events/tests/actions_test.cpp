@@ -1,11 +1,13 @@
 // The actions of a job: messages through the user scripts and ups.msg, the
 // Execute program with its expanded parameter, e-mail and SMS.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bounded_text.h"
+#include "events/delivery_report.h"
 #include "events/event_seams.h"
 #include "events/job_state.h"
 #include "events/job_timers.h"
@@ -233,7 +235,7 @@ TEST_F(Actions, EmailAndSmsSenders) {
   Senders.emailQueue = [](const char* text, int priority) { return mails.emplace_back(text), priority == 10 ? 0 : 1; };
   Senders.smsInit = [] { return ++inits, 0; };
   Senders.smsBusy = [] { return ++busyPolls, 1; };  // never free: sent after 20 polls anyway
-  Senders.smsSend = [](const char* text) { sms.emplace_back(text); };
+  Senders.smsSend = [](const char* text) { return sms.emplace_back(text), 0; };
   SetWord(0, kOnBattery);
   Turns(1);
   SetWord(0, 0);
@@ -246,6 +248,74 @@ TEST_F(Actions, EmailAndSmsSenders) {
   EXPECT_EQ(busyPolls, 40);
   EXPECT_EQ(mails, (Texts{"UPS-A: Mains failure - operation on battery", "UPS-A: Mains failure - operation on battery"}));
   EXPECT_EQ(sms, mails);
+}
+
+// Mail through ups_eml.scr and SMS through the modem: a failure is one line
+// naming the script or the modem's port and the reason, nothing more while it
+// goes on failing, one line when delivery works again, and a new failure a
+// new line.
+TEST_F(Actions, FailedDeliveryIsToldOncePerEpisode) {
+  static int initResult, sendResult;
+  initResult = 1;  // the modem's port cannot be opened
+  sendResult = 0;
+  Device(0, "UPS-A", "PLOXA 10kVA-01");
+  Job(2).Email = 1;
+  Job(2).SMS = 1;
+  StoreField(INI.SMSConfig.Port, sizeof INI.SMSConfig.Port, "/dev/ttyGSM9");
+  // E-mail on in the build without the built-in client: only ups_eml.scr
+  // carries it.
+  INI.EmailConfig.Allowed = 1;
+  Senders.emailRunning = [] { return 1; };
+  Senders.emailQueue = [](const char* text, int) { return RunScriptEmail(text); };
+  Senders.smsInit = [] { return initResult; };
+  Senders.smsBusy = [] { return 0; };
+  Senders.smsSend = [](const char*) { return sendResult; };
+  ResetSmsSender();
+  const std::string script = dir.file("ups_eml.scr");
+  const Texts failing = {"E-mail cannot be delivered through " + script + ": the script is missing or empty",
+                         "SMS cannot be sent through the modem on /dev/ttyGSM9: the modem's port cannot be opened"};
+  auto deliveryLines = [&] {
+    Texts found;
+    for (const std::string& line : LogTexts())
+      if (line.find("E-mail") != std::string::npos || line.find("SMS") != std::string::npos) found.push_back(line);
+    return found;
+  };
+  auto anotherFailure = [&] {
+    SetWord(0, 0);
+    Turns(1);
+    SetWord(0, kOnBattery);
+    Turns(1);
+  };
+  OnBattery();
+  EXPECT_EQ(deliveryLines(), failing);
+  anotherFailure();
+  Script("ups_eml.scr", "exit 3");
+  anotherFailure();
+  EXPECT_EQ(deliveryLines(), failing);
+
+  Script("ups_eml.scr", "exit 0");
+  initResult = 0;
+  anotherFailure();
+  Texts expected = failing;
+  expected.push_back("E-mail delivered again through " + script);
+  expected.push_back("SMS sent again through the modem on /dev/ttyGSM9");
+  EXPECT_EQ(deliveryLines(), expected);
+
+  Script("ups_eml.scr", "exit 3");
+  sendResult = 3;  // a recipient did not get it
+  anotherFailure();
+  anotherFailure();
+  expected.push_back("E-mail cannot be delivered through " + script + ": the script ended with exit status 3");
+  expected.push_back("SMS cannot be sent through the modem on /dev/ttyGSM9: not every recipient got the message");
+  EXPECT_EQ(deliveryLines(), expected);
+
+  // With e-mail off the script is optional: none is no failure.
+  ResetDeliveryReports();
+  INI.EmailConfig.Allowed = 0;
+  ASSERT_EQ(unlink(script.c_str()), 0);
+  anotherFailure();
+  expected.push_back("SMS cannot be sent through the modem on /dev/ttyGSM9: not every recipient got the message");
+  EXPECT_EQ(deliveryLines(), expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "core/daemon_state.h"
 #include "core/devices.h"
+#include "events/delivery_report.h"
 #include "core/main_loop.h"
 #include "core/steps.h"
 #include "core/threads.h"
@@ -72,6 +73,7 @@ void EventsFixture::SetUp() {
   Steps.stampDevices = ServeMailbox;
   Seams = EventSeams{};
   Senders = MessageSenders{};
+  ResetDeliveryReports();
   SendUdpUpsShutdown = nullptr;
   SendUdpUpsCommand = nullptr;
   SendUdpRawRequest = nullptr;
