@@ -1,0 +1,72 @@
+// How long the daemon takes by its own timing for what the end-to-end tests
+// wait for, and the bound of such a wait: that time plus the room a loaded
+// machine needs (two busy cores; more under the sanitizers). A wait still
+// ends as soon as its event comes; the bound only says when to give up.
+#pragma once
+#include <cstdint>
+
+#include "shm/mailbox.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_TEST_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KV_TEST_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef KV_TEST_UNDER_SANITIZER
+#define KV_TEST_UNDER_SANITIZER 0
+#endif
+
+namespace product_time {
+
+// Start-up until the daemon runs: its own work, and a second's pause in debug mode.
+constexpr int kStartMs = 1000;
+
+// The polling engine's longest sequence of requests per device, and the tries
+// of a serial device before it counts as lost (the engine's own constants).
+constexpr int kSequenceSteps = 15;
+constexpr int kRetryLimitSerial = 5;
+
+// One pass of the UPS line: every device's sequence of requests, one request
+// each CheckRate seconds. A UPS's new status reaches its record within it.
+constexpr int LinePassMs(int devices, int checkRateS) { return devices * kSequenceSteps * checkRateS * 1000; }
+
+// The supervisor's pass, once a second, logs what the records show and runs
+// the event's actions.
+constexpr int kPassMs = 1000;
+
+// From a change at the UPS to its event-log line (the alarm delay 0).
+constexpr int EventMs(int devices, int checkRateS) { return LinePassMs(devices, checkRateS) + kPassMs; }
+
+// A serial device found lost: its answer time-out (CheckRate + 4 s) for each
+// of its tries, a round of the line each.
+constexpr int SerialLossMs(int devices, int checkRateS) {
+  return (checkRateS + 4) * 1000 * (kRetryLimitSerial + 1) * devices;
+}
+
+// A remote device found lost: a miss is counted each RemotePollPeriod + 5 s
+// without an answer, and the fifth makes it lost; the first request may wait
+// a period.
+constexpr int RemoteLossMs(int periodS) { return (5 * (periodS + 5) + periodS) * 1000; }
+
+// A UPS command (UPS off among them): the line's lock, then the answer, each
+// waited for up to the requester's limit.
+constexpr int kUpsCommandMs = 2 * (kMailboxWaitSeconds + 1) * 1000;
+
+// The shutdown procedure from its event-log line to the script: each UPS off
+// sent and half a second after it, then 3 s.
+constexpr int ProcedureToScriptMs(int upsOff) { return upsOff * (kUpsCommandMs + 500) + 3000; }
+
+// The procedure after the script: 30 s keeping communication, then 1 s, before
+// the main loop goes on.
+constexpr int kProcedureAfterScriptMs = 30000 + 1000;
+
+// Room for a loaded machine: a fixed part for the work around the wait and a
+// part of the time itself, as a busy machine stretches every step of it.
+constexpr int kLoadMarginMs = KV_TEST_UNDER_SANITIZER ? 20000 : 5000;
+constexpr int kStretchDivisor = KV_TEST_UNDER_SANITIZER ? 1 : 4;
+
+constexpr int BoundMs(int byDesignMs) { return byDesignMs + byDesignMs / kStretchDivisor + kLoadMarginMs; }
+
+}  // namespace product_time
