@@ -36,8 +36,16 @@ constexpr int LinePassMs(int devices, int checkRateS) { return devices * kSequen
 // the event's actions.
 constexpr int kPassMs = 1000;
 
-// From a change at the UPS to its event-log line (the alarm delay 0).
-constexpr int EventMs(int devices, int checkRateS) { return LinePassMs(devices, checkRateS) + kPassMs; }
+// From a change at the UPS to its event-log line and actions: seen on the
+// line, held for the alarm delay ([System] DelayOfAlarm), logged by the pass.
+constexpr int EventMs(int devices, int checkRateS, int alarmDelayS = 0) {
+  return LinePassMs(devices, checkRateS) + alarmDelayS * 1000 + kPassMs;
+}
+
+// The sample configuration: two devices on the line, CheckRate 1 s, alarm delay 5 s.
+constexpr int kSampleDevices = 2;
+constexpr int kSampleCheckRateS = 1;
+constexpr int kSampleAlarmDelayS = 5;
 
 // A serial device found lost: its answer time-out (CheckRate + 4 s) for each
 // of its tries, a round of the line each.
@@ -61,6 +69,15 @@ constexpr int ProcedureToScriptMs(int upsOff) { return upsOff * (kUpsCommandMs +
 // The procedure after the script: 30 s keeping communication, then 1 s, before
 // the main loop goes on.
 constexpr int kProcedureAfterScriptMs = 30000 + 1000;
+
+// The HTML pages are written again at most every 5 s.
+constexpr int kHtmlPeriodMs = 5000;
+
+// The test mode (-test) ends by itself after 19 s, at the next pass.
+constexpr int kTestModeMs = 19000 + kPassMs;
+
+// A server port someone else holds is tried again every 10 s.
+constexpr int kPortRetryMs = 10000;
 
 // Room for a loaded machine: a fixed part for the work around the wait and a
 // part of the time itself, as a busy machine stretches every step of it.
