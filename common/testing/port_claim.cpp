@@ -55,30 +55,46 @@ std::mutex gLock;
 std::map<unsigned, Claim> gBySalt;
 pid_t gOwner = 0;
 
-bool FileClaim(unsigned short port, int* fd) {
+// The outcome of a claim: held, held by another program, or not to be had
+// here at all (no such folder or key namespace for this user): then the other
+// claim alone decides.
+enum ClaimResult { kHeld, kBusy, kUnavailable };
+
+ClaimResult FileClaim(unsigned short port, int* fd) {
+  *fd = -1;
   mkdir(kClaimFolder, 01777);
   char path[64];
   snprintf(path, sizeof path, "%s/%u.lock", kClaimFolder, static_cast<unsigned>(port));
-  *fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (*fd < 0) return false;
-  if (flock(*fd, LOCK_EX | LOCK_NB) == 0) return true;
-  close(*fd);
-  *fd = -1;
-  return false;
+  // Read-only is enough for flock, and lets a test running as another user
+  // claim through a file root made.
+  int f = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (f < 0 && errno == ENOENT) f = open(path, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (f < 0) return kUnavailable;
+  if (flock(f, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(f);
+    return busy ? kBusy : kUnavailable;
+  }
+  *fd = f;
+  return kHeld;
 }
 
 // Takes the semaphore at key from 0 to 1 in one step; the kernel puts it back
-// to 0 when this program ends.
-// The set's id, or -1 when another program holds it.
-int KeyClaim(key_t key) {
+// to 0 when this program ends. *id is the set's, -1 unless held.
+ClaimResult KeyClaim(key_t key, int* id) {
+  *id = -1;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const int id = semget(key, 1, IPC_CREAT | 0600);
-    if (id < 0) return -1;
+    const int set = semget(key, 1, IPC_CREAT | 0666);
+    if (set < 0) return errno == EACCES ? kBusy : kUnavailable;
     sembuf take[2] = {{0, 0, IPC_NOWAIT}, {0, 1, SEM_UNDO}};
-    if (semop(id, take, 2) == 0) return id;
-    if (errno != EIDRM && errno != EINVAL) return -1;  // removed meanwhile: try again
+    if (semop(set, take, 2) == 0) {
+      *id = set;
+      return kHeld;
+    }
+    if (errno == EAGAIN) return kBusy;
+    if (errno != EIDRM && errno != EINVAL) return kUnavailable;  // else removed meanwhile: try again
   }
-  return -1;
+  return kBusy;
 }
 
 bool Bindable(int type, unsigned short port) {
@@ -153,10 +169,9 @@ unsigned short TestPort(unsigned salt) {
     const unsigned short first = static_cast<unsigned short>(kFirstPort + ((start + k) % kBlocks) * kBlockPorts);
     const unsigned short port = static_cast<unsigned short>(first + kPortInBlock);
     if (HeldHere(port)) continue;
-    int fd = -1;
-    if (!FileClaim(port, &fd)) continue;
-    const int sem = KeyClaim(static_cast<key_t>(port));
-    if (sem < 0 || !BlockFree(first)) {
+    int fd = -1, sem = -1;
+    if (FileClaim(port, &fd) == kBusy) continue;
+    if (KeyClaim(static_cast<key_t>(port), &sem) == kBusy || !BlockFree(first)) {
       Release(fd, sem);
       continue;
     }
