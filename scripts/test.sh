@@ -45,7 +45,7 @@ run_ctest() {
   fi
   if [ "$status" -ne 0 ]; then
     local names
-    names=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | tr '\n' ';')
+    names=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^\s+[0-9]+ - ' | sed -E 's/^\s+[0-9]+ - //' | paste -sd ';' -)
     failures+=("$stage: ctest exit $status${names:+: $names}")
     [ -z "$line" ] && failed_total=$((failed_total + 1))
   fi
