@@ -70,6 +70,11 @@ constexpr int ProcedureToScriptMs(int upsOff) { return upsOff * (kUpsCommandMs +
 // the main loop goes on.
 constexpr int kProcedureAfterScriptMs = 30000 + 1000;
 
+// One SMS, as long as the modem may take by the daemon's waits: the
+// settings (1 s each, two), the prompt (2 s), the confirmation (2.5 s and
+// 20 ms per octet of a PDU of at most 176).
+constexpr int kSmsMs = 2 * 1000 + 2000 + 2500 + 20 * 176;
+
 // The HTML pages are written again at most every 5 s.
 constexpr int kHtmlPeriodMs = 5000;
 

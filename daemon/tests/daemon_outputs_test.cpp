@@ -44,14 +44,15 @@ TEST_F(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   // The pages once the devices answered, and again every 5 s; the data logs'
   // first records with the first values.
   const int answered = kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS);
-  bool pages = WaitForProduct([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); },
-                              answered + kHtmlPeriodMs);
-  bool logs = WaitForProduct([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, answered + kPassMs);
+  bool pages =
+      WaitForProduct([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, answered + kHtmlPeriodMs);
+  bool logs =
+      WaitForProduct([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, answered + kPassMs);
   // "TG" (command 3) to address 2 when it is due, after the identification and status polls.
   const int dueMs = static_cast<int>(due - time(nullptr)) * 1000;
-  bool command = WaitForProduct(
-      [&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
-      (dueMs > 0 ? dueMs : 0) + kPassMs + kUpsCommandMs);
+  bool command =
+      WaitForProduct([&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
+                     (dueMs > 0 ? dueMs : 0) + kPassMs + kUpsCommandMs);
   bool logged = WaitForProduct([&] { return dir.Read("event.log").find("Scheduler") != std::string::npos; },
                                kUpsCommandMs + kPassMs);
   int status = StopDaemon();

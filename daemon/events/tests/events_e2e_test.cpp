@@ -93,13 +93,14 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   SegmentView view(port);
   ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
   SMDevice* ups = view.Slot(0);
-  ASSERT_TRUE(WaitForProduct([&] { return ups->CS == 0 && ups->LastAnswerTime != 0; }, kStartMs + LinePassMs(1, 1))) << dir.Read("debug.log");
+  ASSERT_TRUE(WaitForProduct([&] { return ups->CS == 0 && ups->LastAnswerTime != 0; }, kStartMs + LinePassMs(1, 1)))
+      << dir.Read("debug.log");
   EXPECT_EQ(view.header->ShutdownCountdown, 0xFFFF);
 
   // On battery: the log line, the local message, the program, the countdown.
   Control("1 battery");
   ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "02 Mains failure - operation on battery"); },
-                      EventMs(1, 1)));
+                             EventMs(1, 1)));
   // The program runs before the local message; both have ended once loc.args
   // holds its line (the file exists a moment before the line is in it).
   ASSERT_TRUE(WaitForProduct([&] { return dir.Exists("loc.args") && Contains(dir.Read("loc.args"), "\n"); }, kPassMs));
@@ -127,8 +128,9 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
 
   // Battery low on battery: shutdown at once.
   Control("1 lowbattery");
-  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "System shutdown procedure started             [4]"); },
-                      EventMs(1, 1)))
+  ASSERT_TRUE(WaitForProduct(
+      [&] { return Contains(dir.Read("event.log"), "System shutdown procedure started             [4]"); },
+      EventMs(1, 1)))
       << dir.Read("event.log");
   EXPECT_TRUE(Contains(dir.Read("event.log"), "04 Battery low"));
   ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("record.txt"), "1 B1 06 78 00 2F"); }, kUpsCommandMs))
@@ -139,7 +141,8 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   ASSERT_TRUE(WaitForProduct([&] { return view.header->Heartbeat > beat + 1; }, kProcedureAfterScriptMs + 2 * kPassMs));
   EXPECT_EQ(kill(daemon_, 0), 0);
   Control("1 normal");
-  EXPECT_TRUE(WaitForProduct([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; }, EventMs(1, 1) + ProcedureToScriptMs(1) + kProcedureAfterScriptMs));
+  EXPECT_TRUE(WaitForProduct([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; },
+                             EventMs(1, 1) + ProcedureToScriptMs(1) + kProcedureAfterScriptMs));
   // It still stops cleanly, and nothing went wrong inside it on the way.
   EXPECT_EQ(StopDaemon(10000), 90);
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
@@ -250,7 +253,9 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
   sleep(8);
   Control("2 lowbattery");
   // The second start comes after the whole cycle (3 s, the script, 30 s, 1 s).
-  ASSERT_TRUE(WaitForProduct([&] { return starts() == 2; }, ProcedureToScriptMs(1) + kProcedureAfterScriptMs + EventMs(2, 1))) << dir.Read("event.log");
+  ASSERT_TRUE(
+      WaitForProduct([&] { return starts() == 2; }, ProcedureToScriptMs(1) + kProcedureAfterScriptMs + EventMs(2, 1)))
+      << dir.Read("event.log");
   const int64_t second = MonotonicMs();
   EXPECT_GE(second - first, 33000);
   EXPECT_EQ(scriptRuns(), 1u) << dir.Read("event.log");
@@ -259,7 +264,9 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
       << dir.Read("record.txt");
   const std::string log = dir.Read("event.log");
   EXPECT_TRUE(Contains(log, "UPS-A               UPS off command sent - delay: 120 s")) << log;
-  EXPECT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "UPS-B               UPS off command sent - delay: 120 s"); }, kUpsCommandMs))
+  EXPECT_TRUE(WaitForProduct(
+      [&] { return Contains(dir.Read("event.log"), "UPS-B               UPS off command sent - delay: 120 s"); },
+      kUpsCommandMs))
       << dir.Read("event.log");
   const std::string record = dir.Read("record.txt");
   EXPECT_EQ(record.find("1 B1 06 78 00 2F"), record.rfind("1 B1 06 78 00 2F")) << record;
@@ -298,17 +305,20 @@ TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     const size_t before = dir.Read("record.txt").size();
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
-    ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
+    ASSERT_TRUE(
+        WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
     Control("1 lowbattery");
-    ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), c.line); }, EventMs(1, 1) + kUpsCommandMs)) << dir.Read("event.log");
+    ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), c.line); }, EventMs(1, 1) + kUpsCommandMs))
+        << dir.Read("event.log");
     const bool sent = c.sent;
     if (sent) {
-      EXPECT_TRUE(WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                          kUpsCommandMs));
+      EXPECT_TRUE(WaitForProduct(
+          [&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; }, kUpsCommandMs));
     } else {
       EXPECT_TRUE(Contains(dir.Read("event.log"), "Cannot start " + dir.file("ups_shut.scr")));
-      EXPECT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "UPS off not sent: the shutdown script cannot be started"); },
-                          kPassMs));
+      EXPECT_TRUE(WaitForProduct(
+          [&] { return Contains(dir.Read("event.log"), "UPS off not sent: the shutdown script cannot be started"); },
+          kPassMs));
     }
     EXPECT_EQ(StopDaemon(10000), 90);
     EXPECT_EQ(dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos, sent);
@@ -330,7 +340,9 @@ TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
                 "\"\nAddress=0\n");
   StartSimulator({"0:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
-  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("data_00.log"), "\n"); }, kStartMs + LinePassMs(1, 1) + kPassMs)) << dir.Read("debug.log");
+  ASSERT_TRUE(
+      WaitForProduct([&] { return Contains(dir.Read("data_00.log"), "\n"); }, kStartMs + LinePassMs(1, 1) + kPassMs))
+      << dir.Read("debug.log");
   const std::string first = dir.Read("data_00.log").substr(0, dir.Read("data_00.log").find('\n'));
   // The record's fields end the line: Vin1..3, battery voltage, charge, minutes,
   // load 1..3, Vout1..3, input and output frequency, temperature.
@@ -391,7 +403,8 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
     const unsigned short port = NextCase(63);
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
-    ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
+    ASSERT_TRUE(
+        WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
     switch (c.state) {
       case kMains: break;
       case kBattery:
@@ -405,22 +418,28 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
       case kPauseAfterUpsOff: {
         const size_t before = dir.Read("record.txt").size();
         Control("1 lowbattery");
-        ASSERT_TRUE(WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                            EventMs(1, 1) + kUpsCommandMs));
+        ASSERT_TRUE(
+            WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                           EventMs(1, 1) + kUpsCommandMs));
         break;
       }
       case kShutdownProcedure:
         Control("1 lowbattery");
-        ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); }, EventMs(1, 1)));
+        ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); },
+                                   EventMs(1, 1)));
         ASSERT_TRUE(WaitForProduct([&] { return dir.Exists("shut.marker"); }, ProcedureToScriptMs(1)));
         break;
       case kCommandWaiting:
         Control("1 silent");
         const size_t before = dir.Read("record.txt").size();
         PlaceUpsCommand(view);
-        ASSERT_TRUE(WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                            kUpsCommandMs))
-            << [&] { std::string t = dir.Read("debug.log"); return t.substr(t.size() > 2500 ? t.size() - 2500 : 0); }();
+        ASSERT_TRUE(
+            WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                           kUpsCommandMs))
+            << [&] {
+                 std::string t = dir.Read("debug.log");
+                 return t.substr(t.size() > 2500 ? t.size() - 2500 : 0);
+               }();
         break;
     }
     const int64_t start = MonotonicMs();

@@ -24,6 +24,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint16_t kPassword = 77;
 constexpr uint8_t kFlagProtected = 1, kFlagIgnoreCommands = 2, kFlagGate = 4;
 constexpr uint16_t kRemoteDev = 1, kLocalPloxaDev = 2, kLocalVarkoDev = 5, kRemotePwDev = 4;
+// The peers' own numbers of the remote devices, which their answers carry.
+constexpr uint16_t kPeerDev = 1, kPeerPwDev = 2;
 // The frame rules of a mailbox request: the PLOXA and VARKO families' device types.
 constexpr uint8_t kDevPloxaWire = 14;
 constexpr uint8_t kDevVarkoWire = 21;
@@ -48,14 +50,19 @@ Bytes Datagram(uint16_t ident, uint16_t dev, uint16_t password, uint16_t rr, con
 }
 
 Bytes PloxaFrame(uint8_t address, uint8_t command, uint16_t value) {
-  Bytes f = {static_cast<uint8_t>(0xB0 + address), command, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), 0};
+  Bytes f = {static_cast<uint8_t>(0xB0 + address), command, static_cast<uint8_t>(value),
+             static_cast<uint8_t>(value >> 8), 0};
   f[4] = static_cast<uint8_t>(f[0] + f[1] + f[2] + f[3]);
   return f;
 }
 
 Bytes VarkoFrame(uint8_t address, const char* letters, const std::string& data) {
-  Bytes f = {0x02, 0x20, static_cast<uint8_t>(address + 0x21), static_cast<uint8_t>(letters[0]),
-             static_cast<uint8_t>(letters[1]), static_cast<uint8_t>('0' + data.size() / 10),
+  Bytes f = {0x02,
+             0x20,
+             static_cast<uint8_t>(address + 0x21),
+             static_cast<uint8_t>(letters[0]),
+             static_cast<uint8_t>(letters[1]),
+             static_cast<uint8_t>('0' + data.size() / 10),
              static_cast<uint8_t>('0' + data.size() % 10)};
   f.insert(f.end(), data.begin(), data.end());
   uint8_t check[4];
@@ -109,27 +116,36 @@ int main(int argc, char** argv) {
   }
   gDir = argv[1];
   const Bytes poll(kUdpPollPayload, kUdpPollPayload + kUdpPollPayloadSize);
-  const Bytes upsOff = {120, 0, 5, 0};     // delay 120 s, restart after 5 min
-  const Bytes upsCommand = {4, 0, 0, 0};   // battery test
+  const Bytes upsOff = {120, 0, 5, 0};    // delay 120 s, restart after 5 min
+  const Bytes upsCommand = {4, 0, 0, 0};  // battery test
   const struct {
     const char* name;
     uint16_t ident;
     Bytes payload;
-  } requests[] = {{"identif", GET_IDENTIF, poll},       {"status", GET_STATUS, poll},
-                  {"devdata", GET_DEVDATA, poll},       {"upsoff", SET_UPSSHUTDOWN, upsOff},
-                  {"upscmd", SET_UPSCOMMAND, upsCommand}, {"rq", SET_RQ, RawRequest(PloxaFrame(0, 0x04, 0))},
+  } requests[] = {{"identif", GET_IDENTIF, poll},
+                  {"status", GET_STATUS, poll},
+                  {"devdata", GET_DEVDATA, poll},
+                  {"upsoff", SET_UPSSHUTDOWN, upsOff},
+                  {"upscmd", SET_UPSCOMMAND, upsCommand},
+                  {"rq", SET_RQ, RawRequest(PloxaFrame(0, 0x04, 0))},
                   {"unknown", 77, poll}};
   const struct {
     const char* name;
     uint16_t dev;
-  } devices[] = {{"local", kLocalPloxaDev}, {"varko", kLocalVarkoDev}, {"relayed", kRemoteDev}, {"all", kUdpAllDevices},
+  } devices[] = {{"local", kLocalPloxaDev},
+                 {"varko", kLocalVarkoDev},
+                 {"relayed", kRemoteDev},
+                 {"relayed-pw", kRemotePwDev},
+                 {"all", kUdpAllDevices},
                  {"none", 16}};
   // The daemon without a password, and protected: the right one, a wrong one, none.
   const struct {
     const char* name;
     uint8_t flags;
     uint16_t password;
-  } passwords[] = {{"open", 0, 0}, {"pw-right", kFlagProtected, kPassword}, {"pw-wrong", kFlagProtected, 12345},
+  } passwords[] = {{"open", 0, 0},
+                   {"pw-right", kFlagProtected, kPassword},
+                   {"pw-wrong", kFlagProtected, 12345},
                    {"pw-none", kFlagProtected, 0}};
   for (const auto& r : requests)
     for (const auto& d : devices)
@@ -158,13 +174,14 @@ int main(int argc, char** argv) {
       payload[0] = 0xB1;
       Put16(payload, offsetof(RQAnswer, AnswerLength), 2);
     }
-    Seed(std::string("ans-") + a.name + "-remote", 0, Datagram(a.ident, kRemoteDev, 0, kUdpResponse, payload));
-    Seed(std::string("ans-") + a.name + "-pw-right", 0, Datagram(a.ident, kRemotePwDev, kPassword, kUdpResponse, payload));
-    Seed(std::string("ans-") + a.name + "-pw-wrong", 0, Datagram(a.ident, kRemotePwDev, 78, kUdpResponse, payload));
+    Seed(std::string("ans-") + a.name + "-remote", 0, Datagram(a.ident, kPeerDev, 0, kUdpResponse, payload));
+    Seed(std::string("ans-") + a.name + "-pw-right", 0,
+         Datagram(a.ident, kPeerPwDev, kPassword, kUdpResponse, payload));
+    Seed(std::string("ans-") + a.name + "-pw-wrong", 0, Datagram(a.ident, kPeerPwDev, 78, kUdpResponse, payload));
     for (uint16_t code : {kUdpWrongPassword, kUdpBadDeviceNumber, kUdpRqLock}) {
       const Bytes error = {static_cast<uint8_t>(a.ident), static_cast<uint8_t>(code), 0};
       Seed(std::string("ans-error-") + a.name + "-" + std::to_string(code), 0,
-           Datagram(UDP_ERROR, kRemotePwDev, 0, kUdpResponse, error));
+           Datagram(UDP_ERROR, kPeerPwDev, 0, kUdpResponse, error));
     }
   }
 
@@ -205,19 +222,33 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     uint16_t v;
-  } idents[] = {{"get_identif", GET_IDENTIF},   {"get_status", GET_STATUS},         {"get_devdata", GET_DEVDATA},
-                {"set_rq", SET_RQ},             {"set_upsshutdown", SET_UPSSHUTDOWN}, {"set_upscommand", SET_UPSCOMMAND},
-                {"get_browsedata", GET_BROWSEDATA}, {"udp_error", UDP_ERROR},       {"all_devices", kUdpAllDevices},
-                {"password", kPassword},        {"raw_command_a", 3001},            {"raw_command_b", 3002},
-                {"err_wrong_password", kUdpWrongPassword}, {"err_rq_lock", kUdpRqLock}, {"err_unknown", kUdpUnknownRequest}};
+  } idents[] = {{"get_identif", GET_IDENTIF},
+                {"get_status", GET_STATUS},
+                {"get_devdata", GET_DEVDATA},
+                {"set_rq", SET_RQ},
+                {"set_upsshutdown", SET_UPSSHUTDOWN},
+                {"set_upscommand", SET_UPSCOMMAND},
+                {"get_browsedata", GET_BROWSEDATA},
+                {"udp_error", UDP_ERROR},
+                {"all_devices", kUdpAllDevices},
+                {"password", kPassword},
+                {"raw_command_a", 3001},
+                {"raw_command_b", 3002},
+                {"err_wrong_password", kUdpWrongPassword},
+                {"err_rq_lock", kUdpRqLock},
+                {"err_unknown", kUdpUnknownRequest}};
   for (const auto& i : idents) word(i.name, le16(i.v));
   const struct {
     const char* name;
     size_t v;
-  } sizes[] = {{"size_header", kUdpHeaderSize},           {"size_poll", kUdpHeaderSize + kUdpPollPayloadSize},
-               {"size_command", kUpsCommandRequestSize},   {"size_rq", kSetRqRequestSize},
-               {"size_identif", sizeof(IdentifRecord)},    {"size_status", sizeof(StatusRecord)},
-               {"size_devdata", kDevDataAnswerSize - kUdpHeaderSize}, {"size_rq_answer", sizeof(RQAnswer)},
+  } sizes[] = {{"size_header", kUdpHeaderSize},
+               {"size_poll", kUdpHeaderSize + kUdpPollPayloadSize},
+               {"size_command", kUpsCommandRequestSize},
+               {"size_rq", kSetRqRequestSize},
+               {"size_identif", sizeof(IdentifRecord)},
+               {"size_status", sizeof(StatusRecord)},
+               {"size_devdata", kDevDataAnswerSize - kUdpHeaderSize},
+               {"size_rq_answer", sizeof(RQAnswer)},
                {"size_error", sizeof(ErrorRecord)}};
   for (const auto& z : sizes) word(z.name, le32(static_cast<uint32_t>(z.v)));
   word("poll_payload", poll);

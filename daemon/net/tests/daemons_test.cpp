@@ -131,7 +131,8 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
     return s != nullptr && s->CS == 0 && s->Data.Vin[0] == 233 && strcmp(s->Data.Model, "FAR-MODEL") == 0;
   };
   // B asks its device, A asks B: a poll period each after the start.
-  EXPECT_TRUE(WaitForProduct([&] { return hasFarData(viewB.Slot(0)); }, kStartMs + kPeriodMs)) << dirB.Read("stdout.txt");
+  EXPECT_TRUE(WaitForProduct([&] { return hasFarData(viewB.Slot(0)); }, kStartMs + kPeriodMs))
+      << dirB.Read("stdout.txt");
   EXPECT_TRUE(WaitForProduct([&] { return hasFarData(viewA.Slot(0)); }, kStartMs + 2 * kPeriodMs))
       << dirA.Read("stdout.txt");
 
@@ -144,8 +145,8 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   viewer.SendTo(portA, Request(5, 1, secretA, RawRequest({0x5A, 0x04})));
   // The relayed request is waited for as long as a UPS command.
   Bytes answer;
-  const auto until = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(product_time::BoundMs(product_time::kUpsCommandMs));
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(product_time::BoundMs(product_time::kUpsCommandMs));
   while (U16(answer, 0) != 5 && std::chrono::steady_clock::now() < until) answer = viewer.Receive(500);
   ASSERT_EQ(answer.size(), 289u);
   EXPECT_EQ(answer[288], 0);
