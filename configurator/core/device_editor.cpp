@@ -126,6 +126,23 @@ const Check kChecks[] = {
     {BadUpsDelay, 255, UpsOffSame},         {BinaryOnUsb, 257, nullptr},     {LeadTooShort, 258, LeadAndUpsOffSame},
 };
 
+// With both computer rules off the page greys the UPS-off group and empties
+// its delay: that empty field is the page's doing, not a delay the user typed.
+// A switch as shown keeps the delay as shown; one the user changed before the
+// group was greyed (or a new record's) takes the stored delay or the offered one.
+DeviceEntries WithoutPageConsequences(const IniStructure& ini, const DeviceEntries& e, const DeviceEntries* shown) {
+  if (e.delayOn || e.autonomyOn) return e;
+  DeviceEntries out = e;
+  if (shown != nullptr && e.upsOffOn == shown->upsOffOn) {
+    out.upsOffDelay = shown->upsOffDelay;
+    return out;
+  }
+  const bool stored = e.editIndex >= 0 && e.editIndex < kMaxDevices && UsedSlot(ini, e.editIndex);
+  const uint16_t delay = stored ? ini.Ups[e.editIndex].UPSShutdownDelay : 0;
+  out.upsOffDelay = std::to_string(delay != 0 ? delay : kNewUpsOffDelay);
+  return out;
+}
+
 uint16_t NumberOr(bool on, const std::string& text, uint16_t otherwise) {
   unsigned long n;
   return on && ReadNumber(text, 0, &n) ? static_cast<uint16_t>(n) : otherwise;
@@ -158,7 +175,8 @@ const char* DeviceModel(int family, int index) {
   return index >= 0 && index < DeviceModelCount(family) ? kModels[family].models[index] : "";
 }
 
-int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries, const DeviceEntries* shown) {
+int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& typed, const DeviceEntries* shown) {
+  const DeviceEntries entries = WithoutPageConsequences(ini, typed, shown);
   for (const Check& check : kChecks) {
     if (shown != nullptr && check.same != nullptr && check.same(entries, *shown)) continue;
     if (check.fails(ini, entries)) return check.text;
@@ -166,9 +184,10 @@ int CheckDeviceEntries(const IniStructure& ini, const DeviceEntries& entries, co
   return 0;
 }
 
-int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& e, const DeviceEntries* shown) {
-  if (e.editIndex < 0 || e.editIndex >= kMaxDevices) return 244;
-  if (const int refusal = CheckDeviceEntries(ini, e, shown)) return refusal;
+int StoreDeviceEntries(IniStructure& ini, const DeviceEntries& typed, const DeviceEntries* shown) {
+  if (typed.editIndex < 0 || typed.editIndex >= kMaxDevices) return 244;
+  if (const int refusal = CheckDeviceEntries(ini, typed, shown)) return refusal;
+  const DeviceEntries e = WithoutPageConsequences(ini, typed, shown);
   UpsConfig& d = ini.Ups[e.editIndex];
   const UpsConfig old = d;
   // A field left as it was shown keeps its stored bytes (a text shown decoded,

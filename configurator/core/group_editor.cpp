@@ -136,12 +136,15 @@ int SaveGroup(IniStructure& ini, int slot, const GroupEntries& e) {
   // A rule switched off keeps its stored number for when it is on again; the
   // restart flag is on no page: a new group gets it, a stored one keeps its own.
   const bool fresh = g.Name[0] == '\0';
+  const bool keepUpsOff = e.upsOffByPage && !fresh;
   g.AllowedBatteryShutdown = e.rule[kGroupRuleRuntime] ? 1 : 0;
   if (e.rule[kGroupRuleRuntime]) g.BatteryRuntimeShutdown = value[kGroupRuleRuntime];
   g.AllowedSystemShutdown = e.rule[kGroupRuleOnBattery] ? 1 : 0;
   if (e.rule[kGroupRuleOnBattery]) g.SystemShutdownDelay = value[kGroupRuleOnBattery];
-  g.AllowedUPSShutdown = upsOff ? 1 : 0;
-  if (upsOff) g.UPSShutdownDelay = value[kGroupRuleUpsOff];
+  if (!keepUpsOff) {
+    g.AllowedUPSShutdown = upsOff ? 1 : 0;
+    if (upsOff) g.UPSShutdownDelay = value[kGroupRuleUpsOff];
+  }
   g.RedundancyLevel = static_cast<uint8_t>(e.level);
   if (fresh) g.AllowedUPSReboot = 1;
   StoreName(g.Name, sizeof g.Name, name);

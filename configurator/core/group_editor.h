@@ -77,6 +77,9 @@ struct GroupEntries {
   int level = -1;
   bool rule[3] = {false, false, false};
   std::string ruleText[3];
+  // The page greyed and unticked the UPS-off switch itself (no system shutdown
+  // rule on): a stored group keeps its UPS-off switch and delay.
+  bool upsOffByPage = false;
 };
 // 0 stored, else the text of the refusal (nothing stored).
 int SaveGroup(IniStructure& ini, int slot, const GroupEntries& entries);

@@ -137,9 +137,12 @@ int StoreGroupEvent(IniStructure& ini, int slot, int e, const GroupEventEntries&
   // The group file keeps an event by its first condition: without one it
   // would be gone after the save.
   if (entries.rows[0].event < 0 || entries.rows[0].event >= kEventComboRows) return kTextNoFirstCondition;
-  // Every number is read before anything is stored.
+  // Every number is read before anything is stored. An action switched off
+  // shows its fields emptied by the page: they are no entry, and the action
+  // keeps its stored numbers (and program) for when it is switched on again.
   unsigned short delay[kGroupEventActions] = {}, interval[kGroupEventActions] = {};
   for (int a = 0; a < kGroupEventActions; ++a) {
+    if (!entries.on[a]) continue;
     if (kActions[a].delay) {
       if (int refusal = StoreJobNumber(&delay[a], CleanTypedName(entries.delay[a]))) return refusal;
     }
@@ -153,10 +156,11 @@ int StoreGroupEvent(IniStructure& ini, int slot, int e, const GroupEventEntries&
   for (int k = 0; k < kConditionRows; ++k) StoreCondition(event, k, entries.rows[k], g.RedundancyLevel);
   for (int a = 0; a < kGroupEventActions; ++a) {
     event.Job.*kActions[a].flag = entries.on[a] ? 1 : 0;
+    if (!entries.on[a]) continue;
     if (kActions[a].delay) event.Job.*kActions[a].delay = delay[a];
     if (kActions[a].interval) event.Job.*kActions[a].interval = interval[a];
   }
-  StoreName(event.Job.File, sizeof event.Job.File, file);
+  if (entries.on[kActExecute]) StoreName(event.Job.File, sizeof event.Job.File, file);
   return 0;
 }
 

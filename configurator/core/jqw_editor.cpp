@@ -89,6 +89,7 @@ std::vector<std::string> JqwSystemTree(const IniStructure& ini, int slot) {
 namespace {
 
 bool RuleChanged(const JqwEntries& e, const JqwEntries* shown, int rule) {
+  if (rule == kRuleUpsOff && e.upsOffByPage) return false;  // the page's doing, not the user's
   if (shown == nullptr) return true;
   if (e.rule[rule] != shown->rule[rule]) return true;
   return e.rule[rule] && e.ruleText[rule] != shown->ruleText[rule];
@@ -130,9 +131,13 @@ int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e, const JqwEnt
                  {kRuleUpsOff, 0, kTextJqwUpsDelay}};
   uint16_t value[3] = {0, 0, 0};
   bool changed[3];
+  // With both computer rules off the UPS-off switch is greyed: its number is
+  // neither shown nor stored, so it is not judged either.
+  const bool upsOffOpen = JqwUpsOffAvailable(e.rule[kRuleDelay], e.rule[kRuleAutonomy]);
   for (const auto& check : kChecks) {
     changed[check.rule] = RuleChanged(e, shown, check.rule);
     if (!e.rule[check.rule] || (!changed[check.rule] && !newCabinet)) continue;
+    if (check.rule == kRuleUpsOff && !upsOffOpen) continue;
     // Text that is no number counts as 0, as typed numbers do everywhere here.
     uint16_t v = 0;
     if (!ReadTypedValue(e.ruleText[check.rule], &v) || v < check.minimum) return check.text;
@@ -142,7 +147,7 @@ int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& e, const JqwEnt
   StoreName(m.Name, sizeof m.Name, name);
   for (int c = 0; c < kJqwCabinets; ++c)
     m.BPUIndex[c] = static_cast<uint16_t>(e.cabinetSlot[c] < 0 ? 0 : e.cabinetSlot[c] + 1);
-  bool upsOff = e.rule[kRuleUpsOff] && JqwUpsOffAvailable(e.rule[kRuleDelay], e.rule[kRuleAutonomy]);
+  const bool upsOff = e.rule[kRuleUpsOff] && upsOffOpen;
   for (uint16_t entry : m.BPUIndex) {
     if (entry == 0) continue;
     UpsConfig& u = ini.Ups[entry - 1];

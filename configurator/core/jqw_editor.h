@@ -55,6 +55,10 @@ struct JqwEntries {
   int cabinetSlot[kJqwCabinets] = {-1, -1, -1, -1};  // device slot, -1 = none
   bool rule[3] = {false, false, false};
   std::string ruleText[3];
+  // The page greyed and unticked the UPS-off switch because both computer
+  // rules are off: rule and ruleText of kRuleUpsOff then hold what the switch
+  // showed before, and the switch stores nothing into a cabinet that has it.
+  bool upsOffByPage = false;
 };
 // 0 stored, else the text of the refusal (nothing stored). shown is the page
 // as it opened: a rule whose switch and number are as shown is checked and
@@ -62,5 +66,7 @@ struct JqwEntries {
 // keeps every cabinet's keys, including ones the page cannot show (rules that
 // differ between cabinets, UPS-off without a computer rule). A rule switched
 // off keeps its stored numbers; UPSReboot is never touched. Without shown,
-// every cabinet counts as new.
+// every cabinet counts as new. A UPS-off switch the page unticked by itself
+// (upsOffByPage) is no change: each cabinet keeps its UPS-off switch and delay,
+// so a cabinet whose own rules still shut its computer down never loses them.
 int SaveJqwSystem(IniStructure& ini, int slot, const JqwEntries& entries, const JqwEntries* shown = nullptr);

@@ -14,6 +14,10 @@
 #include "jqw_editor.h"
 
 struct DeviceEntries;
+struct GroupEntries;
+struct GroupEventEntries;
+struct ScheduleForm;
+struct SensorEntries;
 struct JobFamily;
 struct JobRecord;
 struct PanelTexts;
@@ -165,9 +169,20 @@ class MainWindow : public QMainWindow {
   void updateJqwSystemFields(int which, int slot);
   JqwEntries jqwPageEntries() const;
   int storePageOnShow(bool quiet);
+  // The record editor or callout on show stored into INI1 as its save would
+  // store it, without a word: 0 stored (or none open), else its refusal.
+  int storeOpenEditor();
   bool pageEntriesPending();
+  SensorEntries sensorEntries() const;
+  ScheduleForm scheduleForm() const;
+  GroupEventEntries groupEventEntries() const;
   // The modular system page as it opened; its save stores what differs.
   JqwEntries jqwShown;
+  // The UPS-off switch as it was before the page greyed and unticked it (both
+  // computer rules off): shown again when a computer rule comes back, and not
+  // taken for the user's choice by the save.
+  bool jqwUpsOffHeld = false;
+  QString jqwUpsOffHeldText;
 
   // The parallel group editor: opened for a slot or a new group (255): 0
   // ready, 1 all ten slots named. Member rows 0-7 and the three rules.
@@ -177,6 +192,10 @@ class MainWindow : public QMainWindow {
   void pickParallelMember(int row);
   void memberRowClicked(int row);
   void updateParallelGroupFields(int rule, int slot);
+  GroupEntries parallelGroupEntries() const;
+  // The group's UPS-off switch as it was before the page unticked it.
+  bool groupUpsOffHeld = false;
+  QString groupUpsOffHeldText;
   void fillParallelGroupTree(int slot);
 
   // The group event page of group editIndex: its trees, the idle editor,

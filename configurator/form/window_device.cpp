@@ -77,12 +77,12 @@ int MainWindow::openDeviceEditor(int family, int index) {
       ui->comboBoxSerialPortDevice->setCurrentIndex(kPortUsb);
       ui->lineEditSerialPortDevice->hide();
     }
-    if (family == 0) {
-      ui->switchDelayAfterAcFailDevice->setChecked(true);
-      ui->switchAutonomyDevice->setChecked(false);
-      ui->switchEnableDeviceShutdown->setChecked(false);
-      for (int which = 0; which < 3; ++which) updateShutdownFields(which, kNewRecord);
-    }
+    // Every family starts from the new record's rules: hidden on the cabinet
+    // and transfer-switch pages, they must not carry the last record's state.
+    ui->switchDelayAfterAcFailDevice->setChecked(true);
+    ui->switchAutonomyDevice->setChecked(false);
+    ui->switchEnableDeviceShutdown->setChecked(false);
+    for (int which = 0; which < 3; ++which) updateShutdownFields(which, kNewRecord);
     deviceShown.reset();
   } else {
     fillDeviceEditor(family, index);

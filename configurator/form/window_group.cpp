@@ -81,8 +81,13 @@ int MainWindow::openParallelGroupEditor(int index) {
   ui->comboBoxRedundancyLevel->setCurrentIndex(o.level);
   RuleWidgets rules[3];
   GroupRules(ui, rules);
+  groupUpsOffHeld = false;
   for (int rule = kGroupRuleOnBattery; rule <= kGroupRuleUpsOff; ++rule) rules[rule].sw->setChecked(o.rule[rule]);
   for (int rule = kGroupRuleOnBattery; rule <= kGroupRuleUpsOff; ++rule) updateParallelGroupFields(rule, editIndex);
+  // A stored UPS-off the page cannot show is held as the record has it.
+  groupUpsOffHeld =
+      o.rule[kGroupRuleUpsOff] && !GroupUpsOffAvailable(o.rule[kGroupRuleOnBattery], o.rule[kGroupRuleRuntime]);
+  groupUpsOffHeldText = QString::fromStdString(GroupRuleField(INI1, editIndex, kGroupRuleUpsOff, true).text);
   ui->lineEditParallelGroupName->setText(QString::fromStdString(o.name));
   fillParallelGroupTree(editIndex);
   return 0;
@@ -171,10 +176,19 @@ void MainWindow::updateParallelGroupFields(int rule, int slot) {
   }
   // The captions follow the rule, so a switched-on rule never looks inactive.
   if (GroupUpsOffAvailable(rules[kGroupRuleOnBattery].sw->isChecked(), rules[kGroupRuleRuntime].sw->isChecked())) {
+    if (groupUpsOffHeld) {  // the page unticked it, the user did not: shown again
+      groupUpsOffHeld = false;
+      ui->switchUpsShutdownParallelGroup->setChecked(true);
+      ui->lineEditDelayUpsShutdownParallelGroup->setText(groupUpsOffHeldText);
+    }
     ui->switchUpsShutdownParallelGroup->setEnabled(true);
     ui->labelUpsShutdownParallelGroup->setEnabled(true);
     ui->labelDelayUpsShutdownParallelGroup->setEnabled(ui->switchUpsShutdownParallelGroup->isChecked());
     return;
+  }
+  if (ui->switchUpsShutdownParallelGroup->isChecked()) {
+    groupUpsOffHeld = true;
+    groupUpsOffHeldText = ui->lineEditDelayUpsShutdownParallelGroup->text();
   }
   ui->switchUpsShutdownParallelGroup->setEnabled(false);
   ui->switchUpsShutdownParallelGroup->setChecked(false);
@@ -184,7 +198,7 @@ void MainWindow::updateParallelGroupFields(int rule, int slot) {
   ui->lineEditDelayUpsShutdownParallelGroup->clear();
 }
 
-void MainWindow::buttonConfigParallelGroupSaveClicked() {
+GroupEntries MainWindow::parallelGroupEntries() const {
   GroupEntries e;
   e.name = ui->lineEditParallelGroupName->text().toStdString();
   e.level = ui->comboBoxRedundancyLevel->currentIndex();
@@ -194,7 +208,12 @@ void MainWindow::buttonConfigParallelGroupSaveClicked() {
     e.rule[rule] = rules[rule].sw->isChecked();
     e.ruleText[rule] = rules[rule].edit->text().toStdString();
   }
-  if (const int refusal = SaveGroup(INI1, editIndex, e)) {
+  e.upsOffByPage = groupUpsOffHeld;
+  return e;
+}
+
+void MainWindow::buttonConfigParallelGroupSaveClicked() {
+  if (const int refusal = SaveGroup(INI1, editIndex, parallelGroupEntries())) {
     showPanel(ShowNotice(pendingAction, refusal));
     return;
   }

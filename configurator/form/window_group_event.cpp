@@ -366,7 +366,7 @@ void MainWindow::buttonAddEventParallelGroupClicked() {
   fillGroupEventActions(true);
 }
 
-void MainWindow::buttonEditEventParallelGroupClicked() {
+GroupEventEntries MainWindow::groupEventEntries() const {
   GroupEventEntries e;
   e.name = ui->lineEditMessageParallelGroup->text().toStdString();
   ConditionWidgets rows[kConditionRows];
@@ -380,7 +380,11 @@ void MainWindow::buttonEditEventParallelGroupClicked() {
     if (actions[a].interval) e.interval[a] = actions[a].interval->text().toStdString();
   }
   e.file = ui->lineEditCalloutFileParallelGroup->text().toStdString();
-  if (const int refusal = StoreGroupEvent(INI1, editIndex, groupEventIndex, e)) {
+  return e;
+}
+
+void MainWindow::buttonEditEventParallelGroupClicked() {
+  if (const int refusal = StoreGroupEvent(INI1, editIndex, groupEventIndex, groupEventEntries())) {
     showPanel(ShowNotice(pendingAction, refusal));
     return;
   }

@@ -41,6 +41,7 @@ int MainWindow::openJqwSystemEditor(int index) {
   }
   JqwOpening o;
   if (OpenJqwSystem(INI1, index, &o) != 0) return 1;
+  jqwUpsOffHeld = false;
   editIndex = o.editIndex;
   // Row 0 of each combo is the empty entry.
   for (int c = 0; c < kJqwCabinets; ++c)
@@ -49,6 +50,10 @@ int MainWindow::openJqwSystemEditor(int index) {
   ui->switchAutonomyJqwSystem->setChecked(o.rule[kRuleAutonomy]);
   ui->switchEnableJqwShutdown->setChecked(o.rule[kRuleUpsOff]);
   for (int w = kRuleDelay; w <= kRuleUpsOff; ++w) updateJqwSystemFields(w, editIndex);
+  // A stored UPS-off the page cannot show (no computer rule on) is held as
+  // the record has it, not as whatever the page held before.
+  jqwUpsOffHeld = o.rule[kRuleUpsOff] && !JqwUpsOffAvailable(o.rule[kRuleDelay], o.rule[kRuleAutonomy]);
+  jqwUpsOffHeldText = QString::fromStdString(JqwRuleField(INI1, editIndex, kRuleUpsOff, true).text);
   ui->lineEditJqwSystemName->setText(QString::fromStdString(o.name));
   fillJqwSystemTree(editIndex);
   jqwShown = index == kNewJqwSystem ? JqwEntries() : jqwPageEntries();
@@ -83,10 +88,19 @@ void MainWindow::updateJqwSystemFields(int which, int slot) {
   ui->groupBoxJqwSystemShutdown->setEnabled(open);
   ui->switchEnableJqwShutdown->setEnabled(open);
   if (!open) {
+    // Unticked by the page, not by the user: held for when a rule comes back.
+    if (ui->switchEnableJqwShutdown->isChecked()) {
+      jqwUpsOffHeld = true;
+      jqwUpsOffHeldText = ui->lineEditDelayJqwShutdown->text();
+    }
     ui->labelEnableJqwShutdown->setEnabled(false);
     ui->lineEditDelayJqwShutdown->setEnabled(false);
     ui->switchEnableJqwShutdown->setChecked(false);
     ui->lineEditDelayJqwShutdown->clear();
+  } else if (jqwUpsOffHeld) {
+    jqwUpsOffHeld = false;
+    ui->switchEnableJqwShutdown->setChecked(true);  // its toggle slot enables the delay edit
+    ui->lineEditDelayJqwShutdown->setText(jqwUpsOffHeldText);
   }
 }
 
@@ -115,6 +129,11 @@ JqwEntries MainWindow::jqwPageEntries() const {
   for (int w = kRuleDelay; w <= kRuleUpsOff; ++w) {
     e.rule[w] = switches[w]->isChecked();
     e.ruleText[w] = edits[w]->text().toStdString();
+  }
+  if (jqwUpsOffHeld) {
+    e.upsOffByPage = true;
+    e.rule[kRuleUpsOff] = true;
+    e.ruleText[kRuleUpsOff] = jqwUpsOffHeldText.toStdString();
   }
   return e;
 }

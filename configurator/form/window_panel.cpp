@@ -3,8 +3,15 @@
 // this file only reads the widgets they depend on and shows their results.
 #include "mainwindow.h"
 
+#include "clock.h"
+#include "device_editor.h"
+#include "group_editor.h"
+#include "group_event_editor.h"
+#include "mail_page.h"
 #include "pending_action.h"
 #include "return_button.h"
+#include "scheduler_page.h"
+#include "sensor_editor.h"
 #include "talquist_core.h"
 #include "ui_mainwindow.h"
 
@@ -154,12 +161,45 @@ int MainWindow::storePageOnShow(bool quiet) {
   return refused;
 }
 
+int MainWindow::storeOpenEditor() {
+  auto typed = [](const QLineEdit *edit) { return edit->text().toUtf8().toStdString(); };
+  switch (ui->rotatestackedWidget->currentIndex()) {
+    case kPageConfigDevice:
+      return StoreDeviceEntries(INI1, deviceEntries(), deviceShown.get());
+    case kPageConfigJqwSystem:
+      return SaveJqwSystem(INI1, editIndex, jqwPageEntries(), &jqwShown);
+    case kPageConfigParallelGroup:
+      return SaveGroup(INI1, editIndex, parallelGroupEntries());
+    case kPageConfigParallelJobs:
+      // Only an event opened with Add or from the list has entries of its own.
+      if (ui->buttonEditEventParallelGroup->isHidden()) return 0;
+      return StoreGroupEvent(INI1, editIndex, groupEventIndex, groupEventEntries());
+    case kPageConfigSensor:
+      return SaveSensor(INI1, editIndex, sensorEntries()).text;
+    case kPageScheduler:
+      if (ui->frameAddScheduler->isHidden()) return 0;
+      return StoreScheduleEntry(INI1, editIndex, scheduleForm(), ClockSeconds());
+    case kPageEmail:
+      if (!ui->frameCalloutEmail->isHidden())
+        return StoreEmailRecipient(INI1, editIndex, typed(ui->lineEditCalloutNameEmail),
+                                   typed(ui->lineEditCalloutAddressEmail));
+      if (!ui->frameCalloutSMS->isHidden())
+        return StoreSmsRecipient(INI1, editIndex, typed(ui->lineEditCalloutNameSMS),
+                                 typed(ui->lineEditCalloutNumberSMS));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 // What is typed on a settings page reaches INI1 only through its return
-// button; a close asks about it as about any stored change. The working copy
-// is left as it was: the page keeps the entries for its return button.
+// button, and what is typed in a record editor or callout only through its
+// save: a close asks about either as about any stored change, with the
+// question the editors' return button asks. The working copy is left as it
+// was: the page keeps the entries for its buttons.
 bool MainWindow::pageEntriesPending() {
   auto before = std::make_unique<IniStructure>(INI1);
-  const bool refused = storePageOnShow(true) != 0;
+  const bool refused = storePageOnShow(true) != 0 || storeOpenEditor() != 0;
   const bool changed = refused || std::memcmp(&INI1, before.get(), sizeof INI1) != 0;
   std::memcpy(&INI1, before.get(), sizeof INI1);
   return changed;

@@ -98,7 +98,7 @@ void MainWindow::radiobuttonDailyClicked() { fillSchedulerTimeFields(); }
 void MainWindow::radiobuttonWeeklyClicked() { fillSchedulerTimeFields(); }
 void MainWindow::radiobuttonMonthlyClicked() { fillSchedulerTimeFields(); }
 
-void MainWindow::buttonModifySchedulerClicked() {
+ScheduleForm MainWindow::scheduleForm() const {
   ScheduleForm form;
   const QVariant slot = ui->comboBoxDeviceNameScheduler->currentData();
   form.deviceSlot = slot.isValid() ? slot.toInt() : -1;
@@ -113,7 +113,11 @@ void MainWindow::buttonModifySchedulerClicked() {
   form.monthlyText = Typed(ui->lineEditMonthly);
   form.weekdayRow = ui->comboBoxWeekly->currentIndex();
   form.monthDay = ui->spinBoxMonthly->value();
-  if (const int refusal = StoreScheduleEntry(INI1, editIndex, form, ClockSeconds())) {
+  return form;
+}
+
+void MainWindow::buttonModifySchedulerClicked() {
+  if (const int refusal = StoreScheduleEntry(INI1, editIndex, scheduleForm(), ClockSeconds())) {
     ui->frameAddScheduler->lower();
     showPanel(ShowNotice(pendingAction, refusal));
     return;

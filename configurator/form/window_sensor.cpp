@@ -54,7 +54,7 @@ void MainWindow::fillSensorThresholds() {
 
 void MainWindow::comboBoxSensorTypeChanged(int) { fillSensorThresholds(); }
 
-void MainWindow::buttonConfigSensorSaveClicked() {
+SensorEntries MainWindow::sensorEntries() const {
   SensorEntries e;
   e.name = ui->lineEditSensorName->text().toStdString();
   e.type = ui->comboBoxSensorType->currentIndex();
@@ -68,7 +68,11 @@ void MainWindow::buttonConfigSensorSaveClicked() {
   e.normallyOpen = ui->radioButtonNormallyOpen->isChecked();
   e.outputUps = ui->switchOutputUpsAlarm->isChecked();
   e.outputSensor = ui->switchOutputSensorAlarm->isChecked();
-  SensorSaveResult r = SaveSensor(INI1, editIndex, e);
+  return e;
+}
+
+void MainWindow::buttonConfigSensorSaveClicked() {
+  SensorSaveResult r = SaveSensor(INI1, editIndex, sensorEntries());
   // Once read, the temperatures show as they are checked and stored.
   if (!r.tempUpShown.empty()) {
     ui->lineEditSensorTempUpThreshold->setText(QString::fromStdString(r.tempUpShown));

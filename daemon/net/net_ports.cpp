@@ -93,6 +93,22 @@ void OpenPort(PortState& p, bool first) {
   p.retryAt = ClockMilliseconds() + kPortRetryMs;
 }
 
+// Forged answers ended a request: the client socket moves to a new port the
+// kernel picks, so whoever aimed at the old one has to find it again. The
+// descriptor keeps its number (senders on other threads go on using it); the
+// wait registers the new socket.
+void RenewClientPortWhenAsked() {
+  if (!NET_TakePortRenewal() || ActiveSocket <= 0) return;
+  if (UDP_Rebind(ActiveSocket) != 0) {
+    DebugMessage("\n\rCannot move the TCP/IP active port ");
+    return;
+  }
+  ++gSocketsGeneration;
+  const uint16_t bound = UDP_BoundPort(ActiveSocket);
+  if (SMHeader != nullptr) __atomic_store_n(&SMHeader->ActivePort, bound, __ATOMIC_RELEASE);
+  DebugPrintf("\n\rTCP/IP active port moved to [%u] ", static_cast<unsigned>(bound));
+}
+
 void RetryPortsWhenDue() {
   for (PortState* p : {&gServer, &gClient})
     if (p->retryAt != 0 && *p->socket == 0 && ClockMilliseconds() >= p->retryAt) OpenPort(*p, false);
@@ -136,6 +152,7 @@ void NET_Step() {
   RetryPortsWhenDue();
   if (PassiveSocket > 0) ReceiveBurst(PassiveSocket, "@");
   if (ActiveSocket > 0) ReceiveBurst(ActiveSocket, "#");
+  RenewClientPortWhenAsked();
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm) NET_PollRemote();
 }
 
@@ -178,6 +195,7 @@ void NET_ServeReady() {
 void NET_ThreadStep() {
   RetryPortsWhenDue();
   NET_ServeReady();
+  RenewClientPortWhenAsked();
   if (Connections.network > 0 && ActiveSocket > 0 && !Settings.noComm && NET_PollDueMs() == 0) NET_PollRemote();
 }
 

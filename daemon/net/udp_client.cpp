@@ -387,6 +387,16 @@ void UDP_DispatchResponse(const uint8_t* bytes, size_t n, const UDPHeader& h, co
         if (NewEpisode(gDroppedLastMs[i], nowMs)) SlotName(s, droppedNames[droppedEpisodes++]);
         continue;
       }
+      if (v == kAnswerForged) {
+        // One wrong password too many for one request: it ends unanswered,
+        // so that guessing needs a request per few values, and the next
+        // request leaves from a new port.
+        NetTrace(2, "Forged answers - Ident=%u  Device= %u  Index=%u  request ended ", h.Ident, h.Dev,
+                 static_cast<unsigned>(i));
+        if (NewEpisode(gDroppedLastMs[i], nowMs)) SlotName(s, droppedNames[droppedEpisodes++]);
+        if (AnsweredType(h, bytes, n) == SET_RQ) relayRefused = true;
+        continue;
+      }
       if (v == kAnswerRefused) {
         // The peer refuses the password: only in several exchanges in a row
         // does the slot show it, so one forged refusal changes nothing.
@@ -521,6 +531,10 @@ void NET_StartRemoteSlots() {
 }
 
 uint32_t NET_WrongPasswordDrops(int index) { return WrongPasswordDrops(gAsked, index); }
+
+uint32_t NET_ForgedRequests(int index) { return ForgedRequests(gAsked, index); }
+
+bool NET_TakePortRenewal() { return TakePortRenewal(gAsked); }
 
 void NET_ResetClient() {
   gPolling.store(false);

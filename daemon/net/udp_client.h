@@ -73,6 +73,11 @@ void NET_EndRelay();
 void NET_StartRemoteSlots();
 // Answers dropped for slot index because their password did not fit.
 uint32_t NET_WrongPasswordDrops(int index);
+// Requests of slot index that forged answers ended.
+uint32_t NET_ForgedRequests(int index);
+// True once after forged answers ended a request: the active socket is to be
+// bound anew before the next request goes out.
+bool NET_TakePortRenewal();
 // Forgets the destinations and the polling position; clears the re-entry flag.
 void NET_ResetClient();
 

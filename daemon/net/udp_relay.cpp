@@ -1,5 +1,7 @@
 #include "net/udp_relay.h"
 
+#include <arpa/inet.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -11,6 +13,8 @@
 #include "net/udp_client.h"
 #include "net/udp_exchange.h"
 #include "net/udp_socket.h"
+#include "raw_request_log.h"
+#include "shm/device_lock.h"
 #include "shm/mailbox.h"
 #include "shm/shm.h"
 #include "wake.h"
@@ -73,12 +77,32 @@ bool TakeLine(CommandMailbox& m, int64_t lockWaitMs) {
   return true;
 }
 
+// The frame of a request, cut to what the mailbox carries.
+size_t FrameLength(const RQRequest& r) {
+  const uint16_t n = LeWord(r.RequestLength);
+  return n > kMailboxBytes ? kMailboxBytes : n;
+}
+
+// One event-log line for a raw request that is more than a read of the
+// device's own family: carried out, or refused.
+void NoteRawRequest(const UdpExchange& x, int index, const SMDevice& s, const RQRequest& r, bool refused) {
+  const size_t n = FrameLength(r);
+  if (IsFamilyReadRequest(s, r.DeviceType, r.Request, n)) return;
+  LogRawRequest(index, r.Request, n, PeerSource(x.from.sin_addr.s_addr, ntohs(x.from.sin_port)), refused);
+}
+
 // A device on this daemon's serial line: the polling engine serves the request.
-// 0, or 1 when the port lock could not be had.
-int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
+// 0, or 1 when the port lock could not be had. The line is written before the
+// frame goes out, so it is there even when the frame switches off the
+// computer that writes it.
+int LocalRequest(const UdpExchange& x, int index, const SMDevice& slot, const RQRequest& r, RQAnswer* a) {
   CommandMailbox& m = SMHeader->Mailbox;
   int64_t lockWaitMs = (static_cast<int64_t>(INI.Serial.CheckRate) + 4 + 5) * 1000;
-  if (!TakeLine(m, lockWaitMs)) return 1;
+  if (!TakeLine(m, lockWaitMs)) {
+    NoteRawRequest(x, index, slot, r, true);
+    return 1;
+  }
+  NoteRawRequest(x, index, slot, r, false);
   gHoldingLock.store(true);
   gHoldSince.store(0);
   MailboxFrame frame{static_cast<uint16_t>(index), r.DeviceType, LeWord(r.Command), r.Request,
@@ -98,6 +122,21 @@ int LocalRequest(int index, const RQRequest& r, RQAnswer* a) {
 }
 
 }  // namespace
+
+void UDP_LogRefusedRQ(const UdpExchange& x) {
+  if (SMHeader == nullptr || x.request == nullptr || x.requestLength < kSetRqRequestSize) return;
+  RQRequest r;
+  memcpy(&r, x.request + kUdpHeaderSize, sizeof r);
+  const unsigned index = x.header.Dev == kUdpAllDevices ? r.Device : static_cast<unsigned>(x.header.Dev) - 1u;
+  if (index >= static_cast<unsigned>(kDeviceSlots)) return;
+  SMDevice s{};
+  {
+    DeviceRecordsHold hold;
+    if (SM_DEV[index] == nullptr || SM_DEV[index]->Name[0] == '\0') return;
+    s = *SM_DEV[index];
+  }
+  NoteRawRequest(x, static_cast<int>(index), s, r, true);
+}
 
 void UDP_RefuseRQ(UdpExchange& x) {
   RQAnswer a{};
@@ -170,20 +209,28 @@ int UDP_SetRQ(UdpExchange& x) {
     SendError(x, kUdpBadDevice);
     return 1;
   }
+  SMDevice slot{};
+  {
+    DeviceRecordsHold hold;
+    slot = *s;
+  }
   if (LeWord(r.RequestLength) > kMailboxBytes) {
+    NoteRawRequest(x, static_cast<int>(index), slot, r, true);
     UDP_RefuseRQ(x);
     return 1;
   }
   RQAnswer a{};
-  uint8_t kind = s->ConnectionKind;
+  uint8_t kind = slot.ConnectionKind;
   if (IsNetworkKind(kind)) {
+    NoteRawRequest(x, static_cast<int>(index), slot, r, false);
     NET_RelayRawRequest(static_cast<int>(index), r, &a);
   } else if (kind == 0 || kind == 1) {
-    if (LocalRequest(static_cast<int>(index), r, &a) != 0) {
+    if (LocalRequest(x, static_cast<int>(index), slot, r, &a) != 0) {
       SendError(x, kUdpRqLock);
       return 1;
     }
   } else {
+    NoteRawRequest(x, static_cast<int>(index), slot, r, true);
     UDP_RefuseRQ(x);  // not served by this daemon: never falls through to the serial line
     return 1;
   }

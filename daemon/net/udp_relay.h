@@ -12,6 +12,9 @@ struct UdpExchange;
 int UDP_SetRQ(UdpExchange& x);
 // The answer of a raw request refused without touching a mailbox: no answer, status 3.
 void UDP_RefuseRQ(UdpExchange& x);
+// The event-log line of a raw request refused before its handler ran
+// (remote UPS commands ignored), unless it is a read of its device's family.
+void UDP_LogRefusedRQ(const UdpExchange& x);
 
 // Relays a raw request to the daemon that serves network device d and waits
 // for its answer, reading the active socket meanwhile (this runs in the

@@ -162,6 +162,9 @@ void HandleRow(UdpExchange& x, const UdpRequestRow& row) {
   if (row.trace != nullptr) NetTrace(2, "%s", row.trace);
   if (row.refuseIgnoring != nullptr && INI.System.IgnoreRemoteUPSCommands != 0) {
     NetTrace(2, " !!! Ignored remote UPS command !!! \n\r");
+    // Its sender showed the password: a refused frame is worth its line.
+    // Without a password anyone could fill the log with them.
+    if (in.Ident == SET_RQ && INI.System.PasswordProtection != 0) UDP_LogRefusedRQ(x);
     row.refuseIgnoring(x);
     return;
   }

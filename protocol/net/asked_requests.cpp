@@ -40,7 +40,7 @@ void NoteAsked(AskedRequests& book, int owner, uint16_t type, const sockaddr_in&
     for (AskedRequest& r : book.rows)
       if (r.sentMs < slot->sentMs) slot = &r;
   }
-  *slot = AskedRequest{true, false, owner, type, to.sin_addr.s_addr, to.sin_port, dev, nowMs != 0 ? nowMs : 1, stamp};
+  *slot = AskedRequest{true, false, 0, owner, type, to.sin_addr.s_addr, to.sin_port, dev, nowMs != 0 ? nowMs : 1, stamp};
 }
 
 AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header, const uint8_t* bytes, size_t n,
@@ -55,7 +55,16 @@ AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header
     if (arrivalNs != 0 && arrivalNs < r.sentStampNs) return kAnswerUnasked;
     if (!AnswerPasswordFits(header.Ident, header.Password, heldPassword)) {
       if (OwnerCounted(owner)) ++book.wrongPasswordDrops[owner];
-      return kAnswerWrongPassword;
+      if (r.wrongAnswers < kWrongAnswersPerRequest) {
+        ++r.wrongAnswers;
+        return kAnswerWrongPassword;
+      }
+      // Only a forger sends so many: the request ends before a guess fits,
+      // and its answer is awaited no longer.
+      r.open = false;
+      if (OwnerCounted(owner)) ++book.forgedRequests[owner];
+      book.renewPort = true;
+      return kAnswerForged;
     }
     if (AnswerIsPasswordRefusal(header, bytes, n)) {
       if (!r.refused && OwnerCounted(owner) && book.refusalsInRow[owner] < 255)
@@ -80,6 +89,18 @@ uint32_t WrongPasswordDrops(AskedRequests& book, int owner) {
   return OwnerCounted(owner) ? book.wrongPasswordDrops[owner] : 0;
 }
 
+uint32_t ForgedRequests(AskedRequests& book, int owner) {
+  std::lock_guard<std::mutex> hold(book.lock);
+  return OwnerCounted(owner) ? book.forgedRequests[owner] : 0;
+}
+
+bool TakePortRenewal(AskedRequests& book) {
+  std::lock_guard<std::mutex> hold(book.lock);
+  const bool renew = book.renewPort;
+  book.renewPort = false;
+  return renew;
+}
+
 bool IsAsked(AskedRequests& book, int owner, uint16_t type, int64_t nowMs) {
   std::lock_guard<std::mutex> hold(book.lock);
   for (const AskedRequest& r : book.rows)
@@ -95,5 +116,7 @@ void ForgetAsked(AskedRequests& book, int owner) {
     if (owner < 0 || o == owner) {
       book.refusalsInRow[o] = 0;
       book.wrongPasswordDrops[o] = 0;
+      book.forgedRequests[o] = 0;
     }
+  if (owner < 0) book.renewPort = false;
 }

@@ -3,8 +3,11 @@
 // (or the error answer naming that type), while the request is still open and
 // only when it arrived after the request was sent (a datagram that waited in
 // the socket before cannot be its answer). An answer whose password does not
-// fit is dropped and counted and ends nothing, so a forger cannot use it to
-// spoil the peer's answer. A refusal counts only when the peer says so itself
+// fit is dropped and counted, and the first few end nothing, so a single
+// forgery cannot spoil the peer's answer; but one request is no oracle for
+// the password: the answer after kWrongAnswersPerRequest such answers ends
+// the request unanswered as forged, and the client's next request should
+// leave from a new port (TakePortRenewal). A refusal counts only when the peer says so itself
 // (error answer 4), and only in kRefusalsInRow exchanges in a row is the
 // password taken as refused. The daemon's client and the viewer's link keep
 // their requests here.
@@ -23,10 +26,13 @@ constexpr int64_t kAskedOpenMs = 16000;
 constexpr int kAskedRows = 64;
 constexpr int kAskedOwners = 32;  // owner numbers 0..31 keep refusal and drop counts
 constexpr int kRefusalsInRow = 3;
+// Wrong-password answers one open request looks at; the next one ends it.
+constexpr int kWrongAnswersPerRequest = 3;
 
 struct AskedRequest {
   bool open;
   bool refused;      // the peer refused this exchange's password (counted once)
+  uint8_t wrongAnswers;  // answers with a wrong password this request looked at
   int owner;         // the caller's own number: a device slot, a poll, a check
   uint16_t type;     // the request's packet type
   uint32_t address;  // network order
@@ -43,6 +49,8 @@ struct AskedRequests {
   AskedRequest rows[kAskedRows] = {};
   int refusalsInRow[kAskedOwners] = {};        // exchanges in a row the peer refused
   uint32_t wrongPasswordDrops[kAskedOwners] = {};  // answers dropped for their password
+  uint32_t forgedRequests[kAskedOwners] = {};      // requests ended by forged answers
+  bool renewPort = false;  // a request ended as forged: the next one from a new port
 };
 
 enum AnswerVerdict {
@@ -50,6 +58,7 @@ enum AnswerVerdict {
   kAnswerTaken = 1,          // the first answer to an open request: apply it
   kAnswerWrongPassword = 2,  // fits a request, but not its password: dropped and counted, the request stays open
   kAnswerRefused = 3,        // the peer's error answer 4: counted once per exchange, the request stays open
+  kAnswerForged = 4,         // one wrong password too many: dropped, the request ends unanswered as forged
 };
 
 // The request type an answer answers: its own type, or for an error answer the
@@ -70,6 +79,12 @@ AnswerVerdict TakeAnswer(AskedRequests& book, int owner, const UDPHeader& header
 int RefusalsInRow(AskedRequests& book, int owner);
 // Answers dropped for owner because their password did not fit.
 uint32_t WrongPasswordDrops(AskedRequests& book, int owner);
+// Requests of owner that forged answers ended.
+uint32_t ForgedRequests(AskedRequests& book, int owner);
+// True once after a request ended as forged: the client's socket should be
+// bound anew at a port the kernel picks before its next request, so the
+// forger has to find it again.
+bool TakePortRenewal(AskedRequests& book);
 // Whether owner has an open request of type (nowMs: expired ones are not open).
 bool IsAsked(AskedRequests& book, int owner, uint16_t type, int64_t nowMs);
 // Closes every request of owner and forgets its counts (a new selection, a

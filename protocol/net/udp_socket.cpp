@@ -24,7 +24,10 @@ namespace {
 char gOwnAddress[20] = "";
 }  // namespace
 
-int UDP_Open(uint16_t port) {
+namespace {
+
+// The socket itself, without the look-up of the computer's own address.
+int OpenBound(uint16_t port) {
   int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) {
     perror("UDP socket");
@@ -59,6 +62,14 @@ int UDP_Open(uint16_t port) {
     if (moved < 0) return 0;
     s = moved;
   }
+  return s;
+}
+
+}  // namespace
+
+int UDP_Open(uint16_t port) {
+  const int s = OpenBound(port);
+  if (s == 0) return 0;
   char host[256] = "";
   if (gethostname(host, sizeof host - 1) == 0) {
     in_addr own{};
@@ -67,6 +78,17 @@ int UDP_Open(uint16_t port) {
     NetTrace(2, "%s [%s] ... ", host, gOwnAddress);
   }
   return s;
+}
+
+int UDP_Rebind(int socket) {
+  if (socket <= 0) return 1;
+  const int fresh = OpenBound(0);
+  if (fresh == 0) return 1;
+  // In place, under the same number: a thread sending meanwhile uses either
+  // the old socket or the new one, never a closed or reused descriptor.
+  const int r = dup3(fresh, socket, O_CLOEXEC);
+  close(fresh);
+  return r == socket ? 0 : 1;
 }
 
 void UDP_Close(int socket) {

@@ -14,6 +14,10 @@
 // their arrival time (UDP_ReadDatagram). Also learns the computer's own
 // address text.
 int UDP_Open(uint16_t port);
+// Replaces the socket under its own descriptor number by a new one of the
+// same kind at a port the kernel picks; what waited in the old one is gone.
+// 0 done, 1 failed (the old socket stays).
+int UDP_Rebind(int socket);
 // The port a socket is bound to (host order), 0 when unknown.
 uint16_t UDP_BoundPort(int socket);
 // Real time in nanoseconds, the clock of the arrival stamps.

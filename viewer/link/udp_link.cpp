@@ -326,6 +326,24 @@ int openUdpLink() {
   return 1;
 }
 
+void RenewPortWhenAsked() {
+  std::lock_guard<std::mutex> lock(SocketMutex);
+  // The password check has the socket: its own exchange goes on undisturbed,
+  // and the move waits for the next tick.
+  const int s = ViewerSocket.load();
+  if (s <= 0 || gTaken.load() || !TakePortRenewal(gAsked)) return;
+  if (UDP_Rebind(s) != 0) {
+    NetTrace(1, "Cannot move the UDP port\n");
+    return;
+  }
+  const uint16_t port = UDP_BoundPort(s);
+  ViewerPort.store(port);
+  if (OperatorArea* ops = SMOperator) StoreHeaderPort(&ops->ActivePort, port);
+  NetTrace(1, "UDP port moved to %u\n", static_cast<unsigned>(port));
+}
+
+uint32_t LinkForgedRequests() { return ForgedRequests(gAsked, kAskedByPoll) + ForgedRequests(gAsked, kAskedByCheck); }
+
 void closeUdpLink() {
   std::lock_guard<std::mutex> lock(SocketMutex);
   int s = ViewerSocket.exchange(0);
@@ -469,7 +487,7 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
   if (scratch != nullptr && scratchTarget != nullptr) {
     const AnswerVerdict v =
         TakeAnswer(gAsked, kAskedByCheck, h, bytes, n, from, scratch->Password, arrivalNs, nowMs);
-    if (v == kAnswerWrongPassword) {
+    if (v == kAnswerWrongPassword || v == kAnswerForged) {
       // Not taken: the check waits on for an answer that fits, and only
       // when none comes does it report the password as not fitting.
       NetTrace(2, "Bad UDP password: answer dropped");
@@ -511,6 +529,14 @@ void LinkApplyDatagram(const uint8_t* bytes, size_t n, const sockaddr_in& from, 
     // and counted; the request waits for the real answer.
     NetTrace(2, "Bad UDP password: answer dropped (%u so far)",
              static_cast<unsigned>(WrongPasswordDrops(gAsked, kAskedByPoll)));
+    return;
+  }
+  if (v == kAnswerForged) {
+    // More wrong passwords than one request looks at: a forger guesses. The
+    // request ends unanswered (it times out as a miss) and the next one
+    // leaves from a new port.
+    NetTrace(1, "Forged answers: request ended (%u so far)",
+             static_cast<unsigned>(ForgedRequests(gAsked, kAskedByPoll)));
     return;
   }
   if (v == kAnswerRefused) {
@@ -576,6 +602,7 @@ void pollTick() {
     PollTime = now;
   }
   if (ViewerSocket.load() != 0) drainUdpReplies();
+  RenewPortWhenAsked();
   std::unique_lock<std::mutex> lock(RecordMutex);
   if (WorkingDevice == nullptr) return;
   const uint16_t selected = SelectedDevice;

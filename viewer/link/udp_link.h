@@ -33,6 +33,12 @@ enum LinkResult {
 // daemon's port into the header's PassivePort. 0 opened, 1 no socket.
 int openUdpLink();
 void closeUdpLink();
+// After forged answers ended a request: the socket is bound anew, under its
+// own number, at a port the kernel picks (not while the password check holds
+// it). Called by the poll tick before it polls.
+void RenewPortWhenAsked();
+// Requests of the poll and the password check that forged answers ended.
+uint32_t LinkForgedRequests();
 
 // Builds and sends one request. payload nullptr sends "**0200". Kind 3 goes to
 // the passive port of the header, 5 to that port - 4; GET_BROWSEDATA goes to

@@ -283,22 +283,30 @@ void MainWindow::finish() {
 // differ from what is stored, so they are a change too).
 bool MainWindow::takePageOnShow() {
   const int page = ui->rotatestackedWidget->currentIndex();
-  if (page == 1) {
-    // A page its checks refuse as it was filled (a new machine's) holds no entry.
-    const UpsPage p = upsEntries();
-    const bool asFilled = p.name == upsShown.name && p.model == upsShown.model &&
-                          p.connection == upsShown.connection && p.port == upsShown.port &&
-                          p.typedPort == upsShown.typedPort && p.address == upsShown.address;
-    return !storeUpsPage(page, false) && !asFilled;
-  }
-  if (page == 2) {
-    const ShutdownPage p = shutdownEntries();
-    const bool asFilled = p.afterAcFail == shutdownShown.afterAcFail && p.autonomy == shutdownShown.autonomy &&
-                          p.ups == shutdownShown.ups && p.afterAcFailText == shutdownShown.afterAcFailText &&
-                          p.autonomyText == shutdownShown.autonomyText && p.upsText == shutdownShown.upsText;
-    return !storeShutdownPage(page, false) && !asFilled;
-  }
+  // A page its checks refuse as it was filled (a new machine's) holds no entry.
+  if (page == 1) return !storeUpsPage(page, false) && !upsPageAsFilled();
+  if (page == 2) return !storeShutdownPage(page, false) && !shutdownPageAsFilled();
   return false;
+}
+
+bool MainWindow::upsPageAsFilled() const {
+  const UpsPage p = upsEntries();
+  return p.name == upsShown.name && p.model == upsShown.model && p.connection == upsShown.connection &&
+         p.port == upsShown.port && p.typedPort == upsShown.typedPort && p.address == upsShown.address;
+}
+
+bool MainWindow::shutdownPageAsFilled() const {
+  const ShutdownPage p = shutdownEntries();
+  return p.afterAcFail == shutdownShown.afterAcFail && p.autonomy == shutdownShown.autonomy &&
+         p.ups == shutdownShown.ups && p.afterAcFailText == shutdownShown.afterAcFailText &&
+         p.autonomyText == shutdownShown.autonomyText && p.upsText == shutdownShown.upsText;
+}
+
+int MainWindow::pageOnShowRefusal() {
+  const int page = ui->rotatestackedWidget->currentIndex();
+  if (page == 1 && !upsPageAsFilled()) return CheckUpsPage(upsEntries());
+  if (page == 2 && !shutdownPageAsFilled()) return CheckShutdownPage(shutdownEntries(), &shutdownShown);
+  return 0;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -318,6 +326,13 @@ void MainWindow::buttonConfirmClicked() {
   }
   ui->widgetMessageError->hide();
   if (confirmStep == kStepSave) {
+    // Entries the page on show refuses are not in the working copy: saving
+    // now would drop them and call that a save. The page's own check speaks
+    // instead, and the user stays on the page with what was typed.
+    if (const int refusal = pageOnShowRefusal()) {
+      notice(refusal);
+      return;
+    }
     int result = WizardSave();
     confirmStep = kStepLeave;
     if (result == 0 && configuratorAfterSave) {

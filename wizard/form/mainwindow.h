@@ -87,6 +87,11 @@ class MainWindow : public QMainWindow {
   bool storeUpsPage(int page, bool go = true);
   bool storeShutdownPage(int page, bool go = true);
   bool takePageOnShow();
+  // The text the page on show refuses its entries with: 0 when it takes them
+  // or holds none of the user's (a page left as it was filled).
+  int pageOnShowRefusal();
+  bool upsPageAsFilled() const;
+  bool shutdownPageAsFilled() const;
   UpsPage upsEntries() const;
   ShutdownPage shutdownEntries() const;
   void showScriptNote();

@@ -51,8 +51,10 @@ TEST(TalquistDeviceEditor, EachRefusalShowsItsText) {
       {"delay empty", [](DeviceEntries& e) { e.delayOn = true; }, 253},
       {"delay 65536", [](DeviceEntries& e) { e.delayOn = true; e.delay = "65536"; }, 253},
       {"autonomy 0", [](DeviceEntries& e) { e.autonomyOn = true; e.autonomy = "0"; }, 254},
-      {"ups delay", [](DeviceEntries& e) { e.upsOffOn = true; e.upsOffDelay = "-1"; }, 255},
-      {"ups delay 0 sends nothing", [](DeviceEntries& e) { e.upsOffOn = true; e.upsOffDelay = "0"; }, 255},
+      {"ups delay", [](DeviceEntries& e) {
+         e.delayOn = e.upsOffOn = true; e.delay = "5"; e.upsOffDelay = "-1"; }, 255},
+      {"ups delay 0 sends nothing", [](DeviceEntries& e) {
+         e.delayOn = e.upsOffOn = true; e.delay = "5"; e.upsOffDelay = "0"; }, 255},
       {"lead 2 min vs 121 s", [](DeviceEntries& e) {
          e.autonomyOn = e.upsOffOn = true; e.autonomy = "2"; e.upsOffDelay = "121"; }, 258},
       {"lead 2 min vs 120 s", [](DeviceEntries& e) {
@@ -249,6 +251,51 @@ TEST(TalquistDeviceEditor, UnchangedEntriesKeepTheStoredBytes) {
   shown.upsOffDelay = std::to_string(kNewUpsOffDelay);
   ASSERT_EQ(StoreDeviceEntries(*ed.ini, shown, &shown), 0);
   EXPECT_EQ(d.UPSShutdownDelay, kNewUpsOffDelay);
+}
+
+// Both computer rules switched off: the page greys the UPS-off group and
+// empties its delay. That empty field is no entry of the user's: the save
+// goes through and keeps the stored UPS-off switch and delay.
+TEST(TalquistDeviceEditor, DelayEmptiedByThePageIsNoEntry) {
+  Editor ed;
+  UpsConfig& d = ed.ini->Ups[1];
+  std::strcpy(d.Name, "Far");
+  std::strcpy(d.Type, "VARKO19601XX");
+  d.Connection = kKindRemote;
+  std::strcpy(d.IPAddress, "127.0.0.1");
+  d.Device = 1;
+  d.SystemShutdown = d.SystemShutDelayAllow = 1;
+  d.SystemShutdownDelay = 7;
+  d.UPSShutdown = 1;
+  d.UPSShutdownDelay = 240;
+  DeviceEntries shown = ed.e;
+  shown.delayOn = true;
+  shown.delay = "7";
+  shown.upsOffOn = true;
+  shown.upsOffDelay = "240";
+  DeviceEntries off = shown;
+  off.delayOn = false;
+  off.delay.clear();
+  off.upsOffDelay.clear();  // greyed and emptied by the page; the switch stays on
+  ASSERT_EQ(StoreDeviceEntries(*ed.ini, off, &shown), 0);
+  EXPECT_EQ(d.SystemShutdown, 0);
+  EXPECT_EQ(d.SystemShutDelayAllow, 0);
+  EXPECT_EQ(d.SystemShutdownDelay, 7);
+  EXPECT_EQ(d.UPSShutdown, 1);
+  EXPECT_EQ(d.UPSShutdownDelay, 240);
+
+  // Unticked by the user before the group greyed: stored off, its delay kept.
+  off.upsOffOn = false;
+  ASSERT_EQ(StoreDeviceEntries(*ed.ini, off, &shown), 0);
+  EXPECT_EQ(d.UPSShutdown, 0);
+  EXPECT_EQ(d.UPSShutdownDelay, 240);
+
+  // A new device with its rules off and UPS-off on gets the offered delay.
+  Editor fresh;
+  fresh.e.upsOffOn = true;
+  ASSERT_EQ(StoreDeviceEntries(*fresh.ini, fresh.e), 0);
+  EXPECT_EQ(fresh.ini->Ups[1].UPSShutdown, 1);
+  EXPECT_EQ(fresh.ini->Ups[1].UPSShutdownDelay, kNewUpsOffDelay);
 }
 
 TEST(TalquistDeviceEditor, StoredModelsOfferedWhenTheDaemonKnowsThem) {

@@ -192,6 +192,22 @@ TEST(TalquistGroupEditor, UpsOffNeedsAShutdownRule) {
   EXPECT_EQ(ini->Groups[0].AllowedUPSShutdown, 0);
   EXPECT_EQ(ini->Groups[0].UPSShutdownDelay, 0);
   EXPECT_FALSE(GroupUpsOffAvailable(false, false));
+
+  // A stored group with UPS-off on and no system rule: the page unticks the
+  // greyed switch by itself, and that is not the user's choice.
+  ini->Groups[0].AllowedUPSShutdown = 1;
+  ini->Groups[0].UPSShutdownDelay = 240;
+  e.rule[kGroupRuleUpsOff] = false;
+  e.ruleText[kGroupRuleUpsOff].clear();
+  e.upsOffByPage = true;
+  ASSERT_EQ(SaveGroup(*ini, 0, e), 0);
+  EXPECT_EQ(ini->Groups[0].AllowedUPSShutdown, 1);
+  EXPECT_EQ(ini->Groups[0].UPSShutdownDelay, 240);
+  // Unticked by the user while it could be: stored off, the delay kept.
+  e.upsOffByPage = false;
+  ASSERT_EQ(SaveGroup(*ini, 0, e), 0);
+  EXPECT_EQ(ini->Groups[0].AllowedUPSShutdown, 0);
+  EXPECT_EQ(ini->Groups[0].UPSShutdownDelay, 240);
 }
 
 // A three-member N+1 group with its rules, written as group_00.ini with the

@@ -168,9 +168,11 @@ TEST(TalquistGroupEventEditor, StoreRefusals) {
       {"empty name", [](GroupEventEntries& e) { e.name = "\r\n"; }, kTextEventName},
       {"quote in name", [](GroupEventEntries& e) { e.name = "say \"hi\""; }, kTextNoQuotes},
       {"quote in program", [](GroupEventEntries& e) { e.file = "/bin/\"x"; }, kTextNoQuotes},
-      {"delay too large", [](GroupEventEntries& e) { e.delay[kActEmail] = "70000"; }, kTextOutOfRange},
-      {"negative interval", [](GroupEventEntries& e) { e.interval[kActExecute] = "-1"; }, kTextOutOfRange},
-      {"letters", [](GroupEventEntries& e) { e.delay[kActSms] = "soon"; }, kTextOutOfRange},
+      {"delay too large", [](GroupEventEntries& e) { e.on[kActEmail] = true; e.delay[kActEmail] = "70000"; },
+       kTextOutOfRange},
+      {"negative interval", [](GroupEventEntries& e) { e.on[kActExecute] = true; e.interval[kActExecute] = "-1"; },
+       kTextOutOfRange},
+      {"letters", [](GroupEventEntries& e) { e.on[kActSms] = true; e.delay[kActSms] = "soon"; }, kTextOutOfRange},
       // The group file keeps an event by its first condition: saved without
       // one, it would be gone after the save.
       {"no condition", [](GroupEventEntries& e) { e.rows[0] = ConditionRow{}; }, kTextNoFirstCondition},
@@ -188,6 +190,34 @@ TEST(TalquistGroupEventEditor, StoreRefusals) {
     const GroupEventRecord zero{};
     EXPECT_EQ(memcmp(&ini->Groups[0].Events[0], &zero, sizeof zero), 0);
   }
+}
+
+// An action switched off shows its fields emptied by the page: the event keeps
+// the action's numbers and program for when it is switched on again; an
+// action switched on stores what it shows.
+TEST(TalquistGroupEventEditor, ActionsSwitchedOffKeepTheirNumbers) {
+  auto ini = Group();
+  GroupEventEntries e = Event("E", Row(2, kAtLeast, 2));
+  e.on[kActEmail] = e.on[kActExecute] = true;
+  e.delay[kActEmail] = "30";
+  e.delay[kActExecute] = "5";
+  e.interval[kActExecute] = "60";
+  e.file = "/usr/local/bin/notify";
+  ASSERT_EQ(StoreGroupEvent(*ini, 0, 0, e), 0);
+  e.on[kActEmail] = e.on[kActExecute] = false;
+  e.delay[kActEmail] = e.delay[kActExecute] = e.interval[kActExecute] = e.file = "";
+  e.on[kActSms] = true;
+  e.delay[kActSms] = "12";
+  ASSERT_EQ(StoreGroupEvent(*ini, 0, 0, e), 0);
+  const JobRecord& job = ini->Groups[0].Events[0].Job;
+  EXPECT_EQ(int(job.Email), 0);
+  EXPECT_EQ(int(job.EmailDelay), 30);
+  EXPECT_EQ(int(job.Execute), 0);
+  EXPECT_EQ(int(job.ExecuteDelay), 5);
+  EXPECT_EQ(int(job.ExecuteInterval), 60);
+  EXPECT_STREQ(job.File, "/usr/local/bin/notify");
+  EXPECT_EQ(int(job.SMS), 1);
+  EXPECT_EQ(int(job.SMSDelay), 12);
 }
 
 // Names pick the first equal slot; the 64 slots fill, and the names list the

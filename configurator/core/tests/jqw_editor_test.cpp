@@ -236,6 +236,67 @@ TEST(TalquistJqwEditor, OnlyWhatChangedIsStored) {
   EXPECT_EQ(ini->Ups[2].UPSShutdownDelay, 60);  // typed: a change for every cabinet
 }
 
+// Three cabinets with the lead rule on at 11 minutes whose other rules differ:
+// A delay on (7 min) with UPS-off after 180 s, B no UPS-off, C no delay with
+// UPS-off after 300 s. The page shows C's switches and A's numbers. Lead
+// switched off: both computer rules show off, the page unticks UPS-off by
+// itself, and no cabinet loses its UPS-off switch or delay for that.
+TEST(TalquistJqwEditor, UpsOffUntickedByThePageIsNoChange) {
+  auto ini = Cabinets();
+  const struct {
+    int slot;
+    uint8_t delayOn;
+    uint16_t delay;
+    uint8_t upsOff;
+    uint16_t upsOffDelay;
+  } cabinets[] = {{0, 1, 7, 1, 180}, {2, 0, 5, 0, 120}, {3, 0, 5, 1, 300}};
+  for (const auto& c : cabinets) {
+    UpsConfig& u = ini->Ups[c.slot];
+    u.SystemShutdown = 1;
+    u.SystemShutDelayAllow = c.delayOn;
+    u.SystemShutdownDelay = c.delay;
+    u.SystemShutLeadAllow = 1;
+    u.SystemShutdownLead = 11;
+    u.UPSShutdown = c.upsOff;
+    u.UPSShutdownDelay = c.upsOffDelay;
+  }
+  StoreField(ini->Modular[0].Name, 64, "S");
+  ini->Modular[0].BPUIndex[0] = 1;
+  ini->Modular[0].BPUIndex[1] = 3;
+  ini->Modular[0].BPUIndex[2] = 4;
+  JqwEntries shown = Entries("S", 0, 2, 3, -1);
+  shown.rule[kRuleDelay] = false;
+  shown.ruleText[kRuleDelay].clear();
+  shown.rule[kRuleAutonomy] = true;
+  shown.ruleText[kRuleAutonomy] = "11";
+  shown.rule[kRuleUpsOff] = true;
+  shown.ruleText[kRuleUpsOff] = "180";
+  JqwEntries leadOff = shown;
+  leadOff.rule[kRuleAutonomy] = false;
+  leadOff.ruleText[kRuleAutonomy].clear();
+  leadOff.upsOffByPage = true;  // held as shown: on, 180
+  const IniStructure before = *ini;
+  ASSERT_EQ(SaveJqwSystem(*ini, 0, leadOff, &shown), 0);
+  for (const auto& c : cabinets) {
+    SCOPED_TRACE(c.slot);
+    UpsConfig expected = before.Ups[c.slot];
+    expected.SystemShutLeadAllow = 0;
+    expected.SystemShutdown = c.delayOn;
+    EXPECT_EQ(std::memcmp(&expected, &ini->Ups[c.slot], sizeof expected), 0);
+  }
+  EXPECT_EQ(ini->Ups[0].UPSShutdown, 1);  // its delay rule still shuts the computer down
+
+  // A cabinet new to the system takes the page as it shows: no computer rule,
+  // no UPS-off, and the greyed number is not judged.
+  JqwEntries added = leadOff;
+  added.cabinetSlot[3] = 1;  // the plain UPS, as a cabinet only here
+  added.ruleText[kRuleUpsOff].clear();
+  ASSERT_EQ(SaveJqwSystem(*ini, 0, added, &shown), 0);
+  EXPECT_EQ(ini->Ups[1].UPSShutdown, 0);
+  EXPECT_EQ(ini->Ups[1].SystemShutdown, 0);
+  EXPECT_EQ(ini->Ups[0].UPSShutdown, 1);
+}
+
 // Opening: the last cabinet present sets the switches, the first one the values;
 // a cabinet that is no longer of the family is not offered and stays unselected.
 TEST(TalquistJqwEditor, OpeningReadsTheCabinets) {

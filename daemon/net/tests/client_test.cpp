@@ -327,6 +327,77 @@ TEST_F(Client, PasswordSweepChangesNothing) {
   EXPECT_EQ(log.find(LangText(241)), std::string::npos) << "the peer never refused\n" << log;
 }
 
+// One request looks at three wrong-password answers at most, so it is no
+// oracle for the password: the peer's answer after three is still taken; the
+// fourth ends the request unanswered (neither the right value after it nor the
+// peer's own answer is taken), the episode is one event-log line, and the next
+// request leaves from a new port while the old one is gone.
+TEST_F(Client, FourthWrongPasswordEndsTheRequest) {
+  INI.System.EventLog = 2;
+  INI.Network.CheckRate = 100;  // one request per step below, sent by the test's clock
+  const uint16_t secret = 0x4321;
+  Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1).Password = secret;
+  Peer peer(static_cast<uint16_t>(port - 4));
+  FakeClock::Install(1000);
+  Start();
+  SMDevice& s = Slot(0);
+  const Bytes forged = DeviceDataBytes(111, "FORGED", 0, "OK", "Battery low", 0x44);
+  int64_t t = 1000;
+  // A request goes out; returns the client port it left from.
+  auto ask = [&] {
+    FakeClock::Set(t += 200);
+    s.LastAnswerTime = t;
+    memset(s.Data.Model, 0, sizeof s.Data.Model);
+    EXPECT_EQ(NET_PollRemote(), 1);
+    sockaddr_in from{};
+    EXPECT_EQ(U16(peer.Receive(1000, &from), 0), GET_DEVDATA);
+    return ntohs(from.sin_port);
+  };
+  auto wrong = [&](int count) {
+    for (int k = 0; k < count; ++k) peer.Reply(Answer(4, 1, static_cast<uint16_t>(secret + 1 + k), forged));
+  };
+  const uint16_t first = ask();
+  EXPECT_EQ(first, ClientPort());
+  wrong(kWrongAnswersPerRequest);
+  peer.Reply(Answer(4, 1, secret, DeviceDataBytes(230, "REAL")));
+  Steps(60);
+  EXPECT_STREQ(s.Data.Model, "REAL") << "three wrong answers end nothing";
+  EXPECT_EQ(NET_ForgedRequests(0), 0u);
+  EXPECT_EQ(ClientPort(), first) << "no move without a forged request";
+
+  EXPECT_EQ(ask(), first);
+  wrong(kWrongAnswersPerRequest + 1);
+  peer.Reply(Answer(4, 1, secret, forged));  // the guess that fits, too late
+  peer.Reply(Answer(4, 1, secret, DeviceDataBytes(231, "LATE")));
+  Steps(60);
+  EXPECT_STREQ(s.Data.Model, "") << "the request ended with the fourth wrong answer";
+  EXPECT_NE(s.Data.Vin[0], 111);
+  EXPECT_EQ(NET_ForgedRequests(0), 1u);
+  const uint16_t moved = ClientPort();
+  EXPECT_NE(moved, first) << "the client socket moved";
+
+  // The next request leaves from the new port and is answered as ever; what
+  // still goes to the old port reaches nothing.
+  EXPECT_EQ(ask(), moved);
+  peer.SendTo(first, Answer(4, 1, secret, forged));
+  peer.Reply(Answer(4, 1, secret, DeviceDataBytes(232, "REAL")));
+  Steps(60);
+  EXPECT_STREQ(s.Data.Model, "REAL");
+  EXPECT_EQ(s.CS, 0);
+
+  // A second forged request in the same episode: a new port, no new line.
+  EXPECT_EQ(ask(), moved);
+  wrong(kWrongAnswersPerRequest + 1);
+  Steps(60);
+  EXPECT_EQ(NET_ForgedRequests(0), 2u);
+  EXPECT_NE(ClientPort(), moved);
+  const std::string log = dir.Read("event.log");
+  const std::string line = std::string(LangText(316)) + ": Remote [127.0.0.1]";
+  const size_t at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line for the episode\n" << log;
+}
+
 TEST_F(Client, AnswersOnlyFromWhereTheRequestWent) {
   Device(0, "Remote", "PLOXA 10kVA-01", 5, "127.0.0.1", 1);
   Peer peer(static_cast<uint16_t>(port - 4)), stranger;

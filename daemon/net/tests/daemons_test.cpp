@@ -154,6 +154,12 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   EXPECT_EQ(answer[16], 0xB1);
   EXPECT_EQ(answer[17], 0x5A ^ 0xFF);
   EXPECT_EQ(far.rawRequests.load(), 1);
+  // Each daemon that passed the frame on names it and its sender once.
+  const std::string relayed = "Raw request sent to the UPS: 5A 04 - from the network peer 127.0.0.1:";
+  const std::string logA = dirA.Read("event.log"), logB = dirB.Read("event.log");
+  EXPECT_NE(logA.find(relayed + std::to_string(viewer.port())), std::string::npos) << logA;
+  EXPECT_NE(logA.find("Via-B"), std::string::npos) << logA;
+  EXPECT_NE(logB.find(relayed + std::to_string(viewA.Header()->ActivePort)), std::string::npos) << logB;
 
   // B stops: A declares its device lost after five missed periods.
   Stop(b);
@@ -236,6 +242,126 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   if (dropped != std::string::npos) {
     EXPECT_EQ(log.find(": Via-B [127.0.0.1]", dropped + 1), std::string::npos) << "one line per episode\n" << log;
   }
+}
+
+// Daemon A polls B's device with B's password while a forger, reading A's
+// client port from A's segment as a local user reads it from /proc, sweeps
+// "battery low" answers "from" B's address and port through all 65,536
+// password values, first with B running, then with B stopped. A request looks
+// at three wrong values at most, then ends as forged and A moves its port, so
+// no value is ever taken: nothing forged in A's slot, no mains failure, no
+// shutdown, no UPS command to B's device, one "forged answers" line for the
+// episode; B's answers are taken again once the sweep ends. The right value
+// is swept too, each time as the first datagram to a port A has just moved
+// to (it waits there before A's next request), or, when A did not move
+// during a sweep, queued while A is stopped.
+TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
+  Forger forger;
+  if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
+  const uint16_t portA = TestPort(76);
+  const uint16_t portB = static_cast<uint16_t>(portA - 4);
+  const uint16_t secretB = StringSum("b-secret");
+  FarDevice far(static_cast<uint16_t>(portB - 4));
+  TempProgramDir dirB, dirA;
+  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
+  PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
+  pid_t b = StartDaemonProcess(dirB, {});
+  pid_t a = StartDaemonProcess(dirA, {});
+  SegmentView viewA(portA);
+  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+      << dirA.Read("stdout.txt");
+  auto clientPort = [&] { return __atomic_load_n(&viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
+
+  Bytes battery(676, 0);
+  battery[1] = 0xFF;  // every status bit, on battery among them
+  PutText(battery, 2, 30, "OK");
+  PutText(battery, 66, 30, "Battery low");
+  Put16(battery, 250, 111);
+  std::atomic<bool> stop{false};
+  std::atomic<bool> applied{false};
+  std::thread watch([&] {
+    while (!stop.load()) {
+      if (viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // One phase: whole sweeps, paced at about 10,000 datagrams a second (what a
+  // loaded two-core machine keeps up with beside two daemons), for at least
+  // 12 s. Returns the number of times A moved its port.
+  auto sweep = [&](const char* phase) {
+    SCOPED_TRACE(phase);
+    int moves = 0, secretAfterMove = 0, secretQueued = 0;
+    uint16_t to = clientPort();
+    const auto begin = std::chrono::steady_clock::now();
+    auto looked = begin;  // when the forger last read A's port
+    long sent = 0;
+    for (int round = 0; round == 0 || std::chrono::steady_clock::now() - begin < std::chrono::seconds(12); ++round) {
+      bool secretDue = false;
+      for (int password = 0; password < 65536; ++password) {
+        if (password % 32 == 0) {
+          const uint16_t now = clientPort();
+          const auto at = std::chrono::steady_clock::now();
+          // Seen within 100 ms of the move: A's next request, at least 250 ms
+          // after the one that ended, has not gone out yet.
+          const bool fresh = at - looked < std::chrono::milliseconds(100);
+          looked = at;
+          if (now != to && now != 0) {
+            to = now;
+            ++moves;
+            if (secretDue && fresh) {
+              forger.Send(portB, to, Answer(4, 1, secretB, battery));
+              secretDue = false;
+              ++secretAfterMove;
+            }
+          }
+          std::this_thread::sleep_until(begin + std::chrono::microseconds(100 * sent));
+        }
+        if (password == secretB) {
+          secretDue = true;
+          continue;
+        }
+        forger.Send(portB, to, Answer(4, 1, static_cast<uint16_t>(password), battery));
+        ++sent;
+      }
+      if (secretDue) {
+        // No move since the value came up: it waits in the socket while A
+        // cannot read, in front of A's next request, behind four wrong
+        // values that end a request A may have had open when it stopped.
+        kill(a, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const uint16_t stopped = clientPort();
+        for (int k = 1; k <= 4; ++k)
+          forger.Send(portB, stopped, Answer(4, 1, static_cast<uint16_t>(secretB + k), battery));
+        for (int k = 0; k < 10; ++k) forger.Send(portB, stopped, Answer(4, 1, secretB, battery));
+        kill(a, SIGCONT);
+        ++secretQueued;
+      }
+    }
+    EXPECT_GT(secretAfterMove + secretQueued, 0) << "the right value was swept";
+    return moves;
+  };
+
+  sweep("B running");
+  // B's answers are taken again.
+  const int64_t before = viewA.Slot(0)->LastAnswerTime;
+  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 8000)) << "B's answers taken";
+  Stop(b);
+  const int movesStopped = sweep("B stopped");
+  EXPECT_GT(movesStopped, 0) << "with nobody answering, every request ends as forged and A moves on";
+  stop.store(true);
+  watch.join();
+  Stop(a);
+  EXPECT_FALSE(applied.load()) << "a forged answer was applied";
+  const std::string log = dirA.Read("event.log");
+  EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Battery"), std::string::npos) << log;
+  EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
+  EXPECT_EQ(far.upsCommands.load(), 0);
+  EXPECT_EQ(log.find("Answers with a wrong UDP password"), std::string::npos) << "B never refused\n" << log;
+  const std::string line = "Answers with another UDP password dropped (forged on the path?) for device: Via-B [127.0.0.1]";
+  const size_t at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "one line for the episode\n" << log;
 }
 
 // Someone holds Port + 2 when the daemon starts, as a local user can: the

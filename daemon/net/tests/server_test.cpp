@@ -416,6 +416,71 @@ TEST_F(Server, RawRequestsThatAreRefused) {
   EXPECT_EQ(SMHeader->Mailbox.Request[0], 0x55);
 }
 
+// A raw request put on the line for a peer is one event-log line naming the
+// UPS, the peer's address and port and the frame, unless it is one of the
+// device family's own read requests; a refused one is one line too.
+TEST_F(Server, RawRequestsLoggedUnlessFamilyReads) {
+  INI.System.EventLog = 2;
+  Device(0, "UPS-P", "PLOXA 10kVA-01", 0).Address = 1;
+  Device(1, "UPS-V", "VARKO21xxxxxxx", 0).Address = 0;
+  INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
+  Start();
+  Peer client;
+  Engine engine;
+  // A VARKO request without data: STX, 0x20, address + 0x21, letters, "00",
+  // the byte sum of bytes 1..6 in four characters, ETX.
+  auto varko = [](char a, char b, bool rightCheck) {
+    Bytes f = {0x02, 0x20, 0x21, static_cast<uint8_t>(a), static_cast<uint8_t>(b), '0', '0'};
+    unsigned sum = 0;
+    for (size_t i = 1; i < f.size(); ++i) sum += f[i];
+    if (!rightCheck) ++sum;
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(((sum >> (12 - 4 * i)) & 0x0F) + 0x30));
+    f.push_back(0x03);
+    return f;
+  };
+  auto hex = [](const Bytes& f) {
+    std::string t;
+    char b[4];
+    for (size_t i = 0; i < f.size(); ++i) {
+      snprintf(b, sizeof b, "%s%02X", i > 0 ? " " : "", f[i]);
+      t += b;
+    }
+    return t;
+  };
+  struct Case { const char* what; uint16_t dev; uint8_t type; Bytes frame; bool ignore; bool logged; } cases[] = {
+      {"UPS off in 120 s, a delay the viewer never sends", 1, 14, {0xB1, 0x06, 0x78, 0x00, 0x2F}, false, true},
+      {"PLOXA status request of its address", 1, 14, {0xC1}, false, false},
+      {"PLOXA status request, second variant", 1, 14, {0xF1}, false, false},
+      {"PLOXA long status request", 1, 14, {0xB0, 0x67, 0x01, 0x00, 0x18}, false, false},
+      {"PLOXA status request of another address", 1, 14, {0xC5}, false, true},
+      {"VARKO status request", 2, 21, varko('R', 'S', true), false, false},
+      {"VARKO identification", 2, 21, varko('G', 'I', true), false, false},
+      {"VARKO read with a wrong check", 2, 21, varko('R', 'S', false), false, true},
+      {"VARKO command", 2, 21, varko('C', 'D', true), false, true},
+      {"PLOXA frame for a VARKO device", 2, 14, {0xC1}, false, true},
+      {"refused: remote commands ignored", 1, 14, {0xB1, 0x06, 0x78, 0x00, 0x2F}, true, true},
+      {"a read refused", 1, 14, {0xC1}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
+    const std::string before = dir.Read("event.log");
+    Bytes b = Ask(client, Request(5, c.dev, kSecret, RqPayload(0, c.type, 3002, c.frame)));
+    ASSERT_EQ(b.size(), 289u);
+    const std::string added = dir.Read("event.log").substr(before.size());
+    if (!c.logged) {
+      EXPECT_EQ(added, "");
+      continue;
+    }
+    std::string expected = std::string(c.ignore ? "Raw request for the UPS refused: " : "Raw request sent to the UPS: ") +
+                           hex(c.frame) + " - from the network peer 127.0.0.1:" + std::to_string(client.port());
+    EXPECT_NE(added.find(expected), std::string::npos) << added;
+    EXPECT_NE(added.find(c.dev == 1 ? "UPS-P" : "UPS-V"), std::string::npos) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << "one line\n" << added;
+  }
+  EXPECT_EQ(engine.served.load(), 10) << "the refused ones never reached the line";
+}
+
 TEST_F(Server, PortLockHeldByAnotherRequester) {
   Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
   INI.System.PasswordProtection = kSecret;  // remote UPS commands need one
@@ -653,6 +718,102 @@ TEST_F(Server, PasswordSprayHoldsBackStrangersOnly) {
   FakeClock::Set(1000 + kPasswordBackoffSeconds + 1);
   EXPECT_EQ(U16(Ask(late, Request(3, 1, secret)), 0), 3) << "served after the back-off";
   EXPECT_EQ(U16(Ask(late, Request(3, 1, static_cast<uint16_t>(secret + 1))), 17), 4) << "a new budget";
+}
+
+// A slow spray, 3 guesses from each of 500 addresses at 5 a second over five
+// minutes, with the right password where a back-off of a fixed minute would
+// have let it through: never answered with the status, each new back-off of
+// the spray twice the one before; a known peer restarted on a new port
+// meanwhile is answered at once.
+TEST_F(Server, SlowSprayHoldsGrowAndNeverFindThePassword) {
+  const uint16_t secret = StringSum("secret");
+  INI.System.PasswordProtection = secret;
+  INI.System.EventLog = 2;
+  Device(0, "UPS-A", "PLOXA 10kVA-01", 0);
+  Start();
+  constexpr int64_t kStart = 1000;
+  FakeClock::Install(kStart);
+  {
+    Peer before(0, "127.0.0.1");  // the known peer, before its restart
+    ASSERT_EQ(U16(Ask(before, Request(3, 1, secret)), 0), 3);
+  }
+  constexpr int kSources = 500, kGuessesEach = 3, kPerSecond = 5;
+  // Open windows with a fixed minute: [0,4) [64,68) [128,132) ...; doubled:
+  // [0,4) [64,68) [188,192), then held beyond the five minutes.
+  constexpr int kRightGuess = 128 * kPerSecond;
+  std::vector<std::unique_ptr<Peer>> sources;
+  for (int i = 0; i < kSources; ++i)
+    sources.push_back(std::make_unique<Peer>(
+        0, ("127.0." + std::to_string(1 + i / 250) + "." + std::to_string(1 + i % 250)).c_str()));
+  std::vector<int64_t> holds;  // the spray's back-offs, in seconds
+  int64_t lastHeldUntil = 0;
+  int answered = 0;
+  bool restartedServed = false;
+  for (int g = 0; g < kSources * kGuessesEach; g += kPerSecond) {
+    const int64_t now = kStart + g / kPerSecond;
+    FakeClock::Set(now);
+    for (int k = g; k < g + kPerSecond; ++k) {
+      const uint16_t guess = k == kRightGuess ? secret : static_cast<uint16_t>(secret + 1 + k);
+      sources[k / kGuessesEach]->SendTo(port, Request(3, 1, guess));
+    }
+    Steps(8);
+    for (int k = g; k < g + kPerSecond; k += 1) {
+      for (Bytes b = sources[k / kGuessesEach]->Receive(0); !b.empty(); b = sources[k / kGuessesEach]->Receive(0)) {
+        ++answered;
+        EXPECT_EQ(U16(b, 0), 250) << "guess " << k << " answered with the status";
+      }
+    }
+    if (PasswordSprayHeldUntil() > now && PasswordSprayHeldUntil() != lastHeldUntil) {
+      lastHeldUntil = PasswordSprayHeldUntil();
+      holds.push_back(lastHeldUntil - now);
+    }
+    if (now == kStart + 130) {
+      // Restarted: the same address, a new port, during the back-off.
+      Peer restarted(0, "127.0.0.1");
+      restartedServed = U16(Ask(restarted, Request(3, 1, secret), 2000), 0) == 3;
+    }
+  }
+  EXPECT_TRUE(restartedServed) << "a known peer on a new port is no stranger";
+  EXPECT_EQ(answered, 3 * kPasswordSprayTries) << "three windows of the budget, each answered with a refusal";
+  ASSERT_EQ(holds.size(), 3u) << ::testing::PrintToString(holds);
+  EXPECT_EQ(holds[0], 60);
+  EXPECT_EQ(holds[1], 120);
+  EXPECT_EQ(holds[2], 240);
+  const std::string log = dir.Read("event.log");
+  for (const char* seconds : {"for 60 s", "for 120 s", "for 240 s"})
+    EXPECT_NE(log.find(seconds), std::string::npos) << seconds << "\n" << log;
+}
+
+// The back-off after each episode within the hour doubles, up to an hour; an
+// hour without one starts again at a minute. A source's own back-off as well.
+TEST_F(Server, BackOffDoublesUpToAnHour) {
+  EXPECT_EQ(PasswordBackoffSeconds(0), 60);
+  EXPECT_EQ(PasswordBackoffSeconds(1), 120);
+  EXPECT_EQ(PasswordBackoffSeconds(5), 1920);
+  EXPECT_EQ(PasswordBackoffSeconds(6), 3600);
+  EXPECT_EQ(PasswordBackoffSeconds(40), 3600);
+  PasswordGuardReset();
+  sockaddr_in guesser{};
+  guesser.sin_family = AF_INET;
+  guesser.sin_addr.s_addr = htonl(0x7F000004);
+  guesser.sin_port = htons(40000);
+  int64_t now = 1000;
+  std::vector<int64_t> holds;
+  // Guessing on as soon as each back-off ends, for eight back-offs.
+  for (int episode = 0; episode < 8; ++episode) {
+    for (int i = 0; i < kPasswordFreeTries; ++i) EXPECT_FALSE(PasswordFailed(guesser, now));
+    EXPECT_TRUE(PasswordFailed(guesser, now)) << "budget spent";
+    holds.push_back(PasswordSourceHeldUntil(guesser) - now);
+    EXPECT_TRUE(PasswordFailed(guesser, PasswordSourceHeldUntil(guesser) - 1)) << "held";
+    now = PasswordSourceHeldUntil(guesser);
+  }
+  EXPECT_EQ(holds, (std::vector<int64_t>{60, 120, 240, 480, 960, 1920, 3600, 3600}));
+  // An hour after the last back-off ended, a new one is a minute again.
+  now += kPasswordEscalationSeconds;
+  for (int i = 0; i < kPasswordFreeTries; ++i) PasswordFailed(guesser, now);
+  EXPECT_TRUE(PasswordFailed(guesser, now));
+  EXPECT_EQ(PasswordSourceHeldUntil(guesser) - now, 60);
+  PasswordGuardReset();
 }
 
 // Wrong passwords count per source: the one that spends its budget is held

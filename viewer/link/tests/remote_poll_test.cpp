@@ -240,6 +240,61 @@ TEST_F(RemotePoll, ForgedAnswersTakenOnlyForAnOpenRequest) {
   }
 }
 
+// A sweep of password values at the viewer's port, as answers "from" the
+// polled daemon while it is silent: each request looks at three wrong values
+// at most, the fourth ends it unanswered, so the right value after them is
+// never taken, and the next request leaves from a new port.
+TEST_F(RemotePoll, SweepEndsEachRequestAndMovesThePort) {
+  REQUIRE_PRIVATE_NETWORK();
+  const uint16_t secret = 77;
+  Start(0, secret);
+  UseFakeClock();
+  FakeDaemonOptions o;
+  o.port = port;
+  o.silent = true;  // the forger answers in its name
+  FakeDaemon fake(o);
+  Bytes identif(127, 0);
+  PutText(identif, 0, 20, "FORGED");
+  identif[73] = 14;
+  Bytes data(676, 0);
+  data[1] = 0xFF;
+  PutText(data, 66, 30, "Battery low");
+  Put16(data, 250, 111);
+  constexpr int kRequests = 16, kValuesEach = 64;  // 1024 values, the right one in every burst
+  uint16_t value = 0;
+  uint16_t lastPort = ViewerPort.load();
+  int moves = 0;
+  for (int r = 0; r < kRequests; ++r) {
+    SCOPED_TRACE(r);
+    const size_t before = fake.Requests().size();
+    for (int tries = 0; tries < 6 && fake.Requests().size() == before; ++tries) {
+      pollTick();
+      for (int waited = 0; fake.Requests().size() == before && waited < 2000; waited += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GT(fake.Requests().size(), before);
+    const uint16_t type = U16(fake.Requests().back(), 0);
+    ASSERT_TRUE(type == GET_IDENTIF || type == GET_DEVDATA) << type;
+    if (ViewerPort.load() != lastPort) ++moves;
+    lastPort = ViewerPort.load();
+    const Bytes& payload = type == GET_IDENTIF ? identif : data;
+    for (int k = 0; k < kValuesEach; ++k) {
+      // Four wrong values first, then the right one among the rest.
+      uint16_t v = k == kWrongAnswersPerRequest + 1 ? secret : value++;
+      if (k != kWrongAnswersPerRequest + 1 && v == secret) v = value++;
+      fake.SendFrom(lastPort, Answer(type, 1, v, payload));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drainUdpReplies();
+    const WorkingSnapshot s = Snap();
+    EXPECT_STRNE(s.record.Name, "FORGED");
+    EXPECT_NE(s.record.Data.Vin[0], 111);
+    EXPECT_EQ(LinkForgedRequests(), static_cast<uint32_t>(r + 1));
+  }
+  EXPECT_EQ(moves, kRequests - 1) << "each request after a forged one left from a new port";
+  EXPECT_FALSE(PollPasswordRefused());
+}
+
 TEST_F(RemotePoll, ErrorAnswersByCode) {
   REQUIRE_PRIVATE_NETWORK();
   struct Case {

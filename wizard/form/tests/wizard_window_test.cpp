@@ -19,6 +19,7 @@
 #include <QLineEdit>
 
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -579,6 +580,113 @@ TEST(WizardWindow, WindowCloseAsksAboutTheFieldOnShow) {
   win.w.close();
   EXPECT_FALSE(win.w.isVisible()) << win.Message().toStdString();
   WizardFinish();
+}
+
+// Every configuration file of the program directory, by name.
+std::map<std::string, std::string> IniFiles(const TempProgramDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"dravel.ini", "jobs.ini", "jobsSTS.ini", "jobsJQW.ini", "jobsKZD.ini", "modular.ini",
+                           "sensor.ini", "group_00.ini"})
+    if (dir.Exists(name)) files[name] = dir.Read(name);
+  return files;
+}
+
+// The lines of a file that differ from another's, in order ("-old" / "+new").
+std::string ChangedLines(const std::string& before, const std::string& after) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    return out;
+  };
+  const std::vector<std::string> a = lines(before), b = lines(after);
+  std::string out;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "", y = i < b.size() ? b[i] : "";
+    if (x != y) out += "-" + x + " +" + y + "\n";
+  }
+  return out;
+}
+
+void SaveShot(QWidget* widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("WIZARD_PNG_DIR");
+  if (!folder.isEmpty()) {
+    EXPECT_TRUE(widget->grab().save(folder + "/" + name));
+  }
+}
+
+// Entries the shutdown page refuses (a lead of 1 minute against a UPS-off after
+// 61 s, over a stored record no check would pass), then the save question's
+// Save, reached by a window close or the Save button: the page's own refusal
+// shows, the page keeps the entries, no file changes and nothing is called
+// saved. Valid entries then: saved, and said so. In four languages.
+TEST(WizardWindow, SaveAnswerRunsThePageCheckFirst) {
+  WizardDir wd;
+  for (int language : {0, 2, 6, 3}) {
+    SCOPED_TRACE(language);
+    wd.dir.CopyLanguage(language);
+    wd.Rewrite([language](IniStructure& ini) {
+      ini.System.Language = static_cast<uint8_t>(language);
+      ini.Ups[0].SystemShutdown = ini.Ups[0].SystemShutLeadAllow = 1;
+      ini.Ups[0].SystemShutdownLead = 5;
+      ini.Ups[0].UPSShutdown = 1;
+      ini.Ups[0].UPSShutdownDelay = 65535;
+    });
+    for (bool byClose : {true, false}) {
+      SCOPED_TRACE(byClose ? "window close" : "Save button");
+      const auto stored = IniFiles(wd.dir);
+      ASSERT_EQ(Start(), kWizardOk);
+      Window win;
+      win.ui.buttonNext->click();
+      win.ui.buttonNext_2->click();
+      ASSERT_EQ(win.Page(), 2) << win.Message().toStdString();
+      win.ui.switchShutdownAutonomy->setChecked(true);
+      win.ui.lineEditShutdownAutonomy->setText("1");
+      win.ui.lineEditShutdownUPS->setText("61");
+      auto ask = [&] {
+        if (byClose)
+          win.w.close();
+        else
+          win.ui.buttonSave->click();
+        ASSERT_EQ(win.Message(), Lang(kTextSaveQuestion));
+        if (byClose) SaveShot(&win.w, QStringLiteral("wizard-close-question-%1.png").arg(language));
+        win.ui.buttonConfirm->click();
+      };
+      ask();
+      EXPECT_EQ(win.Message(), Lang(kTextUpsDelayOverAutonomy));
+      EXPECT_TRUE(win.PanelButtons(false, true, false));
+      if (byClose) SaveShot(&win.w, QStringLiteral("wizard-close-save-refused-%1.png").arg(language));
+      EXPECT_TRUE(win.w.isVisible());
+      EXPECT_EQ(IniFiles(wd.dir), stored);
+      win.ui.buttonConfirm->click();  // only hides the notice
+      EXPECT_EQ(win.Message(), QString());
+      EXPECT_TRUE(win.w.isVisible());
+      EXPECT_EQ(win.Page(), 2);
+      EXPECT_EQ(win.ui.lineEditShutdownAutonomy->text(), "1");
+      EXPECT_EQ(win.ui.lineEditShutdownUPS->text(), "61");
+
+      win.ui.lineEditShutdownUPS->setText("60");
+      ask();
+      EXPECT_EQ(win.Message(), Lang(kTextSaved));
+      // Only what was typed: the lead and the UPS-off delay of the one UPS.
+      EXPECT_EQ(ChangedLines(stored.at("dravel.ini"), wd.dir.Read("dravel.ini")),
+                "-SystemShutdownLead=5 +SystemShutdownLead=1\n-UPSShutdownDelay=65535 +UPSShutdownDelay=60\n");
+      auto others = stored;
+      others.erase("dravel.ini");
+      auto now = IniFiles(wd.dir);
+      now.erase("dravel.ini");
+      EXPECT_EQ(now, others);
+      win.ui.buttonConfirm->click();
+      EXPECT_FALSE(win.w.isVisible());
+      WizardFinish();
+      // Back to the stored record for the next way of asking.
+      wd.Rewrite([](IniStructure& ini) {
+        ini.Ups[0].SystemShutdownLead = 5;
+        ini.Ups[0].UPSShutdownDelay = 65535;
+      });
+    }
+  }
 }
 
 // The configurator button with entries asks first: saved, the configurator
