@@ -268,7 +268,8 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   pid_t b = StartDaemonProcess(dirB, {});
   pid_t a = StartDaemonProcess(dirA, {});
   SegmentView viewA(portA);
-  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+  ASSERT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
+                             kStartMs + 2 * kPeriodMs))
       << dirA.Read("stdout.txt");
   auto clientPort = [&] { return __atomic_load_n(&viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
 
@@ -344,7 +345,8 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   sweep("B running");
   // B's answers are taken again.
   const int64_t before = viewA.Slot(0)->LastAnswerTime;
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 8000)) << "B's answers taken";
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
+      << "B's answers taken";
   Stop(b);
   const int movesStopped = sweep("B stopped");
   EXPECT_GT(movesStopped, 0) << "with nobody answering, every request ends as forged and A moves on";
