@@ -23,10 +23,8 @@ namespace product_time {
 // Start-up until the daemon runs: its own work, and a second's pause in debug mode.
 constexpr int kStartMs = 1000;
 
-// The polling engine's longest sequence of requests per device, and the tries
-// of a serial device before it counts as lost (the engine's own constants).
+// The polling engine's longest sequence of requests per device (its own constant).
 constexpr int kSequenceSteps = 15;
-constexpr int kRetryLimitSerial = 5;
 
 // One pass of the UPS line: every device's sequence of requests, one request
 // each CheckRate seconds. A UPS's new status reaches its record within it.
@@ -46,12 +44,6 @@ constexpr int EventMs(int devices, int checkRateS, int alarmDelayS = 0) {
 constexpr int kSampleDevices = 2;
 constexpr int kSampleCheckRateS = 1;
 constexpr int kSampleAlarmDelayS = 5;
-
-// A serial device found lost: its answer time-out (CheckRate + 4 s) for each
-// of its tries, a round of the line each.
-constexpr int SerialLossMs(int devices, int checkRateS) {
-  return (checkRateS + 4) * 1000 * (kRetryLimitSerial + 1) * devices;
-}
 
 // A remote device found lost: a miss is counted each RemotePollPeriod + 5 s
 // without an answer, and the fifth makes it lost; the first request may wait
