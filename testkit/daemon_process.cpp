@@ -18,6 +18,7 @@
 #include "ini/ini_store.h"
 #include "ini/ini_writer.h"
 #include "prog_dir.h"
+#include "product_time.h"
 #include "segment_view.h"
 
 namespace {
@@ -31,17 +32,7 @@ int DravelSectionNamed(const std::string& name) {
 // Under the sanitizers a program runs several times slower, more so on a
 // loaded machine: the bounds of waits for an event or an exit grow alike (a
 // wait still ends as soon as its event comes).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kWaitScale = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int kWaitScale = 4;
-#else
-constexpr int kWaitScale = 1;
-#endif
-#else
-constexpr int kWaitScale = 1;
-#endif
+constexpr int kWaitScale = KV_TEST_UNDER_SANITIZER ? 4 : 1;
 
 // A segment that a stopped daemon left at the test's key (a test view was
 // attached when it stopped) would show that daemon's values as this one's
@@ -85,10 +76,9 @@ std::vector<IniEdit> LinePortEdits(const std::string& path) {
 unsigned short PrepareDaemonDir(const TempProgramDir& dir, unsigned salt) {
   dir.CopySample();
   dir.CopyLanguage();
-  // The port is also the key of the daemon's shared segment. A segment another
-  // test left under that key would be taken for a foreign one: skip such keys.
-  unsigned short port = TestPort(salt);
-  for (unsigned step = 1; step < 64 && shmget(port, 0, 0) >= 0; ++step) port = TestPort(salt + step * 1009);
+  // The port is also the key of the daemon's shared segment; the claim leaves
+  // no other program's segment there.
+  const unsigned short port = TestPort(salt);
   EditDaemonIni(dir, {{"Network", "Port", std::to_string(port)}});
   return port;
 }
@@ -132,4 +122,13 @@ bool WaitFor(const std::function<bool()>& cond, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+bool WaitForProduct(const std::function<bool()>& cond, int byDesignMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(product_time::BoundMs(byDesignMs));
+  for (;;) {
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= until) return cond();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }

@@ -42,3 +42,7 @@ int RunDaemon(const TempProgramDir& dir, const std::vector<std::string>& args, i
 // Polls cond every 50 ms for up to timeoutMs (four times that under the
 // sanitizers).
 bool WaitFor(const std::function<bool()>& cond, int timeoutMs);
+
+// Polls cond every 50 ms until it holds, for what the daemon takes by design
+// to bring it about (byDesignMs, from product_time.h, which daemon tests include) plus the load margin.
+bool WaitForProduct(const std::function<bool()>& cond, int byDesignMs);

@@ -181,13 +181,6 @@ bool TempProgramDir::Exists(const std::string& name) const {
   return access((path_ + name).c_str(), F_OK) == 0;
 }
 
-unsigned short TestPort(unsigned salt) {
-  // Spread by process id so parallel test processes rarely meet; below the
-  // kernel's range for ports it picks (32768 and up by default), so that no
-  // socket bound to port 0 in a parallel test sits on a test's fixed port.
-  return static_cast<unsigned short>(10000 + (static_cast<unsigned>(getpid()) * 7 + salt * 131) % 20000);
-}
-
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
   oldHandler_ = signal(SIGXFSZ, SIG_IGN);
   getrlimit(RLIMIT_FSIZE, &old_);

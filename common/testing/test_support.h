@@ -38,7 +38,11 @@ class TempProgramDir {
   std::string path_;
 };
 
-// A port (and shared-memory key) unlikely to be used by another test process.
+// A port, also the shared-memory key, that no other test program uses while
+// this one runs: the same for the same salt throughout the program, another
+// for another salt. The ports from 16 below it to 31 above it are the test's
+// too (its peers' and helpers'). Claimed for the program's life (see
+// port_claim.cpp).
 unsigned short TestPort(unsigned salt = 0);
 
 // The shipped data folder (language files, sample configuration).

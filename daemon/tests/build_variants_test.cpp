@@ -18,10 +18,13 @@
 
 #include "build_under_test.h"
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 
 namespace {
+
+using namespace product_time;
 
 constexpr uint16_t kServerPassword = 4321;
 // The single build names what it leaves out, and only that: SMS still go out.
@@ -53,7 +56,7 @@ class BuildUnderTest : public DaemonProcessTest {
   }
   void StartDaemon() {
     daemon_ = StartDaemonProcess(dir, {"-debug"});
-    ASSERT_TRUE(WaitFor([&] { return view().Attach() != nullptr && view().header->Running == 1; }, 10000))
+    ASSERT_TRUE(WaitForProduct([&] { return view().Attach() != nullptr && view().header->Running == 1; }, kStartMs))
         << dir.Read("stdout.txt");
   }
   SegmentView& view() {
@@ -71,7 +74,8 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   StartSimulator();
   StartDaemon();
   auto ok = [&](int i) { return strncmp(view().Slot(i)->CommText, "OK", 3) == 0; };
-  ASSERT_TRUE(WaitFor([&] { return ok(0) && ok(1); }, 30000)) << dir.Read("stdout.txt");
+  ASSERT_TRUE(WaitForProduct([&] { return ok(0) && ok(1); }, LinePassMs(kSampleDevices, kSampleCheckRateS)))
+      << dir.Read("stdout.txt");
 
   // The build reports itself.
   std::string out = dir.Read("stdout.txt");
@@ -95,7 +99,7 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   std::copy(batteryTest.begin(), batteryTest.end(), raw.begin() + 8);
   Put16(raw, 278, static_cast<uint16_t>(batteryTest.size()));
   viewer.SendTo(port_, Request(5, 1, kServerPassword, raw));
-  Bytes answer = viewer.Receive(20000);
+  Bytes answer = viewer.Receive(BoundMs(kUpsCommandMs));
   ASSERT_EQ(answer.size(), 289u);
   EXPECT_EQ(answer[288], 0) << "answered, not timed out";
   const uint16_t length = U16(answer, 286);
@@ -104,16 +108,16 @@ TEST_F(BuildUnderTest, PollsTheLineServesUdpCommandsAndStops) {
   EXPECT_EQ(answer[16 + length - 1], 0x06) << "acknowledged";
   // The simulator writes its record beside its answer: the line may come a
   // moment after the daemon's reply.
-  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("frames.log"), "1 B1 04 00 00 B5"); }, 5000));
+  EXPECT_TRUE(WaitForProduct([&] { return Contains(dir.Read("frames.log"), "1 B1 04 00 00 B5"); }, 0));
 
   Bytes command(4, 0);
   Put16(command, 0, 3);  // "TG"
   viewer.SendTo(port_, Request(15, 2, kServerPassword, command));
-  Bytes done = viewer.Receive(20000);
+  Bytes done = viewer.Receive(BoundMs(kUpsCommandMs));
   ASSERT_GE(done.size(), 17u);
   EXPECT_EQ(U16(done, 0), 15);
   EXPECT_EQ(done[16], 0);
-  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("frames.log"), "2 02 20 23 54 47 30 30"); }, 5000));
+  EXPECT_TRUE(WaitForProduct([&] { return Contains(dir.Read("frames.log"), "2 02 20 23 54 47 30 30"); }, 0));
   EXPECT_TRUE(ok(0) && ok(1)) << "polling went on";
 
   EXPECT_EQ(StopDaemon(), 90);
@@ -142,8 +146,8 @@ TEST_F(BuildUnderTest, UsbAsThePort) {
   setenv("USB_DEVFS_PATH", devfs.c_str(), 1);
   Prepare(82, "USB");
   StartDaemon();
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("stdout.txt"), "Main loop") ||
-                                   Contains(dir.Read("stdout.txt"), "is running"); }, 10000));
+  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("stdout.txt"), "Main loop") ||
+                                   Contains(dir.Read("stdout.txt"), "is running"); }, kStartMs));
   std::string out = dir.Read("stdout.txt");
   if (kBuildHasUsb) {
     EXPECT_TRUE(Contains(out, "USB communication is used !"));
@@ -180,7 +184,9 @@ TEST_F(BuildUnderTest, EmailGoesToTheScriptWithoutThreads) {
   chmod(dir.file("ups_eml.scr").c_str(), 0755);
 
   StartDaemon();
-  EXPECT_TRUE(WaitFor([&] { return dir.Exists("eml.out") && Contains(dir.Read("eml.out"), "UPS-B"); }, 20000))
+  // The line never opens: both devices count as lost from the start.
+  EXPECT_TRUE(WaitForProduct([&] { return dir.Exists("eml.out") && Contains(dir.Read("eml.out"), "UPS-B"); },
+                             kSampleAlarmDelayS * 1000 + 2 * kPassMs))
       << dir.Read("stdout.txt");
   EXPECT_TRUE(Contains(dir.Read("eml.out"), "Communication with the UPS lost"));
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "MAPI_InitApplication"));

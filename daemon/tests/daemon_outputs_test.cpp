@@ -12,8 +12,11 @@
 #include <string>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 
 namespace {
+
+using namespace product_time;
 
 class DaemonOutputs : public DaemonProcessTest {};
 
@@ -38,12 +41,20 @@ TEST_F(DaemonOutputs, SchedulerPagesAndDataLogsAgainstTheSimulatedLine) {
   mode_t mask = umask(0);
   daemon_ = StartDaemonProcess(dir, {});
   umask(mask);
-  bool pages = WaitFor([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, 30000);
-  bool logs = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 30000);
-  // "TG" (command 3) to address 2, after the identification and status polls.
-  bool command = WaitFor([&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
-                         90000);
-  bool logged = WaitFor([&] { return dir.Read("event.log").find("Scheduler") != std::string::npos; }, 20000);
+  // The pages once the devices answered, and again every 5 s; the data logs'
+  // first records with the first values.
+  const int answered = kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS);
+  bool pages =
+      WaitForProduct([&] { return dir.Exists("ups_01.htm") && dir.Exists("main.htm"); }, answered + kHtmlPeriodMs);
+  bool logs =
+      WaitForProduct([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, answered + kPassMs);
+  // "TG" (command 3) to address 2 when it is due, after the identification and status polls.
+  const int dueMs = static_cast<int>(due - time(nullptr)) * 1000;
+  bool command =
+      WaitForProduct([&] { return dir.Read("frames.log").find("2 02 20 23 54 47 30 30") != std::string::npos; },
+                     (dueMs > 0 ? dueMs : 0) + kPassMs + kUpsCommandMs);
+  bool logged = WaitForProduct([&] { return dir.Read("event.log").find("Scheduler") != std::string::npos; },
+                               kUpsCommandMs + kPassMs);
   int status = StopDaemon();
 
   EXPECT_TRUE(pages);

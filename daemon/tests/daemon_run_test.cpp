@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <fstream>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "build_under_test.h"
 #include "daemon_process.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 #include "lang.h"
@@ -29,6 +31,8 @@
 #include "shm/shm_layout.h"
 
 namespace {
+
+using namespace product_time;
 
 
 std::string Text(int n) {
@@ -45,7 +49,7 @@ std::string Text(int n) {
 }
 
 bool WaitRunning(SegmentView& view) {
-  return WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000);
+  return WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs);
 }
 
 // Each start-up failure keeps its text and names the file and the reason.
@@ -99,7 +103,7 @@ TEST(DaemonRun, StartedThroughPathUsesItsOwnDirectory) {
   }
   ASSERT_TRUE(WaitRunning(view)) << dir.Read("stdout.txt");
   EXPECT_EQ(std::string(view.header->ProgramDir), dir.path());
-  EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->StatusWord & 0x8000; }, 5000));
+  EXPECT_TRUE(WaitForProduct([&] { return view.Slot(0)->StatusWord & 0x8000; }, kPassMs));
   EXPECT_STREQ(view.Slot(0)->StatusText, "Communication lost");
   view.Detach();
   SignalOnceCaught(pid, SIGTERM);
@@ -183,11 +187,11 @@ TEST(DaemonRun, KilledDaemonIsRestartedAtOnce) {
     usleep(static_cast<useconds_t>(delayMs) * 1000);  // the restart's own delay
     const size_t starts = Count(dir.Read("event.log"), Text(1));
     pid = StartDaemonProcess(dir, {"-nocomm"});
-    EXPECT_TRUE(WaitFor([&] { return Count(dir.Read("event.log"), Text(1)) == starts + 1; }, 10000))
+    EXPECT_TRUE(WaitForProduct([&] { return Count(dir.Read("event.log"), Text(1)) == starts + 1; }, kStartMs))
         << delayMs << " ms: " << dir.Read("stdout.txt");
     // Alive for whoever judges it by its segment: a heartbeat that moves on.
     const int64_t beat = view.header->Heartbeat;
-    EXPECT_TRUE(WaitFor([&] { return view.header->Heartbeat > beat; }, 5000)) << delayMs;
+    EXPECT_TRUE(WaitForProduct([&] { return view.header->Heartbeat > beat; }, kPassMs)) << delayMs;
     EXPECT_EQ(view.header->Running, 1);
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << delayMs << " ms: it ended";
   }
@@ -220,7 +224,8 @@ TEST(DaemonRun, StaleHeartbeatLetsANewDaemonStart) {
     h->Running = 1;
     h->Heartbeat = beat;
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
-    EXPECT_TRUE(WaitFor([&] { return h->Heartbeat > time(nullptr) - 3 && h->Heartbeat <= time(nullptr); }, 10000))
+    EXPECT_TRUE(WaitForProduct([&] { return h->Heartbeat > time(nullptr) - 3 && h->Heartbeat <= time(nullptr); },
+                               kStartMs + kPassMs))
         << beat;
     SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90);
@@ -267,7 +272,7 @@ TEST(DaemonRun, OwnSegmentOfAnotherModeIsReplacedForItsMode) {
   ASSERT_NE(held, reinterpret_cast<void*>(-1));
   pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
   SegmentView view(port);
-  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(296)) != std::string::npos; }, 10000))
+  EXPECT_TRUE(WaitForProduct([&] { return dir.Read("event.log").find(Text(296)) != std::string::npos; }, kStartMs))
       << dir.Read("event.log");
   const std::string log = dir.Read("event.log");
   EXPECT_NE(log.find(Text(296) + " key " + std::to_string(port) + ", uid " + std::to_string(geteuid())),
@@ -349,7 +354,7 @@ TEST(DaemonRun, ForeignSegmentHeldAttachedIsReplaced) {
 
   pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
   int now = -1;
-  EXPECT_TRUE(WaitFor([&] { return (now = shmget(port, 0, 0)) >= 0 && now != foreign; }, 10000));
+  EXPECT_TRUE(WaitForProduct([&] { return (now = shmget(port, 0, 0)) >= 0 && now != foreign; }, kStartMs));
   SegmentView view(port);
   EXPECT_TRUE(WaitRunning(view)) << dir.Read("stdout.txt");
   shmid_ds ds{};
@@ -357,10 +362,10 @@ TEST(DaemonRun, ForeignSegmentHeldAttachedIsReplaced) {
   EXPECT_EQ(ds.shm_perm.mode & 0777, 0640u);
   EXPECT_EQ(ds.shm_perm.uid, 0u);
   ASSERT_NE(view.Slot(0), nullptr);
-  EXPECT_TRUE(WaitFor([&] { return view.Slot(0)->Name[0] != '\0'; }, 10000));
+  EXPECT_TRUE(WaitForProduct([&] { return view.Slot(0)->Name[0] != '\0'; }, kStartMs));
   holder.Go();
   EXPECT_EQ(holder.Report(), 'E') << "the holder's copy shows the daemon's data";
-  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(250)) != std::string::npos; }, 10000));
+  EXPECT_TRUE(WaitForProduct([&] { return dir.Read("event.log").find(Text(250)) != std::string::npos; }, kStartMs));
   const std::string log = dir.Read("event.log");
   EXPECT_NE(log.find(Text(250) + " key " + std::to_string(port) + ", uid 65534"), std::string::npos) << log;
   view.Detach();
@@ -411,12 +416,13 @@ TEST(DaemonRun, ServerPortHeldByAnotherIsTriedAgain) {
   ASSERT_EQ(squatter->port(), port);
   pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
   const std::string held = Text(251) + " " + std::to_string(port);
-  EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(held) != std::string::npos; }, 10000))
+  EXPECT_TRUE(WaitForProduct([&] { return dir.Read("event.log").find(held) != std::string::npos; }, kStartMs))
       << dir.Read("event.log");
   squatter.reset();
   Peer viewer;
   bool answered = false;
-  for (int tries = 0; tries < 40 && !answered; ++tries) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BoundMs(kPortRetryMs));
+  while (!answered && std::chrono::steady_clock::now() < until) {
     viewer.SendTo(port, Request(16, 0xFFFF, 0));
     answered = !viewer.Receive(1000).empty();
   }
@@ -450,7 +456,8 @@ TEST(DaemonRun, WarnsOnceAboutWhatOthersCanWrite) {
       ASSERT_EQ(chown(dir.file(c.path).c_str(), c.owner, c.owner), 0);
     }
     pid_t pid = StartDaemonProcess(dir, {"-nocomm"});
-    EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, 10000)) << c.name;
+    EXPECT_TRUE(WaitForProduct([&] { return dir.Read("event.log").find(Text(1)) != std::string::npos; }, kStartMs))
+        << c.name;
     SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << c.name;
     chmod(dir.path().c_str(), 0700);
@@ -499,7 +506,7 @@ TEST(DaemonRun, LogsInTheConfiguredLanguage) {
     edits.push_back({"System", "Language", std::to_string(language)});
     ASSERT_TRUE(EditDaemonIni(dir, edits));
     pid_t pid = StartDaemonProcess(dir, {});
-    EXPECT_TRUE(WaitFor([&] { return dir.Read("event.log").find(started) != std::string::npos; }, 10000))
+    EXPECT_TRUE(WaitForProduct([&] { return dir.Read("event.log").find(started) != std::string::npos; }, kStartMs))
         << name << "\n" << dir.Read("event.log");
     SignalOnceCaught(pid, SIGINT);
     EXPECT_EQ(WaitExit(pid, 10000), 90) << name;
@@ -518,10 +525,10 @@ TEST(DaemonRun, DebugTraceAndTestModeEndsByItself) {
   TempProgramDir dir;
   PrepareDaemonDir(dir, 5);
   time_t before = time(nullptr);
-  EXPECT_EQ(RunDaemon(dir, {"-test", "-nocomm"}, 40000), 0);
+  EXPECT_EQ(RunDaemon(dir, {"-test", "-nocomm"}, BoundMs(kStartMs + kTestModeMs)), 0);
   time_t took = time(nullptr) - before;
   EXPECT_GE(took, 19);
-  EXPECT_LE(took, 30);
+  EXPECT_LE(took * 1000, BoundMs(kStartMs + kTestModeMs));
   std::string out = dir.Read("stdout.txt");
   EXPECT_EQ(out.find("Start threads:") != std::string::npos, kBuildHasThreads);
   EXPECT_NE(out.find("Main loop stops"), std::string::npos);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "segment_view.h"
 
 namespace {
@@ -53,6 +54,8 @@ long ContextSwitches(pid_t pid, const char* thread) {
   return total;
 }
 
+using namespace product_time;
+
 class DeviceReading : public DaemonProcessTest {};
 
 TEST_F(DeviceReading, VarkoUpsWithLCountingEveryCharacterGoesOnBattery) {
@@ -65,16 +68,17 @@ TEST_F(DeviceReading, VarkoUpsWithLCountingEveryCharacterGoesOnBattery) {
   StartSimulator(UPSSIM_PATH, {"--control", dir.file("ctl"), "1:ploxa0", "2:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  const bool read = WaitFor(
+  const bool read = WaitForProduct(
       [&] {
         const SMDevice* s = view.Slot(1);
         return s != nullptr && s->CS == 0 && s->Data.Vin[0] == 230 && s->Data.BatteryCharge == 100;
       },
-      20000);
+      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS));
   ASSERT_TRUE(read) << dir.Read("stdout.txt");
   ASSERT_TRUE(Simulate("2 battery"));
   const bool failure =
-      WaitFor([&] { return Logged(dir, "UPS-B", "02 Mains failure - operation on battery"); }, 20000);
+      WaitForProduct([&] { return Logged(dir, "UPS-B", "02 Mains failure - operation on battery"); },
+                     EventMs(kSampleDevices, kSampleCheckRateS));
   const SMDevice* b = view.Slot(1);
   EXPECT_TRUE(failure) << dir.Read("event.log");
   EXPECT_EQ(b->Data.Vin[0], 0);
@@ -93,7 +97,7 @@ TEST_F(DeviceReading, ModemLineAndSnmpDevicesAreLostFromTheStart) {
   StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "2:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  const bool snmp = WaitFor([&] { return Logged(dir, "UPS-A: ", "SNMP devices are not polled"); }, 10000);
+  const bool snmp = WaitForProduct([&] { return Logged(dir, "UPS-A: ", "SNMP devices are not polled"); }, kStartMs);
   ASSERT_TRUE(snmp) << dir.Read("stdout.txt") << dir.Read("event.log");
   // The lines are written once the slots are set up, before any thread runs.
   EXPECT_TRUE(Logged(dir, "UPS-B: ", "Devices on a modem line are not polled")) << dir.Read("event.log");
@@ -121,7 +125,7 @@ TEST_F(DeviceReading, MissingUsbAdapterLosesItsDevicesAtOnceAndTheSerialThreadWa
   daemon_ = StartDaemonProcess(dir, {});
   unsetenv("USB_DEVFS_PATH");
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000))
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs))
       << dir.Read("stdout.txt");
   // Not after the adapter's eight retries of CheckRate + 4 seconds each.
   const bool lost = WaitFor([&] { return Lost(view.Slot(0)) && Lost(view.Slot(1)); }, 10000);

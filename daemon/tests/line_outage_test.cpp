@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "daemon_process.h"
+#include "product_time.h"
 #include "lang.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 
 namespace {
+using namespace product_time;
 
 std::string Text(int n) {
   static bool loaded = false;
@@ -48,6 +51,7 @@ std::string CommLost() { return UpsLine(0, 15) + " [S]"; }
 std::string CommBack() { return UpsLine(1, 16); }
 
 constexpr int kDelayOfAlarm = 5;
+constexpr int kCheckRateS = 1;  // [Serial] CheckRate of the line below
 // Steps of a VARKO UPS's request sequence (GI, GN, RS, RE, RC).
 constexpr uint8_t kStepRe = 3;
 constexpr uint8_t kStepRc = 4;
@@ -109,26 +113,29 @@ TEST_F(LineOutage, RestartDuringAnOutageReportsOnlyWhatIs) {
              {"Modules", "VARKO4-modules-1", 4, "varko31"}},
             "lowbattery");
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return Logged(Failure()) && Logged(Low()); }, 40000)) << Log();
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
+  ASSERT_TRUE(WaitForProduct([&] { return Logged(Failure()) && Logged(Low()); }, EventMs(3, kCheckRateS, kDelayOfAlarm)))
+      << Log();
 
   // Killed just after it read the UPS's status: its first answers after the
   // restart are the UPS's other answers, the status comes a round later.
-  ASSERT_TRUE(WaitFor([&] { return view.Slot(0)->NP == kStepRe; }, 30000));
+  ASSERT_TRUE(WaitForProduct([&] { return view.Slot(0)->NP == kStepRe; }, LinePassMs(3, kCheckRateS)));
   ASSERT_EQ(kill(daemon_, SIGKILL), 0);
   ASSERT_EQ(WaitExit(daemon_, 10000), 128 + SIGKILL);
   daemon_ = -1;
   sleep(1);  // the restart's own delay
   const size_t from = Log().size();
   daemon_ = StartDaemonProcess(dir, {});
-  ASSERT_TRUE(WaitFor([&] { return Logged(Failure(), from) && Logged(Low(), from); }, 40000)) << Log();
+  ASSERT_TRUE(WaitForProduct([&] { return Logged(Failure(), from) && Logged(Low(), from); },
+                             kStartMs + EventMs(3, kCheckRateS, kDelayOfAlarm)))
+      << Log();
   // Settled: the UPS's status read twice more and every alarm delay run out,
   // so any change the daemon still held back has been committed by now.
   const size_t asked = StatusRequests();
   const int64_t seen = view.header->Heartbeat;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForProduct(
       [&] { return StatusRequests() >= asked + 2 && view.header->Heartbeat >= seen + 2 * kDelayOfAlarm + 2; },
-      60000));
+      2 * LinePassMs(3, kCheckRateS) + (2 * kDelayOfAlarm + 2) * 1000));
   const std::string since = Log().substr(from);
   EXPECT_EQ(Count(since, Failure()), 1u) << since;
   EXPECT_EQ(Count(since, Low()), 1u) << since;
@@ -158,29 +165,30 @@ TEST_P(UnreadStatus, LostInItsTimeAndTheFailureOnceRead) {
   const StatusCase& c = GetParam();
   const unsigned short port = Start(112, {{"UPS-B", "VARKO 6kVA-0021", 2, "varko21"}}, "");
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
   SMDevice* ups = view.Slot(0);
-  ASSERT_TRUE(WaitFor([&] { return ups->CS == 0 && StatusRequests() > 0 && ups->LastAnswerTime != 0; }, 30000));
+  ASSERT_TRUE(WaitForProduct([&] { return ups->CS == 0 && StatusRequests() > 0 && ups->LastAnswerTime != 0; },
+                             LinePassMs(1, kCheckRateS)));
   // A lost device is one whose status was not read for (CheckRate + 4) s
   // times its retries, one round of a line of one device each.
   const int64_t lostSeconds = (1 + 4) * (ups->RetryLimit + 1);
 
   // The change comes after an answer that followed a status answer, so the
   // status is the answer the UPS stopped giving last.
-  ASSERT_TRUE(WaitFor([&] { return ups->NP == kStepRc; }, 30000));
+  ASSERT_TRUE(WaitForProduct([&] { return ups->NP == kStepRc; }, LinePassMs(1, kCheckRateS)));
   ASSERT_TRUE(Simulate(std::string("2 lowbattery\n2 ") + c.mode));
   const time_t changed = time(nullptr);
   bool namedRefused = false;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForProduct(
       [&] {
         if (std::string(ups->StatusText, strnlen(ups->StatusText, sizeof ups->StatusText)) == "Status answer RS refused")
           namedRefused = true;
         return (ups->StatusWord & kCommLostBit) != 0 && ups->CS > 200;
       },
-      static_cast<int>(lostSeconds + 10) * 1000))
+      static_cast<int>(lostSeconds) * 1000 + LinePassMs(1, kCheckRateS)))
       << Log();
   EXPECT_LE(time(nullptr) - changed, lostSeconds + 8);
-  ASSERT_TRUE(WaitFor([&] { return Logged(CommLost()); }, 5000)) << Log();
+  ASSERT_TRUE(WaitForProduct([&] { return Logged(CommLost()); }, kPassMs)) << Log();
   const std::string atLoss = Log();
   EXPECT_FALSE(Logged(Failure())) << atLoss;
   EXPECT_FALSE(Logged(Low())) << atLoss;
@@ -197,7 +205,8 @@ TEST_P(UnreadStatus, LostInItsTimeAndTheFailureOnceRead) {
 
   // Read again: back, then what it reports, each once, and no return.
   ASSERT_TRUE(Simulate("2 lowbattery"));
-  ASSERT_TRUE(WaitFor([&] { return Logged(Failure()) && Logged(Low()); }, 30000)) << Log();
+  ASSERT_TRUE(WaitForProduct([&] { return Logged(Failure()) && Logged(Low()); }, EventMs(1, kCheckRateS, kDelayOfAlarm)))
+      << Log();
   const std::string log = Log();
   ASSERT_NE(log.find(CommBack()), std::string::npos) << log;
   EXPECT_LT(log.find(CommLost()), log.find(CommBack())) << log;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "wire_peer.h"
 
@@ -32,6 +33,8 @@ bool AnswersData(Peer& viewer, unsigned short port, uint16_t dev) {
 
 bool Communicating(const SMDevice* s) { return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0; }
 
+using namespace product_time;
+
 class LiveLine : public DaemonProcessTest {};
 
 TEST_F(LiveLine, EventsDataLogAndNetworkTogether) {
@@ -48,14 +51,17 @@ TEST_F(LiveLine, EventsDataLogAndNetworkTogether) {
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
   Peer viewer;
-  bool polled = WaitFor([&] { return Communicating(view.Slot(0)) && Communicating(view.Slot(1)); }, 20000);
+  bool polled = WaitForProduct([&] { return Communicating(view.Slot(0)) && Communicating(view.Slot(1)); },
+                               kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS));
   bool before = AnswersData(viewer, port, 1);
   bool switched = Simulate("1 battery") && Simulate("2 battery");
-  bool events = WaitFor([&] { return Has(dir, "event.log", "operation on battery"); }, 20000);
-  bool logged = WaitFor([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 10000);
+  bool events = WaitForProduct([&] { return Has(dir, "event.log", "operation on battery"); },
+                               EventMs(kSampleDevices, kSampleCheckRateS));
+  bool logged = WaitForProduct([&] { return dir.Exists("data_00.log") && dir.Exists("data_01.log"); }, 2 * kPassMs);
   bool after = AnswersData(viewer, port, 2);
   Simulate("1 normal");
-  bool restored = WaitFor([&] { return Has(dir, "event.log", "Mains restored"); }, 20000);
+  bool restored =
+      WaitForProduct([&] { return Has(dir, "event.log", "Mains restored"); }, EventMs(kSampleDevices, kSampleCheckRateS));
 
   const int status = StopDaemon();
   const std::string out = dir.Read("stdout.txt");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "net/password_guard.h"
 #include "segment_view.h"
 #include "string_sum.h"
@@ -33,6 +34,8 @@ Bytes Command(uint16_t password) {
   return Request(15, 1, password, payload);
 }
 
+using namespace product_time;
+
 class PasswordSpray : public DaemonProcessTest {};
 
 TEST_F(PasswordSpray, GuessedCommandNeverReachesTheLine) {
@@ -45,21 +48,21 @@ TEST_F(PasswordSpray, GuessedCommandNeverReachesTheLine) {
   StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForProduct(
       [&] {
         const SMDevice* s = view.Slot(0);
         return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0;
       },
-      20000))
+      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS)))
       << dir.Read("stdout.txt");
   // The honest peer's command reaches the line as its PLOXA frame.
   const std::string frame = "1 B1 04 00 00 B5";
   Peer known;
   known.SendTo(port, Command(secret));
-  const Bytes done = known.Receive(5000);
+  const Bytes done = known.Receive(BoundMs(kUpsCommandMs));
   ASSERT_EQ(done.size(), 17u);
   EXPECT_EQ(done[16], 0) << "carried out";
-  ASSERT_TRUE(WaitFor([&] { return Frames(dir)[frame] == 1; }, 5000)) << dir.Read("frames.log");
+  ASSERT_TRUE(WaitForProduct([&] { return Frames(dir)[frame] == 1; }, 0)) << dir.Read("frames.log");
 
   std::vector<std::unique_ptr<Peer>> sprayers;
   for (int i = 0; i < 200; ++i) {

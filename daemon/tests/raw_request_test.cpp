@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -13,11 +14,14 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "string_sum.h"
 #include "wire_peer.h"
 
 namespace {
+
+using namespace product_time;
 
 // How often each frame line of the simulator's record occurs.
 std::map<std::string, int> Frames(const TempProgramDir& dir) {
@@ -51,19 +55,21 @@ TEST_F(RawRequests, UpsOffFrameIsLoggedAReadIsNot) {
   StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForProduct(
       [&] {
         const SMDevice* s = view.Slot(0);
         return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0;
       },
-      20000))
+      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS)))
       << dir.Read("stdout.txt");
   const std::string name(view.Slot(0)->Name, strnlen(view.Slot(0)->Name, sizeof view.Slot(0)->Name));
   Peer holder;
   auto send = [&](const Bytes& frame) {
     holder.SendTo(port, Request(5, 1, secret, RawRequest(14, frame)));
+    // Carried out on the line: as long as a UPS command may take.
     Bytes answer;
-    for (int i = 0; i < 40 && U16(answer, 0) != 5; ++i) answer = holder.Receive(500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BoundMs(kUpsCommandMs));
+    while (U16(answer, 0) != 5 && std::chrono::steady_clock::now() < until) answer = holder.Receive(500);
     return answer;
   };
   const std::string before = dir.Read("event.log");
@@ -79,7 +85,7 @@ TEST_F(RawRequests, UpsOffFrameIsLoggedAReadIsNot) {
   // UPS off in 120 s, no restart: on the line, and one line in the log.
   Bytes off = send({0xB1, 0x06, 0x78, 0x00, 0x2F});
   ASSERT_EQ(off.size(), 289u);
-  EXPECT_TRUE(WaitFor([&] { return Frames(dir)["1 B1 06 78 00 2F"] == 1; }, 5000)) << dir.Read("frames.log");
+  EXPECT_TRUE(WaitForProduct([&] { return Frames(dir)["1 B1 06 78 00 2F"] == 1; }, 0)) << dir.Read("frames.log");
   const std::string added = dir.Read("event.log").substr(before.size());
   const std::string text = "Raw request sent to the UPS: B1 06 78 00 2F - from the network peer 127.0.0.1:" +
                            std::to_string(holder.port());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "sim_peer.h"
 
 namespace {
@@ -35,7 +36,9 @@ TEST_F(GsmDaemon, SmsActionReachesTheModem) {
   daemon_ = StartDaemonProcess(dir, {"-debug"});
   ASSERT_GT(daemon_, 0);
   // Both devices lose communication: each one's text goes to both recipients.
-  bool arrived = sim.WaitRecords("sms", 4, 30000);
+  // Lost from the start, held for the alarm delay, then the four SMS one after another.
+  using namespace product_time;
+  bool arrived = sim.WaitRecords("sms", 4, BoundMs(kStartMs + kSampleAlarmDelayS * 1000 + kPassMs + 4 * kSmsMs));
   EXPECT_EQ(StopDaemon(15000), 90);
   ASSERT_TRUE(arrived) << dir.Read("stdout.txt");
   std::set<std::pair<std::string, std::string>> got;

@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "daemon_fixture.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 
 namespace {
 
+using namespace product_time;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -89,18 +91,19 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   StartSimulator();
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
   SMDevice* ups = view.Slot(0);
-  ASSERT_TRUE(WaitFor([&] { return ups->CS == 0 && ups->LastAnswerTime != 0; }, 20000)) << dir.Read("debug.log");
+  ASSERT_TRUE(WaitForProduct([&] { return ups->CS == 0 && ups->LastAnswerTime != 0; }, kStartMs + LinePassMs(1, 1)))
+      << dir.Read("debug.log");
   EXPECT_EQ(view.header->ShutdownCountdown, 0xFFFF);
 
   // On battery: the log line, the local message, the program, the countdown.
   Control("1 battery");
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 Mains failure - operation on battery"); },
-                      20000));
+  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "02 Mains failure - operation on battery"); },
+                             EventMs(1, 1)));
   // The program runs before the local message; both have ended once loc.args
   // holds its line (the file exists a moment before the line is in it).
-  ASSERT_TRUE(WaitFor([&] { return dir.Exists("loc.args") && Contains(dir.Read("loc.args"), "\n"); }, 5000));
+  ASSERT_TRUE(WaitForProduct([&] { return dir.Exists("loc.args") && Contains(dir.Read("loc.args"), "\n"); }, kPassMs));
   const uint16_t shown = view.header->ShutdownCountdown;
   EXPECT_GT(shown, 500);
   EXPECT_LE(shown, 600);
@@ -115,29 +118,31 @@ TEST_F(EndToEnd, BatteryCountdownReturnAndShutdown) {
   EXPECT_LE(left, 600);
   EXPECT_FALSE(dir.Exists("pwn"));
   // It counts down: the next whole second, however slowly a loaded machine gets there.
-  EXPECT_TRUE(WaitFor([&] { return view.header->ShutdownCountdown < shown; }, 10000));
+  EXPECT_TRUE(WaitForProduct([&] { return view.header->ShutdownCountdown < shown; }, kPassMs));
 
   // Mains back before the end: countdown cancelled, return logged.
   Control("1 normal");
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "03 Mains restored"); }, 20000));
-  EXPECT_TRUE(WaitFor([&] { return view.header->ShutdownCountdown == 0xFFFF; }, 3000));
+  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "03 Mains restored"); }, EventMs(1, 1)));
+  EXPECT_TRUE(WaitForProduct([&] { return view.header->ShutdownCountdown == 0xFFFF; }, kPassMs));
   EXPECT_FALSE(Contains(dir.Read("event.log"), "System shutdown procedure"));
 
   // Battery low on battery: shutdown at once.
   Control("1 lowbattery");
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "System shutdown procedure started             [4]"); },
-                      20000))
+  ASSERT_TRUE(WaitForProduct(
+      [&] { return Contains(dir.Read("event.log"), "System shutdown procedure started             [4]"); },
+      EventMs(1, 1)))
       << dir.Read("event.log");
   EXPECT_TRUE(Contains(dir.Read("event.log"), "04 Battery low"));
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("record.txt"), "1 B1 06 78 00 2F"); }, 20000))
+  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("record.txt"), "1 B1 06 78 00 2F"); }, kUpsCommandMs))
       << dir.Read("record.txt");
-  ASSERT_TRUE(WaitFor([&] { return dir.Exists("shut.marker"); }, 10000));
+  ASSERT_TRUE(WaitForProduct([&] { return dir.Exists("shut.marker"); }, ProcedureToScriptMs(1)));
   // After the 30-second wait the daemon takes up its loop again.
   const int64_t beat = view.header->Heartbeat;
-  ASSERT_TRUE(WaitFor([&] { return view.header->Heartbeat > beat + 1; }, 45000));
+  ASSERT_TRUE(WaitForProduct([&] { return view.header->Heartbeat > beat + 1; }, kProcedureAfterScriptMs + 2 * kPassMs));
   EXPECT_EQ(kill(daemon_, 0), 0);
   Control("1 normal");
-  EXPECT_TRUE(WaitFor([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; }, 45000));
+  EXPECT_TRUE(WaitForProduct([&] { return view.header->Running == 1 && view.header->ShutdownCountdown == 0xFFFF; },
+                             EventMs(1, 1) + ProcedureToScriptMs(1) + kProcedureAfterScriptMs));
   // It still stops cleanly, and nothing went wrong inside it on the way.
   EXPECT_EQ(StopDaemon(10000), 90);
   EXPECT_FALSE(Contains(dir.Read("stdout.txt"), "Sanitizer")) << dir.Read("stdout.txt");
@@ -170,17 +175,17 @@ TEST_F(EndToEnd, GroupSwitchAndModulesOnTheLine) {
   StartSimulator({"1:ploxa0", "2:ploxa0", "3:varko30", "4:varko31"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
+  ASSERT_TRUE(WaitForProduct(
       [&] {
         for (int i = 0; i < 4; ++i)
           if (view.Slot(i)->CS != 0 || view.Slot(i)->LastAnswerTime == 0) return false;
         return view.Slot(3)->Data.StatusBytes[4] == '1';
       },
-      30000))
+      LinePassMs(4, 1)))
       << dir.Read("debug.log");
   auto logged = [&](const std::string& text) {
-    return WaitFor([&] { return Contains(dir.Read("event.log"), text); }, 20000);
+    return WaitForProduct([&] { return Contains(dir.Read("event.log"), text); }, EventMs(4, 1));
   };
 
   Control("1 battery");
@@ -226,8 +231,8 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
   StartSimulator({"1:ploxa0", "2:ploxa0"});
   daemon_ = StartDaemonProcess(dir, {});
   SegmentView view(port);
-  ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.header->Running == 1; }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return view.Slot(0)->CS == 0 && view.Slot(1)->CS == 0; }, 30000))
+  ASSERT_TRUE(WaitForProduct([&] { return view.Attach() != nullptr && view.header->Running == 1; }, kStartMs));
+  ASSERT_TRUE(WaitForProduct([&] { return view.Slot(0)->CS == 0 && view.Slot(1)->CS == 0; }, LinePassMs(2, 1)))
       << dir.Read("debug.log");
   auto starts = [&] {
     const std::string log = dir.Read("event.log");
@@ -243,21 +248,25 @@ TEST_F(EndToEnd, OneProcedureWhileASecondUpsGoesLow) {
   };
 
   Control("1 lowbattery");
-  ASSERT_TRUE(WaitFor([&] { return starts() == 1; }, 20000)) << dir.Read("event.log");
+  ASSERT_TRUE(WaitForProduct([&] { return starts() == 1; }, EventMs(2, 1))) << dir.Read("event.log");
   const int64_t first = MonotonicMs();
   sleep(8);
   Control("2 lowbattery");
   // The second start comes after the whole cycle (3 s, the script, 30 s, 1 s).
-  ASSERT_TRUE(WaitFor([&] { return starts() == 2; }, 90000)) << dir.Read("event.log");
+  ASSERT_TRUE(
+      WaitForProduct([&] { return starts() == 2; }, ProcedureToScriptMs(1) + kProcedureAfterScriptMs + EventMs(2, 1)))
+      << dir.Read("event.log");
   const int64_t second = MonotonicMs();
   EXPECT_GE(second - first, 33000);
   EXPECT_EQ(scriptRuns(), 1u) << dir.Read("event.log");
   // Each UPS gets its UPS-off command once, with a line naming it.
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("record.txt"), "2 B2 06 78 00 30"); }, 20000))
+  ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("record.txt"), "2 B2 06 78 00 30"); }, kUpsCommandMs))
       << dir.Read("record.txt");
   const std::string log = dir.Read("event.log");
   EXPECT_TRUE(Contains(log, "UPS-A               UPS off command sent - delay: 120 s")) << log;
-  EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "UPS-B               UPS off command sent - delay: 120 s"); }, 5000))
+  EXPECT_TRUE(WaitForProduct(
+      [&] { return Contains(dir.Read("event.log"), "UPS-B               UPS off command sent - delay: 120 s"); },
+      kUpsCommandMs))
       << dir.Read("event.log");
   const std::string record = dir.Read("record.txt");
   EXPECT_EQ(record.find("1 B1 06 78 00 2F"), record.rfind("1 B1 06 78 00 2F")) << record;
@@ -296,17 +305,20 @@ TEST_F(EndToEnd, UpsOffOnlyWithAShutdownScriptThatCanRun) {
     const size_t before = dir.Read("record.txt").size();
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
-    ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
+    ASSERT_TRUE(
+        WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
     Control("1 lowbattery");
-    ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), c.line); }, 20000)) << dir.Read("event.log");
+    ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), c.line); }, EventMs(1, 1) + kUpsCommandMs))
+        << dir.Read("event.log");
     const bool sent = c.sent;
     if (sent) {
-      EXPECT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                          10000));
+      EXPECT_TRUE(WaitForProduct(
+          [&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; }, kUpsCommandMs));
     } else {
       EXPECT_TRUE(Contains(dir.Read("event.log"), "Cannot start " + dir.file("ups_shut.scr")));
-      EXPECT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "UPS off not sent: the shutdown script cannot be started"); },
-                          5000));
+      EXPECT_TRUE(WaitForProduct(
+          [&] { return Contains(dir.Read("event.log"), "UPS off not sent: the shutdown script cannot be started"); },
+          kPassMs));
     }
     EXPECT_EQ(StopDaemon(10000), 90);
     EXPECT_EQ(dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos, sent);
@@ -328,7 +340,9 @@ TEST_F(EndToEnd, FirstDataLogRecordHoldsMeasurements) {
                 "\"\nAddress=0\n");
   StartSimulator({"0:varko21"});
   daemon_ = StartDaemonProcess(dir, {});
-  ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("data_00.log"), "\n"); }, 30000)) << dir.Read("debug.log");
+  ASSERT_TRUE(
+      WaitForProduct([&] { return Contains(dir.Read("data_00.log"), "\n"); }, kStartMs + LinePassMs(1, 1) + kPassMs))
+      << dir.Read("debug.log");
   const std::string first = dir.Read("data_00.log").substr(0, dir.Read("data_00.log").find('\n'));
   // The record's fields end the line: Vin1..3, battery voltage, charge, minutes,
   // load 1..3, Vout1..3, input and output frequency, temperature.
@@ -389,12 +403,13 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
     const unsigned short port = NextCase(63);
     daemon_ = StartDaemonProcess(dir, {});
     SegmentView view(port);
-    ASSERT_TRUE(WaitFor([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, 20000));
+    ASSERT_TRUE(
+        WaitForProduct([&] { return view.Attach() != nullptr && view.Slot(0)->CS == 0; }, kStartMs + LinePassMs(1, 1)));
     switch (c.state) {
       case kMains: break;
       case kBattery:
         Control("1 battery");
-        ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "02 Mains failure"); }, 20000));
+        ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "02 Mains failure"); }, EventMs(1, 1)));
         break;
       case kSilent:
         Control("1 silent");
@@ -403,22 +418,28 @@ TEST_F(EndToEnd, StopsAtOnceInEveryState) {
       case kPauseAfterUpsOff: {
         const size_t before = dir.Read("record.txt").size();
         Control("1 lowbattery");
-        ASSERT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                            20000));
+        ASSERT_TRUE(
+            WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                           EventMs(1, 1) + kUpsCommandMs));
         break;
       }
       case kShutdownProcedure:
         Control("1 lowbattery");
-        ASSERT_TRUE(WaitFor([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); }, 20000));
-        ASSERT_TRUE(WaitFor([&] { return dir.Exists("shut.marker"); }, 10000));
+        ASSERT_TRUE(WaitForProduct([&] { return Contains(dir.Read("event.log"), "System shutdown procedure"); },
+                                   EventMs(1, 1)));
+        ASSERT_TRUE(WaitForProduct([&] { return dir.Exists("shut.marker"); }, ProcedureToScriptMs(1)));
         break;
       case kCommandWaiting:
         Control("1 silent");
         const size_t before = dir.Read("record.txt").size();
         PlaceUpsCommand(view);
-        ASSERT_TRUE(WaitFor([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
-                            15000))
-            << [&] { std::string t = dir.Read("debug.log"); return t.substr(t.size() > 2500 ? t.size() - 2500 : 0); }();
+        ASSERT_TRUE(
+            WaitForProduct([&] { return dir.Read("record.txt").find("1 B1 06 78 00 2F", before) != std::string::npos; },
+                           kUpsCommandMs))
+            << [&] {
+                 std::string t = dir.Read("debug.log");
+                 return t.substr(t.size() > 2500 ? t.size() - 2500 : 0);
+               }();
         break;
     }
     const int64_t start = MonotonicMs();

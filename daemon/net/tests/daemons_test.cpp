@@ -25,6 +25,7 @@
 
 #include "daemon_process.h"
 #include "forger.h"
+#include "product_time.h"
 #include "segment_view.h"
 #include "shm/shm_layout.h"
 #include "string_sum.h"
@@ -32,6 +33,9 @@
 
 namespace {
 
+using product_time::kStartMs;
+// The daemons here poll their remote devices every second ([Network] CheckRate=1).
+constexpr int kPeriodMs = 1000;
 
 std::string Section(int i, const char* name, const char* type, int connection, int device, uint16_t password) {
   char text[512];
@@ -126,18 +130,24 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   auto hasFarData = [](SMDevice* s) {
     return s != nullptr && s->CS == 0 && s->Data.Vin[0] == 233 && strcmp(s->Data.Model, "FAR-MODEL") == 0;
   };
-  EXPECT_TRUE(WaitFor([&] { return hasFarData(viewB.Slot(0)); }, 15000)) << dirB.Read("stdout.txt");
-  EXPECT_TRUE(WaitFor([&] { return hasFarData(viewA.Slot(0)); }, 15000)) << dirA.Read("stdout.txt");
+  // B asks its device, A asks B: a poll period each after the start.
+  EXPECT_TRUE(WaitForProduct([&] { return hasFarData(viewB.Slot(0)); }, kStartMs + kPeriodMs))
+      << dirB.Read("stdout.txt");
+  EXPECT_TRUE(WaitForProduct([&] { return hasFarData(viewA.Slot(0)); }, kStartMs + 2 * kPeriodMs))
+      << dirA.Read("stdout.txt");
 
   // A viewer asking A sees B's device; a raw request goes A -> B -> device.
   Peer viewer;
   viewer.SendTo(portA, Request(4, 1, secretA));
-  Bytes data = viewer.Receive(3000);
+  Bytes data = viewer.Receive(product_time::BoundMs(0));  // the server answers at once
   ASSERT_EQ(data.size(), 692u);
   EXPECT_EQ(U16(data, 16 + 250), 233);
   viewer.SendTo(portA, Request(5, 1, secretA, RawRequest({0x5A, 0x04})));
+  // The relayed request is waited for as long as a UPS command.
   Bytes answer;
-  for (int i = 0; i < 40 && U16(answer, 0) != 5; ++i) answer = viewer.Receive(500);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(product_time::BoundMs(product_time::kUpsCommandMs));
+  while (U16(answer, 0) != 5 && std::chrono::steady_clock::now() < until) answer = viewer.Receive(500);
   ASSERT_EQ(answer.size(), 289u);
   EXPECT_EQ(answer[288], 0);
   EXPECT_EQ(U16(answer, 286), 2);
@@ -153,7 +163,8 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
 
   // B stops: A declares its device lost after five missed periods.
   Stop(b);
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->CS == 254; }, 45000));
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->CS == 254; }, product_time::RemoteLossMs(1)))
+      << viewA.Slot(0)->StatusText;
   EXPECT_STREQ(viewA.Slot(0)->StatusText, "TCPIP timeout !");
   Stop(a);
 }
@@ -177,7 +188,8 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   pid_t b = StartDaemonProcess(dirB, {});
   pid_t a = StartDaemonProcess(dirA, {});
   SegmentView viewA(portA);
-  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+  ASSERT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
+                             kStartMs + 2 * kPeriodMs))
       << dirA.Read("stdout.txt");
   const uint16_t clientA = viewA.Header()->ActivePort;
   ASSERT_NE(clientA, 0);
@@ -213,7 +225,8 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   for (int k = 0; k < 100; ++k) forger.Send(portB, clientA, Answer(4, 1, secretB, battery));
   kill(a, SIGCONT);
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 5000)) << "B's answers taken";
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
+      << "B's answers taken";
   stop.store(true);
   watch.join();
   Stop(a);
@@ -255,7 +268,8 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   pid_t b = StartDaemonProcess(dirB, {});
   pid_t a = StartDaemonProcess(dirA, {});
   SegmentView viewA(portA);
-  ASSERT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 20000))
+  ASSERT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
+                             kStartMs + 2 * kPeriodMs))
       << dirA.Read("stdout.txt");
   auto clientPort = [&] { return __atomic_load_n(&viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
 
@@ -331,7 +345,8 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   sweep("B running");
   // B's answers are taken again.
   const int64_t before = viewA.Slot(0)->LastAnswerTime;
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 8000)) << "B's answers taken";
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
+      << "B's answers taken";
   Stop(b);
   const int movesStopped = sweep("B stopped");
   EXPECT_GT(movesStopped, 0) << "with nobody answering, every request ends as forged and A moves on";
@@ -370,12 +385,13 @@ TEST(Daemons, HeldOldClientPortChangesNothing) {
     }
     return false;
   };
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; }, 10000))
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
+                             kStartMs + kPeriodMs))
       << dirA.Read("stdout.txt");
   EXPECT_TRUE(serverAnswers());
   squatter.reset();
   const int64_t released = viewA.Slot(0)->LastAnswerTime;
-  EXPECT_TRUE(WaitFor([&] { return viewA.Slot(0)->LastAnswerTime >= released + 2; }, 10000));
+  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime >= released + 2; }, 3 * kPeriodMs));
   EXPECT_TRUE(serverAnswers());
   Stop(a);
   const std::string log = dirA.Read("event.log");
