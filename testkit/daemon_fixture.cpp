@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "product_time.h"
+#include "segment_view.h"
+
 void DaemonProcessTest::TearDown() {
   if (daemon_ > 0) StopDaemon(10000);
   if (sim_ > 0) {
@@ -48,4 +51,25 @@ int DaemonProcessTest::StopDaemon(int timeoutMs) {
   int status = WaitExit(daemon_, timeoutMs);
   daemon_ = -1;
   return status;
+}
+
+unsigned short DaemonProcessTest::StartProtectedLine(const char* upssim, unsigned salt, uint16_t secret,
+                                                     const std::vector<IniEdit>& more) {
+  using namespace product_time;
+  const unsigned short port = PrepareDaemonDir(dir, salt);
+  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
+  edits.push_back({"System", "PasswordProtection", std::to_string(secret)});
+  edits.push_back({"System", "IgnoreRemoteUPSCommands", "0"});
+  edits.insert(edits.end(), more.begin(), more.end());
+  if (!EditDaemonIni(dir, edits)) return 0;
+  StartSimulator(upssim, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
+  daemon_ = StartDaemonProcess(dir, {});
+  SegmentView view(port);
+  const bool answered = WaitForProduct(
+      [&] {
+        const SMDevice* s = view.Slot(0);
+        return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0;
+      },
+      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS));
+  return answered ? port : 0;
 }

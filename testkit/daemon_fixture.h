@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class DaemonProcessTest : public ::testing::Test {
   bool Simulate(const std::string& line);
   // Asks the daemon to end (SIGTERM); its exit status, -1 after timeoutMs.
   int StopDaemon(int timeoutMs = 15000);
+  // The sample's line on the simulator (a PLOXA and a VARKO UPS, every frame
+  // recorded in dir/frames.log) under a daemon with the server password
+  // secret and remote UPS commands on, plus the further edits; waits until
+  // the first UPS has answered. The daemon's port (its segment's key), 0 when
+  // it did not come up.
+  unsigned short StartProtectedLine(const char* upssim, unsigned salt, uint16_t secret,
+                                    const std::vector<IniEdit>& more = {});
 
   TempProgramDir dir;
   pid_t daemon_ = -1;

@@ -14,7 +14,6 @@
 #include "daemon_fixture.h"
 #include "product_time.h"
 #include "net/password_guard.h"
-#include "segment_view.h"
 #include "string_sum.h"
 #include "wire_peer.h"
 
@@ -40,21 +39,8 @@ class PasswordSpray : public DaemonProcessTest {};
 
 TEST_F(PasswordSpray, GuessedCommandNeverReachesTheLine) {
   const uint16_t secret = StringSum("secret");
-  const unsigned short port = PrepareDaemonDir(dir, 65);
-  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
-  edits.push_back({"System", "PasswordProtection", std::to_string(secret)});
-  edits.push_back({"System", "IgnoreRemoteUPSCommands", "0"});
-  ASSERT_TRUE(EditDaemonIni(dir, edits));
-  StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
-  daemon_ = StartDaemonProcess(dir, {});
-  SegmentView view(port);
-  ASSERT_TRUE(WaitForProduct(
-      [&] {
-        const SMDevice* s = view.Slot(0);
-        return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0;
-      },
-      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS)))
-      << dir.Read("stdout.txt");
+  const unsigned short port = StartProtectedLine(UPSSIM_PATH, 65, secret);
+  ASSERT_NE(port, 0) << dir.Read("stdout.txt");
   // The honest peer's command reaches the line as its PLOXA frame.
   const std::string frame = "1 B1 04 00 00 B5";
   Peer known;

@@ -46,22 +46,9 @@ class RawRequests : public DaemonProcessTest {};
 
 TEST_F(RawRequests, UpsOffFrameIsLoggedAReadIsNot) {
   const uint16_t secret = StringSum("secret");
-  const unsigned short port = PrepareDaemonDir(dir, 79);
-  std::vector<IniEdit> edits = LinePortEdits(dir.file("ups-link"));
-  edits.push_back({"System", "PasswordProtection", std::to_string(secret)});
-  edits.push_back({"System", "IgnoreRemoteUPSCommands", "0"});
-  edits.push_back({"System", "EventLog", "2"});
-  ASSERT_TRUE(EditDaemonIni(dir, edits));
-  StartSimulator(UPSSIM_PATH, {"--record", dir.file("frames.log"), "1:ploxa0", "2:varko21"});
-  daemon_ = StartDaemonProcess(dir, {});
+  const unsigned short port = StartProtectedLine(UPSSIM_PATH, 79, secret, {{"System", "EventLog", "2"}});
+  ASSERT_NE(port, 0) << dir.Read("stdout.txt");
   SegmentView view(port);
-  ASSERT_TRUE(WaitForProduct(
-      [&] {
-        const SMDevice* s = view.Slot(0);
-        return s != nullptr && s->CS == 0 && s->LastAnswerTime != 0;
-      },
-      kStartMs + LinePassMs(kSampleDevices, kSampleCheckRateS)))
-      << dir.Read("stdout.txt");
   const std::string name(view.Slot(0)->Name, strnlen(view.Slot(0)->Name, sizeof view.Slot(0)->Name));
   Peer holder;
   auto send = [&](const Bytes& frame) {
