@@ -87,6 +87,20 @@ void StoredMailSettings() {
   StoreField(s.SMSCentre, sizeof s.SMSCentre, "+420603052000");
 }
 
+// Handles the window's events until cond holds; false after timeoutMs. (The
+// QtTest wait macros return from the test body on a time-out, which gtest
+// takes for a pass.)
+template <class Cond>
+bool WaitInWindow(Cond cond, int timeoutMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!cond()) {
+    if (waited.elapsed() > timeoutMs) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
 // No job and no group event with its E-mail or SMS action on.
 void NoEventSends() {
   NoRecipients();
@@ -290,7 +304,9 @@ TEST(TalquistMail, TestEmailThroughThePage) {
   };
   sendAndConfirm();
   EXPECT_EQ(INI1.EmailConfig.Port, 587);
-  QTRY_COMPARE_WITH_TIMEOUT(p.Panel().toStdString(), Program::Text(kTextTestMailResult + 12), 20000);
+  // The failed connection names the server and port it tried.
+  const std::string refused = Program::Text(kTextTestMailResult + 12) + " (server localhost, port 587)";
+  EXPECT_TRUE(WaitInWindow([&] { return p.Panel().toStdString() == refused; }, 20000)) << p.Panel().toStdString();
   EXPECT_TRUE(p.ui->buttonConfirm->isVisible());
   p.Click(p.ui->buttonConfirm);
   EXPECT_EQ(p.Panel(), QString());
@@ -306,12 +322,13 @@ TEST(TalquistMail, TestEmailThroughThePage) {
   ASSERT_TRUE(server.Start(o));
   sendAndConfirm();
   SavePng(p.window.get(), "mail-test-waiting.png");
-  QTRY_COMPARE_WITH_TIMEOUT(p.Panel().toStdString(), Program::Text(kTextTestMailResult + 1), 20000);
+  EXPECT_TRUE(WaitInWindow([&p] { return p.Panel().toStdString() == Program::Text(kTextTestMailResult + 1); }, 20000))
+      << p.Panel().toStdString();
   SavePng(p.window.get(), "mail-test-accepted.png");
   p.Click(p.ui->buttonConfirm);
 
   // The kept text of the refused attempt went first; both are the test text.
-  QTRY_COMPARE_WITH_TIMEOUT(server.Messages().size(), size_t(2), 10000);
+  EXPECT_TRUE(WaitInWindow([&server] { return server.Messages().size() == 2; }, 10000)) << server.Messages().size();
   for (const std::string &message : server.Messages()) {
     EXPECT_NE(message.find("\"tls\": true"), std::string::npos) << message;
     EXPECT_NE(message.find("\"login\": \"bob\""), std::string::npos) << message;
@@ -356,7 +373,7 @@ TEST(TalquistMail, TestSmsThroughThePage) {
   // While the silent modem is waited for, an event posted to the window is handled.
   bool handled = false;
   QTimer::singleShot(0, p.window.get(), [&handled] { handled = true; });
-  QTRY_VERIFY_WITH_TIMEOUT(handled, 500);
+  EXPECT_TRUE(WaitInWindow([&handled] { return handled; }, 500));
   EXPECT_TRUE(p.ui->buttonAbort->isVisible());  // the way out while it waits
   EXPECT_EQ(WaitForSmsResult(p).toStdString(), Program::Text(kTextModemNotOpened));
   EXPECT_TRUE(p.ui->buttonAbort->isVisible());
