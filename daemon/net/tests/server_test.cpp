@@ -45,6 +45,8 @@ Bytes RqPayload(uint8_t device, uint8_t type, uint16_t command, const Bytes& req
   return p;
 }
 
+// Fatal to the caller through ASSERT_NO_FATAL_FAILURE: a missing answer (empty
+// under a loaded machine) is a failure, never an index past its end.
 void ExpectAnswerHeader(const Bytes& b, uint16_t ident, uint16_t dev, size_t total) {
   ASSERT_EQ(b.size(), total);
   EXPECT_EQ(U16(b, 0), ident);
@@ -75,7 +77,7 @@ TEST_F(Server, IdentificationStatusAndDeviceData) {
 
   for (const Bytes& payload : {Bytes{'*', '*', '0', '2', '0', '0'}, Bytes{}}) {
     Bytes id = Ask(client, Request(1, 1, 0, payload));
-    ExpectAnswerHeader(id, 1, 1, 143);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(id, 1, 1, 143));
     EXPECT_EQ(U16(id, 12), 0);
     EXPECT_EQ(Text(id, 16, 20), "UPS-Alpha");
     EXPECT_EQ(Text(id, 36, 20), "10.1.2.3");
@@ -92,7 +94,7 @@ TEST_F(Server, IdentificationStatusAndDeviceData) {
   }
 
   Bytes st = Ask(client, Request(3, 1, 0));
-  ExpectAnswerHeader(st, 3, 1, 97);
+  ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(st, 3, 1, 97));
   EXPECT_EQ(st[16], 1);
   EXPECT_EQ(st[17], 0x21);
   EXPECT_EQ(Text(st, 18, 30), "On line");
@@ -102,7 +104,7 @@ TEST_F(Server, IdentificationStatusAndDeviceData) {
   for (size_t i = 81; i < 97; ++i) EXPECT_EQ(st[i], 0) << i;
 
   Bytes dd = Ask(client, Request(4, 1, 0));
-  ExpectAnswerHeader(dd, 4, 1, 692);
+  ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(dd, 4, 1, 692));
   EXPECT_EQ(memcmp(dd.data() + 16, &s.Data, 676), 0);
   EXPECT_EQ(U16(dd, 16 + 250), 231);
   EXPECT_EQ(U16(dd, 16 + 288), 500);
@@ -132,7 +134,7 @@ TEST_F(Server, PasswordProtectedDaemon) {
         EXPECT_EQ(U16(b, 0), ident);
         EXPECT_EQ(U16(b, 12), secret);
       } else {
-        ExpectAnswerHeader(b, 250, 1, 19);
+        ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, 250, 1, 19));
         EXPECT_EQ(b[16], ident);
         EXPECT_EQ(U16(b, 17), 4);
         EXPECT_FALSE(disclosed(b)) << "sent " << c.sent;
@@ -144,7 +146,7 @@ TEST_F(Server, PasswordProtectedDaemon) {
     std::vector<Bytes> records = client.ReceiveAll(200);
     ASSERT_EQ(records.size(), 2u);
     for (const Bytes& r : records) {
-      ExpectAnswerHeader(r, 16, 0xFFFF, 264);
+      ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(r, 16, 0xFFFF, 264));
       EXPECT_EQ(U16(r, 12), 0);
       EXPECT_EQ(r[16 + 246], 0);
       EXPECT_FALSE(disclosed(r));
@@ -176,7 +178,7 @@ TEST_F(Server, ErrorAnswers) {
   for (const Case& c : cases) {
     Bytes b = Ask(client, c.request);
     SCOPED_TRACE(c.what);
-    ExpectAnswerHeader(b, 250, c.dev, 19);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, 250, c.dev, 19));
     EXPECT_EQ(U16(b, 12), 0);
     EXPECT_EQ(b[16], c.ident);
     EXPECT_EQ(U16(b, 17), c.code);
@@ -257,7 +259,7 @@ TEST_F(Server, BrowseAnswers) {
   ASSERT_EQ(got.size(), 3u);  // the modular system is not listed; the last record comes twice
   EXPECT_EQ(got[1], got[2]);
   const Bytes& first = got[0];
-  ExpectAnswerHeader(first, 16, 0xFFFF, 264);
+  ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(first, 16, 0xFFFF, 264));
   const size_t p = 16;
   EXPECT_EQ(Text(first, p, 32), "DRAVEL - Version 6.1.2");
   EXPECT_EQ(Text(first, p + 104, 20), std::string(OwnAddressText()));
@@ -314,7 +316,7 @@ TEST_F(Server, RemoteUpsCommands) {
     gOff = gCommand = Call{-1, 0, 0};
     INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
     Bytes b = Ask(client, c.request);
-    ExpectAnswerHeader(b, U16(c.request, 0), U16(c.request, 2), 17);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, U16(c.request, 0), U16(c.request, 2), 17));
     EXPECT_EQ(b[16], c.result);
     EXPECT_EQ(gOff.index, c.off.index);
     EXPECT_EQ(gOff.a, c.off.a);
@@ -365,7 +367,7 @@ TEST_F(Server, RawRequestForASerialDevice) {
   struct Case { uint16_t dev; uint8_t ownIndex; uint16_t slot; } cases[] = {{2, 0, 1}, {0xFFFF, 0, 0}};
   for (const Case& c : cases) {
     Bytes b = Ask(client, Request(5, c.dev, kSecret, RqPayload(c.ownIndex, 14, 3002, {0xB1, 0x04, 0x00, 0x00, 0xB5})));
-    ExpectAnswerHeader(b, 5, c.dev, 289);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, 5, c.dev, 289));
     EXPECT_EQ(b[16], 0xA0);
     EXPECT_EQ(b[19], 0xA3);
     EXPECT_EQ(U16(b, 286), 4);
@@ -401,7 +403,7 @@ TEST_F(Server, RawRequestsThatAreRefused) {
     SCOPED_TRACE(c.what);
     INI.System.IgnoreRemoteUPSCommands = c.ignore ? 1 : 0;
     Bytes b = Ask(client, Request(5, c.dev, kSecret, RqPayload(0, 14, 3002, c.request)));
-    ExpectAnswerHeader(b, 5, c.dev, 289);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, 5, c.dev, 289));
     EXPECT_EQ(U16(b, 286), 0);
     EXPECT_EQ(b[288], 3);
     EXPECT_EQ(SMHeader->Mailbox.Request[0], 0x55);  // the mailbox was not touched
@@ -490,7 +492,7 @@ TEST_F(Server, PortLockHeldByAnotherRequester) {
   for (uint8_t lock : {1, 100}) {
     SMHeader->Mailbox.PortLock = lock;
     Bytes b = Ask(client, Request(5, 1, kSecret, RqPayload(0, 14, 3002, {0xB1, 0x04})));
-    ExpectAnswerHeader(b, 250, 1, 19);
+    ASSERT_NO_FATAL_FAILURE(ExpectAnswerHeader(b, 250, 1, 19));
     EXPECT_EQ(U16(b, 17), 5);
     EXPECT_EQ(SMHeader->Mailbox.PortLock, lock);  // left to its holder
   }
