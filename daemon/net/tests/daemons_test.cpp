@@ -113,6 +113,31 @@ class FarDevice {
   std::thread thread_;
 };
 
+// The forged-answer tests' set-up: daemon B polls a far device, daemon A polls
+// B's device with B's password.
+struct PolledThroughB {
+  explicit PolledThroughB(unsigned salt)
+      : portA(TestPort(salt)), portB(static_cast<uint16_t>(portA - 4)), far(static_cast<uint16_t>(portB - 4)),
+        viewA(portA) {
+    PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
+    PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
+    b = StartDaemonProcess(dirB, {});
+    a = StartDaemonProcess(dirA, {});
+  }
+  // A holds B's first answer.
+  bool Running() {
+    return WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
+                          kStartMs + 2 * kPeriodMs);
+  }
+  const uint16_t portA;
+  const uint16_t portB;
+  const uint16_t secretB = StringSum("b-secret");
+  FarDevice far;
+  TempProgramDir dirB, dirA;
+  SegmentView viewA;
+  pid_t a = -1, b = -1;
+};
+
 TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
   const uint16_t portA = TestPort(70);
   const uint16_t portB = static_cast<uint16_t>(portA - 4);  // A reaches B as a kind-5 peer
@@ -178,22 +203,11 @@ TEST(Daemons, OnePollsAndRelaysThroughTheOther) {
 TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   Forger forger;
   if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
-  const uint16_t portA = TestPort(74);
-  const uint16_t portB = static_cast<uint16_t>(portA - 4);
-  const uint16_t secretB = StringSum("b-secret");
-  FarDevice far(static_cast<uint16_t>(portB - 4));
-  TempProgramDir dirB, dirA;
-  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
-  PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
-  pid_t b = StartDaemonProcess(dirB, {});
-  pid_t a = StartDaemonProcess(dirA, {});
-  SegmentView viewA(portA);
-  ASSERT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
-                             kStartMs + 2 * kPeriodMs))
-      << dirA.Read("stdout.txt");
-  const uint16_t clientA = viewA.Header()->ActivePort;
+  PolledThroughB t(74);
+  ASSERT_TRUE(t.Running()) << t.dirA.Read("stdout.txt");
+  const uint16_t clientA = t.viewA.Header()->ActivePort;
   ASSERT_NE(clientA, 0);
-  EXPECT_NE(clientA, static_cast<uint16_t>(portA + 2));
+  EXPECT_NE(clientA, static_cast<uint16_t>(t.portA + 2));
 
   Bytes battery(676, 0);
   battery[1] = 0xFF;  // every status bit, on battery among them
@@ -204,7 +218,7 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   std::atomic<bool> applied{false};
   std::thread watch([&] {
     while (!stop.load()) {
-      if (viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
+      if (t.viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -214,28 +228,28 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   // port the kernel picked and the password, not this rule.
   const auto begin = std::chrono::steady_clock::now();
   for (int password = 0; password < 65536; ++password) {
-    if (password == secretB) continue;
-    forger.Send(portB, clientA, Answer(4, 1, static_cast<uint16_t>(password), battery));
+    if (password == t.secretB) continue;
+    forger.Send(t.portB, clientA, Answer(4, 1, static_cast<uint16_t>(password), battery));
     if (password % 32 == 31) std::this_thread::sleep_until(begin + std::chrono::microseconds(305LL * password));
   }
   // Queued while A cannot read, with the value B itself sends: A's next
   // requests go out with them still waiting.
-  const int64_t before = viewA.Slot(0)->LastAnswerTime;
-  kill(a, SIGSTOP);
+  const int64_t before = t.viewA.Slot(0)->LastAnswerTime;
+  kill(t.a, SIGSTOP);
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  for (int k = 0; k < 100; ++k) forger.Send(portB, clientA, Answer(4, 1, secretB, battery));
-  kill(a, SIGCONT);
-  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
+  for (int k = 0; k < 100; ++k) forger.Send(t.portB, clientA, Answer(4, 1, t.secretB, battery));
+  kill(t.a, SIGCONT);
+  EXPECT_TRUE(WaitForProduct([&] { return t.viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
       << "B's answers taken";
   stop.store(true);
   watch.join();
-  Stop(a);
-  Stop(b);
+  Stop(t.a);
+  Stop(t.b);
   EXPECT_FALSE(applied.load()) << "a forged answer was applied";
-  const std::string log = dirA.Read("event.log");
+  const std::string log = t.dirA.Read("event.log");
   EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
   EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
-  EXPECT_EQ(far.upsCommands.load(), 0);
+  EXPECT_EQ(t.far.upsCommands.load(), 0);
   EXPECT_EQ(log.find("Answers with a wrong UDP password"), std::string::npos) << "B never refused\n" << log;
   // Forged values that met an open request were dropped: at most one line.
   const size_t dropped = log.find(": Via-B [127.0.0.1]");
@@ -258,20 +272,9 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
 TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   Forger forger;
   if (!forger.ok()) GTEST_SKIP() << "raw sockets not permitted here";
-  const uint16_t portA = TestPort(76);
-  const uint16_t portB = static_cast<uint16_t>(portA - 4);
-  const uint16_t secretB = StringSum("b-secret");
-  FarDevice far(static_cast<uint16_t>(portB - 4));
-  TempProgramDir dirB, dirA;
-  PrepareDaemon(dirB, portB, secretB, Section(0, "Far-UPS", "PLOXA 10kVA-01", 5, 1, 0));
-  PrepareDaemon(dirA, portA, StringSum("a-secret"), Section(0, "Via-B", "PLOXA 10kVA-01", 5, 1, secretB));
-  pid_t b = StartDaemonProcess(dirB, {});
-  pid_t a = StartDaemonProcess(dirA, {});
-  SegmentView viewA(portA);
-  ASSERT_TRUE(WaitForProduct([&] { return viewA.Slot(0) != nullptr && viewA.Slot(0)->Data.Vin[0] == 233; },
-                             kStartMs + 2 * kPeriodMs))
-      << dirA.Read("stdout.txt");
-  auto clientPort = [&] { return __atomic_load_n(&viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
+  PolledThroughB t(76);
+  ASSERT_TRUE(t.Running()) << t.dirA.Read("stdout.txt");
+  auto clientPort = [&] { return __atomic_load_n(&t.viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
 
   Bytes battery(676, 0);
   battery[1] = 0xFF;  // every status bit, on battery among them
@@ -282,7 +285,7 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   std::atomic<bool> applied{false};
   std::thread watch([&] {
     while (!stop.load()) {
-      if (viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
+      if (t.viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
@@ -310,31 +313,31 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
             to = now;
             ++moves;
             if (secretDue && fresh) {
-              forger.Send(portB, to, Answer(4, 1, secretB, battery));
+              forger.Send(t.portB, to, Answer(4, 1, t.secretB, battery));
               secretDue = false;
               ++secretAfterMove;
             }
           }
           std::this_thread::sleep_until(begin + std::chrono::microseconds(100 * sent));
         }
-        if (password == secretB) {
+        if (password == t.secretB) {
           secretDue = true;
           continue;
         }
-        forger.Send(portB, to, Answer(4, 1, static_cast<uint16_t>(password), battery));
+        forger.Send(t.portB, to, Answer(4, 1, static_cast<uint16_t>(password), battery));
         ++sent;
       }
       if (secretDue) {
         // No move since the value came up: it waits in the socket while A
         // cannot read, in front of A's next request, behind four wrong
         // values that end a request A may have had open when it stopped.
-        kill(a, SIGSTOP);
+        kill(t.a, SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const uint16_t stopped = clientPort();
         for (int k = 1; k <= 4; ++k)
-          forger.Send(portB, stopped, Answer(4, 1, static_cast<uint16_t>(secretB + k), battery));
-        for (int k = 0; k < 10; ++k) forger.Send(portB, stopped, Answer(4, 1, secretB, battery));
-        kill(a, SIGCONT);
+          forger.Send(t.portB, stopped, Answer(4, 1, static_cast<uint16_t>(t.secretB + k), battery));
+        for (int k = 0; k < 10; ++k) forger.Send(t.portB, stopped, Answer(4, 1, t.secretB, battery));
+        kill(t.a, SIGCONT);
         ++secretQueued;
       }
     }
@@ -344,21 +347,21 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
 
   sweep("B running");
   // B's answers are taken again.
-  const int64_t before = viewA.Slot(0)->LastAnswerTime;
-  EXPECT_TRUE(WaitForProduct([&] { return viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
+  const int64_t before = t.viewA.Slot(0)->LastAnswerTime;
+  EXPECT_TRUE(WaitForProduct([&] { return t.viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
       << "B's answers taken";
-  Stop(b);
+  Stop(t.b);
   const int movesStopped = sweep("B stopped");
   EXPECT_GT(movesStopped, 0) << "with nobody answering, every request ends as forged and A moves on";
   stop.store(true);
   watch.join();
-  Stop(a);
+  Stop(t.a);
   EXPECT_FALSE(applied.load()) << "a forged answer was applied";
-  const std::string log = dirA.Read("event.log");
+  const std::string log = t.dirA.Read("event.log");
   EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
   EXPECT_EQ(log.find("Battery"), std::string::npos) << log;
   EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
-  EXPECT_EQ(far.upsCommands.load(), 0);
+  EXPECT_EQ(t.far.upsCommands.load(), 0);
   EXPECT_EQ(log.find("Answers with a wrong UDP password"), std::string::npos) << "B never refused\n" << log;
   const std::string line = "Answers with another UDP password dropped (forged on the path?) for device: Via-B [127.0.0.1]";
   const size_t at = log.find(line);
