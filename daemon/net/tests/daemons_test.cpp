@@ -113,6 +113,39 @@ class FarDevice {
   std::thread thread_;
 };
 
+// The forgers' device data: "Battery low", every status bit (on battery among
+// them) and an input voltage of 111 that no real answer carries.
+Bytes ForgedBatteryLow() {
+  Bytes battery(676, 0);
+  battery[1] = 0xFF;
+  PutText(battery, 2, 30, "OK");
+  PutText(battery, 66, 30, "Battery low");
+  Put16(battery, 250, 111);
+  return battery;
+}
+
+// Notes whether a slot ever showed the forged data, looking every 2 ms.
+class ForgedValueWatch {
+ public:
+  explicit ForgedValueWatch(SegmentView& view) : thread_([this, &view] {
+    while (!stop_.load()) {
+      if (view.Slot(0)->Data.Vin[0] == 111) seen_.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }) {}
+  ~ForgedValueWatch() { Stop(); }
+  void Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Seen() const { return seen_.load(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> seen_{false};
+  std::thread thread_;
+};
+
 // The forged-answer tests' set-up: daemon B polls a far device, daemon A polls
 // B's device with B's password.
 struct PolledThroughB {
@@ -209,19 +242,8 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   ASSERT_NE(clientA, 0);
   EXPECT_NE(clientA, static_cast<uint16_t>(t.portA + 2));
 
-  Bytes battery(676, 0);
-  battery[1] = 0xFF;  // every status bit, on battery among them
-  PutText(battery, 2, 30, "OK");
-  PutText(battery, 66, 30, "Battery low");
-  Put16(battery, 250, 111);
-  std::atomic<bool> stop{false};
-  std::atomic<bool> applied{false};
-  std::thread watch([&] {
-    while (!stop.load()) {
-      if (t.viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  const Bytes battery = ForgedBatteryLow();
+  ForgedValueWatch watch(t.viewA);
   // Every value but B's own once, over about 20 s. A sender who knows both
   // the client port and B's password is B as far as the wire can tell: a
   // slow answer from B leaves its request open to him. Against him stand the
@@ -241,11 +263,10 @@ TEST(Daemons, ForgedAnswersWithEveryPasswordChangeNothing) {
   kill(t.a, SIGCONT);
   EXPECT_TRUE(WaitForProduct([&] { return t.viewA.Slot(0)->LastAnswerTime > before + 1; }, 3 * kPeriodMs))
       << "B's answers taken";
-  stop.store(true);
-  watch.join();
+  watch.Stop();
   Stop(t.a);
   Stop(t.b);
-  EXPECT_FALSE(applied.load()) << "a forged answer was applied";
+  EXPECT_FALSE(watch.Seen()) << "a forged answer was applied";
   const std::string log = t.dirA.Read("event.log");
   EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
   EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
@@ -276,19 +297,8 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   ASSERT_TRUE(t.Running()) << t.dirA.Read("stdout.txt");
   auto clientPort = [&] { return __atomic_load_n(&t.viewA.Header()->ActivePort, __ATOMIC_ACQUIRE); };
 
-  Bytes battery(676, 0);
-  battery[1] = 0xFF;  // every status bit, on battery among them
-  PutText(battery, 2, 30, "OK");
-  PutText(battery, 66, 30, "Battery low");
-  Put16(battery, 250, 111);
-  std::atomic<bool> stop{false};
-  std::atomic<bool> applied{false};
-  std::thread watch([&] {
-    while (!stop.load()) {
-      if (t.viewA.Slot(0)->Data.Vin[0] == 111) applied.store(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  const Bytes battery = ForgedBatteryLow();
+  ForgedValueWatch watch(t.viewA);
   // One phase: whole sweeps, paced at about 10,000 datagrams a second (what a
   // loaded two-core machine keeps up with beside two daemons), for at least
   // 12 s. Returns the number of times A moved its port.
@@ -353,10 +363,9 @@ TEST(Daemons, PasswordSweepAgainstOpenRequestsFindsNothing) {
   Stop(t.b);
   const int movesStopped = sweep("B stopped");
   EXPECT_GT(movesStopped, 0) << "with nobody answering, every request ends as forged and A moves on";
-  stop.store(true);
-  watch.join();
+  watch.Stop();
   Stop(t.a);
-  EXPECT_FALSE(applied.load()) << "a forged answer was applied";
+  EXPECT_FALSE(watch.Seen()) << "a forged answer was applied";
   const std::string log = t.dirA.Read("event.log");
   EXPECT_EQ(log.find("Mains failure"), std::string::npos) << log;
   EXPECT_EQ(log.find("Battery"), std::string::npos) << log;
